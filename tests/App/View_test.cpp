@@ -3,21 +3,29 @@
 // input path, and the edit commands on editable and read-only pages.
 #include "ShellHarness.h"
 
+#include "App/HelpSeam.h"
 #include "App/ShellServices.h"
 #include "App/VexalView.h"
 #include "File/ProjectStore.h"
 #include "MemDB/ModelSchema.h"
+#include "MemDB/UndoLog.h"
 #include "MemDB/dbCursor.h"
+#include "Controls/CommandImageList.h"
+#include "Platform/Playback.h"
 #include "Platform/TickCount.h"
 #include "Pub/SYSConfig.h"
 #include "UML/Model/DiagramController.h"
 #include "UML/Model/PageState.h"
 #include "UML/Model/PageZoom.h"
 #include "UML/Model/PlacementTool.h"
+#include "UML/Model/Symbol.h"
+#include "UML/Model/SymbolRegistry.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -25,6 +33,8 @@ namespace {
 const COLORREF kGrey = RGB(0x96, 0x96, 0x96);
 const UINT kZoomIn = 32787, kZoomOut = 32788, kActualSize = 32789, kNextPage = 32793, kForePage = 32794;
 const UINT kDelete = 32773, kSelectAll = 57642, kCopy = 57634, kCut = 57635, kPaste = 57637;
+const UINT kUndo = 57643, kRedo = 57644, kSaveAll = 32783, kFileClose = 57602;
+const char* kSaveQuestion = "The project files were changed, save it or not?";
 
 // Two A4 pages (21000 x 29700, edges 1500); the first holds a box "Box"
 // with two boxes inside, the second is empty.
@@ -113,6 +123,14 @@ protected:
         return 0;
     }
     int SelectedCount() const { return view->GetController()->GetSelectionCount(); }
+    // A mouse message at a client point of the view.
+    void MouseAt(UINT message, POINT client, UINT keys = 0)
+    {
+        CPoint p = client;
+        view->ClientToScreen(&p);
+        PlayMouse(message, p, keys);
+        shell.Pump();
+    }
 
     ShellHarness shell;
     CVexalView* view = nullptr;
@@ -309,4 +327,262 @@ TEST_F(View, ShiftDeleteCutsTheElementsTooCtrlXOnlyTheSymbols)
         EXPECT_LT(SymbolsOnPage(page).size(), before.size());
         EXPECT_EQ(ElementNamed("Box") != 0, c.elementKept);
     }
+}
+
+// A replay changes the model as an edit does: the unit is marked, so that
+// Save writes the replayed state and Close asks the save question.
+TEST_F(View, AfterASaveUndoAndRedoMakeCloseAskTheSaveQuestion)
+{
+    ASSERT_NE(SymbolButton("Class"), 0u);
+    Click(POINT{12000, 20000});
+    const std::string unit = shell.Folder() + "Sample/Sample.uml";
+    auto savedClasses = [&] {
+        std::ifstream in(unit);
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string xml = text.str();
+        int count = 0;
+        for (size_t at = xml.find("<Class "); at != std::string::npos; at = xml.find("<Class ", at + 1))
+            ++count;
+        return count;
+    };
+    struct Case {
+        UINT command;
+        int classes;
+    } cases[] = {{kUndo, 3}, {kRedo, 4}, {kUndo, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        shell.Command(kSaveAll);
+        ASSERT_FALSE(ProjectStore::IsModified());
+        shell.Command(c.command);
+        EXPECT_TRUE(ProjectStore::IsModified());
+        shell.Command(kSaveAll);
+        EXPECT_EQ(savedClasses(), 2 * c.classes) << "elements and symbols as replayed";
+    }
+    shell.Command(kRedo);
+    shell.Queue({DialogKind::MessageBox, IDNO, {}});
+    shell.Command(kFileClose);
+    ASSERT_FALSE(shell.Questions().empty());
+    EXPECT_EQ(shell.Questions().back().text, kSaveQuestion);
+    EXPECT_TRUE(ProjectStore::IsClosed());
+}
+
+// Undoing the creation of a diagram takes it out of the Window list and off
+// the view, which shows the diagram opened before it, or grey.
+TEST_F(View, UndoingTheCreationOfTheDiagramOnShowClosesIt)
+{
+    CSymbol* prototype = nullptr;
+    ASSERT_TRUE(FindMetaclass("Classdiagram", prototype));
+    dbTypedCursor<ModelT> c(&ModelT::TableInfo);
+    ASSERT_GT(c.SelectByKey("Name", "D"), 0);
+    const int owner = c->FID;
+    for (bool otherOpen : {true, false}) {
+        SCOPED_TRACE(otherOpen);
+        if (!otherOpen)
+            CloseDiagram(0);
+        UndoLog::NewGroup();
+        const int created = prototype->CreateElement(owner, "D2", "G9", nullptr);
+        ASSERT_GT(created, 0);
+        ASSERT_TRUE(OpenDiagram(created, 0));
+        ASSERT_EQ(view->GetDiagramId(), created);
+        shell.Command(kUndo);
+        EXPECT_EQ(ElementNamed("D2"), 0);
+        EXPECT_EQ(view->GetDiagramId(), otherOpen ? ElementNamed("D") : 0);
+        if (!otherOpen) {
+            EXPECT_EQ(shell.ViewPixel(10, 10), kGrey) << "nothing is drawn for a diagram that is gone";
+        }
+        EXPECT_TRUE(ProjectStore::IsModified());
+    }
+}
+
+// The strip opens while the mouse rests in the top band away from the side
+// edges, stays open down to its own height and closes below it.
+TEST_F(View, TheCaptionStripOpensInTheTopBandAndClosesBelowIt)
+{
+    CRect client;
+    view->GetClientRect(&client);
+    const COLORREF before = shell.ViewPixel(60, 15);
+    struct Case {
+        int x, y;
+        bool open;
+    } cases[] = {
+        {60, 15, false}, {3, 5, false}, {client.right - 3, 5, false}, {60, 3, false}, {60, 5, true},
+        {60, 20, true},  {60, 27, true}, {60, 28, false},            {60, 10, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        MouseAt(WM_MOUSEMOVE, POINT{c.x, c.y});
+        EXPECT_EQ(view->IsCaptionStripOpen(), c.open);
+        EXPECT_EQ(shell.ViewPixel(60, 15), c.open ? before ^ 0x0A1E1E : before);
+    }
+    ASSERT_TRUE(shell.ViewScreenshot("view-strip-open"));
+    // The strip's tint is an exclusive or: drawn twice, nothing is left.
+    CClientDC screen(view);
+    CDC memory;
+    CBitmap bitmap;
+    ASSERT_TRUE(memory.CreateCompatibleDC(&screen));
+    ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&screen, 200, 40));
+    CBitmap* old = memory.SelectObject(&bitmap);
+    const COLORREF background = theSysConfig.m_clrDiagramBg;
+    memory.FillSolidRect(0, 0, 200, 40, background);
+    view->DrawCaptionStrip(&memory, CRect(0, 0, 200, 40));
+    EXPECT_EQ(memory.GetPixel(30, 15), background ^ 0x0A1E1E);
+    view->DrawCaptionStrip(&memory, CRect(0, 0, 200, 40));
+    EXPECT_EQ(memory.GetPixel(30, 15), background);
+    memory.SelectObject(old);
+}
+
+// Each icon of the open strip gives its command; Window Close goes to the
+// main window, which closes the diagram. A press on the strip goes no
+// further, on a read-only page as well.
+TEST_F(View, TheCaptionStripIconsSendTheirCommands)
+{
+    thePageState.ReadOnlyPage = 1;
+    const UINT order[] = {kZoomIn, kActualSize, kZoomOut, 32785, kNextPage, kForePage};
+    auto iconAt = [&](UINT command) {
+        CRect client;
+        view->GetClientRect(&client);
+        int n = 0;
+        for (UINT id : order) {
+            CommandImageInfo info;
+            if (id == command)
+                return POINT{client.right - 21 - 20 * n + 8, client.top + 5 + 8};
+            n += GetCommandImages().Lookup(id, info) ? 1 : 0;
+        }
+        return POINT{0, 0};
+    };
+    struct Case {
+        UINT command;
+        float zoom;
+        int pageIndex;
+    } cases[] = {
+        {kZoomIn, 1.25f, 0}, {kZoomOut, 1.0f, 0}, {kZoomOut, 0.75f, 0}, {kActualSize, 1.0f, 0},
+        {kNextPage, 1.0f, 1}, {kForePage, 1.0f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        CommandImageInfo info;
+        ASSERT_TRUE(GetCommandImages().Lookup(c.command, info));
+        const POINT icon = iconAt(c.command);
+        MouseAt(WM_MOUSEMOVE, POINT{icon.x, 5});
+        MouseAt(WM_MOUSEMOVE, icon);
+        ASSERT_TRUE(view->IsCaptionStripOpen());
+        MouseAt(WM_LBUTTONDOWN, icon);
+        MouseAt(WM_LBUTTONUP, icon);
+        EXPECT_FLOAT_EQ(GetZoom(), c.zoom);
+        EXPECT_EQ(thePageState.PageIndex, c.pageIndex);
+    }
+    MouseAt(WM_LBUTTONDOWN, POINT{60, 15});
+    MouseAt(WM_LBUTTONUP, POINT{60, 15});
+    EXPECT_EQ(view->GetDiagramId(), ElementNamed("D")) << "a press beside the icons does nothing";
+    const POINT close = iconAt(32785);
+    MouseAt(WM_MOUSEMOVE, POINT{close.x, 5});
+    MouseAt(WM_LBUTTONDOWN, close);
+    MouseAt(WM_LBUTTONUP, close);
+    EXPECT_EQ(view->GetDiagramId(), 0);
+    EXPECT_FALSE(view->IsCaptionStripOpen()) << "closing the diagram closes the strip";
+}
+
+TEST_F(View, HelpTopicsHandsTheSelectedSymbolsTopicToTheHelpViewer)
+{
+    static std::vector<std::string> shown;
+    shown.clear();
+    theHelpSeam.ShowTopic = [](const char* target) { shown.push_back(target); };
+    CSymbol* box = nullptr;
+    ASSERT_TRUE(FindMetaclass("Class", box));
+    ASSERT_NE(box->helpTopic[0], 0);
+    view->SetFocus();
+    shell.Command(57667);
+    Click(POINT{3000, 2500});
+    ASSERT_EQ(SelectedCount(), 1);
+    view->SetFocus();
+    shell.Command(57667);
+    ResetHelpSeam();
+    const std::string file = shell.Folder() + "help.chm::";
+    EXPECT_EQ(shown, (std::vector<std::string>{file + "/Index.htm", file + box->helpTopic}));
+}
+
+// A drag held near the bottom (or top) edge scrolls a line each tick until
+// the usable area's edge shows, and then the timer stops.
+TEST_F(View, AutoscrollNearAnEdgeStopsAtThePagesEdge)
+{
+    shell.SizeView(500, 400);
+    CRect client;
+    view->GetClientRect(&client);
+    fakeNow += 1000;
+    MouseAt(WM_LBUTTONDOWN, POINT{250, 200});
+    fakeNow += 1000;
+    struct Case {
+        int y;
+        UINT timer;
+    } cases[] = {{client.bottom - 3, 2}, {client.top + 3, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.timer);
+        MouseAt(WM_MOUSEMOVE, POINT{250, c.y}, MK_LBUTTON);
+        int steps = 0, last = -1;
+        for (; steps < 1000 && view->GetDeviceScrollPosition().y != last; ++steps) {
+            last = view->GetDeviceScrollPosition().y;
+            view->SendMessage(WM_TIMER, c.timer);
+        }
+        EXPECT_GT(steps, 2) << "it scrolled";
+        EXPECT_FALSE(view->KillTimer(c.timer)) << "the timer stopped at the edge";
+        if (c.timer == 2)
+            EXPECT_LE(view->GetUsableRect().bottom, client.bottom);
+        else
+            EXPECT_GE(view->GetUsableRect().top, client.top);
+    }
+    MouseAt(WM_MOUSEMOVE, POINT{250, 200}, MK_LBUTTON);
+    MouseAt(WM_LBUTTONUP, POINT{250, 200});
+}
+
+// The controller's menu, answered with Delete, deletes the symbol clicked.
+TEST_F(View, TheRightClickMenusDeleteReachesTheView)
+{
+    shell.Queue({DialogKind::PopupMenu, INT_PTR(kDelete), {}});
+    shell.ViewMouse(WM_RBUTTONDOWN, POINT{3000, 2500});
+    shell.ViewMouse(WM_RBUTTONUP, POINT{3000, 2500});
+    ASSERT_FALSE(shell.Questions().empty());
+    EXPECT_EQ(shell.Questions().back().kind, DialogKind::PopupMenu);
+    EXPECT_EQ(shell.Unanswered(), 0u);
+    EXPECT_TRUE(SymbolsOnPage(page).empty());
+    EXPECT_NE(ElementNamed("Box"), 0) << "Delete takes the symbols only";
+    EXPECT_TRUE(ProjectStore::IsModified());
+}
+
+// The largest page a file may give, at zoom 2 in a small window: only the
+// part in view is rendered, wherever the view is scrolled to.
+TEST(ViewPages, AnOversizedPageRendersWithoutFailing)
+{
+    ShellHarness shell;
+    const std::string elements =
+        "<Class Name=\"Far\" GUID=\"G3\"/>\r\n"
+        "<Classdiagram Name=\"Big\" GUID=\"G1\">\r\n"
+        "<Page Name=\"P\" GUID=\"G2\" PageWidth=\"A410\" PageHeight=\"E808\">\r\n"
+        "<Class sid=\"S1\" mid=\"G3\" area=\"8CA0,D2F0,9470,DAC0\" text=\"Far\"/>\r\n"
+        "</Page>\r\n"
+        "</Classdiagram>\r\n";
+    ASSERT_TRUE(shell.Start({shell.MakeProject("Sample", elements)}));
+    ASSERT_TRUE(OpenDiagram(ElementNamed("Big"), 0));
+    ASSERT_EQ(thePageState.PageWidth, 42000);
+    CVexalView* view = GetMainView();
+    shell.SizeView(400, 300);
+    shell.Command(kActualSize);
+    for (int i = 0; i < 4; ++i)
+        shell.Command(kZoomIn);
+    ASSERT_FLOAT_EQ(GetZoom(), 2.0f);
+    const COLORREF background = theSysConfig.m_clrDiagramBg;
+    EXPECT_EQ(shell.ViewPixel(2, 2), background);
+    view->ScrollToPosition(CPoint(view->GetTotalSize().cx, -view->GetTotalSize().cy));
+    view->UpdateWindow();
+    const POINT far = shell.PageToClient(POINT{36000, 54000});
+    CRect client;
+    view->GetClientRect(&client);
+    ASSERT_TRUE(client.PtInRect(CPoint(far.x - 10, far.y - 2)) && client.PtInRect(CPoint(far.x + 2, far.y + 30)));
+    int drawn = 0;
+    for (int dx = -2; dx <= 2; ++dx)
+        for (int dy = -2; dy <= 2; ++dy)
+            drawn += shell.ViewPixel(far.x + dx, far.y + dy) != background;
+    EXPECT_GT(drawn, 0) << "the symbol near the far corner is drawn";
+    EXPECT_EQ(shell.ViewPixel(far.x - 10, far.y + 30), background) << "the page beside it";
+    EXPECT_TRUE(shell.ViewScreenshot("view-oversized-far-corner"));
 }
