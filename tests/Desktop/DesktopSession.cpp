@@ -1,0 +1,597 @@
+#include "DesktopSession.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+Display* Dpy(void* x) { return static_cast<Display*>(x); }
+
+// Windows vanish between a query and the next: such errors are expected.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+using Clock = std::chrono::steady_clock;
+
+std::string OutputDir() { return std::string(VEXAL_TEST_OUTPUT) + "/desktop/"; }
+
+// The X server writes its display number, then a newline, to the pipe.
+std::string ReadDisplayNumber(int fd, int timeoutMs)
+{
+    std::string number;
+    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (Clock::now() < end) {
+        pollfd p{ fd, POLLIN, 0 };
+        if (poll(&p, 1, 100) <= 0)
+            continue;
+        char c;
+        const ssize_t n = read(fd, &c, 1);
+        if (n <= 0)
+            break;
+        if (c == '\n')
+            return number;
+        number += c;
+    }
+    return "";
+}
+
+XWindow TopLevelOf(Display* dpy, XWindow window)
+{
+    const XWindow root = DefaultRootWindow(dpy);
+    for (;;) {
+        ::Window rootReturn, parent;
+        ::Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(dpy, window, &rootReturn, &parent, &children, &count))
+            return window;
+        if (children)
+            XFree(children);
+        if (parent == root || parent == 0)
+            return window;
+        window = parent;
+    }
+}
+
+ScreenRect RectOf(Display* dpy, XWindow window)
+{
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(dpy, window, &a))
+        return {};
+    int x = 0, y = 0;
+    ::Window child;
+    XTranslateCoordinates(dpy, window, DefaultRootWindow(dpy), 0, 0, &x, &y, &child);
+    return { x, y, a.width, a.height };
+}
+
+std::string NameOf(Display* dpy, XWindow window)
+{
+    char* name = nullptr;
+    std::string text;
+    if (XFetchName(dpy, window, &name) && name)
+        text = name;
+    if (name)
+        XFree(name);
+    return text;
+}
+
+// Mapped client windows (those with a title) anywhere under the window.
+void FindTitled(Display* dpy, XWindow window, const std::string& title, XWindow& found)
+{
+    if (found)
+        return;
+    XWindowAttributes a;
+    if (XGetWindowAttributes(dpy, window, &a) && a.map_state == IsViewable &&
+        NameOf(dpy, window).find(title) != std::string::npos) {
+        found = window;
+        return;
+    }
+    ::Window rootReturn, parent;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(dpy, window, &rootReturn, &parent, &children, &count))
+        return;
+    for (unsigned i = 0; i < count && !found; ++i)
+        FindTitled(dpy, children[i], title, found);
+    if (children)
+        XFree(children);
+}
+
+} // namespace
+
+const char* PlacementName(Placement placement)
+{
+    return placement == Placement::AsOpened ? "AsOpened" : "Moved";
+}
+
+std::string DesktopTestName()
+{
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "none";
+    for (char& c : name) {
+        if (c == '/' || c == ' ')
+            c = '_';
+    }
+    return name;
+}
+
+DesktopSession::DesktopSession(bool withWindowManager)
+{
+    const std::string name = DesktopTestName();
+    folder_ = OutputDir() + "run/" + name + "-" + std::to_string(getpid()) + "/";
+    shotPrefix_ = OutputDir() + name + "-";
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    for (const auto& old : fs::directory_iterator(OutputDir())) {
+        if (old.path().filename().string().rfind(name + "-", 0) == 0 && old.path().extension() == ".png")
+            fs::remove(old.path());
+    }
+
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        throw std::runtime_error("pipe");
+    server_ = Spawn({ "Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", "1600x1000x24", "-nolisten",
+                      "tcp", "-noreset" },
+                    folder_, folder_ + "xvfb.log", {}, pipeFds[1]);
+    close(pipeFds[1]);
+    const std::string number = ReadDisplayNumber(pipeFds[0], Scaled(30000));
+    close(pipeFds[0]);
+    if (number.empty())
+        throw std::runtime_error("Xvfb did not start: " + ReadFile("xvfb.log"));
+    display_ = ":" + number;
+
+    XSetErrorHandler(IgnoreXError);
+    x_ = XOpenDisplay(display_.c_str());
+    if (!x_)
+        throw std::runtime_error("cannot open " + display_);
+
+    if (!withWindowManager)
+        return;
+    windowManager_ = Spawn({ "openbox" }, folder_, folder_ + "openbox.log", { "DISPLAY=" + display_ });
+    // A managing window manager names its check window on the root window.
+    Display* dpy = Dpy(x_);
+    const Atom check = XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False);
+    const bool managed = WaitFor(
+        [&] {
+            Atom type;
+            int format;
+            unsigned long count, after;
+            unsigned char* data = nullptr;
+            const bool found = XGetWindowProperty(dpy, DefaultRootWindow(dpy), check, 0, 1, False, XA_WINDOW, &type,
+                                                  &format, &count, &after, &data) == Success &&
+                               count == 1;
+            if (data)
+                XFree(data);
+            return found;
+        },
+        30000);
+    if (!managed)
+        throw std::runtime_error("openbox did not start: " + ReadFile("openbox.log"));
+}
+
+DesktopSession::~DesktopSession()
+{
+    End(vexal_);
+    End(windowManager_);
+    if (x_)
+        XCloseDisplay(Dpy(x_));
+    End(server_);
+    if (!::testing::Test::HasFailure()) {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+}
+
+int DesktopSession::Scaled(int ms) const
+{
+    const char* slow = std::getenv("VEXAL_DESKTOP_SLOWDOWN");
+    const int factor = slow ? std::max(1, std::atoi(slow)) : 1;
+    return ms * factor;
+}
+
+pid_t DesktopSession::Spawn(const std::vector<std::string>& argv, const std::string& workDir,
+                            const std::string& output, const std::vector<std::string>& environment, int passFd)
+{
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0)
+        throw std::runtime_error("fork");
+    if (pid == 0) {
+        // A group of its own, so that ending it ends what it started.
+        setpgid(0, 0);
+        if (chdir(workDir.c_str()) != 0)
+            _exit(126);
+        const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        if (out >= 0) {
+            dup2(out, 1);
+            dup2(out, 2);
+        }
+        const int in = open("/dev/null", O_RDONLY);
+        if (in >= 0)
+            dup2(in, 0);
+        for (int fd = 3; fd < 1024; ++fd) {
+            if (fd != passFd)
+                close(fd);
+        }
+        for (const std::string& e : environment)
+            putenv(const_cast<char*>(e.c_str()));
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    setpgid(pid, pid);
+    return pid;
+}
+
+int DesktopSession::Run(const std::vector<std::string>& argv)
+{
+    const pid_t pid = Spawn(argv, folder_, folder_ + "tools.log", { "DISPLAY=" + display_ });
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void DesktopSession::End(pid_t pid)
+{
+    if (pid <= 0)
+        return;
+    kill(-pid, SIGTERM);
+    const auto end = Clock::now() + std::chrono::seconds(5);
+    while (Clock::now() < end) {
+        int status;
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid || done < 0) {
+            kill(-pid, SIGKILL);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(-pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+std::string DesktopSession::MakeProject(const std::string& name, const std::string& elements) const
+{
+    const std::string header = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+    WriteFile(name + "/" + name + ".fup", header + "<Settings/>\r\n<Project tool=\"Vexal 1.10.00\">\r\n<Model file=\"" +
+                                              name + ".uml\"/>\r\n</Project>\r\n");
+    WriteFile(name + "/" + name + ".uml",
+              header + "<uml version=\"UML2.0\" tool=\"Vexal 1.10.00\">\r\n" + elements + "</uml>\r\n");
+    return folder_ + name + "/" + name + ".fup";
+}
+
+void DesktopSession::CopyFixture(const std::string& sourceRelative, const std::string& relative) const
+{
+    const fs::path to = fs::path(folder_) / relative;
+    fs::create_directories(to.parent_path());
+    fs::copy(fs::path(VEXAL_SOURCE_DIR) / sourceRelative, to,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+void DesktopSession::WriteFile(const std::string& relative, const std::string& bytes) const
+{
+    const fs::path path = fs::path(folder_) / relative;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string DesktopSession::ReadFile(const std::string& relative) const
+{
+    std::ifstream in(fs::path(folder_) / relative, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void DesktopSession::StartVexal(const std::vector<std::string>& arguments)
+{
+    // The program finds cfg/ and Img/ beside itself, through the real path.
+    const fs::path program = fs::path(folder_) / "vexal";
+    if (!fs::exists(program)) {
+        std::error_code linked;
+        fs::create_hard_link(VEXAL_PROGRAM, program, linked);
+        if (linked)
+            fs::copy_file(VEXAL_PROGRAM, program);
+        fs::copy(fs::path(VEXAL_SOURCE_DIR) / "cfg", fs::path(folder_) / "cfg", fs::copy_options::recursive);
+        fs::copy(fs::path(VEXAL_SOURCE_DIR) / "Img", fs::path(folder_) / "Img", fs::copy_options::recursive);
+    }
+    std::vector<std::string> argv{ program.string() };
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    vexal_ = Spawn(argv, folder_, folder_ + "vexal.out",
+                   { "DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb", "HOME=" + folder_ + "home",
+                     "XDG_CONFIG_HOME=" + folder_ + "home/config" });
+}
+
+bool DesktopSession::VexalRunning()
+{
+    if (vexal_ <= 0)
+        return false;
+    int status;
+    if (waitpid(vexal_, &status, WNOHANG) == vexal_) {
+        vexal_ = 0;
+        return false;
+    }
+    return true;
+}
+
+XWindow DesktopSession::MainWindow()
+{
+    const XWindow window = WaitWindow("Vexal", 60000);
+    if (!window)
+        return 0;
+    // Painted once the menu bar's first pixels are no longer the server's black.
+    const bool painted = WaitFor(
+        [&] {
+            const ScreenRect client = ClientRect(window);
+            const QImage screen = Grab();
+            return client.width > 0 && screen.valid(client.x + 2, client.y + 2) &&
+                   (screen.pixel(client.x + 2, client.y + 2) & 0xFFFFFF) != 0;
+        },
+        30000);
+    return painted ? window : 0;
+}
+
+XWindow DesktopSession::OpenVexal(const std::string& project, Placement placement)
+{
+    StartVexal(project);
+    const XWindow window = MainWindow();
+    if (!window || placement == Placement::AsOpened)
+        return window;
+    if (!PlaceWindow(window, MovedClient()))
+        return 0;
+    Settle();
+    return window;
+}
+
+XWindow DesktopSession::WaitWindow(const std::string& title, int timeoutMs)
+{
+    XWindow found = 0;
+    WaitFor(
+        [&] {
+            FindTitled(Dpy(x_), DefaultRootWindow(Dpy(x_)), title, found);
+            return found != 0;
+        },
+        timeoutMs);
+    return found;
+}
+
+std::string DesktopSession::Title(XWindow window) const { return NameOf(Dpy(x_), window); }
+
+ScreenRect DesktopSession::ClientRect(XWindow window) const { return RectOf(Dpy(x_), window); }
+
+ScreenRect DesktopSession::FrameRect(XWindow window) const
+{
+    return RectOf(Dpy(x_), TopLevelOf(Dpy(x_), window));
+}
+
+ScreenPoint DesktopSession::InClient(XWindow window, ScreenPoint point) const
+{
+    const ScreenRect client = ClientRect(window);
+    return { client.x + point.x, client.y + point.y };
+}
+
+std::vector<ScreenRect> DesktopSession::Popups() const
+{
+    Display* dpy = Dpy(x_);
+    std::vector<ScreenRect> popups;
+    std::vector<XWindow> frames;
+    const auto add = [&](XWindow window, bool managed) {
+        if (managed)
+            frames.push_back(TopLevelOf(dpy, window));
+        else if (std::find(frames.begin(), frames.end(), window) != frames.end())
+            return;
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(dpy, window, &a) || a.map_state != IsViewable || a.width <= 1 || a.height <= 1)
+            return;
+        const ScreenRect client = RectOf(dpy, window);
+        const ScreenRect frame = RectOf(dpy, TopLevelOf(dpy, window));
+        const bool undecorated = frame.x == client.x && frame.y == client.y && frame.width == client.width &&
+                                 frame.height == client.height;
+        if (managed ? undecorated : a.override_redirect)
+            popups.push_back(client);
+    };
+    // The managed ones bottom to top, then those the window manager leaves
+    // alone (its own pop-ups are unmapped or 1x1 while nothing is shown).
+    Atom type;
+    int format;
+    unsigned long count = 0, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(dpy, DefaultRootWindow(dpy), XInternAtom(dpy, "_NET_CLIENT_LIST_STACKING", False), 0,
+                           4096, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        data) {
+        const auto* clients = reinterpret_cast<const ::Window*>(data);
+        for (unsigned long i = 0; i < count; ++i)
+            add(clients[i], true);
+    }
+    if (data)
+        XFree(data);
+    ::Window rootReturn, parent;
+    ::Window* children = nullptr;
+    unsigned n = 0;
+    if (XQueryTree(dpy, DefaultRootWindow(dpy), &rootReturn, &parent, &children, &n)) {
+        for (unsigned i = 0; i < n; ++i)
+            add(children[i], false);
+    }
+    if (children)
+        XFree(children);
+    return popups;
+}
+
+bool DesktopSession::Maximised(XWindow window) const
+{
+    Display* dpy = Dpy(x_);
+    const Atom state = XInternAtom(dpy, "_NET_WM_STATE", False);
+    const Atom vertical = XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    bool maximised = false;
+    if (XGetWindowProperty(dpy, window, state, 0, 32, False, XA_ATOM, &type, &format, &count, &after, &data) ==
+            Success &&
+        data) {
+        const Atom* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count; ++i)
+            maximised = maximised || atoms[i] == vertical;
+    }
+    if (data)
+        XFree(data);
+    return maximised;
+}
+
+bool DesktopSession::PlaceWindow(XWindow window, ScreenRect client)
+{
+    Display* dpy = Dpy(x_);
+    if (Maximised(window)) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = window;
+        e.xclient.message_type = XInternAtom(dpy, "_NET_WM_STATE", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = 0;   // remove
+        e.xclient.data.l[1] = static_cast<long>(XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+        e.xclient.data.l[2] = static_cast<long>(XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+        e.xclient.data.l[3] = 1;   // from an application
+        XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        XFlush(dpy);
+        if (!WaitFor([&] { return !Maximised(window); }))
+            return false;
+    }
+    // A configure request on the client goes to the window manager, which
+    // moves the frame so that the client lands where asked (static gravity).
+    XSizeHints hints{};
+    long supplied = 0;
+    XGetWMNormalHints(dpy, window, &hints, &supplied);
+    hints.flags |= PWinGravity;
+    hints.win_gravity = StaticGravity;
+    XSetWMNormalHints(dpy, window, &hints);
+    XMoveResizeWindow(dpy, window, client.x, client.y, static_cast<unsigned>(client.width),
+                      static_cast<unsigned>(client.height));
+    XFlush(dpy);
+    return WaitFor([&] {
+        const ScreenRect now = ClientRect(window);
+        return now.x == client.x && now.y == client.y && now.width == client.width && now.height == client.height;
+    });
+}
+
+void DesktopSession::Xdotool(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> argv{ "xdotool" };
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    EXPECT_EQ(Run(argv), 0) << "xdotool " << arguments.front();
+}
+
+void DesktopSession::MoveTo(ScreenPoint point)
+{
+    Xdotool({ "mousemove", "--sync", std::to_string(point.x), std::to_string(point.y) });
+}
+
+void DesktopSession::Click(ScreenPoint point, int button)
+{
+    MoveTo(point);
+    Xdotool({ "click", std::to_string(button) });
+}
+
+void DesktopSession::DoubleClick(ScreenPoint point)
+{
+    MoveTo(point);
+    Xdotool({ "click", "--repeat", "2", "--delay", "60", "1" });
+}
+
+void DesktopSession::Drag(ScreenPoint from, ScreenPoint to)
+{
+    MoveTo(from);
+    Xdotool({ "mousedown", "1" });
+    // Through a point between, as a hand would, so that the press is taken
+    // for a drag and not for jitter.
+    MoveTo({ (from.x + to.x) / 2, (from.y + to.y) / 2 });
+    MoveTo(to);
+    Xdotool({ "mouseup", "1" });
+}
+
+void DesktopSession::Key(const std::string& keys) { Xdotool({ "key", "--delay", "40", keys }); }
+
+void DesktopSession::Type(const std::string& text) { Xdotool({ "type", "--delay", "40", text }); }
+
+ScreenPoint DesktopSession::Pointer() const
+{
+    Display* dpy = Dpy(x_);
+    ::Window rootReturn, child;
+    int x = 0, y = 0, wx, wy;
+    unsigned mask;
+    XQueryPointer(dpy, DefaultRootWindow(dpy), &rootReturn, &child, &x, &y, &wx, &wy, &mask);
+    return { x, y };
+}
+
+QImage DesktopSession::Grab() const
+{
+    Display* dpy = Dpy(x_);
+    const ScreenRect screen = Screen();
+    XImage* image = XGetImage(dpy, DefaultRootWindow(dpy), 0, 0, static_cast<unsigned>(screen.width),
+                              static_cast<unsigned>(screen.height), AllPlanes, ZPixmap);
+    if (!image)
+        return {};
+    QImage copy(screen.width, screen.height, QImage::Format_RGB32);
+    for (int y = 0; y < screen.height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(copy.scanLine(y));
+        for (int x = 0; x < screen.width; ++x)
+            line[x] = 0xFF000000u | static_cast<QRgb>(XGetPixel(image, x, y) & 0xFFFFFF);
+    }
+    XDestroyImage(image);
+    return copy;
+}
+
+QImage DesktopSession::Shot(const std::string& step)
+{
+    const QImage screen = Grab();
+    char number[16];
+    std::snprintf(number, sizeof number, "%02d", ++shots_);
+    screen.save(QString::fromStdString(shotPrefix_ + number + "-" + step + ".png"));
+    return screen;
+}
+
+bool DesktopSession::WaitFor(const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto end = Clock::now() + std::chrono::milliseconds(Scaled(timeoutMs));
+    for (;;) {
+        if (condition())
+            return true;
+        if (Clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+bool DesktopSession::Settle(int timeoutMs)
+{
+    QImage before = Grab();
+    return WaitFor(
+        [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            QImage now = Grab();
+            const bool same = now == before;
+            before = std::move(now);
+            return same;
+        },
+        timeoutMs);
+}

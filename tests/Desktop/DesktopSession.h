@@ -1,0 +1,143 @@
+// The real program on a real desktop. A DesktopSession starts an X server of
+// its own (Xvfb, 1600x1000x24, the display number chosen by the server) with
+// openbox in its default configuration, which decorates windows with title
+// bars, and ends every process it started when it goes, a failed test
+// included. Input is real X input (xdotool, through XTest); what the program
+// shows is read back from the server: window geometry and screen pixels.
+//
+//   DesktopSession desk;                          // display and window manager
+//   desk.StartVexal(desk.MakeProject("Sample", "<Class Name=\"Order\" GUID=\"G1\"/>\r\n"));
+//   const XWindow main = desk.MainWindow();       // waits until it shows, painted
+//   desk.Click(desk.InClient(main, { 12, 8 }));   // a point of its client area
+//   ASSERT_TRUE(desk.WaitFor([&] { return !desk.Popups().empty(); }));
+//   desk.Key("Escape");
+//   const QImage shot = desk.Shot("menu");        // also saved as a PNG
+//
+// Points are screen pixels; InClient turns a point of a window's client area
+// into one, from the geometry the server reports. Every step that waits polls
+// with a bounded timeout (scaled by VEXAL_DESKTOP_SLOWDOWN, default 1), so
+// that a loaded machine only makes it slower. Screenshots go to
+// build/test-output/desktop/<test>-<n>-<step>.png; the program's folder (a
+// copy of cfg/ and Img/ beside a link to the program, its projects, profile
+// and log) lies under build/test-output/desktop/run/ and is removed when the
+// test passed.
+#pragma once
+
+#include <QImage>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+using XWindow = unsigned long;
+
+struct ScreenRect {
+    int x = 0, y = 0, width = 0, height = 0;
+
+    int Right() const { return x + width; }
+    int Bottom() const { return y + height; }
+    bool Contains(int px, int py) const { return px >= x && py >= y && px < Right() && py < Bottom(); }
+    bool Inside(const ScreenRect& outer) const
+    {
+        return x >= outer.x && y >= outer.y && Right() <= outer.Right() && Bottom() <= outer.Bottom();
+    }
+};
+
+struct ScreenPoint {
+    int x = 0, y = 0;
+};
+
+// Where the main window stands when a case runs: as the program opened it
+// (maximised, under the title bar), or restored and moved elsewhere by the
+// window manager, so that no decoration offset can hide.
+enum class Placement { AsOpened, Moved };
+const char* PlacementName(Placement placement);
+inline void PrintTo(Placement placement, std::ostream* out) { *out << PlacementName(placement); }
+
+class DesktopSession {
+public:
+    // The screen is 1600x1000; openbox manages it once this returns.
+    explicit DesktopSession(bool withWindowManager = true);
+    ~DesktopSession();
+    DesktopSession(const DesktopSession&) = delete;
+    DesktopSession& operator=(const DesktopSession&) = delete;
+
+    const std::string& DisplayName() const { return display_; }
+    const std::string& Folder() const { return folder_; }
+    ScreenRect Screen() const { return { 0, 0, 1600, 1000 }; }
+
+    // A project <name>/<name>.fup in the program folder holding the given
+    // model elements; returns the path of the .fup.
+    std::string MakeProject(const std::string& name, const std::string& elements) const;
+    // Copies a file of the source tree into the program folder.
+    void CopyFixture(const std::string& sourceRelative, const std::string& relative) const;
+    void WriteFile(const std::string& relative, const std::string& bytes) const;
+    std::string ReadFile(const std::string& relative) const;
+
+    // Starts the program in its folder with the given arguments.
+    void StartVexal(const std::vector<std::string>& arguments = {});
+    void StartVexal(const std::string& project) { StartVexal(std::vector<std::string>{ project }); }
+    bool VexalRunning();
+    // The main window once it is mapped and its menu bar painted.
+    XWindow MainWindow();
+    // Starts the program on the project and places its main window; the
+    // window once it has painted there, or 0.
+    XWindow OpenVexal(const std::string& project, Placement placement);
+    static ScreenRect MovedClient() { return { 137, 91, 1200, 800 }; }
+
+    // The first mapped window whose title holds the text; 0 on timeout.
+    XWindow WaitWindow(const std::string& title, int timeoutMs = 30000);
+    std::string Title(XWindow window) const;
+    // The client area in screen pixels, as the server places it.
+    ScreenRect ClientRect(XWindow window) const;
+    // The window with the window manager's decoration around it.
+    ScreenRect FrameRect(XWindow window) const;
+    ScreenPoint InClient(XWindow window, ScreenPoint point) const;
+    // Mapped windows without the window manager's decoration (menus, tips,
+    // drop-down lists), topmost last among the managed ones, then those the
+    // window manager leaves alone.
+    std::vector<ScreenRect> Popups() const;
+    // Asks the window manager to restore a maximised window and to give it
+    // the client rectangle; waits until it has.
+    bool PlaceWindow(XWindow window, ScreenRect client);
+    bool Maximised(XWindow window) const;
+
+    void MoveTo(ScreenPoint point);
+    void Click(ScreenPoint point, int button = 1);
+    void DoubleClick(ScreenPoint point);
+    void Drag(ScreenPoint from, ScreenPoint to);
+    // xdotool key names, e.g. "ctrl+a", "Escape", "alt+f".
+    void Key(const std::string& keys);
+    void Type(const std::string& text);
+    ScreenPoint Pointer() const;
+
+    // The whole screen now; saved under the step's name.
+    QImage Shot(const std::string& step);
+    QImage Grab() const;
+    // Polls until the condition holds; false when it did not in time.
+    bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 15000);
+    // Waits until the screen stays the same for a moment.
+    bool Settle(int timeoutMs = 15000);
+
+private:
+    pid_t Spawn(const std::vector<std::string>& argv, const std::string& workDir, const std::string& output,
+                const std::vector<std::string>& environment, int passFd = -1);
+    int Run(const std::vector<std::string>& argv);
+    void End(pid_t pid);
+    void Xdotool(const std::vector<std::string>& arguments);
+    int Scaled(int ms) const;
+
+    std::string display_;
+    std::string folder_;
+    std::string shotPrefix_;
+    int shots_ = 0;
+    void* x_ = nullptr;   // the Xlib connection
+    pid_t server_ = 0;
+    pid_t windowManager_ = 0;
+    pid_t vexal_ = 0;
+};
+
+// The running test's name, fit for a file name.
+std::string DesktopTestName();

@@ -1,0 +1,34 @@
+#include "DesktopSession.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const kOrder = "<Class Name=\"Order\" GUID=\"G1\"/>\r\n";
+
+class MainWindow : public ::testing::TestWithParam<Placement> {};
+
+// The window manager's title bar lies above the client area, and both lie
+// within the screen.
+TEST_P(MainWindow, LiesWithinTheScreenUnderItsTitleBar)
+{
+    DesktopSession desk;
+    const XWindow main = desk.OpenVexal(desk.MakeProject("Sample", kOrder), GetParam());
+    ASSERT_NE(main, 0u);
+    desk.Shot("opened");
+    const ScreenRect client = desk.ClientRect(main);
+    const ScreenRect frame = desk.FrameRect(main);
+    EXPECT_GT(client.y, frame.y);
+    EXPECT_TRUE(client.Inside(frame));
+    EXPECT_TRUE(frame.Inside(desk.Screen())) << frame.x << "," << frame.y << " " << frame.width << "x" << frame.height;
+    if (GetParam() == Placement::Moved) {
+        const ScreenRect moved = DesktopSession::MovedClient();
+        EXPECT_EQ(client.x, moved.x);
+        EXPECT_EQ(client.y, moved.y);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, MainWindow, ::testing::Values(Placement::AsOpened, Placement::Moved),
+                         [](const auto& info) { return PlacementName(info.param); });
+
+} // namespace
