@@ -1,0 +1,372 @@
+// A project of N classes through the main window: File/Open, then the first
+// open and paint of every diagram page, then a second round over the pages.
+// N classes in packages of 100, each class with three typed attributes and
+// three operations (the last with two parameters); each package has a class
+// diagram whose A2 page shows its classes on a 10 x 10 grid with 50
+// realization and 50 association lines; the packages go to nested unit files
+// of 100 packages each below the model unit.
+//   build/bin/bench_large_model [N=10000] [pages to open, default all]
+// Targets: N=10,000: open <= 1 s, open + first round <= 2.5 s;
+// N=100,000: open <= 8 s, first open of any page <= 50 ms,
+// open + first round <= 45 s, peak RSS <= 700 MB, open within 12 times
+// the open at N=10,000.
+//
+// One package is made through the symbols' own creation path and saved by
+// the store; the others are copies of its saved text with fresh identifiers.
+#include "App/MainFrm.h"
+#include "App/ShellServices.h"
+#include "App/VexalApp.h"
+#include "ClassPageBench.h"
+#include "ShellBench.h"
+#include "File/ProjectStore.h"
+#include "MemDB/UndoLog.h"
+#include "MemDB/db.h"
+#include "MemDB/dbCursor.h"
+#include "Pub/GuidText.h"
+#include "UML/Model/DrawResources.h"
+#include "UML/Model/Symbol.h"
+#include "UML/Model/SymbolRows.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+CVexalApp theApp;
+
+namespace {
+
+const int kClassesPerPackage = 100, kPackagesPerUnit = 100, kGrid = 10;
+// A2 landscape, in page units (0.01 mm).
+const int kPageWidth = 59400, kPageHeight = 42000;
+const char kTemplateName[] = "Package00000";
+
+double Seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+double PeakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+CSymbol* Prototype(const char* key)
+{
+    CSymbol* prototype = nullptr;
+    FindMetaclass(key, prototype);
+    return prototype;
+}
+
+std::string NewGuid(bool element)
+{
+    char guid[GuidTextLength + 1];
+    MakeGuidText(guid, sizeof guid, element ? TRUE : FALSE);
+    return guid;
+}
+
+SymbolT Row(int id)
+{
+    SymbolT row;
+    FetchSymbolById(id, row);
+    return row;
+}
+
+void Relayout(int id, CDC* dc)
+{
+    dbTypedCursor<SymbolT> c(&SymbolT::TableInfo);
+    if (c.SelectByKey("ID", id) <= 0)
+        return;
+    SymbolT row = *c.GetRecord();
+    Prototype(row.Type)->Layout(row, dc, nullptr);
+    MemDbUpdate(&SymbolT::TableInfo, &row, c.GetCurrentOid());
+}
+
+// A member line typed into the box as the text editor does: the symbol, its
+// element named from the text, the symbol synchronised with the element.
+void Member(int box, const char* key, const char* text, CDC* dc)
+{
+    HitSymbol related;
+    related.Set(Row(box));
+    const int id = Prototype(key)->CreateSymbol(POINT{0, 0}, POINT{0, 0}, Row(box).PID, text, dc, nullptr,
+                                                &related.rec);
+    if (id <= 0)
+        return;
+    const SymbolT line = Row(id);
+    Prototype(key)->RenameElement(line);
+    dbTypedCursor<SymbolT> c(&SymbolT::TableInfo);
+    ModelT element;
+    if (c.SelectByKey("ID", id) > 0 && FetchElementByGuid(c->GUID, element))
+        Prototype(key)->SyncFromElement(element, *c.GetRecord(), c.GetCurrentOid());
+}
+
+void Connect(const char* key, int from, int to, const char* text, CDC* dc)
+{
+    HitSymbol source, destination;
+    source.Set(Row(from));
+    destination.Set(Row(to));
+    CSymbol* line = Prototype(key);
+    if (!line->CanConnect(source.rec, true) || !line->CanConnect(destination.rec, false))
+        return;
+    const POINT a{(source.rec.x1 + source.rec.x2) / 2, (source.rec.y1 + source.rec.y2) / 2};
+    const POINT b{(destination.rec.x1 + destination.rec.x2) / 2, (destination.rec.y1 + destination.rec.y2) / 2};
+    const int id = line->CreateSymbol(a, b, source.rec.PID, text, dc, nullptr, &destination.rec);
+    if (id > 0)
+        Relayout(id, dc);
+}
+
+// The template package under unit, with its diagram, page and classes.
+void BuildTemplate(int unit, CDC* dc)
+{
+    const int package = Prototype("Package")->CreateElement(unit, kTemplateName, NewGuid(true).c_str(), nullptr);
+    const int diagram = Prototype("Classdiagram")->CreateElement(package, "Classes", NewGuid(true).c_str(), nullptr);
+    int page = 0;
+    {
+        dbTypedCursor<ModelT> c(&ModelT::TableInfo);
+        if (c.SelectByKey("FID", diagram) > 0)
+            page = c->ID;
+    }
+    {
+        dbTypedCursor<ModelPage> c(&ModelPage::TableInfo);
+        if (c.SelectByKey("ID", page) > 0) {
+            ModelPage size = *c.GetRecord();
+            size.PageWidth = kPageWidth;
+            size.PageHeight = kPageHeight;
+            MemDbUpdate(&ModelPage::TableInfo, &size, c.GetCurrentOid());
+        }
+    }
+    const int cellWidth = kPageWidth / kGrid, cellHeight = kPageHeight / kGrid;
+    std::vector<int> boxes;
+    for (int i = 0; i < kClassesPerPackage; ++i) {
+        const int x = (i % kGrid) * cellWidth + 300, y = (i / kGrid) * cellHeight + 300;
+        const std::string name = "Class" + std::to_string(i);
+        const int box = Prototype("Class")->CreateSymbol(POINT{x, y}, POINT{x + cellWidth / 2, y + cellHeight / 2},
+                                                         page, name.c_str(), dc, nullptr, nullptr);
+        Member(box, "Attribute", "a1:Integer", dc);
+        Member(box, "Attribute", "a2:String", dc);
+        Member(box, "Attribute", "a3:Boolean", dc);
+        Member(box, "Operation", "op1():Integer", dc);
+        Member(box, "Operation", "op2():Boolean", dc);
+        Member(box, "Operation", "op3(x,y):String", dc);
+        Relayout(box, dc);
+        boxes.push_back(box);
+    }
+    for (int row = 1; row < kGrid; row += 2)
+        for (int column = 0; column < kGrid; ++column)
+            Connect("Realization", boxes[row * kGrid + column], boxes[(row - 1) * kGrid + column], "", dc);
+    int n = 0;
+    for (int row = 0; row < kGrid; ++row)
+        for (int column = 0; column + 1 < kGrid; column += 2)
+            Connect("Association", boxes[row * kGrid + column], boxes[row * kGrid + column + 1],
+                    ("r" + std::to_string(n++) + "[0..*]").c_str(), dc);
+}
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The saved unit file of the template: what comes before the package, the
+// package's text and what follows it.
+struct UnitText {
+    std::string head, package, tail;
+};
+
+bool SplitUnit(const std::string& text, UnitText& unit)
+{
+    const size_t start = text.find("<Package Name=\"" + std::string(kTemplateName) + "\"");
+    const size_t end = text.rfind("</Package>\r\n");
+    if (start == std::string::npos || end == std::string::npos || end < start)
+        return false;
+    const size_t after = end + std::strlen("</Package>\r\n");
+    unit.head = text.substr(0, start);
+    unit.package = text.substr(start, after - start);
+    unit.tail = text.substr(after);
+    return true;
+}
+
+// The quoted values of the template that are its own identifiers.
+std::vector<std::string> OwnIdentifiers(const std::string& package)
+{
+    std::vector<std::string> ids;
+    for (const char* attribute : {" GUID=\"", " sid=\""}) {
+        const size_t length = std::strlen(attribute);
+        for (size_t at = package.find(attribute); at != std::string::npos; at = package.find(attribute, at + 1)) {
+            const size_t value = at + length, close = package.find('"', value);
+            if (close - value == size_t(GuidTextLength))
+                ids.push_back(package.substr(value, close - value));
+        }
+    }
+    return ids;
+}
+
+// The template with every own identifier replaced by a fresh one and the
+// package renamed.
+std::string Copy(const std::string& package, const std::vector<std::string>& own, const std::string& name)
+{
+    std::unordered_map<std::string, std::string> fresh;
+    for (const std::string& id : own) {
+        // The last character tells element identifiers ("3"-"6") from symbol ones.
+        const bool element = id.back() >= '3';
+        fresh[id] = NewGuid(element);
+    }
+    fresh[kTemplateName] = name;
+    std::string out;
+    out.reserve(package.size());
+    size_t at = 0;
+    while (at < package.size()) {
+        const size_t open = package.find('"', at);
+        if (open == std::string::npos)
+            break;
+        const size_t close = package.find('"', open + 1);
+        out.append(package, at, open + 1 - at);
+        const auto replaced = fresh.find(package.substr(open + 1, close - open - 1));
+        if (replaced != fresh.end())
+            out += replaced->second;
+        else
+            out.append(package, open + 1, close - open - 1);
+        out += '"';
+        at = close + 1;
+    }
+    out.append(package, at, std::string::npos);
+    return out;
+}
+
+// Writes the project of classes classes under dir; false when the template
+// could not be made.
+bool Generate(CMainFrame* frame, const std::string& dir, int classes)
+{
+    const int packages = std::max(1, classes / kClassesPerPackage);
+    const int units = (packages + kPackagesPerUnit - 1) / kPackagesPerUnit;
+    frame->OpenProject(dir + "Large.fup", true);
+    std::vector<int> unitIds;
+    for (int u = 0; u < units; ++u) {
+        const std::string name = "Unit" + std::to_string(u);
+        const int unit =
+            Prototype("Package")->CreateElement(theModelRootId, name.c_str(), NewGuid(true).c_str(), nullptr);
+        ProjectStore::SetUnitPath(unit, (dir + name + ".uml").c_str());
+        unitIds.push_back(unit);
+    }
+    {
+        BenchSurface surface(600, 600);
+        PrepareSymbolDC(&surface.dc);
+        BuildTemplate(unitIds[0], &surface.dc);
+    }
+    FileFailures failures;
+    if (!ProjectStore::Save(-1, &failures) || !frame->CloseProject())
+        return false;
+    UndoLog::Reset();
+
+    UnitText unit;
+    if (!SplitUnit(ReadFile(dir + "Unit0.uml"), unit))
+        return false;
+    const std::vector<std::string> own = OwnIdentifiers(unit.package);
+    int made = 0;
+    for (int u = 0; u < units; ++u) {
+        std::string text = unit.head;
+        for (int p = 0; p < kPackagesPerUnit && made < packages; ++p, ++made) {
+            char name[32];
+            std::snprintf(name, sizeof name, "Package%05d", made);
+            text += made == 0 ? unit.package : Copy(unit.package, own, name);
+        }
+        text += unit.tail;
+        std::ofstream(dir + "Unit" + std::to_string(u) + ".uml", std::ios::binary) << text;
+    }
+    return true;
+}
+
+// The pages of the open project, each with its diagram.
+std::vector<std::pair<int, int>> Pages()
+{
+    std::vector<std::pair<int, int>> pages;
+    dbTypedCursor<ModelT> c(&ModelT::TableInfo);
+    if (c.SelectByKey("Type", "Page") > 0)
+        do
+            pages.emplace_back(c->FID, c->ID);
+        while (c.Next());
+    std::sort(pages.begin(), pages.end());
+    return pages;
+}
+
+struct Round {
+    double total = 0, slowest = 0;
+};
+
+Round OpenPages(const std::vector<std::pair<int, int>>& pages, size_t count)
+{
+    Round round;
+    for (size_t i = 0; i < count && i < pages.size(); ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        OpenDiagram(pages[i].first, pages[i].second);
+        Settle();
+        const double took = Seconds(start);
+        round.total += took;
+        round.slowest = std::max(round.slowest, took);
+    }
+    return round;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int classes = argc > 1 ? std::atoi(argv[1]) : 10000;
+    const std::filesystem::path home = ShellBenchHome("large");
+    QApplication app(argc, argv);
+    AfxSetProfileFolder((home / "profile").string().c_str());
+    if (!theApp.InitInstance())
+        return 1;
+    Settle();
+    CMainFrame* frame = GetMainFrame();
+    const std::string dir = (home / "P").string() + "/";
+
+    auto start = std::chrono::steady_clock::now();
+    if (!Generate(frame, dir, classes)) {
+        std::printf("the template project could not be made\n");
+        return 1;
+    }
+    const double generate = Seconds(start);
+    const double generated = PeakMegabytes();
+
+    start = std::chrono::steady_clock::now();
+    frame->OpenProject(dir + "Large.fup", false);
+    Settle();
+    const double open = Seconds(start);
+    const int elements = theNextElementId;
+    const std::vector<std::pair<int, int>> pages = Pages();
+    const size_t count = argc > 2 ? std::min<size_t>(std::atoi(argv[2]), pages.size()) : pages.size();
+    const double opened = PeakMegabytes();
+
+    const Round first = OpenPages(pages, count);
+    const double firstPeak = PeakMegabytes();
+    const Round second = OpenPages(pages, count);
+
+    std::printf("%d classes, %d elements, %zu pages (%zu opened); generated in %.1f s (peak RSS %.0f MB)\n", classes,
+                elements, pages.size(), count, generate, generated);
+    std::printf("open the project            %8.3f s   peak RSS %.0f MB\n", open, opened);
+    std::printf("first open and paint        %8.3f s   (%.1f ms a page, slowest %.1f ms)   peak RSS %.0f MB\n",
+                first.total, 1000 * first.total / std::max<size_t>(count, 1), 1000 * first.slowest, firstPeak);
+    std::printf("open + first open and paint %8.3f s\n", open + first.total);
+    std::printf("second open and paint       %8.3f s   (%.1f ms a page, slowest %.1f ms)   peak RSS %.0f MB\n",
+                second.total, 1000 * second.total / std::max<size_t>(count, 1), 1000 * second.slowest,
+                PeakMegabytes());
+    frame->CloseProject();
+    frame->DestroyWindow();
+    std::filesystem::remove_all(home);
+    return pages.empty() ? 1 : 0;
+}
