@@ -3,6 +3,7 @@
 #include "Controls/OptionTree.h"
 #include "Platform/Cursor.h"
 #include "Platform/SysColors.h"
+#include "Platform/TextFit.h"
 #include "Platform/Wnd.h"
 
 #include <algorithm>
@@ -137,9 +138,9 @@ CString COptionTreeItem::FitTextWithEllipsis(CDC* pDC, const CString& text, long
     while (first < text.GetLength() && (BYTE(s[first]) & 0xC0) == 0x80)
         ++first;
     const long dots = pDC->GetTextExtent("...").cx;
-    int keep = CharBoundary(s, text.GetLength() - 1);
-    while (keep > first && pDC->GetTextExtent(s, keep).cx + dots + margin > width)
-        keep = CharBoundary(s, keep - 1);
+    const int keep = CharBoundary(s, LongestFittingPrefix(text.GetLength() - 1, [&](int n) {
+        return pDC->GetTextExtent(s, CharBoundary(s, n)).cx + dots + margin <= width;
+    }));
     return text.Left(std::max(keep, first)) + "...";
 }
 

@@ -1,6 +1,7 @@
 // Text output, layout and measurement of CDC. Texts are UTF-8; fonts come
 // from the selected LOGFONT scaled to device pixels.
 #include "Platform/GdiData.h"
+#include "Platform/TextFit.h"
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -192,8 +193,10 @@ QString Ellipsis(const QString& text, const QFont& font, int width)
     if (fm.horizontalAdvance(text) <= width)
         return text;
     const QString dots = "...";
-    int keep = text.size();
-    while (keep > 0 && fm.horizontalAdvance(text.left(keep) + dots) > width)
+    int keep = LongestFittingPrefix(int(text.size()) - 1, [&](int n) {
+        return fm.horizontalAdvance(text.left(n) + dots) <= width;
+    });
+    if (keep > 0 && text[keep - 1].isHighSurrogate())
         --keep;
     return text.left(keep) + dots;
 }

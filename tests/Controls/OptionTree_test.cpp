@@ -264,6 +264,32 @@ TEST(OptionTree, LongLabelsEndInAnEllipsisKeepingAWholeFirstCharacter)
     EXPECT_EQ(CString("Ä..."), COptionTreeItem::FitTextWithEllipsis(&dc, text, 3, 1));
 }
 
+// The cut keeps the longest prefix that fits, on a character boundary, for
+// a text of any length.
+TEST(OptionTree, EllipsisKeepsTheLongestPrefixThatFits)
+{
+    GridFixture keepFonts;
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    dc.SelectObject(COptionTree::GetNormalFont());
+    std::string text;
+    while (text.size() < 100000)
+        text += "Wide \xC3\x84rger ii ";
+    const long dots = dc.GetTextExtent("...").cx;
+    for (const long width : { 61L, 150L, 400L, 1200L }) {
+        SCOPED_TRACE(width);
+        const CString cut = COptionTreeItem::FitTextWithEllipsis(&dc, text.c_str(), width, 1);
+        ASSERT_EQ(CString("..."), cut.Right(3));
+        const int kept = cut.GetLength() - 3;
+        EXPECT_EQ(text.compare(0, size_t(kept), cut.Left(kept).GetString()), 0);
+        EXPECT_LE(dc.GetTextExtent(text.c_str(), kept).cx + dots + 1, width);
+        int next = kept + 1;
+        while ((static_cast<unsigned char>(text[size_t(next)]) & 0xC0) == 0x80)
+            ++next;
+        EXPECT_GT(dc.GetTextExtent(text.c_str(), next).cx + dots + 1, width);
+    }
+}
+
 } // namespace
 
 namespace {

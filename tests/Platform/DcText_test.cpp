@@ -1,6 +1,10 @@
 // Text on CDC: metrics from LOGFONT heights, extents, DrawText layout.
 #include "DcFixture.h"
 
+#include "Platform/TextFit.h"
+
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -118,6 +122,24 @@ TEST(DcText, DrawTextBreaksWordsAndEndsCutLinesWithAnEllipsis)
     EXPECT_LE(measured.Width(), 100);
     // Vertically centred in the box.
     EXPECT_NEAR((ink.top() + ink.bottom()) / 2.0, (5 + 30) / 2.0, tm.tmHeight / 2.0);
+}
+
+// The search asks about a logarithmic number of prefixes, none much longer
+// than the answer, and finds the longest that fits.
+TEST(DcText, LongestFittingPrefixMeasuresFewShortPrefixes)
+{
+    for (const int answer : { 0, 1, 7, 64, 1000, 99999, 100000 }) {
+        SCOPED_TRACE(answer);
+        int calls = 0, longest = 0;
+        const int found = LongestFittingPrefix(100000, [&](int n) {
+            ++calls;
+            longest = std::max(longest, n);
+            return n <= answer;
+        });
+        EXPECT_EQ(found, answer);
+        EXPECT_LE(calls, 2 * int(std::log2(answer + 1)) + 3);
+        EXPECT_LE(longest, std::min(2 * answer + 2, 100000));
+    }
 }
 
 TEST(DcText, AlignmentAndPrefixes)
