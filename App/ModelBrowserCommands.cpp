@@ -22,6 +22,7 @@
 #include "Platform/GlobalMemory.h"
 #include "Platform/Resource.h"
 #include "Pub/GuidText.h"
+#include "Pub/XmlChars.h"
 #include "Pub/ModuleDir.h"
 #include "UML/Model/ShellHooks.h"
 #include "UML/Model/Symbol.h"
@@ -188,6 +189,11 @@ void CModelBrowser::CommitRename()
         return;
     }
     if (std::strcmp(text.GetString(), element.Name ? element.Name : "") == 0) {
+        Invalidate(FALSE);
+        return;
+    }
+    if (HoldsForbiddenXmlChar(text.GetString())) {
+        ::OutputMessage(kForbiddenXmlCharRefused);
         Invalidate(FALSE);
         return;
     }

@@ -8,6 +8,7 @@
 #include "MemDB/db.h"
 #include "Platform/Dc.h"
 #include "Platform/Resource.h"
+#include "Pub/XmlChars.h"
 #include "UML/Model/PropertyRows.h"
 #include "UML/Model/StereotypeRows.h"
 #include "UML/Model/StereotypeValues.h"
@@ -23,6 +24,16 @@ IMPLEMENT_DYNAMIC(CPropertyPane, COptionTree)
 CPropertyPane* thePropertyPane = nullptr;
 
 namespace {
+
+// Whether a row below item has a value that no file can store.
+bool HoldsForbiddenChar(COptionTreeItem* item)
+{
+    for (COptionTreeItem* row = item ? item->GetFirstChild() : nullptr; row; row = row->GetNextSibling()) {
+        if (HoldsForbiddenXmlChar(row->GetValueText()) || HoldsForbiddenChar(row))
+            return true;
+    }
+    return false;
+}
 
 const UINT kBaseLabel = 61447, kExtendedLabel = 61448, kSymbolLabel = 61466, kStereotypeLabel = 61472;
 
@@ -101,6 +112,10 @@ void CPropertyPane::CommitEdit()
 {
     if (m_id <= 0)
         return;
+    if (HoldsForbiddenChar(GetRootItem())) {
+        ::OutputMessage(kForbiddenXmlCharRefused);
+        return;
+    }
     UndoLog::NewGroup();
     oid_t oid = 0;
     if (!m_isElement) {

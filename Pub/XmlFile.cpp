@@ -4,6 +4,7 @@
 #include "Platform/File.h"
 #include "Platform/TextConv.h"
 #include "Pub/TextHelpers.h"
+#include "Pub/XmlChars.h"
 
 #include <climits>
 #include <cstring>
@@ -20,6 +21,10 @@ const XmlEntity XmlEntityTable[] = {
     {'&', "&amp;"},  {'"', "&quot;"},  {'\'', "&apos;"}, {'\r', "&#x0D;"},
     {'\n', "&#x0A;"}, {'\t', "&#x09;"}, {'<', "&lt;"},    {'>', "&gt;"},
 };
+
+// U+FFFD, in place of a malformed byte and, when writing, of a character
+// XML 1.0 forbids.
+const char kReplacement[] = "\xEF\xBF\xBD";
 
 const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
 
@@ -42,7 +47,7 @@ void AppendSanitized(std::string& out, const char* bytes, int n)
         }
         const unsigned char lead = static_cast<unsigned char>(bytes[i]);
         if (step == 1 && lead >= 0x80)
-            out += "\xEF\xBF\xBD";
+            out += kReplacement;
         else
             out.append(bytes + i, size_t(step));
         i += step;
@@ -394,17 +399,41 @@ void CXmlFile::PutRaw(const char* text)
         Put(*text);
 }
 
+int ForbiddenXmlCharLength(const char* text)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(text);
+    if (!s || !*s)
+        return 0;
+    if (s[0] < 0x20 && s[0] != '\t' && s[0] != '\r' && s[0] != '\n')
+        return 1;
+    return s[0] == 0xEF && s[1] == 0xBF && (s[2] == 0xBE || s[2] == 0xBF) ? 3 : 0;
+}
+
+bool HoldsForbiddenXmlChar(const char* text)
+{
+    for (; text && *text; ++text) {
+        if (ForbiddenXmlCharLength(text))
+            return true;
+    }
+    return false;
+}
+
 void CXmlFile::PutEncoded(const char* text)
 {
     if (!text)
         return;
     std::string clean;
     AppendSanitized(clean, text, int(std::strlen(text)));
-    for (char c : clean) {
-        if (const char* entity = EntityOf(c))
+    for (size_t i = 0; i < clean.size(); ++i) {
+        const char c = clean[i];
+        if (const char* entity = EntityOf(c)) {
             PutRaw(entity);
-        else
+        } else if (const int forbidden = ForbiddenXmlCharLength(clean.c_str() + i)) {
+            PutRaw(kReplacement);
+            i += size_t(forbidden - 1);
+        } else {
             Put(c);
+        }
     }
 }
 

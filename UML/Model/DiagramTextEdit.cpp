@@ -8,6 +8,7 @@
 #include "MemDB/dbCursor.h"
 #include "Platform/Dc.h"
 #include "Pub/SYSConfig.h"
+#include "Pub/XmlChars.h"
 #include "UML/Model/PageState.h"
 #include "UML/Model/PageZoom.h"
 #include "UML/Model/SymbolRegistry.h"
@@ -78,6 +79,10 @@ bool CDiagramController::CommitTextEdit(CDC* dc)
     if (!Editor->EndEdit(edited))
         return false;
     const std::string text = static_cast<const char*>(edited);
+    if (HoldsForbiddenXmlChar(text.c_str())) {
+        theShellHooks.OutputMessage(kForbiddenXmlCharRefused);
+        return false;
+    }
     const char* runs = Editor->GetBuffer().GetRunText();
     const std::string syntax = runs ? runs : "";
     if (editing > 0) {

@@ -289,6 +289,7 @@ TEST_F(Browser, RenamingByClickOrF2CommitsOnEnterAndCancelsOnEsc)
         {"a click on the checked label, Enter", "Alpha", false, "Omega", VK_RETURN, true, "Omega", true},
         {"F2, Esc", "Omega", true, "Nothing", VK_ESCAPE, true, "Omega", false},
         {"F2, Enter on the same text", "Omega", true, nullptr, VK_RETURN, true, "Omega", false},
+        {"a control character is refused", "Omega", true, "Om\x01" "ega", VK_RETURN, true, "Omega", false},
         {"an empty name is taken", "Omega", true, "", VK_RETURN, true, "", true},
         {"a fixed element keeps its name", "Integer", true, "Float2", VK_RETURN, false, "Integer", false},
     };

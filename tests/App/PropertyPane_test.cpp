@@ -8,6 +8,7 @@
 #include "App/ShellServices.h"
 #include "Controls/OptionTreeColorItem.h"
 #include "Controls/OptionTreeComboBoxItem.h"
+#include "Controls/OptionTreeEditItem.h"
 #include "File/ModifiedUnits.h"
 #include "MemDB/ModelSchema.h"
 #include "MemDB/UndoLog.h"
@@ -199,6 +200,23 @@ TEST_F(PropertyPane, AColourCommitWritesTheSymbolAndMarksItsUnit)
     ASSERT_EQ(UndoLog::Undo(), 1);
     ASSERT_TRUE(FetchSymbolById(classSymbol, row));
     EXPECT_NE(COLORREF(row.Color), RGB(10, 20, 30));
+}
+
+// A value with a character no file can store is refused, with a message,
+// and nothing is written.
+TEST_F(PropertyPane, AValueWithAControlCharacterIsRefused)
+{
+    PropertyPaneShow(classSymbol, false);
+    UndoLog::Clear();
+    const size_t before = shell.Messages().size();
+    Edit<COptionTreeEditItem>(dynamic_cast<COptionTreeEditItem*>(RowKeyed(Category(*pane, "Base properties"), "Name")),
+                              [](COptionTreeEditItem* row) { row->SetWindowText("A\x1B[1m"); });
+    EXPECT_GT(ElementNamed("A"), 0);
+    EXPECT_EQ(UndoLog::UndoDepth(), 0u);
+    EXPECT_EQ(ModifiedUnits::IsModified(-1), 0);
+    const std::vector<std::string> messages = shell.Messages();
+    ASSERT_EQ(messages.size(), before + 1);
+    EXPECT_EQ(messages.back(), "A text that holds a control character cannot be stored and is refused");
 }
 
 TEST_F(PropertyPane, AStereotypeChangeDropsTheOldValuesAndTheSameOneKeepsThem)

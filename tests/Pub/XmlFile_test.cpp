@@ -194,6 +194,38 @@ TEST_F(XmlTest, LongValuesRoundTripWhole)
     EXPECT_EQ(Events(Contents()), "S a\nA v=" + value + "\nE a\n");
 }
 
+// A character XML 1.0 forbids, even as a reference, is written as U+FFFD;
+// a reader still takes it from a file written elsewhere.
+TEST_F(XmlTest, WriterNeverEmitsACharacterXmlForbids)
+{
+    const std::string fffd = "\xEF\xBF\xBD";
+    const struct {
+        std::string given;
+        std::string written;
+    } cases[] = {
+        { "a\x01" "b", "a" + fffd + "b" },
+        { "\x1B[0m", fffd + "[0m" },
+        { std::string("x\x1Fy\x7F", 4), "x" + fffd + "y\x7F" },
+        { "\xEF\xBF\xBEz\xEF\xBF\xBF", fffd + "z" + fffd },
+        { "\xEF\xBF\xBC\xEF\xBF\xBD", "\xEF\xBF\xBC\xEF\xBF\xBD" },
+        { "\t\r\n", "&#x09;&#x0D;&#x0A;" },
+    };
+    for (const auto& c : cases) {
+        {
+            auto xml = std::make_unique<CXmlFile>();
+            ASSERT_TRUE(xml->Open(path.c_str(), XML_WRITE));
+            xml->WriteHeader();
+            xml->BeginElement("a");
+            xml->WriteAttribute("v", c.given.c_str());
+            xml->WriteText(c.given.c_str());
+            xml->EndElement();
+            xml->Close();
+        }
+        EXPECT_EQ(Contents(), kBom + kDecl + "\r\n<a v=\"" + c.written + "\">" + c.written + "</a>\r\n") << c.given;
+    }
+    EXPECT_EQ(Events(kDecl + "<a v=\"x\x01y\"/>"), "S a\nA v=x\x01y\nE a\n");
+}
+
 TEST_F(XmlTest, AttributeKindsDuringReading)
 {
     Put(kDecl + "<a x=\"1\"/><b / y=\"2\">");
