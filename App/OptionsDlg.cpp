@@ -3,11 +3,15 @@
 #include "App/ShellServices.h"
 #include "Platform/MessageMap.h"
 #include "Platform/Resource.h"
+#include "Pub/PageLimits.h"
 #include "UML/Model/DrawResources.h"
 #include "UML/Model/PropertyRows.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 
 namespace {
 
@@ -69,15 +73,26 @@ void Fill(COptionTree& grid, const RowSpec (&rows)[N], const std::vector<int*>& 
     grid.ExpandAllItems();
 }
 
-// Reads the rows back in the same order; a row that is missing leaves its value.
-void Read(COptionTree& grid, const std::vector<int*>& values)
+// Reads the rows back in the same order; a row that is missing leaves its
+// value. A number is kept in typed as it was typed, and in the value cut to
+// what an int holds.
+template <size_t N>
+void Read(COptionTree& grid, const RowSpec (&rows)[N], const std::vector<int*>& values,
+          std::map<const int*, long long>& typed)
 {
     size_t i = 0;
     for (COptionTreeItem* category = grid.GetRootItem()->GetFirstChild(); category;
          category = category->GetNextSibling()) {
-        for (COptionTreeItem* row = category->GetFirstChild(); row && i < values.size();
-             row = row->GetNextSibling())
-            *values[i++] = row->GetValueInt();
+        for (COptionTreeItem* row = category->GetFirstChild(); row && i < values.size() && i < N;
+             row = row->GetNextSibling(), ++i) {
+            if (rows[i].kind != RowSpec::Number) {
+                *values[i] = row->GetValueInt();
+                continue;
+            }
+            const long long number = std::strtoll(row->GetValueText(), nullptr, 10);
+            typed[values[i]] = number;
+            *values[i] = int(std::clamp<long long>(number, INT_MIN, INT_MAX));
+        }
     }
 }
 
@@ -131,35 +146,46 @@ void COptionsDlg::FillDiagramSettings() { Fill(m_diagramGrid, kDiagramRows, Diag
 
 void COptionsDlg::FillChmSettings() { Fill(m_helpGrid, kChmRows, ChmValues(theSysConfig)); }
 
-void COptionsDlg::ReadDiagramSettings() { Read(m_diagramGrid, DiagramValues(m_config)); }
+void COptionsDlg::ReadDiagramSettings() { Read(m_diagramGrid, kDiagramRows, DiagramValues(m_config), m_typed); }
 
-void COptionsDlg::ReadChmSettings() { Read(m_helpGrid, ChmValues(m_config)); }
+void COptionsDlg::ReadChmSettings() { Read(m_helpGrid, kChmRows, ChmValues(m_config), m_typed); }
 
 void COptionsDlg::RefuseBadValues()
 {
     struct Bound {
         UINT label;
         int CSysConfig::*value;
-        bool (*valid)(int);
-        int least;  // the smallest value taken
+        int least;
+        int most;
     };
+    const int pageLeast = 2 * CSysConfig::PageEdge + 1;
     const Bound bounds[] = {
-        { 61549, &CSysConfig::m_nPageWidth, CSysConfig::IsValidPageSide, 2 * CSysConfig::PageEdge + 1 },
-        { 61550, &CSysConfig::m_nPageHeight, CSysConfig::IsValidPageSide, 2 * CSysConfig::PageEdge + 1 },
-        { 61539, &CSysConfig::m_nChmWidth, CSysConfig::IsValidHelpSize, 1 },
-        { 61541, &CSysConfig::m_nChmHeight, CSysConfig::IsValidHelpSize, 1 },
-        { 61542, &CSysConfig::m_nChmBoardWidth, CSysConfig::IsValidHelpSize, 1 },
+        { 61549, &CSysConfig::m_nPageWidth, pageLeast, kMaxPageWidth },
+        { 61550, &CSysConfig::m_nPageHeight, pageLeast, kMaxPageHeight },
+        { 61538, &CSysConfig::m_nChmLeft, INT_MIN, INT_MAX },
+        { 61540, &CSysConfig::m_nChmTop, INT_MIN, INT_MAX },
+        { 61539, &CSysConfig::m_nChmWidth, 1, INT_MAX },
+        { 61541, &CSysConfig::m_nChmHeight, 1, INT_MAX },
+        { 61542, &CSysConfig::m_nChmBoardWidth, 1, INT_MAX },
     };
     for (const Bound& bound : bounds) {
-        const int typed = m_config.*bound.value;
-        if (bound.valid(typed))
+        int& value = m_config.*bound.value;
+        const auto found = m_typed.find(&value);
+        const long long typed = found != m_typed.end() ? found->second : value;
+        if (typed >= bound.least && typed <= bound.most)
             continue;
-        char line[160];
-        std::snprintf(line, sizeof line, "%s %d is refused: it must be %d or more; %d is kept",
-                      LoadResString(bound.label).GetString(), typed, bound.least, theSysConfig.*bound.value);
+        char range[64];
+        if (bound.most == INT_MAX && bound.least != INT_MIN)
+            std::snprintf(range, sizeof range, "%d or more", bound.least);
+        else
+            std::snprintf(range, sizeof range, "from %d to %d", bound.least, bound.most);
+        char line[200];
+        std::snprintf(line, sizeof line, "%s %lld is refused: it must be %s; %d is kept",
+                      LoadResString(bound.label).GetString(), typed, range, theSysConfig.*bound.value);
         OutputMessage(line);
-        m_config.*bound.value = theSysConfig.*bound.value;
+        value = theSysConfig.*bound.value;
     }
+    m_typed.clear();
 }
 
 void COptionsDlg::OnOK()

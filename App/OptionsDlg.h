@@ -10,6 +10,8 @@
 #include "Platform/Dialog.h"
 #include "Pub/SYSConfig.h"
 
+#include <map>
+
 class COptionsDlg : public CDialog {
 public:
     BOOL Create(CWnd* pParentWnd);
@@ -22,9 +24,10 @@ public:
     COptionTree& GetHelpGrid() { return m_helpGrid; }
     CCoolTabCtrl& GetTabs() { return m_tabs; }
 
-    // A page side its edges fill, or a help window size of zero or less, is
-    // refused with a line in the Messages pane and the old value kept; the
-    // other values are applied.
+    // A page side its edges fill or larger than a diagram's largest page, a
+    // help window size of zero or less, or a number no int holds, is refused
+    // with a line in the Messages pane that gives the range, and the old
+    // value kept; the other values are applied.
     void OnOK() override;
     void OnCancel() override;
     void OnReset();
@@ -39,6 +42,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     CSysConfig m_config;
+    // The number rows as typed, by their value in m_config, from reading the
+    // grids until RefuseBadValues.
+    std::map<const int*, long long> m_typed;
     COptionTree m_diagramGrid;
     COptionTree m_helpGrid;
     CCoolTabCtrl m_tabs;

@@ -3,6 +3,7 @@
 #include "Pub/AtomicSave.h"
 #include "Pub/Log.h"
 #include "Pub/ModuleDir.h"
+#include "Pub/PageLimits.h"
 #include "Pub/TextHelpers.h"
 #include "Pub/XmlFile.h"
 
@@ -115,9 +116,9 @@ BOOL CSysConfig::LoadFrom(const char* path)
             while (xml.ReadNextAttribute()) {
                 const char* name = xml.GetName();
                 if (Is(name, "WIDTH"))
-                    m_nPageWidth = Bounded(xml.GetValue(), IsValidPageSide, kDefaultPageWidth);
+                    m_nPageWidth = Bounded(xml.GetValue(), [](int v) { return IsValidPageSide(v) && v <= kMaxPageWidth; }, kDefaultPageWidth);
                 else if (Is(name, "HEIGHT"))
-                    m_nPageHeight = Bounded(xml.GetValue(), IsValidPageSide, kDefaultPageHeight);
+                    m_nPageHeight = Bounded(xml.GetValue(), [](int v) { return IsValidPageSide(v) && v <= kMaxPageHeight; }, kDefaultPageHeight);
                 else if (Is(name, "FONTSIZE")) {
                     m_nFontSize = Bounded(xml.GetValue(), Positive, kDefaultFontSize);
                     m_nSmallFontSize = int(m_nFontSize * 0.75);

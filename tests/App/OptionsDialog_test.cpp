@@ -67,11 +67,11 @@ protected:
     {
         return RowLabelled(dlg->GetDiagramGrid(), label) ? dlg->GetDiagramGrid() : dlg->GetHelpGrid();
     }
-    void Type(const char* label, int value)
+    void Type(const char* label, const char* text)
     {
         auto* row = dynamic_cast<COptionTreeEditItem*>(RowLabelled(Grid(label), label));
         ASSERT_NE(row, nullptr) << label;
-        row->SetWindowText(std::to_string(value).c_str());
+        row->SetWindowText(text);
     }
     void SetColour(const char* label, COLORREF colour)
     {
@@ -142,49 +142,58 @@ TEST_F(OptionsDialog, ColourRowsShowASwatchOfTheirColour)
     }
 }
 
-// A page side must leave room inside its edges of 1500; a help window must
-// have a size. Each refused value is said in the Messages pane and the old
-// one stays; the values beside it are applied.
-TEST_F(OptionsDialog, RefusesPageSidesItsEdgesFillAndHelpSizesOfZeroOrLess)
+// A page side must leave room inside its edges of 1500 and be no larger
+// than a diagram's largest page; a help window must have a size; no number
+// may exceed what an int holds. Each refused value is said, with the range,
+// in the Messages pane and the old one stays; the values beside it are
+// applied.
+TEST_F(OptionsDialog, RefusesValuesOutsideTheirRange)
 {
     struct Case {
         const char* label;
-        int typed;
+        const char* typed;
         int CSysConfig::*value;
         int expected;
-        bool refused;
+        const char* range;  // null when the value is taken
     };
     const Case cases[] = {
-        { "Default width", 0, &CSysConfig::m_nPageWidth, 21000, true },
-        { "Default width", -21000, &CSysConfig::m_nPageWidth, 21000, true },
-        { "Default width", 3000, &CSysConfig::m_nPageWidth, 21000, true },
-        { "Default width", 3001, &CSysConfig::m_nPageWidth, 3001, false },
-        { "Default height", 2999, &CSysConfig::m_nPageHeight, 29700, true },
-        { "Default height", 42000, &CSysConfig::m_nPageHeight, 42000, false },
-        { "Width", 0, &CSysConfig::m_nChmWidth, 800, true },
-        { "Width", 1, &CSysConfig::m_nChmWidth, 1, false },
-        { "Height", -1, &CSysConfig::m_nChmHeight, 600, true },
-        { "Board width", 0, &CSysConfig::m_nChmBoardWidth, 180, true },
-        { "Left", -10, &CSysConfig::m_nChmLeft, -10, false },
-        { "Top", 0, &CSysConfig::m_nChmTop, 0, false },
+        { "Default width", "0", &CSysConfig::m_nPageWidth, 21000, "from 3001 to 42000" },
+        { "Default width", "-21000", &CSysConfig::m_nPageWidth, 21000, "from 3001 to 42000" },
+        { "Default width", "3000", &CSysConfig::m_nPageWidth, 21000, "from 3001 to 42000" },
+        { "Default width", "3001", &CSysConfig::m_nPageWidth, 3001, nullptr },
+        { "Default width", "42000", &CSysConfig::m_nPageWidth, 42000, nullptr },
+        { "Default width", "42001", &CSysConfig::m_nPageWidth, 21000, "from 3001 to 42000" },
+        { "Default width", "99999999999", &CSysConfig::m_nPageWidth, 21000, "from 3001 to 42000" },
+        { "Default height", "2999", &CSysConfig::m_nPageHeight, 29700, "from 3001 to 59400" },
+        { "Default height", "42000", &CSysConfig::m_nPageHeight, 42000, nullptr },
+        { "Default height", "59401", &CSysConfig::m_nPageHeight, 29700, "from 3001 to 59400" },
+        { "Width", "0", &CSysConfig::m_nChmWidth, 800, "1 or more" },
+        { "Width", "1", &CSysConfig::m_nChmWidth, 1, nullptr },
+        { "Width", "4294967297", &CSysConfig::m_nChmWidth, 800, "1 or more" },
+        { "Height", "-1", &CSysConfig::m_nChmHeight, 600, "1 or more" },
+        { "Board width", "0", &CSysConfig::m_nChmBoardWidth, 180, "1 or more" },
+        { "Left", "-10", &CSysConfig::m_nChmLeft, -10, nullptr },
+        { "Left", "-99999999999", &CSysConfig::m_nChmLeft, 0, "from -2147483648 to 2147483647" },
+        { "Top", "0", &CSysConfig::m_nChmTop, 0, nullptr },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.label) + " " + std::to_string(c.typed));
+        SCOPED_TRACE(std::string(c.label) + " " + c.typed);
         theSysConfig.SetDefaults();
         shell.Command(kOptions);
-        Type("Default height", 30000);
+        Type("Default height", "30000");
         Type(c.label, c.typed);
         const size_t before = shell.Messages().size();
         Click(IDOK);
         EXPECT_FALSE(dlg->IsWindowVisible());
         EXPECT_EQ(theSysConfig.*c.value, c.expected);
-        if (c.label != std::string("Default height")) {
+        if (std::string(c.label) != "Default height") {
             EXPECT_EQ(theSysConfig.m_nPageHeight, 30000) << "the other values are applied";
         }
         const std::vector<std::string> messages = shell.Messages();
-        ASSERT_EQ(messages.size(), before + (c.refused ? 1 : 0));
-        if (c.refused) {
-            EXPECT_EQ(messages.back().find(c.label), 0u) << messages.back();
+        ASSERT_EQ(messages.size(), before + (c.range ? 1 : 0));
+        if (c.range) {
+            EXPECT_EQ(messages.back(), std::string(c.label) + " " + c.typed + " is refused: it must be " + c.range +
+                                           "; " + std::to_string(c.expected) + " is kept");
         }
     }
 }
@@ -212,7 +221,7 @@ TEST_F(OptionsDialog, ResetIsInForceEvenWhenCancelled)
     theSysConfig.m_nPageWidth = 30000;
     theSysConfig.m_nChmBoardWidth = 99;
     shell.Command(kOptions);
-    Type("Default height", 40000);
+    Type("Default height", "40000");
     Click(3);
     EXPECT_EQ(theSysConfig.m_nPageWidth, 21000);
     EXPECT_EQ(RowLabelled(dlg->GetDiagramGrid(), "Default width")->GetValueInt(), 21000);
@@ -225,8 +234,8 @@ TEST_F(OptionsDialog, ResetIsInForceEvenWhenCancelled)
 
 TEST_F(OptionsDialog, ShowingAgainDropsWhatWasTypedBeforeACancel)
 {
-    Type("Default width", 5000);
-    Type("Left", 77);
+    Type("Default width", "5000");
+    Type("Left", "77");
     Click(IDCANCEL);
     EXPECT_EQ(theSysConfig.m_nPageWidth, 21000);
     shell.Command(kOptions);
