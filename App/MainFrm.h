@@ -62,8 +62,12 @@ public:
 
     // Project commands. CloseProject is false when the user cancelled or a
     // file of the project could not be saved (the project then stays open).
+    // OpenProject is true when the project at path is the open one after it.
+    // SaveAll commits the property pane's open edit and saves every modified
+    // unit; false when a file was not written.
     bool CloseProject();
-    void OpenProject(std::string path, bool create);
+    bool OpenProject(std::string path, bool create);
+    bool SaveAll();
     // Closes the diagram (below 1: all) and shows the next one of the list.
     void CloseDiagram(int diagramId);
     void LocateElement(int elementId);

@@ -206,10 +206,12 @@ void CMainFrame::OnFileSave()
         SaveProject(element);
 }
 
-void CMainFrame::OnFileSaveAll()
+void CMainFrame::OnFileSaveAll() { SaveAll(); }
+
+bool CMainFrame::SaveAll()
 {
     m_wndPropertyPane.CommitOpenEdit();
-    SaveProject(-1);
+    return SaveProject(-1);
 }
 
 bool CMainFrame::SaveProject(int unit)
@@ -251,21 +253,22 @@ bool CMainFrame::CloseProject()
     return true;
 }
 
-void CMainFrame::OpenProject(std::string path, bool create)
+bool CMainFrame::OpenProject(std::string path, bool create)
 {
     if (!CloseProject())
-        return;
+        return false;
     const BOOL opened = create ? ProjectStore::New(path.c_str()) : ProjectStore::Open(path.c_str());
     if (!opened) {
         // The store reports files it could read; a missing or unreadable
         // one is reported here.
         if (!create && access(path.c_str(), R_OK) != 0)
             ::OutputMessage("Fail to open " + path);
-        return;
+        return false;
     }
     theSysConfig.AddRecentProject(path.c_str());
     UpdateRecentMenu(theSysConfig.m_recentProjects, path.c_str(), &m_menu);
     m_wndModelBrowser.Refresh(true);
+    return true;
 }
 
 void CMainFrame::OnAppExit() { SendMessage(WM_CLOSE); }

@@ -14,8 +14,6 @@ struct ApplicationState {};
 
 enum ApplicationProperty { kProjectOpened = 1, kCheckedModel, kModelId, kLibraryId, kPredefinedId };
 
-// The command of File/Save All.
-const UINT kSaveAllCommand = 32783;
 // The string-table entry of the application title.
 const UINT kAppTitle = 57344;
 
@@ -123,8 +121,7 @@ bool OpenOrCreate(JSContext* cx, unsigned argc, JS::Value* vp, bool create)
     CMainFrame* frame = GetMainFrame();
     if (!frame)
         return false;
-    frame->OpenProject(path, create);
-    args.rval().setBoolean(true);
+    args.rval().setBoolean(frame->OpenProject(path, create));
     return true;
 }
 
@@ -141,8 +138,7 @@ bool CloseProjectNative(JSContext* cx, unsigned argc, JS::Value* vp)
     CMainFrame* frame = GetMainFrame();
     if (!frame)
         return false;
-    frame->CloseProject();
-    args.rval().setBoolean(true);
+    args.rval().setBoolean(frame->CloseProject());
     return true;
 }
 
@@ -155,8 +151,7 @@ bool SaveProjectNative(JSContext* cx, unsigned argc, JS::Value* vp)
     CMainFrame* frame = GetMainFrame();
     if (!frame)
         return false;
-    frame->SendMessage(WM_COMMAND, kSaveAllCommand);
-    args.rval().setBoolean(true);
+    args.rval().setBoolean(frame->SaveAll());
     return true;
 }
 

@@ -6,7 +6,10 @@
 #include "MemDB/dbQueryText.h"
 #include "MemDB/dbTableInfo.h"
 #include "Platform/CString.h"
+#include "Pub/PageLimits.h"
+#include "Pub/XmlChars.h"
 #include "Scripting/HostClass.h"
+#include "UML/Model/FieldText.h"
 #include "UML/Model/Symbol.h"
 #include "UML/Model/SymbolRegistry.h"
 
@@ -29,6 +32,14 @@ extern const HostClassDef kDatabase;
 extern const HostConstant kConstants[];
 
 int Number(const DatabaseState& db) { return int(db.ids.size()); }
+
+// A value the model does not take: a warning, and the script goes on with
+// the method's false or 0 already set.
+bool Refuse(JSContext* cx, const std::string& text)
+{
+    ScriptWarn(cx, text);
+    return true;
+}
 
 bool GetDatabaseProperty(JSContext*, JS::HandleObject obj, int tinyId, JS::MutableHandleValue vp)
 {
@@ -228,10 +239,33 @@ bool SetColumn(JSContext* cx, unsigned argc, JS::Value* vp)
         if (!ArgText(cx, args, i, pairs[i]))
             return ScriptWarn(cx, "Column name and value should be prompted");
     }
+    for (unsigned i = 1; i < pairs.size(); i += 2) {
+        if (HoldsForbiddenXmlChar(pairs[i].c_str()))
+            return Refuse(cx, "The value of " + pairs[i - 1] + " holds a control character; nothing is set");
+    }
     db->columns.insert(db->columns.end(), pairs.begin(), pairs.end());
     args.rval().setBoolean(true);
     return true;
 }
+
+// The symbol row the pairs make of row has its box on its page; a page that
+// is missing bounds it by the largest page.
+bool BoxOnPage(SymbolT row, const ColumnValueList& pairs)
+{
+    for (size_t i = 0; i + 1 < pairs.size(); i += 2)
+        SetFieldText(pairs[i], pairs[i + 1], &SymbolT::TableInfo, &row);
+    int width = kMaxPageWidth;
+    int height = kMaxPageHeight;
+    dbTypedCursor<ModelPage> page(&ModelPage::TableInfo);
+    if (page.SelectByKey("ID", row.PID) > 0) {
+        width = page->PageWidth;
+        height = page->PageHeight;
+    }
+    const auto within = [](int value, int most) { return value >= 0 && value <= most; };
+    return within(row.x1, width) && within(row.x2, width) && within(row.y1, height) && within(row.y2, height);
+}
+
+const char kOffPage[] = "Symbol coordinates outside the page are refused";
 
 ColumnValueList QueuedPairs(const DatabaseState& db)
 {
@@ -266,6 +300,10 @@ bool Insert(JSContext* cx, unsigned argc, JS::Value* vp, bool element)
     if (!ArgMetaclass(cx, args, prototype))
         return false;
     const ColumnValueList pairs = QueuedPairs(*db);
+    if (!element && !BoxOnPage(SymbolT(), pairs)) {
+        db->columns.clear();
+        return Refuse(cx, kOffPage);
+    }
     const int id = element ? prototype->InsertElementFields(pairs) : prototype->InsertSymbolFields(pairs);
     db->columns.clear();
     args.rval().setInt32(id);
@@ -313,7 +351,13 @@ bool UpdateSymbol(JSContext* cx, unsigned argc, JS::Value* vp)
     int32_t id;
     if (!ArgWholeInt(cx, args, 0, id) || id < 0)
         return ScriptWarn(cx, "Invalid symbol id");
-    const bool updated = UpdateSymbolFields(id, QueuedPairs(*db));
+    const ColumnValueList pairs = QueuedPairs(*db);
+    dbTypedCursor<SymbolT> current(&SymbolT::TableInfo);
+    if (current.SelectByKey("ID", id) > 0 && !BoxOnPage(*current.GetRecord(), pairs)) {
+        db->columns.clear();
+        return Refuse(cx, kOffPage);
+    }
+    const bool updated = UpdateSymbolFields(id, pairs);
     db->columns.clear();
     args.rval().setBoolean(updated);
     return true;

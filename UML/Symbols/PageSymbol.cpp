@@ -9,6 +9,7 @@
 #include "Pub/BufferedFile.h"
 #include "Pub/GuidText.h"
 #include "Pub/Log.h"
+#include "Pub/PageLimits.h"
 #include "Pub/TextHelpers.h"
 #include "Pub/TextPool.h"
 #include "Pub/XmlFile.h"
@@ -17,6 +18,7 @@
 #include "UML/Model/PropertyRows.h"
 #include "UML/Symbols/BaseRows.h"
 #include "UML/Model/ShellHooks.h"
+#include "UML/Model/SymbolFields.h"
 #include "UML/Model/StereotypeValues.h"
 
 #include <algorithm>
@@ -27,9 +29,6 @@
 #include <vector>
 
 namespace {
-
-const int kMaxPageWidth = 42000;
-const int kMaxPageHeight = 59400;
 
 // The four page values at full width: files and scripts give 32-bit numbers,
 // and the edges are narrowed to 16 bits only once they are known to fit.
@@ -230,6 +229,7 @@ int CPageSymbol::InsertElementFields(const ColumnValueList& pairs)
     page.ID = element.ID;
     values.Store(page);
     theModelDb.InsertRecord(&ModelPage::TableInfo, &page);
+    theShellHooks.MarkModified(element.ID, 1);
     return element.ID;
 }
 
@@ -247,16 +247,20 @@ bool CPageSymbol::UpdateElementFields(int elementId, const ColumnValueList& pair
     }
     if (!FetchPageRow(elementId, page, &pageOid))
         return false;
+    const ModelT before = element;
     PageValues values(page);
     ApplyPagePairs(pairs, element, values);
     if (!values.Fit()) {
         LogRefusedValues(element.Name ? element.Name : "Page", values);
         return false;
     }
-    values.Store(page);
     element.ID = elementId;
+    if (RefusesNewOwner(*this, before, element))
+        return false;
+    values.Store(page);
     theModelDb.UpdateRecord(elementOid, &ModelT::TableInfo, &element);
     theModelDb.UpdateRecord(pageOid, &ModelPage::TableInfo, &page);
+    MarkElementUnits(before, element);
     return true;
 }
 

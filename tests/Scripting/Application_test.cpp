@@ -9,6 +9,8 @@
 #include "Platform/DialogHook.h"
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -88,9 +90,58 @@ TEST_F(ApplicationTest, ProjectCommandsGoThroughTheMainWindow)
     EXPECT_EQ(shell.Run("print(a.newProject('" + made + "'), a.saveProject(), a.projectOpened)"), Lines{ "true true true" });
     EXPECT_TRUE(fs::exists(made));
     EXPECT_TRUE(fs::exists(shell.Folder() + "Made/Made.uml"));
-    // A file that cannot be read: the request is made, the shell says why.
+    // A file that cannot be read: the request fails, the shell says why.
     EXPECT_EQ(shell.Run("print(a.openProject('" + shell.Folder() + "none.fup'), a.projectOpened)"),
-              (Lines{ "Fail to open " + shell.Folder() + "none.fup", "true false" }));
+              (Lines{ "Fail to open " + shell.Folder() + "none.fup", "false false" }));
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// What a script writes through Database marks the units that store it: Save
+// writes it, and closing asks first. Each row is one change, saved before
+// the next.
+TEST_F(ApplicationTest, ScriptChangesAreSavedWithTheirUnit)
+{
+    const std::string core = std::to_string(ElementId("Core"));
+    const std::string alpha = std::to_string(ElementId("Alpha"));
+    const std::string beta = std::to_string(ElementId("Beta"));
+    const struct {
+        std::string script;
+        std::string inFile;
+        std::string goneFromFile;
+    } cases[] = {
+        { "d.setColumn('Name', 'Renamed'); d.updateModel('Class', " + alpha + ")", "Name=\"Renamed\"", "\"Alpha\"" },
+        { "d.setColumn('Name', 'Added', 'FID', " + core + "); d.insertModel('Class')", "Name=\"Added\"", "" },
+        { "d.setColumn('FID', " + alpha + "); d.updateModel('Class', " + beta + ")",
+          "<Class Name=\"Beta\" GUID=\"C2\"/>\r\n</Class>", "" },
+    };
+    const std::string unit = shell.Folder() + "Demo/Demo.uml";
+    shell.Run("var d = new Database(); var a = new Application();");
+    for (const auto& c : cases) {
+        EXPECT_EQ(shell.Run(c.script), Lines{}) << c.script;
+        EXPECT_TRUE(ProjectStore::IsModified()) << c.script;
+        EXPECT_EQ(shell.Run("print(a.saveProject())"), Lines{ "true" }) << c.script;
+        EXPECT_FALSE(ProjectStore::IsModified()) << c.script;
+        const std::string text = ReadText(unit);
+        EXPECT_NE(text.find(c.inFile), std::string::npos) << c.script << "\n" << text;
+        if (!c.goneFromFile.empty()) {
+            EXPECT_EQ(text.find(c.goneFromFile), std::string::npos) << c.script;
+        }
+    }
+
+    // Closing after a change asks; Cancel keeps the project open and says so.
+    shell.Run("d.setColumn('Name', 'Again'); d.updateModel('Class', " + alpha + ")");
+    EXPECT_EQ(shell.Run("print(a.closeProject(), a.projectOpened)", "script.js",
+                        { { DialogKind::MessageBox, IDCANCEL, nullptr } }),
+              Lines{ "false true" });
+    EXPECT_EQ(shell.Unanswered(), 0u);
+    EXPECT_FALSE(ProjectStore::IsClosed());
 }
 
 TEST_F(ApplicationTest, OutputChmCompilesTheElementsHelp)

@@ -132,8 +132,8 @@ TEST_F(DatabaseTest, GetColumnReadsEveryColumnAsTheCursorsDo)
               Lines{ "1 " });
 }
 
-// Rows written by a script go straight into the engine: no undo record and
-// no unit marked as modified.
+// Rows written by a script go straight into the engine, without an undo
+// record; the unit that stores them is marked, so that Save writes them.
 TEST_F(DatabaseTest, WritesLeaveNoUndoRecord)
 {
     const size_t undo = UndoLog::UndoDepth();
@@ -142,11 +142,89 @@ TEST_F(DatabaseTest, WritesLeaveNoUndoRecord)
                         "d.setColumn('Name', 'Renamed'); print(d.updateModel('Class', " + std::to_string(beta) + "), id > 5)"),
               Lines{ "true true" });
     EXPECT_EQ(UndoLog::UndoDepth(), undo);
-    EXPECT_FALSE(ProjectStore::IsModified());
+    EXPECT_TRUE(ProjectStore::IsModified());
     const ModelT made = Fetch<ModelT>("Name", "Made");
     EXPECT_STREQ(made.Type, "Class");
     EXPECT_EQ(made.SN, made.ID);
     EXPECT_EQ(ElementId("Renamed"), beta);
+}
+
+// A new owner must exist and be able to own the element; a refusal
+// writes nothing.
+TEST_F(DatabaseTest, UpdateModelRefusesAnOwnerThatCannotOwnTheElement)
+{
+    const int beta = ElementId("Beta");
+    const int core = ElementId("Core");
+    const struct {
+        int owner;
+        bool taken;
+    } cases[] = {
+        { 999999, false },                  // no such element
+        { ElementId("count"), false },      // an attribute owns no class
+        { beta, false },                    // itself
+        { ElementId("Alpha"), true },
+        { core, true },
+    };
+    for (const auto& c : cases) {
+        const int before = Fetch<ModelT>("Name", "Beta").FID;
+        EXPECT_EQ(shell.Run("var d = new Database(); d.setColumn('FID', " + std::to_string(c.owner) +
+                            "); print(d.updateModel('Class', " + std::to_string(beta) + "))"),
+                  Lines{ c.taken ? "true" : "false" })
+            << c.owner;
+        EXPECT_EQ(Fetch<ModelT>("Name", "Beta").FID, c.taken ? c.owner : before) << c.owner;
+    }
+}
+
+// A symbol's box must lie on its page, here 21000 by 29700, or on the
+// largest page when its page is missing. A box off it is refused with a
+// warning; the script goes on.
+TEST_F(DatabaseTest, SymbolBoxesOffTheirPageAreRefused)
+{
+    ASSERT_EQ(shell.Run("var d = new Database(); d.setColumn('Name', 'P', 'FID', " + std::to_string(ElementId("Core")) +
+                        "); var page = d.insertModel('Page');\n"
+                        "d.setColumn('PID', page, 'x2', 10, 'y2', 10); var shown = d.insertSymbol('Class'); print(shown > 0)"),
+              Lines{ "true" });
+    const struct {
+        const char* pairs;
+        bool taken;
+    } cases[] = {
+        { "'x1', 0, 'y1', 0, 'x2', 100, 'y2', 100", true },
+        { "'x1', 20000, 'y1', 28000, 'x2', 21000, 'y2', 29700", true },
+        { "'x2', 21001", false },
+        { "'y2', 29701", false },
+        { "'y1', -1", false },
+        { "'x1', 2147483647", false },
+        { "'x1', -2147483648, 'x2', -2147483000", false },
+        { "'PID', 999999, 'x2', 42000, 'y2', 59400", true },
+        { "'PID', 999999, 'x2', 42001", false },
+    };
+    std::vector<ScriptCase> runs;
+    for (const auto& c : cases) {
+        const Lines answer = c.taken ? Lines{ "true" }
+                                     : Lines{ "Symbol coordinates outside the page are refused", "@1", "false" };
+        const std::string set = "d.setColumn('PID', page, " + std::string(c.pairs) + "); ";
+        runs.push_back({ set + "print(d.insertSymbol('Class') > 0)", answer });
+        runs.push_back({ set + "print(d.updateSymbol(shown))", answer });
+    }
+    RunCases(runs);
+}
+
+// A value that holds a character an XML file cannot hold is refused where
+// the script sets it; the script goes on and nothing is queued.
+TEST_F(DatabaseTest, SetColumnRefusesControlCharacters)
+{
+    const int id = ElementId("Beta");
+    const std::string beta = std::to_string(id);
+    RunCases({
+        { "var d = new Database(); print(d.setColumn('Name', 'a\\u0001b'))",
+          { "The value of Name holds a control character; nothing is set", "@1", "false" } },
+        { "print(d.setColumn('Name', 'x', 'Stereotype', '\\u001b[0m'))",
+          { "The value of Stereotype holds a control character; nothing is set", "@1", "false" } },
+        { "print(d.setColumn('Name', '\\uffff'), d.updateModel('Class', " + beta + "))",
+          { "The value of Name holds a control character; nothing is set", "@1", "No column has been set", "@1" } },
+        { "print(d.setColumn('Name', 'tab\\there'), d.updateModel('Class', " + beta + "))", { "true true" } },
+    });
+    EXPECT_EQ(ElementId("tab\there"), id);
 }
 
 // A text of any length reads whole, so writing it back keeps its end.
