@@ -196,6 +196,7 @@ BOOL Open(const char* path)
         }
     }
     xml.Close();
+    CheckLoadedSymbols();
     return TRUE;
 }
 

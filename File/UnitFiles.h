@@ -11,3 +11,6 @@ void ReportStoreProblem(const std::string& text);
 void ForgetLoadedUnitFiles();
 // Whether path (after "." and "..") lies inside folder.
 bool PathInsideFolder(const char* folder, const char* path);
+// Names the loaded symbols nothing reaches and moves those off their page
+// onto it.
+void CheckLoadedSymbols();

@@ -192,3 +192,38 @@ TEST_F(UnitLoaderTest, AFileCutShortKeepsItsRowsInTheTreeAndItsBytes)
 }
 
 } // namespace
+
+namespace {
+
+// Symbols nothing would reach are named when the project opens: one whose
+// element is missing, and one off its page, which is moved onto it with the
+// symbols nested in it. A symbol on its page is left alone.
+TEST_F(UnitLoaderTest, SymbolsNothingReachesAreNamedAndThoseOffThePageMovedOntoIt)
+{
+    TestFolder::Write(p.path + "Demo.uml",
+                      Unit("<Class Name=\"A\" GUID=\"GA\"/>\r\n"
+                           "<Classdiagram Name=\"D\" GUID=\"GD\">\r\n"
+                           "<Page Name=\"P\" GUID=\"GP\">\r\n"
+                           "<Class sid=\"S1\" mid=\"GA\" area=\"7D0,7D0,2710,1770\"/>\r\n"
+                           "<Class sid=\"S2\" mid=\"GONE\" area=\"7D0,7D0,2710,1770\"/>\r\n"
+                           "<Package sid=\"S3\" area=\"7FFFFF00,-80000000,7FFFFFFF,-7FFFFF00\">\r\n"
+                           "<Class sid=\"S4\" mid=\"GA\" area=\"7FFFFF10,-7FFFFFF0,7FFFFF20,-7FFFFFE0\"/>\r\n"
+                           "</Package>\r\n"
+                           "</Page>\r\n"
+                           "</Classdiagram>\r\n"));
+    ASSERT_TRUE(ProjectStore::Open((p.path + "Demo.fup").c_str()));
+    EXPECT_EQ(Messages(), "Symbol Class S2 on page P shows element GONE, which is missing\n"
+                          "Symbol Package S3 on page P lies outside its page; it is moved onto it\n");
+    std::vector<std::string> boxes;
+    for (const std::string& row : Rows()) {
+        if (row.rfind("symbol ", 0) == 0)
+            boxes.push_back(row);
+    }
+    ASSERT_EQ(boxes.size(), 4u);
+    EXPECT_NE(boxes[0].find(" 2000,2000,10000,6000 "), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[2].find(" 20745,0,21000,256 "), std::string::npos) << boxes[2];
+    EXPECT_NE(boxes[3].find(" 20761,16,20777,32 "), std::string::npos) << boxes[3];
+    EXPECT_FALSE(ModifiedUnits::IsModified(-1));
+}
+
+} // namespace

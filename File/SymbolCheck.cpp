@@ -1,0 +1,109 @@
+// The symbols a project's files place where nothing reaches them, looked for
+// once the project has loaded: a symbol whose element is missing, and a
+// top-level symbol whose box lies off its page. Each is named in the
+// Messages pane; a box off its page is moved onto it, with the symbols
+// nested in it, so that it can be selected and mended. The move is not a
+// modification: the file changes only when its unit is saved for another.
+#include "File/UnitFiles.h"
+
+#include "MemDB/db.h"
+#include "MemDB/dbCursor.h"
+#include "MemDB/dbQueryText.h"
+#include "UML/Model/SymbolRows.h"
+
+#include <algorithm>
+#include <climits>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Text(const char* text) { return text ? text : ""; }
+
+std::string PageName(int pageId)
+{
+    ModelT page;
+    return FetchElementById(pageId, page) && page.Name ? page.Name : std::to_string(pageId);
+}
+
+std::string Named(const SymbolT& row)
+{
+    return "Symbol " + Text(row.Type) + " " + Text(row.SGUID) + " on page " + PageName(row.PID);
+}
+
+// The shift that brings [low, high] into [0, most], keeping low at 0 or
+// more when the span is wider; 0 when it lies inside.
+long long ShiftInto(int a, int b, int most)
+{
+    const long long low = std::min(a, b), high = std::max(a, b);
+    if (low < 0)
+        return -low;
+    return high > most ? std::max<long long>(most - high, -low) : 0;
+}
+
+int Moved(int value, long long shift) { return int(std::clamp<long long>(value + shift, INT_MIN, INT_MAX)); }
+
+// Moves the symbol and every symbol nested in it.
+void MoveWithNested(int symbolId, long long dx, long long dy)
+{
+    std::vector<int> pending{ symbolId };
+    while (!pending.empty()) {
+        const int id = pending.back();
+        pending.pop_back();
+        SymbolT row;
+        oid_t oid = 0;
+        if (!FetchSymbolById(id, row, &oid))
+            continue;
+        row.x1 = Moved(row.x1, dx);
+        row.x2 = Moved(row.x2, dx);
+        row.tx1 = Moved(row.tx1, dx);
+        row.tx2 = Moved(row.tx2, dx);
+        row.y1 = Moved(row.y1, dy);
+        row.y2 = Moved(row.y2, dy);
+        row.ty1 = Moved(row.ty1, dy);
+        row.ty2 = Moved(row.ty2, dy);
+        theModelDb.UpdateRecord(oid, &SymbolT::TableInfo, &row);
+        dbQueryText q;
+        q.Append(dbFragText, "FID=").Append(dbFragInt4, &id);
+        dbTypedCursor<SymbolT> nested(&SymbolT::TableInfo);
+        if (nested.Select(q, dbCursorViewOnly) > 0)
+            do
+                pending.push_back(nested->ID);
+            while (nested.Next());
+    }
+}
+
+} // namespace
+
+void CheckLoadedSymbols()
+{
+    std::vector<SymbolT> offPage;
+    std::vector<std::string> lines;
+    {
+        dbTypedCursor<SymbolT> c(&SymbolT::TableInfo);
+        dbQueryText all;
+        all.Append(dbFragText, "order by ID");
+        if (c.Select(all, dbCursorViewOnly) > 0)
+            do {
+                const SymbolT& row = *c.GetRecord();
+                ModelT element;
+                if (row.GUID && *row.GUID && !FetchElementByGuid(row.GUID, element))
+                    lines.push_back(Named(row) + " shows element " + row.GUID + ", which is missing");
+                if (row.FID == 0)
+                    offPage.push_back(row);
+            } while (c.Next());
+    }
+    for (const SymbolT& row : offPage) {
+        dbTypedCursor<ModelPage> page(&ModelPage::TableInfo);
+        if (page.SelectByKey("ID", row.PID) <= 0)
+            continue;
+        const long long dx = ShiftInto(row.x1, row.x2, page->PageWidth);
+        const long long dy = ShiftInto(row.y1, row.y2, page->PageHeight);
+        if (dx == 0 && dy == 0)
+            continue;
+        lines.push_back(Named(row) + " lies outside its page; it is moved onto it");
+        MoveWithNested(row.ID, dx, dy);
+    }
+    for (const std::string& line : lines)
+        ReportStoreProblem(line);
+}
