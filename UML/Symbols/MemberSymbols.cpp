@@ -8,6 +8,7 @@
 #include "UML/Model/HtmlRows.h"
 #include "UML/Model/ParameterText.h"
 #include "UML/Model/PropertyRows.h"
+#include "UML/Model/ShellHooks.h"
 #include "UML/Model/SymbolText.h"
 #include "UML/Model/TypeResolution.h"
 #include "UML/Symbols/TextPieces.h"
@@ -74,6 +75,32 @@ bool DeletedAsEmpty(const SymbolT& row)
     return true;
 }
 
+// The closing bracket of the multiplicity opened at open: the last "]" of
+// the text, so that a "]" inside it does not cut it; npos without one.
+size_t MultiplicityEnd(const std::string& text, size_t open)
+{
+    const size_t close = text.rfind(']');
+    return close != std::string::npos && close > open ? close : std::string::npos;
+}
+
+std::string MultiplicityAt(const std::string& text, size_t open)
+{
+    const size_t close = MultiplicityEnd(text, open);
+    return text.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
+}
+
+// The scope's type of the name typed for the member; a name that resolves to
+// nothing is said in the Messages pane, as the member keeps no type.
+std::string ResolveTypedName(int scope, const std::string& name, const std::string& member)
+{
+    std::string use = ResolveType(scope, name);
+    if (use.empty() && !name.empty())
+        theShellHooks.OutputMessage(("The type " + name + " of " + member + " is not found; " + member +
+                                     " is left without a type")
+                                        .c_str());
+    return use;
+}
+
 // The runs of a "[multiplicity]" after pos, when there is one; the encoded runs.
 const char* ColorMultiplicity(const std::string& text, size_t pos)
 {
@@ -81,7 +108,7 @@ const char* ColorMultiplicity(const std::string& text, size_t pos)
     if (open != std::string::npos) {
         theSyntaxWriter.AddRun(static_cast<int>(open), kPunctuation);
         theSyntaxWriter.AddRun(static_cast<int>(open) + 1, kMultiplicity);
-        const size_t close = text.find(']', open + 1);
+        const size_t close = MultiplicityEnd(text, open);
         if (close != std::string::npos)
             theSyntaxWriter.AddRun(static_cast<int>(close), kPunctuation);
     }
@@ -169,9 +196,8 @@ TypedTextFields ParseTypedText(const char* raw)
     const size_t open = text.find('[', pos);
     if (open == std::string::npos)
         return f;
-    const size_t close = text.find(']', open + 1);
     f.hasMultiplicity = true;
-    f.multiplicity = text.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
+    f.multiplicity = MultiplicityAt(text, open);
     return f;
 }
 
@@ -214,7 +240,7 @@ bool CAttributeSymbol::RenameElement(const SymbolT& row)
         if (f.hasName) {
             element.Name = f.name.c_str();
             if (f.hasType)
-                use = ResolveType(element.FID, f.typeName);
+                use = ResolveTypedName(element.FID, f.typeName, f.name);
             if (f.hasMultiplicity)
                 extension.Multiplicity = f.multiplicity.c_str();
             element.Use = use.c_str();
@@ -399,10 +425,8 @@ SignatureFields ParseSignature(const std::string& text)
     const size_t bracket = text.find('[', colon + 1);
     f.returnType = Trimmed(text.substr(colon + 1, bracket == std::string::npos ? std::string::npos
                                                                                : bracket - colon - 1));
-    if (bracket != std::string::npos) {
-        const size_t end = text.find(']', bracket + 1);
-        f.multiplicity = text.substr(bracket + 1, end == std::string::npos ? std::string::npos : end - bracket - 1);
-    }
+    if (bracket != std::string::npos)
+        f.multiplicity = MultiplicityAt(text, bracket);
     return f;
 }
 
@@ -451,7 +475,7 @@ bool COperationSymbol::RenameElement(const SymbolT& row)
         if (f.hasParameters)
             ParseParameters(element.ID, f.parameters.c_str(), static_cast<int>(f.parameters.size()));
         if (f.hasReturn) {
-            use = ResolveType(element.FID, f.returnType);
+            use = ResolveTypedName(element.FID, f.returnType, f.name);
             if (!f.multiplicity.empty())
                 extension.Multiplicity = f.multiplicity.c_str();
         }

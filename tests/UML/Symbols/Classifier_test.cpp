@@ -245,7 +245,12 @@ TEST_F(Classifiers, AttributeTextsParseAndRebuild)
         {"~ composite d", 2, 0, 3, "d", "", "", "~ composite d"},
         {"x [2]", 0, 0, 1, "x", "", "", "- x"},
         {"x : Foo-Bar", 0, 0, 1, "x", "Foo-Bar", "", "- x:Foo-Bar"},
+        {"- ghost : NoSuchType [a]b]", 0, 0, 1, "ghost", "", "a]b", "- ghost[a]b]"},
     };
+    // A type that resolves to nothing is said, not dropped in silence.
+    static std::vector<std::string> said;
+    said.clear();
+    theShellHooks.OutputMessage = [](const char* text) { said.push_back(text); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const int line = Type(id, "Attribute", c.text);
@@ -268,6 +273,9 @@ TEST_F(Classifiers, AttributeTextsParseAndRebuild)
         EXPECT_EQ(Row(line).FID, id);
         EXPECT_EQ(element.FID, Element(id).ID);
     }
+    EXPECT_EQ(said, (std::vector<std::string>{
+                        "The type Foo of count is not found; count is left without a type",
+                        "The type NoSuchType of ghost is not found; ghost is left without a type" }));
     (void)integer;
 }
 
