@@ -2,7 +2,9 @@
 
 #include "App/ScriptSeam.h"
 #include "App/ShellServices.h"
+#include "Platform/DialogHook.h"
 #include "Platform/TextConv.h"
+#include "Platform/Wnd.h"
 #include "Scripting/HostClass.h"
 #include "Scripting/HostClasses.h"
 
@@ -10,16 +12,21 @@
 #include <js/CompileOptions.h>
 #include <js/Conversions.h>
 #include <js/ErrorReport.h>
+#include <js/friend/ErrorMessages.h>
 #include <js/Exception.h>
 #include <js/Initialization.h>
+#include <js/Interrupt.h>
 #include <js/Realm.h>
 #include <js/SourceText.h>
 #include <js/Stack.h>
 #include <js/Warnings.h>
 
+#include <condition_variable>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -31,6 +38,91 @@ const size_t kNativeStackQuota = 2 * 1024 * 1024;
 
 bool theEngineStarted = false;
 
+// How often a running script lets the windows repaint.
+const std::chrono::milliseconds kRepaintInterval(100);
+
+} // namespace
+
+// `depth` counts the runs under way (a script may start another through a
+// command); the thread requests interrupts only while it is above 0. Only
+// `quit` and `depth` are shared, under `lock`; `askAt` and `asking` belong
+// to the main thread.
+struct ScriptWatchdog {
+    std::mutex lock;
+    std::condition_variable wake;
+    bool quit = false;
+    int depth = 0;
+    std::thread thread;
+    std::chrono::steady_clock::time_point askAt;
+    bool asking = false;
+};
+
+ScriptHost::ScriptHost() : watchdog(std::make_unique<ScriptWatchdog>()) {}
+
+ScriptHost::~ScriptHost()
+{
+    {
+        std::lock_guard<std::mutex> guard(watchdog->lock);
+        watchdog->quit = true;
+    }
+    watchdog->wake.notify_all();
+    if (watchdog->thread.joinable())
+        watchdog->thread.join();
+}
+
+namespace {
+
+void Watch(ScriptWatchdog& dog, JSContext* cx)
+{
+    std::unique_lock<std::mutex> guard(dog.lock);
+    while (!dog.quit) {
+        if (dog.depth == 0)
+            dog.wake.wait(guard);
+        else if (!dog.wake.wait_for(guard, kRepaintInterval, [&] { return dog.quit || dog.depth == 0; }))
+            JS_RequestInterruptCallback(cx);
+    }
+}
+
+void SetRunDepth(ScriptWatchdog& dog, int change)
+{
+    {
+        std::lock_guard<std::mutex> guard(dog.lock);
+        dog.depth += change;
+    }
+    dog.wake.notify_all();
+}
+
+// Dispatches the paints that are due; input and posted messages stay queued.
+void LetWindowsRepaint()
+{
+    MSG msg;
+    PeekMessage(&msg, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE);
+}
+
+bool AskToStop(ScriptHost& host)
+{
+    ScriptWatchdog& dog = *host.watchdog;
+    if (dog.asking || std::chrono::steady_clock::now() < dog.askAt)
+        return false;
+    dog.asking = true;
+    const int answer = AfxMessageBox("The script has been running for a long time.\nStop the script?",
+                                     MB_YESNO | MB_ICONQUESTION);
+    dog.asking = false;
+    dog.askAt = std::chrono::steady_clock::now() + host.patience;
+    return answer == IDYES;
+}
+
+// The engine's interrupt, also taken for its own reasons: false ends the
+// script, past every catch and finally, and the engine reports where.
+bool OnInterrupt(JSContext* cx)
+{
+    auto* host = static_cast<ScriptHost*>(JS_GetContextPrivate(cx));
+    if (!host || host->watchdog->depth == 0)
+        return true;
+    LetWindowsRepaint();
+    return !AskToStop(*host);
+}
+
 void WriteReport(const char* message, const JSErrorReport* report)
 {
     OutputMessage(message ? message : "");
@@ -38,7 +130,12 @@ void WriteReport(const char* message, const JSErrorReport* report)
                   + ", errorNumber " + std::to_string(report->errorNumber));
 }
 
-void ReportWarning(JSContext*, JSErrorReport* report) { WriteReport(report->message().c_str(), report); }
+// The engine says that an interrupt ended the script; only the user's Yes does.
+void ReportWarning(JSContext*, JSErrorReport* report)
+{
+    WriteReport(report->errorNumber == JSMSG_TERMINATED ? "Script stopped by the user" : report->message().c_str(),
+                report);
+}
 
 // The error a failed compile or run left pending. A native that failed
 // after a warning left none: it was reported already.
@@ -154,6 +251,9 @@ ScriptHost* ScriptHostInit()
         return nullptr;
     JS_SetNativeStackQuota(host->context, kNativeStackQuota);
     JS::SetWarningReporter(host->context, ReportWarning);
+    JS_SetContextPrivate(host->context, host.get());
+    JS_AddInterruptCallback(host->context, OnInterrupt);
+    host->watchdog->thread = std::thread(Watch, std::ref(*host->watchdog), host->context);
     if (!JS::InitSelfHostedCode(host->context) || !MakeGlobal(*host)) {
         ScriptHostDestroy(host.release());
         return nullptr;
@@ -171,11 +271,15 @@ bool ScriptHostRunFile(ScriptHost* host, const char* path)
     options.setFileAndLine(path, 1);
     JS::RootedScript script(cx, CompileFile(cx, options, path));
     JS::RootedValue result(cx);
-    if (!script || !JS_ExecuteScript(cx, script, &result)) {
+    ScriptWatchdog& dog = *host->watchdog;
+    if (dog.depth == 0)
+        dog.askAt = std::chrono::steady_clock::now() + host->patience;
+    SetRunDepth(dog, 1);
+    const bool ran = script && JS_ExecuteScript(cx, script, &result);
+    SetRunDepth(dog, -1);
+    if (!ran)
         ReportPendingError(cx);
-        return false;
-    }
-    return true;
+    return ran;
 }
 
 void ScriptHostDestroy(ScriptHost* host)
@@ -183,9 +287,10 @@ void ScriptHostDestroy(ScriptHost* host)
     if (!host)
         return;
     host->global.reset();
-    if (host->context)
-        JS_DestroyContext(host->context);
+    JSContext* cx = host->context;
     delete host;
+    if (cx)
+        JS_DestroyContext(cx);
 }
 
 void InstallScriptHost() { theScriptSeam = { ScriptHostInit, ScriptHostRunFile, ScriptHostDestroy }; }

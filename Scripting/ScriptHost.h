@@ -5,6 +5,13 @@
 // classes go to the Messages pane as two lines: the message, then
 // "<file>,line <n>, errorNumber <n>".
 //
+// A run is watched from a second thread: every kRepaintInterval it asks the
+// engine for an interrupt, in which the windows repaint what is due (user
+// input waits in the queue until the run ends). Once a run has gone on for
+// `patience`, the interrupt asks the user whether to stop it; Yes ends it as
+// a script error, leaving the model as the script left it; No asks again
+// after another `patience`.
+//
 // Adding a host class: write Scripting/<Class>.cpp with its JSClass, its
 // tables and natives on the helpers of Scripting/HostClass.h, and a function
 // `bool Init<Class>Class(JSContext*, JS::HandleObject global)` that calls
@@ -13,6 +20,7 @@
 // whose order is the order of registration.
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 struct JSContext;
@@ -22,10 +30,17 @@ template <typename T>
 class PersistentRooted;
 }
 
+struct ScriptWatchdog;
+
 class ScriptHost {
 public:
+    ScriptHost();
+    ~ScriptHost();
+
     JSContext* context = nullptr;
     std::unique_ptr<JS::PersistentRooted<JSObject*>> global;
+    std::chrono::milliseconds patience{ 5000 };
+    std::unique_ptr<ScriptWatchdog> watchdog;
 };
 
 // The engine's process-wide start (once; later calls only answer) and end.

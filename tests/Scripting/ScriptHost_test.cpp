@@ -2,7 +2,12 @@
 // object shared by every run, and how files are read.
 #include "ScriptShell.h"
 
+#include "App/ScriptSeam.h"
+#include "Scripting/ScriptHost.h"
+
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 using Lines = std::vector<std::string>;
 
@@ -96,4 +101,33 @@ TEST(ScriptHost, FilesAreReadAsUtf8OrAByteACharacter)
     ASSERT_TRUE(shell.Start());
     EXPECT_EQ(shell.Run("print('\xE9t\xE9', '\xE9t\xE9'.length)"), Lines{ "\xC3\xA9t\xC3\xA9 3" });
     EXPECT_EQ(shell.Run("print('\xC3\xA9t\xC3\xA9', '\xC3\xA9t\xC3\xA9'.length)"), Lines{ "\xC3\xA9t\xC3\xA9 3" });
+}
+
+// A script that runs on is stopped when the user says so: asked after the
+// host's patience, No lets it go on until the next question, Yes ends it
+// past its finally as an error at the line it was on. The host runs the
+// next script as before, with what the stopped one left.
+TEST(ScriptHost, TheUserStopsAScriptThatRunsOn)
+{
+    ScriptShell shell;
+    theScriptSeam.Init = [] {
+        ScriptHost* host = ScriptHostInit();
+        if (host)
+            host->patience = std::chrono::milliseconds(300);
+        return host;
+    };
+    ASSERT_TRUE(shell.Start());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(shell.Run("var n = 0;\ntry { for (;;) ++n; } finally { print('finally'); }", "script.js",
+                        { { DialogKind::MessageBox, IDNO, nullptr }, { DialogKind::MessageBox, IDYES, nullptr } }),
+              (Lines{ "Script stopped by the user", At(shell, 2, 75) }));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(600));
+    std::vector<std::string> boxes;
+    for (const Question& question : shell.Questions()) {
+        if (question.kind == DialogKind::MessageBox)
+            boxes.push_back(question.text);
+    }
+    EXPECT_EQ(boxes, Lines(2, "The script has been running for a long time.\nStop the script?"));
+    EXPECT_EQ(shell.Unanswered(), 0u);
+    EXPECT_EQ(shell.Run("print(n > 0)"), Lines{ "true" });
 }
