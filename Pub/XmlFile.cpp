@@ -195,11 +195,11 @@ BOOL CXmlFile::ReadByte(char& out)
     return TRUE;
 }
 
-int CXmlFile::ReadMarkup()
+int CXmlFile::ReadMarkup(long long limit)
 {
     m_markup.Clear();
     char c;
-    while (ReadByte(c)) {
+    for (long long read = 0; read < limit && ReadByte(c); ++read) {
         if (c == '\r' || c == '\n')
             continue;
         if (c == '\t')
@@ -237,7 +237,8 @@ BOOL CXmlFile::ReadHeader()
             m_readPos = 0; // the first block is still loaded: start again at its first byte
         }
     }
-    if (ReadMarkup() == XML_OTHER)
+    // A device or a file that is no XML must not be read without end.
+    if (ReadMarkup(HeaderLimit) == XML_OTHER)
         return FALSE;
     const char* const expected[] = {"?xml", "version=\"1.0\"", "encoding=\"UTF-8\"?"};
     char token[64];

@@ -16,6 +16,7 @@
 #include "Platform/Types.h"
 #include "Pub/XmlBuffer.h"
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,9 @@ class CXmlFile {
 public:
     static constexpr int BlockSize = 4096;
     static constexpr int NameSize = 65;
+    // The bytes read for the declaration, byte-order mark excluded, before
+    // the file is refused.
+    static constexpr int HeaderLimit = 1024;
 
     CXmlFile();
     ~CXmlFile();
@@ -87,7 +91,9 @@ private:
 
     void Reset();
     BOOL ReadByte(char& out);
-    int ReadMarkup();
+    // The next tag or text, read from at most limit more bytes; XML_OTHER
+    // when the input or the limit ends first.
+    int ReadMarkup(long long limit = LLONG_MAX);
     BOOL ReadHeader();
     void SetValue(int first, int end);
 

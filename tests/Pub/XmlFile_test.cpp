@@ -89,6 +89,7 @@ TEST_F(XmlTest, HeaderAcceptsOnlyTheOneDeclaration)
         {"", false},
         {"no markup at all", false},
         {"<?xml version=\"1.0\" encoding=\"UTF-8\"?", false},            // cut off inside the tag
+        {std::string(CXmlFile::HeaderLimit, ' ') + kDecl, false},      // declaration past the bound
     };
     for (const Case& c : cases)
         EXPECT_EQ(Events(c.bytes) != "!", c.opens) << c.bytes;
@@ -97,6 +98,7 @@ TEST_F(XmlTest, HeaderAcceptsOnlyTheOneDeclaration)
     EXPECT_FALSE(xml->Open((dir + "/missing.xml").c_str(), XML_READ));
     EXPECT_FALSE(xml->Open(path.c_str(), 2));
     EXPECT_FALSE(xml->Open((dir + "/no/such/dir.xml").c_str(), XML_WRITE));
+    EXPECT_FALSE(xml->Open("/dev/zero", XML_READ)) << "a device without end is refused at its header";
 }
 
 TEST_F(XmlTest, ReaderNodes)
