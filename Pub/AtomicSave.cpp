@@ -1,6 +1,7 @@
 #include "Pub/AtomicSave.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <fcntl.h>
 #include <random>
@@ -38,24 +39,41 @@ bool SyncFolderOf(const std::string& path)
     return close(fd) == 0 && synced;
 }
 
+// The file a link at path ends at, so that the save replaces that file and
+// the link stays; path itself when it is no link or the chain loops.
+std::string LinkTarget(const std::string& path)
+{
+    std::string target = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        char text[PATH_MAX];
+        const ssize_t length = readlink(target.c_str(), text, sizeof text - 1);
+        if (length < 0)
+            return target;
+        const std::string link(text, size_t(length));
+        const size_t slash = target.rfind('/');
+        target = link[0] == '/' || slash == std::string::npos ? link : target.substr(0, slash + 1) + link;
+    }
+    return path;
+}
+
 } // namespace
 
 BOOL SaveFileAtomically(const char* path, const std::function<BOOL(const char* temporaryPath)>& write)
 {
     if (!path || !*path)
         return FALSE;
-    const std::string target = path;
+    const std::string target = LinkTarget(path);
     std::string temporary;
     int fd = CreateTemporary(target, temporary);
     if (fd < 0)
         return FALSE;
     struct stat old;
-    bool ok = stat(path, &old) != 0 || fchmod(fd, old.st_mode & 07777) == 0;
+    bool ok = stat(target.c_str(), &old) != 0 || fchmod(fd, old.st_mode & 07777) == 0;
     ok = ok && write(temporary.c_str());
     // The descriptor names the file the writer filled: its sync covers them.
     ok = ok && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
-    ok = ok && rename(temporary.c_str(), path) == 0;
+    ok = ok && rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok) {
         const int error = errno;
         unlink(temporary.c_str());

@@ -2,7 +2,9 @@
 // temporary file in the target's folder, which is flushed to the disk and
 // renamed over the target only when every step succeeded. A save that fails
 // at any point (a full disk, a refused delayed write at close, a folder that
-// cannot be written) leaves the file it would have replaced as it was.
+// cannot be written) leaves the file it would have replaced as it was. A
+// symbolic link stays a link: the file it ends at is the one replaced, its
+// temporary file made beside that file.
 #pragma once
 
 #include "Platform/Types.h"

@@ -109,3 +109,32 @@ TEST_F(AtomicSaveTest, NewFilesAndMissingFolders)
     EXPECT_FALSE(SaveFileAtomically("", [](const char*) { return TRUE; }));
     EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"file.xml"});
 }
+
+// A file shared through links stays shared: the save replaces the file the
+// links end at, relative or absolute, and leaves every link a link.
+TEST_F(AtomicSaveTest, ASaveThroughALinkReplacesItsTarget)
+{
+    fs::create_directories(dir + "/shared");
+    const std::string target = dir + "/shared/unit.uml";
+    std::ofstream(target, std::ios::binary) << "old contents";
+    fs::create_symlink("shared/unit.uml", dir + "/relative.uml");
+    fs::create_symlink(dir + "/relative.uml", dir + "/chained.uml");
+    fs::create_symlink(dir + "/shared/new.uml", dir + "/dangling.uml");
+    const struct {
+        const char* link;
+        std::string target;
+    } cases[] = {
+        {"relative.uml", target},
+        {"chained.uml", target},
+        {"dangling.uml", dir + "/shared/new.uml"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        const std::string contents = std::string("written through ") + c.link;
+        EXPECT_TRUE(SaveFileAtomically((dir + "/" + c.link).c_str(),
+                                       [&](const char* p) { return WriteWithFile(p, contents); }));
+        EXPECT_TRUE(fs::is_symlink(dir + "/" + c.link));
+        EXPECT_EQ(ReadBytes(c.target), contents);
+    }
+    EXPECT_EQ(FilesIn(dir + "/shared").size(), 2u) << "no temporary file stays";
+}
