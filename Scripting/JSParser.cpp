@@ -157,7 +157,7 @@ const char* JSParser::ReadWord()
         m_reserved = -1;
         return m_ring[slot];
     }
-    m_current = NextIndex(m_current);
+    m_current = int(NextIndex(m_current));
     char* slot = m_ring[m_current];
     int length = 0;
     slot[0] = '\0';

@@ -13,6 +13,7 @@
 
 #include "Platform/File.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,9 @@ public:
     // The slot's text; null outside the ring.
     const char* Word(int index) const;
     int CurrentIndex() const { return m_current; }
-    static int NextIndex(int index) { return index + 1 == RingSize ? 0 : index + 1; }
-    static int ForeIndex(int index) { return index - 1 < 0 ? RingSize - 1 : index - 1; }
+    // Any int32 comes from scripts: the step is taken in a wider type.
+    static int64_t NextIndex(int64_t index) { return index + 1 == RingSize ? 0 : index + 1; }
+    static int64_t ForeIndex(int64_t index) { return index - 1 < 0 ? RingSize - 1 : index - 1; }
 
     void SetFileTypes(const std::string& types) { m_fileTypes = types; }
     void AddOperator(const std::string& op) { m_operators.push_back(op); }

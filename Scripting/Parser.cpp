@@ -51,7 +51,7 @@ bool Neighbour(JSContext* cx, unsigned argc, JS::Value* vp, bool next)
     int32_t index;
     if (!HostThis<JSParser>(cx, args, kParser) || !ArgIndex(cx, args, index, "Invalid current index"))
         return false;
-    args.rval().setInt32(next ? JSParser::NextIndex(index) : JSParser::ForeIndex(index));
+    args.rval().setNumber(double(next ? JSParser::NextIndex(index) : JSParser::ForeIndex(index)));
     return true;
 }
 

@@ -71,6 +71,7 @@ TEST_F(ParserTest, KeepsTheRingPast680Tokens)
           { "t680 true t682" } },
         { "p.rollbackWord(5); print(p.getCurrentIndex(), p.readWord(), p.getCurrentIndex())", { "5 t683 6" } },
         { "print(p.getNextIndex(679), p.getForeIndex(0), p.getNextIndex(-5), p.getNextIndex(3.4))", { "0 679 -4 4" } },
+        { "print(p.getNextIndex(2147483647), p.getForeIndex(-2147483648))", { "2147483648 679" } },
         { "p.rollbackWord(680);", { "Invalid current index", "@1" } },
         { "p.rollbackWord(-1);", { "Invalid current index", "@1" } },
         { "p.rollbackWord();", { "Invalid current index", "@1" } },
