@@ -167,7 +167,8 @@ bool CSymbol::ConnectLineEnd(SymbolT& line, const SymbolT* target, POINT point, 
             }
             previous = p;
         }
-        if (!TextPool.Append(nodes.c_str()))
+        const int before = TextPool.BuiltLength();
+        if (TextPool.Append(nodes.c_str()) - before != int(nodes.size()))
             return false;
         line.Nodes = TextPool.Built();
         return true;

@@ -23,34 +23,53 @@ TEST(TextPool, StagesSixteenTextsAndRefusesMore)
     EXPECT_NE(pool->Stage("again"), nullptr);
 }
 
-TEST(TextPool, RefusesTextsThatDoNotFit)
+// A text the area cannot hold is kept whole beside it: a record read from a
+// file never loses a long text, and the area stays as it was.
+TEST(TextPool, KeepsTextsThatDoNotFitTheAreaWhole)
 {
     auto pool = std::make_unique<CTextPool>();
     const std::string big(CTextPool::Capacity - 10, 'a');
     ASSERT_NE(pool->Stage(big.c_str()), nullptr);
     // Used is Capacity - 9: a text fits while used + length + 1 stays below Capacity.
-    EXPECT_EQ(pool->Stage("12345678"), nullptr);
+    const char* beside = pool->Stage("12345678");
+    ASSERT_NE(beside, nullptr);
+    EXPECT_STREQ(beside, "12345678");
+    EXPECT_EQ(pool->Used(), CTextPool::Capacity - 9);
     const char* last = pool->Stage("1234567");
     ASSERT_NE(last, nullptr);
     EXPECT_STREQ(last, "1234567");
-    EXPECT_EQ(pool->Stage(""), nullptr);
     EXPECT_EQ(pool->Used(), CTextPool::Capacity - 1);
+    EXPECT_STREQ(beside, "12345678");
+    EXPECT_EQ(pool->Count(), 3);
 
     pool->Reset();
-    EXPECT_EQ(pool->Stage(std::string(CTextPool::Capacity, 'b').c_str()), nullptr);
+    const std::string huge(3 * CTextPool::Capacity, 'b');
+    const char* whole = pool->Stage(huge.c_str());
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole, huge);
+    EXPECT_EQ(pool->Used(), 0);
     EXPECT_NE(pool->Stage(nullptr), nullptr);
+    for (int i = pool->Count(); i < CTextPool::MaxTexts; ++i)
+        ASSERT_NE(pool->Stage(huge.c_str()), nullptr);
+    EXPECT_EQ(pool->Stage("x"), nullptr) << "the 17th text is refused, long or not";
+    EXPECT_EQ(whole, huge);
 }
 
+// Append takes what fits and returns the new length; a cut never splits a
+// UTF-8 character.
 TEST(TextPool, BuildsOneTextWithinTheArea)
 {
     auto pool = std::make_unique<CTextPool>();
     const char* name = pool->Stage("name");
-    EXPECT_TRUE(pool->Append("1,2;"));
-    EXPECT_TRUE(pool->Append("3,4", 3));
+    EXPECT_EQ(pool->Append("1,2;"), 4);
+    EXPECT_EQ(pool->Append("3,4", 3), 7);
     EXPECT_STREQ(pool->Built(), "1,2;3,4");
     EXPECT_STREQ(name, "name");
-    const std::string tooMuch(CTextPool::Capacity, 'x');
-    EXPECT_FALSE(pool->Append(tooMuch.c_str()));
-    EXPECT_STREQ(pool->Built(), "1,2;3,4"); // a refused piece leaves the text as it was
-    EXPECT_EQ(pool->BuiltLength(), 7);
+    const int room = CTextPool::Capacity - 1 - pool->Used() - 7;
+    const std::string tooMuch = std::string(room - 1, 'x') + "\xC3\xA9" + "yz";
+    EXPECT_EQ(pool->Append(tooMuch.c_str()), 7 + room - 1);
+    EXPECT_EQ(pool->Built(), "1,2;3,4" + std::string(room - 1, 'x'));
+    EXPECT_EQ(pool->Append("more"), 7 + room);
+    EXPECT_EQ(pool->Append("z"), 7 + room);
+    EXPECT_EQ(pool->Built(), "1,2;3,4" + std::string(room - 1, 'x') + "m");
 }
