@@ -60,11 +60,12 @@ public:
     // True when every bar the saved layout of the profile names exists.
     bool VerifyBarState(const char* profileName);
 
-    // Project commands. CloseProject is false when the user cancelled or a
-    // file of the project could not be saved (the project then stays open).
+    // Project commands. CloseProject is false when the user cancelled, or
+    // when a modified file of the project was not saved (written or skipped)
+    // and the user did not agree to lose it; the project then stays open.
     // OpenProject is true when the project at path is the open one after it.
     // SaveAll commits the property pane's open edit and saves every modified
-    // unit; false when a file was not written.
+    // unit; false when a file was not written or a modified unit skipped.
     bool CloseProject();
     bool OpenProject(std::string path, bool create);
     bool SaveAll();
@@ -133,8 +134,9 @@ private:
     void RunScript(const char* path);
     // Saves the project file and the modified units of unit (-1: all),
     // naming every file not written, and every unit skipped, in the
-    // Messages pane; false when a file was not written.
-    bool SaveProject(int unit);
+    // Messages pane, and in unsaved one path a line; false when a file was
+    // not written or a modified unit skipped.
+    bool SaveProject(int unit, std::string* unsaved = nullptr);
     // The command a key message of the table makes, or 0.
     static UINT TranslateKey(HACCEL table, const MSG* pMsg);
     bool RouteToFocusedPane(MSG* pMsg);

@@ -23,7 +23,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
 
@@ -214,19 +213,19 @@ bool CMainFrame::SaveAll()
     return SaveProject(-1);
 }
 
-bool CMainFrame::SaveProject(int unit)
+bool CMainFrame::SaveProject(int unit, std::string* unsaved)
 {
     FileFailures failures;
     ProjectStore::Save(unit, &failures);
-    bool written = true;
     for (const FileFailure& failure : failures) {
         CString line;
         line.Format(failure.skipped ? "Not saved %s: %s" : "Fail to save %s: %s", failure.path.c_str(),
                     failure.reason.c_str());
         ::OutputMessage(line.GetString());
-        written = written && failure.skipped;
+        if (unsaved)
+            *unsaved += failure.path + "\n";
     }
-    return written;
+    return failures.empty();
 }
 
 bool CMainFrame::CloseProject()
@@ -238,12 +237,14 @@ bool CMainFrame::CloseProject()
         const int answer = AfxMessageBox(LoadResString(kSaveQuestion), MB_YESNOCANCEL | MB_ICONINFORMATION);
         if (answer == IDCANCEL)
             return false;
-        if (answer == IDYES && !SaveProject(-1)) {
-            AfxMessageBox("Some files of the project could not be saved (see the Messages pane); "
-                          "the project stays open.",
-                          MB_OK | MB_ICONERROR);
+        // A unit the store skipped on purpose is as unsaved as one it failed
+        // to write: its edits go only when the user says so.
+        std::string unsaved;
+        if (answer == IDYES && !SaveProject(-1, &unsaved) &&
+            AfxMessageBox(("Some files of the project could not be saved:\n" + unsaved +
+                           "Close the project and lose the changes to them?").c_str(),
+                          MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
             return false;
-        }
     }
     PropertyPaneClear();
     CloseDiagram(0);
@@ -253,18 +254,16 @@ bool CMainFrame::CloseProject()
     return true;
 }
 
-bool CMainFrame::OpenProject(std::string path, bool create)
+bool CMainFrame::OpenProject(std::string name, bool create)
 {
     if (!CloseProject())
         return false;
+    // Made absolute once, here, so that the project loads, saves and enters
+    // the recent list the same way however it was named.
+    const std::string path = PathAbsolute(name.c_str()).GetString();
     const BOOL opened = create ? ProjectStore::New(path.c_str()) : ProjectStore::Open(path.c_str());
-    if (!opened) {
-        // The store reports files it could read; a missing or unreadable
-        // one is reported here.
-        if (!create && access(path.c_str(), R_OK) != 0)
-            ::OutputMessage("Fail to open " + path);
+    if (!opened)
         return false;
-    }
     theSysConfig.AddRecentProject(path.c_str());
     UpdateRecentMenu(theSysConfig.m_recentProjects, path.c_str(), &m_menu);
     m_wndModelBrowser.Refresh(true);

@@ -362,15 +362,14 @@ void CModelBrowser::OnFileSaveAs()
     if (dialog.DoModal() != IDOK)
         return;
     const std::string path = dialog.GetPathName().GetString();
-    const std::string conflict = UnitPathConflict(path.c_str(), element.ID);
+    const std::string conflict = ProjectFileRole(path.c_str(), element.ID);
     if (!conflict.empty()) {
         OutputMessage("Cannot save \"" + std::string(element.Name ? element.Name : "") + "\" as " + path + ": " +
                       conflict);
         return;
     }
     UndoLog::NewGroup();
-    if (!ProjectStore::SetUnitPath(element.ID, path.c_str()))
-        return;
+    ProjectStore::SetUnitPath(element.ID, path.c_str());
     ModifiedUnits::Mark(element.FID, 1);
     ModifiedUnits::Mark(element.ID, 1);
     Refresh(true);

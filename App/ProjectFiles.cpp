@@ -49,14 +49,3 @@ std::string ProjectFileRole(const char* path, int exceptId)
         } while (c.Next());
     return "";
 }
-
-std::string UnitPathConflict(const char* path, int elementId)
-{
-    const std::string role = ProjectFileRole(path, elementId);
-    if (!role.empty())
-        return role;
-    const fs::path relative = Normalised(path).lexically_relative(Absolute(theProjectDir.GetString()));
-    if (relative.empty() || *relative.begin() == ".." || relative == ".")
-        return "the file lies outside the project folder";
-    return "";
-}

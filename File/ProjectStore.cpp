@@ -18,7 +18,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <unistd.h>
+#include <string>
+#include <utility>
+#include <vector>
 
 int theProjectRootId = -1;
 int theModelRootId = -1;
@@ -94,6 +96,14 @@ void ReadLibraryEntry(CXmlFile& xml)
     ModifiedUnits::Mark(theLibraryRootId, 0);
 }
 
+bool HoldsProject(CXmlFile& xml)
+{
+    while (xml.ReadNextNode())
+        if (xml.GetKind() == XML_START && xml.NameIs("Project"))
+            return true;
+    return false;
+}
+
 void WriteProjectFile(CXmlFile& xml)
 {
     xml.WriteHeader();
@@ -106,12 +116,19 @@ void WriteProjectFile(CXmlFile& xml)
     if (c.SelectByKey("ID", theModelRootId) > 0)
         xml.WriteAttribute("file", c->File ? c->File : "");
     xml.EndElement();
+    // In sibling order: the index hands rows out in no order of the model's.
+    std::vector<std::pair<int, std::string>> libraries;
     if (c.SelectByKey("FID", theLibraryRootId) > 0)
-        do {
-            xml.BeginElement("Library");
-            xml.WriteAttribute("file", c->File ? c->File : "");
-            xml.EndElement();
-        } while (c.Next());
+        do
+            libraries.emplace_back(c->SN, c->File ? c->File : "");
+        while (c.Next());
+    std::stable_sort(libraries.begin(), libraries.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& library : libraries) {
+        xml.BeginElement("Library");
+        xml.WriteAttribute("file", library.second.c_str());
+        xml.EndElement();
+    }
     xml.EndElement();
 }
 
@@ -137,6 +154,9 @@ BOOL CreateRoots(const char* path)
     theProjectDir = PathDir(path);
     const CString file = Cut(PathRelative(theProjectDir, path));
     const CString title = Cut(PathTitle(path));
+    // A project starts from empty tables: nothing left from before it
+    // belongs to one of its files.
+    MemDbClearModel();
     ResetModelCounters();
     ForgetLoadedUnitFiles();
     theProjectRootId = InsertRoot(prototype, 0, title, file, 3);
@@ -152,10 +172,11 @@ BOOL CreateRoots(const char* path)
     return TRUE;
 }
 
-BOOL New(const char* path)
+BOOL New(const char* name)
 {
-    if (theProjectRootId > 0 || !path || !path[0])
+    if (theProjectRootId > 0 || !name || !name[0])
         return FALSE;
+    const CString path = PathAbsolute(name);
     const CString unit = PathTitle(path) + CString(".uml");
     const CString unitPath = PathJoin(PathDir(path), unit);
     std::error_code error;
@@ -170,16 +191,24 @@ BOOL New(const char* path)
     return TRUE;
 }
 
-BOOL Open(const char* path)
+BOOL Open(const char* name)
 {
-    if (theProjectRootId > 0 || !path || !path[0] || access(path, R_OK) != 0)
+    if (theProjectRootId > 0 || !name || !name[0])
         return FALSE;
+    const CString path = PathAbsolute(name);
+    std::string bytes;
+    std::string reason = ReadRegularFile(path.GetString(), bytes);
     CXmlFile xml;
-    if (!xml.Open(path, XML_READ)) {
-        LogPath("Fail to open %s", path);
-        ReportStoreProblem(std::string("Fail to open ") + path);
+    if (reason.empty() && !xml.OpenBytes(bytes))
+        reason = "the XML reader rejected the file";
+    // Anything else opened as a project would be written over by its first save.
+    if (reason.empty() && !HoldsProject(xml))
+        reason = "it is not a project file";
+    if (!reason.empty()) {
+        ReportStoreProblem(std::string("Fail to open ") + path.GetString() + ": " + reason);
         return FALSE;
     }
+    xml.OpenBytes(std::move(bytes));
     CreateRoots(path);
     bool inProject = false;
     while (xml.ReadNextNode()) {
@@ -264,13 +293,9 @@ CString GetProjectDir()
     return theProjectDir;
 }
 
-BOOL SetUnitPath(int elementId, const char* path)
+void SetUnitPath(int elementId, const char* path)
 {
-    const CString full = PathJoin(theProjectDir, path);
-    if (!PathInsideFolder(theProjectDir, full))
-        return FALSE;
-    ModifiedUnits::SetUnitFile(elementId, PathRelative(theProjectDir, full));
-    return TRUE;
+    ModifiedUnits::SetUnitFile(elementId, PathRelative(theProjectDir, PathJoin(theProjectDir, path)));
 }
 
 BOOL CheckToolVersion(const char* text)

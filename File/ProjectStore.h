@@ -1,15 +1,17 @@
 // The project store: turns a project on disk into rows of the model database
 // and back. A project is a project file ("*.fup") naming one model unit file
 // and any library unit files ("*.uml"), all paths relative to the project
-// folder (or absolute for libraries outside it), "/"-separated when written.
+// folder (or absolute for files outside it), "/"-separated when written.
 // While a project is open four roots exist, never written to any file: the
 // project root (File = the project file) and below it "Model" (File = the
 // model unit), "Library" and "Predefined".
 //
 // A unit whose file did not load whole is marked incomplete and is never
 // written over its file; units loaded read-only (the predefined unit,
-// libraries and the units nested in them) are never written either. A save
-// that skips such a unit, or that fails, names the file and the reason.
+// libraries and the units nested in them) are never written either. A unit
+// file another program changed since the project read or wrote it is
+// written over only when the user agrees. A save that skips such a unit,
+// or that fails, names the file and the reason.
 #pragma once
 
 #include "Platform/CString.h"
@@ -42,13 +44,16 @@ namespace ProjectStore {
 // Points the symbol base's unit and root hooks at this store.
 void InstallHooks();
 
+// New and Open take a relative path from the working folder; both start
+// from empty model tables.
 // Creates the roots for a new project file; the model unit is "<title>.uml"
 // beside it; nothing is written. FALSE, changing nothing, while a project is
 // open or when that unit file exists already.
 BOOL New(const char* path);
 // Reads the project file and loads its model unit and libraries. FALSE,
-// changing nothing, while a project is open, when the file cannot be read or
-// when its header is rejected.
+// changing nothing, while a project is open, and, with the reason in the
+// Messages pane, when the file is no regular file, cannot be read, has its
+// header rejected or holds no "Project" element.
 BOOL Open(const char* path);
 // Empties the model tables when a project is open; always clears the registry.
 void Close();
@@ -65,16 +70,17 @@ int GetModelRoot();
 int GetLibraryRoot();
 int GetPredefinedRoot();
 CString GetProjectDir();
-// Makes the element the root of a unit stored at path (kept relative to the
-// project folder); FALSE when the path leaves the project folder.
-BOOL SetUnitPath(int elementId, const char* path);
+// Makes the element the root of a unit stored at path: kept relative to the
+// project folder when it lies inside it, else whole.
+void SetUnitPath(int elementId, const char* path);
 // The four roots and the predefined unit; TRUE at once while a project is open.
 BOOL CreateRoots(const char* path);
 BOOL CheckToolVersion(const char* text);
 
 // Loads the unit file below owner. FALSE for an empty path, a missing file,
 // and every load that is not whole (the unit is then marked incomplete and a
-// message names the file and the cause).
+// message names the file and the cause): among them a file that is no
+// regular file and unit files nested more than 100 deep.
 BOOL LoadUnit(int ownerId, const char* path, BOOL readOnly);
 BOOL CheckUmlVersion(const char* text);
 // Writes the element's children, in sibling order, as unit file elements.

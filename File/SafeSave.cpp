@@ -16,10 +16,13 @@ std::string SaveXmlFile(const std::string& path, const std::function<void(CXmlFi
             error = errno ? errno : EIO;
             return FALSE;
         }
+        // The first failed write leaves its reason (a full disk, a file-size
+        // limit) in errno: nothing after it that succeeds sets errno.
+        errno = 0;
         body(xml);
         xml.Close();
         if (xml.WriteFailed()) {
-            error = EIO;
+            error = errno ? errno : EIO;
             return FALSE;
         }
         return TRUE;

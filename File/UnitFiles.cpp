@@ -5,6 +5,7 @@
 #include "MemDB/db.h"
 #include "MemDB/dbCursor.h"
 #include "MemDB/dbQueryText.h"
+#include "Platform/DialogHook.h"
 #include "Pub/GuidText.h"
 #include "Pub/Log.h"
 #include "Pub/Paths.h"
@@ -19,10 +20,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
+#include <map>
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -36,11 +42,24 @@ const char kToolText[] = "Vexal 1.10.00";
 // first: a file met again is refused instead of loaded twice or forever.
 std::set<std::string> theLoadedFiles;
 std::vector<std::string> theLoadChain;
+// Each nested unit costs a level of the loader's recursion.
+const size_t kMaxUnitNesting = 100;
+
+// What each unit file held when the project last read or wrote it, by
+// FileKey; a save asks before it writes over anything else.
+struct FileStamp {
+    off_t size;
+    timespec modified;
+    bool hashed; // false after a write: the bytes were not read back
+    uint64_t hash;
+};
+std::map<std::string, FileStamp> theStamps;
 
 // The units written by the save under way; failures collect here.
 struct SaveSession {
     FileFailures* failures;
     std::set<int> visited;
+    std::vector<int> pending; // unit roots still to write
 };
 SaveSession* theSaveSession = nullptr;
 
@@ -133,19 +152,6 @@ bool ValidUtf8(const std::string& bytes)
         i += follow + 1;
     }
     return true;
-}
-
-// The whole file in bytes; false when it cannot be read.
-bool ReadWhole(const std::string& path, std::string& bytes)
-{
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    const std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
-    if (size < 0)
-        return false;
-    bytes.resize(size_t(size));
-    in.seekg(0);
-    in.read(&bytes[0], size);
-    return in.gcount() == size;
 }
 
 // Why the bytes cannot be read as this system's UTF-8; empty when they can.
@@ -283,6 +289,72 @@ void WriteUnitFile(int root, CXmlFile& xml)
     xml.EndElement();
 }
 
+// The element's children in SN order, read through the FID index: a
+// compiled query per element was half the cost of a save.
+std::vector<oid_t> ChildrenInOrder(int elementId)
+{
+    std::vector<std::pair<int, oid_t>> children;
+    dbTypedCursor<ModelT> c(&ModelT::TableInfo);
+    if (c.SelectByKey("FID", elementId) > 0)
+        do
+            children.emplace_back(c->SN, c.GetCurrentOid());
+        while (c.Next());
+    std::stable_sort(children.begin(), children.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<oid_t> oids;
+    oids.reserve(children.size());
+    for (const auto& child : children)
+        oids.push_back(child.second);
+    return oids;
+}
+
+uint64_t HashBytes(const std::string& bytes)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (const char c : bytes)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return hash;
+}
+
+FileStamp StampOf(const struct stat& status)
+{
+    return {status.st_size, status.st_mtim, false, 0};
+}
+
+bool SameTime(const timespec& a, const timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Whether the unit file at path may be written: it is what the project
+// last read or wrote, or the user agrees to replace what it holds now. A
+// file that vanished is written again, with a message.
+bool MayOverwrite(const std::string& path)
+{
+    const auto known = theStamps.find(FileKey(path));
+    if (known == theStamps.end())
+        return true;
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0) {
+        if (errno == ENOENT)
+            ReportStoreProblem(path + " was deleted since it was read; the save writes it again");
+        return true;
+    }
+    // Whatever took the file's place cannot be replaced: the write reports why.
+    if (!S_ISREG(status.st_mode))
+        return true;
+    const FileStamp& stamp = known->second;
+    if (status.st_size == stamp.size && SameTime(status.st_mtim, stamp.modified))
+        return true;
+    std::string bytes;
+    if (status.st_size == stamp.size && stamp.hashed && ReadRegularFile(path, bytes).empty() &&
+        HashBytes(bytes) == stamp.hash)
+        return true;
+    const std::string question = path + " was changed by another program since the project read or saved it.\n"
+                                        "Replace it with the project's version?";
+    return AfxMessageBox(question.c_str(), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+}
+
 void SaveUnit(int root, SaveSession& session)
 {
     if (!session.visited.insert(root).second || ModifiedUnits::IsModified(root) != 1)
@@ -297,8 +369,13 @@ void SaveUnit(int root, SaveSession& session)
         reason = "the unit is read-only and was not written";
     else if (ModifiedUnits::IsIncomplete(root))
         reason = "the unit did not load whole and was not written over its file";
+    else if (!MayOverwrite(path))
+        reason = "another program changed the file since the project read or saved it; it was not written";
     else
         reason = SaveXmlFile(path, [root](CXmlFile& xml) { WriteUnitFile(root, xml); });
+    struct stat written;
+    if (reason.empty() && stat(path.c_str(), &written) == 0)
+        theStamps[FileKey(path)] = StampOf(written);
     if (reason.empty())
         ModifiedUnits::Mark(root, 0);
     else
@@ -317,13 +394,47 @@ void ForgetLoadedUnitFiles()
 {
     theLoadedFiles.clear();
     theLoadChain.clear();
+    theStamps.clear();
 }
 
-bool PathInsideFolder(const char* folder, const char* path)
+std::string ReadRegularFile(const std::string& path, std::string& bytes, struct stat* readStatus)
 {
-    const fs::path base = fs::path(folder).lexically_normal();
-    const fs::path relative = fs::path(path).lexically_normal().lexically_relative(base);
-    return !relative.empty() && *relative.begin() != ".." && !relative.is_absolute();
+    bytes.clear();
+    // Without O_NONBLOCK the open of a FIFO waits for a writer.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? kFileMissing : std::strerror(errno);
+    struct stat status;
+    std::string reason;
+    if (fstat(fd, &status) != 0)
+        reason = std::strerror(errno);
+    else if (S_ISDIR(status.st_mode))
+        reason = "it is a folder, not a file";
+    else if (!S_ISREG(status.st_mode))
+        reason = "it is not a regular file";
+    else if (status.st_size > kMaxFileBytes)
+        reason = "the file is larger than 1 GB";
+    if (reason.empty()) {
+        bytes.resize(size_t(status.st_size));
+        size_t done = 0;
+        // A file that grows while it is read is taken up to its size at the start.
+        while (done < bytes.size()) {
+            const ssize_t got = read(fd, &bytes[done], bytes.size() - done);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) {
+                reason = got < 0 ? std::strerror(errno) : "the file shrank while it was read";
+                break;
+            }
+            done += size_t(got);
+        }
+    }
+    close(fd);
+    if (!reason.empty())
+        bytes.clear();
+    else if (readStatus)
+        *readStatus = status;
+    return reason;
 }
 
 namespace ProjectStore {
@@ -345,22 +456,26 @@ BOOL LoadUnit(int ownerId, const char* path, BOOL readOnly)
         ModifiedUnits::SetIncomplete(ownerId);
         return FALSE;
     };
-    if (!readOnly && !PathInsideFolder(theProjectDir, full.c_str()))
-        return refuse("the path leaves the project folder");
     const std::string key = FileKey(full);
     if (std::find(theLoadChain.begin(), theLoadChain.end(), key) != theLoadChain.end())
         return refuse("the file includes itself");
     if (theLoadedFiles.count(key))
         return refuse("the file is loaded already in this project");
-    std::error_code error;
-    if (!fs::exists(full, error)) {
-        ReportStoreProblem(std::string("Fail to load ") + path + ": the file does not exist");
-        return FALSE;
-    }
+    if (theLoadChain.size() >= kMaxUnitNesting)
+        return refuse("unit files nest deeper than " + std::to_string(kMaxUnitNesting) + " levels");
     // One read serves the encoding check and the XML reader.
     std::string bytes;
-    if (!ReadWhole(full, bytes))
-        return refuse("the file could not be read");
+    struct stat status;
+    const std::string unread = ReadRegularFile(full, bytes, &status);
+    if (unread == kFileMissing) {
+        ReportStoreProblem(std::string("Fail to load ") + path + ": " + unread);
+        return FALSE;
+    }
+    if (!unread.empty())
+        return refuse(unread);
+    FileStamp& stamp = theStamps[key] = StampOf(status);
+    stamp.hashed = true;
+    stamp.hash = HashBytes(bytes);
     const std::string encoding = EncodingProblem(bytes);
     if (!encoding.empty())
         return refuse(encoding);
@@ -379,21 +494,25 @@ BOOL LoadUnit(int ownerId, const char* path, BOOL readOnly)
 
 void WriteChildren(int elementId, CXmlFile& xml)
 {
-    // Children in SN order, read through the FID index: a compiled query
-    // per element was half the cost of a save.
-    std::vector<std::pair<int, oid_t>> children;
-    dbTypedCursor<ModelT> c(&ModelT::TableInfo);
-    if (c.SelectByKey("FID", elementId) > 0)
-        do
-            children.emplace_back(c->SN, c.GetCurrentOid());
-        while (c.Next());
-    std::stable_sort(children.begin(), children.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& child : children) {
+    // An explicit stack: the loader accepts nesting of any depth, so the
+    // writer may not spend a stack frame per level.
+    struct Level {
+        std::vector<oid_t> children;
+        size_t next;
+    };
+    std::vector<Level> levels;
+    levels.push_back({ChildrenInOrder(elementId), 0});
+    while (!levels.empty()) {
+        if (levels.back().next == levels.back().children.size()) {
+            levels.pop_back();
+            if (!levels.empty())
+                xml.EndElement();
+            continue;
+        }
+        const oid_t child = levels.back().children[levels.back().next++];
         ModelT element;
         CSymbol* prototype = nullptr;
-        if (!theModelDb.FetchRecord(child.second, &ModelT::TableInfo, &element) ||
-            !FindMetaclass(element.Type, prototype))
+        if (!theModelDb.FetchRecord(child, &ModelT::TableInfo, &element) || !FindMetaclass(element.Type, prototype))
             continue;
         const int id = element.ID;
         xml.BeginElement(element.Type);
@@ -402,26 +521,33 @@ void WriteChildren(int elementId, CXmlFile& xml)
             WriteStereoValues(xml, id);
         if (element.File && element.File[0]) {
             if (theSaveSession)
-                SaveUnit(id, *theSaveSession);
+                theSaveSession->pending.push_back(id);
+            xml.EndElement();
         } else {
-            WriteChildren(id, xml);
+            levels.push_back({ChildrenInOrder(id), 0});
         }
-        xml.EndElement();
     }
 }
 
 int SaveUnits(int unit, FileFailures* failures)
 {
     FileFailures local;
-    SaveSession session{failures ? failures : &local, {}};
+    SaveSession session{failures ? failures : &local, {}, {}};
     const size_t before = session.failures->size();
     if (unit > 0)
         unit = ModifiedUnits::FindUnitRoot(unit);
     SaveSession* outer = theSaveSession;
     theSaveSession = &session;
-    for (const int root : ModifiedUnits::FlaggedRoots())
-        if (unit <= 0 || root == unit)
-            SaveUnit(root, session);
+    const std::vector<int> roots = ModifiedUnits::FlaggedRoots();
+    for (auto root = roots.rbegin(); root != roots.rend(); ++root)
+        if (unit <= 0 || *root == unit)
+            session.pending.push_back(*root);
+    // Writing a unit queues the units nested in it, which are written next.
+    while (!session.pending.empty()) {
+        const int root = session.pending.back();
+        session.pending.pop_back();
+        SaveUnit(root, session);
+    }
     theSaveSession = outer;
     return session.failures->size() == before ? 1 : 0;
 }

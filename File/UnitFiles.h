@@ -4,13 +4,20 @@
 #include "File/ProjectStore.h"
 
 #include <string>
+#include <sys/stat.h>
 
 // The Messages pane line and its log entry (severity 2).
 void ReportStoreProblem(const std::string& text);
 // Forgets the unit files read for the project that closes.
 void ForgetLoadedUnitFiles();
-// Whether path (after "." and "..") lies inside folder.
-bool PathInsideFolder(const char* folder, const char* path);
 // Names the loaded symbols nothing reaches and moves those off their page
 // onto it.
 void CheckLoadedSymbols();
+// Project and unit files are read whole into memory, up to this size.
+constexpr long long kMaxFileBytes = 1LL << 30;
+// Reads a regular file of at most kMaxFileBytes whole; an empty text on
+// success, else the reason (kFileMissing when there is no such file).
+// Folders, devices and FIFOs are refused without reading from them.
+// readStatus, when given, gets the file's status as it was read.
+inline const char kFileMissing[] = "the file does not exist";
+std::string ReadRegularFile(const std::string& path, std::string& bytes, struct stat* readStatus = nullptr);

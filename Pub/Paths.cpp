@@ -4,6 +4,7 @@
 #include "Platform/FileSystem.h"
 
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -51,6 +52,18 @@ CString PathJoin(const char* dir, const char* name)
         result += '/';
     result += Slashed(name);
     return result;
+}
+
+CString PathAbsolute(const char* path)
+{
+    const CString p = Slashed(path);
+    if (p.IsEmpty() || PathIsAbsolute(p))
+        return p;
+    std::error_code error;
+    const std::filesystem::path cwd = std::filesystem::current_path(error);
+    if (error)
+        return p;
+    return CString((cwd / p.GetString()).lexically_normal().generic_string().c_str());
 }
 
 CString PathDir(const char* path)

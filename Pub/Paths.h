@@ -8,6 +8,9 @@
 // name alone when it is absolute; empty when dir is empty; else dir and name
 // with one separator between them. Every "\" of the result becomes "/".
 CString PathJoin(const char* dir, const char* name);
+// path joined to the working folder when it is relative, with "." and ".."
+// steps taken out; an absolute path only gets "/" separators.
+CString PathAbsolute(const char* path);
 // The text before the last separator; empty when there is none.
 CString PathDir(const char* path);
 // The file name without its extension.

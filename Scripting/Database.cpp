@@ -1,6 +1,7 @@
 #include "Scripting/Database.h"
 
 #include "App/ShellServices.h"
+#include "File/ProjectStore.h"
 #include "MemDB/dbCursor.h"
 #include "MemDB/dbFieldInfo.h"
 #include "MemDB/dbQueryText.h"
@@ -296,6 +297,9 @@ bool Insert(JSContext* cx, unsigned argc, JS::Value* vp, bool element)
         return ScriptWarn(cx, "No column has been set");
     if (args.length() < 1)
         return ScriptWarn(cx, "Meta name should be prompted");
+    // Without a project an element would belong to no file and no tree.
+    if (element && ProjectStore::IsClosed())
+        return ScriptWarn(cx, "No project is open");
     CSymbol* prototype = nullptr;
     if (!ArgMetaclass(cx, args, prototype))
         return false;

@@ -272,7 +272,7 @@ TEST_F(Commands, MoveUpAndDownSwapWithTheNeighbouringSibling)
     }
 }
 
-TEST_F(Commands, SaveAsStoresTheElementInsideTheProjectFolderOnly)
+TEST_F(Commands, SaveAsStoresTheElementAnywhereButInAFileOfTheProject)
 {
     ChooseFile(DialogKind::FileOpen, shell.Folder() + "Tree/lib.uml");
     ui.Command(kLoadLibrary);
@@ -281,10 +281,10 @@ TEST_F(Commands, SaveAsStoresTheElementInsideTheProjectFolderOnly)
     struct Case {
         const char* name;
         std::string path;
-        const char* file;   // the element's File after
+        std::string file;   // the element's File after
         std::string reason; // the end of the message, "" for none
     } const cases[] = {
-        {"outside the folder", shell.Folder() + "elsewhere.uml", "", "the file lies outside the project folder"},
+        {"outside the folder", shell.Folder() + "elsewhere.uml", shell.Folder() + "elsewhere.uml", ""},
         {"the project file", dir + "Tree.fup", "", "it is the project file"},
         {"the model unit", dir + "Tree.uml", "", "it is the file of the unit \"Model\""},
         {"another unit, through dots", dir + "parts/../sub.uml", "", "it is the file of the unit \"Sub\""},
@@ -302,7 +302,7 @@ TEST_F(Commands, SaveAsStoresTheElementInsideTheProjectFolderOnly)
         const size_t lines = shell.Messages().size();
         ChooseFile(DialogKind::FileSave, c.path);
         browser().SendMessage(WM_COMMAND, kSaveAs);
-        EXPECT_STREQ(BrowserDriver::Element(pkg).File, c.file);
+        EXPECT_STREQ(BrowserDriver::Element(pkg).File, c.file.c_str());
         const std::vector<std::string> messages = shell.Messages();
         if (c.reason.empty()) {
             EXPECT_EQ(messages.size(), lines);

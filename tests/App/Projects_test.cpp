@@ -186,23 +186,31 @@ TEST(Projects, AFailedSaveOnCloseKeepsTheProjectOpen)
     EXPECT_EQ(shell.Unanswered(), 0u);
 }
 
-// A unit the store leaves alone is named, and the close goes on.
-TEST(Projects, ASkippedUnitIsNamedAndTheCloseGoesOn)
+// A modified unit the store leaves alone is as unsaved as a failed one: it is
+// named, and the close goes on only when the user agrees to lose it.
+TEST(Projects, ASkippedUnitStopsTheCloseUntilTheUserAgrees)
 {
     ShellHarness shell;
     const std::string path = shell.MakeProject("Demo", "<Class Name=\"Keep\"/>\r\n<Bogus/>\r\n");
     ASSERT_TRUE(shell.Start({ path }));
     ASSERT_FALSE(ProjectStore::IsClosed());
     ModifiedUnits::Mark(theModelRootId, 1);
-    const std::string before = Read(shell.Folder() + "Demo/Demo.uml");
-    shell.Queue({ DialogKind::MessageBox, IDYES, {} });
-    shell.Command(57602);
-    EXPECT_TRUE(ProjectStore::IsClosed());
-    EXPECT_EQ(Read(shell.Folder() + "Demo/Demo.uml"), before);
-    bool named = false;
-    for (const std::string& line : shell.Messages())
-        named = named || line.rfind("Not saved " + shell.Folder() + "Demo/Demo.uml: ", 0) == 0;
-    EXPECT_TRUE(named) << ::testing::PrintToString(shell.Messages());
+    const std::string unit = shell.Folder() + "Demo/Demo.uml";
+    const std::string before = Read(unit);
+    for (const INT_PTR lose : { IDNO, IDYES }) {
+        SCOPED_TRACE(lose);
+        const size_t asked = shell.Questions().size();
+        shell.Queue({ DialogKind::MessageBox, IDYES, {} });
+        shell.Queue({ DialogKind::MessageBox, lose, {} });
+        shell.Command(57602);
+        ASSERT_EQ(shell.Questions().size(), asked + 2);
+        EXPECT_EQ(shell.Questions()[asked].text, kSaveQuestion);
+        EXPECT_NE(shell.Questions()[asked + 1].text.find(unit), std::string::npos) << shell.Questions()[asked + 1].text;
+        EXPECT_EQ(ProjectStore::IsClosed() != FALSE, lose == IDYES);
+        EXPECT_EQ(Read(unit), before);
+        EXPECT_EQ(shell.Messages().back().rfind("Not saved " + unit + ": ", 0), 0u) << shell.Messages().back();
+    }
+    EXPECT_EQ(shell.Unanswered(), 0u);
 }
 
 // Missing or unreadable projects, from the command line, the recent list
@@ -214,7 +222,7 @@ TEST(Projects, AProjectThatCannotBeOpenedIsReported)
     ASSERT_TRUE(shell.Start({ missing }));
     ASSERT_NE(shell.Frame(), nullptr);
     EXPECT_TRUE(ProjectStore::IsClosed());
-    EXPECT_EQ(shell.Messages(), std::vector<std::string>{ "Fail to open " + missing });
+    EXPECT_EQ(shell.Messages(), std::vector<std::string>{ "Fail to open " + missing + ": the file does not exist" });
     EXPECT_EQ(theSysConfig.m_recentProjects.GetSize(), 0);
 
     shell.Queue(ChooseFile(DialogKind::FileOpen, shell.Folder() + "cfg"));
@@ -232,6 +240,30 @@ TEST(Projects, ARecentProjectThatVanishedIsReported)
     fs::remove_all(shell.Folder() + "Demo");
     shell.Command(1143);
     EXPECT_TRUE(ProjectStore::IsClosed());
-    EXPECT_EQ(shell.Messages(), std::vector<std::string>{ "Fail to open " + path });
+    EXPECT_EQ(shell.Messages(), std::vector<std::string>{ "Fail to open " + path + ": the file does not exist" });
     EXPECT_EQ(theSysConfig.m_recentProjects.GetSize(), 1);
+}
+
+// However the project is named (relative to the working folder, with dots),
+// its units load, its saves land beside it and the recent list holds its
+// full path.
+TEST(Projects, ARelativeProjectNameOpensTheSameProject)
+{
+    ShellHarness shell;
+    const std::string path = shell.MakeProject("Demo", "<Class Name=\"Keep\"/>\r\n");
+    const fs::path start = fs::current_path();
+    fs::current_path(shell.Folder() + "Demo");
+    const bool started = shell.Start({ "Demo.fup" });
+    fs::current_path(start);
+    ASSERT_TRUE(started);
+    ASSERT_FALSE(ProjectStore::IsClosed());
+    EXPECT_TRUE(shell.Messages().empty()) << ::testing::PrintToString(shell.Messages());
+    ASSERT_EQ(theSysConfig.m_recentProjects.GetSize(), 1);
+    EXPECT_STREQ(theSysConfig.m_recentProjects[0], path.c_str());
+    ModifiedUnits::Mark(theModelRootId, 1);
+    ModifiedUnits::Mark(theProjectRootId, 1);
+    shell.Command(32783);
+    EXPECT_FALSE(ProjectStore::IsModified());
+    EXPECT_NE(Read(shell.Folder() + "Demo/Demo.uml").find("<Class Name=\"Keep\"/>"), std::string::npos);
+    EXPECT_EQ(std::distance(fs::directory_iterator(shell.Folder() + "Demo"), {}), 2);
 }

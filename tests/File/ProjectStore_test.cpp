@@ -1,8 +1,13 @@
 #include "StoreFixture.h"
 
+#include "Platform/DialogHook.h"
 #include "UML/Model/StereotypeValues.h"
 
 #include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -154,8 +159,7 @@ TEST_F(RoundTripTest, ReadOnlyUnitsAreNeverWritten)
 TEST_F(RoundTripTest, SetUnitPathMovesChildrenIntoTheirOwnFile)
 {
     ASSERT_TRUE(ProjectStore::Open((p.path + "Demo.fup").c_str()));
-    EXPECT_FALSE(ProjectStore::SetUnitPath(Find("Core"), "../Core.uml"));
-    ASSERT_TRUE(ProjectStore::SetUnitPath(Find("Core"), (p.path + "sub/Core.uml").c_str()));
+    ProjectStore::SetUnitPath(Find("Core"), (p.path + "sub/Core.uml").c_str());
     EXPECT_STREQ(Element(Find("Core")).File, "sub/Core.uml");
     EXPECT_EQ(ProjectStore::Save(Find("A"), nullptr), 1);
     EXPECT_EQ(TestFolder::Read(p.path + "sub/Core.uml"),
@@ -174,7 +178,7 @@ TEST_F(RoundTripTest, FailedSavesKeepTheOldFilesAndTheMarks)
 {
     ASSERT_TRUE(ProjectStore::Open((p.path + "Demo.fup").c_str()));
     std::filesystem::create_directories(p.path + "folder.uml");
-    ASSERT_TRUE(ProjectStore::SetUnitPath(Find("Core"), "folder.uml"));
+    ProjectStore::SetUnitPath(Find("Core"), "folder.uml");
     FileFailures failures;
     EXPECT_EQ(ProjectStore::Save(-1, &failures), 0);
     EXPECT_TRUE(Names(failures, "folder.uml"));
@@ -202,3 +206,240 @@ TEST_F(ProjectTest, AMissingModelUnitIsCreatedByTheNextSave)
 }
 
 } // namespace
+
+TEST_F(ProjectTest, OnlyARegularFileHoldingAProjectOpensAsOne)
+{
+    TestFolder p("notproject");
+    const std::string unit = Unit("<Class Name=\"Keep\"/>\r\n");
+    TestFolder::Write(p.path + "Demo.uml", unit);
+    TestFolder::Write(p.path + "empty.fup", "");
+    TestFolder::Write(p.path + "settings.fup", kHeader + "<Settings/>\r\n");
+    std::filesystem::create_directories(p.path + "folder.fup");
+    ASSERT_EQ(mkfifo((p.path + "fifo.fup").c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {p.path + "Demo.uml", "it is not a project file"},
+        {p.path + "settings.fup", "it is not a project file"},
+        {p.path + "empty.fup", "the XML reader rejected the file"},
+        {p.path + "folder.fup", "it is a folder, not a file"},
+        {p.path + "fifo.fup", "it is not a regular file"},
+        {"/dev/zero", "it is not a regular file"},
+        {p.path + "gone.fup", "the file does not exist"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        messages.clear();
+        EXPECT_FALSE(ProjectStore::Open(c.path.c_str()));
+        EXPECT_TRUE(ProjectStore::IsClosed());
+        EXPECT_EQ(Messages(), "Fail to open " + c.path + ": " + c.reason + "\n");
+        EXPECT_EQ(ProjectStore::Save(-1, nullptr), 1);
+    }
+    EXPECT_EQ(TestFolder::Read(p.path + "Demo.uml"), unit);
+}
+
+TEST_F(RoundTripTest, ARelativeProjectPathLoadsAsTheFullOne)
+{
+    ASSERT_TRUE(ProjectStore::Open((p.path + "Demo.fup").c_str()));
+    const std::vector<std::string> whole = Rows();
+    ProjectStore::Close();
+
+    const std::filesystem::path start = std::filesystem::current_path();
+    const std::filesystem::path folder = std::filesystem::path(p.path).parent_path();
+    const struct {
+        std::filesystem::path cwd;
+        std::string name;
+    } cases[] = {
+        {folder, "Demo.fup"},
+        {folder, "./sub/../Demo.fup"},
+        {folder.parent_path(), folder.filename().string() + "/Demo.fup"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::current_path(c.cwd);
+        messages.clear();
+        const BOOL opened = ProjectStore::Open(c.name.c_str());
+        std::filesystem::current_path(start);
+        ASSERT_TRUE(opened);
+        EXPECT_TRUE(messages.empty()) << Messages();
+        EXPECT_EQ(Rows(), whole);
+        EXPECT_EQ(std::string(theProjectDir.GetString()) + "/", p.path);
+        ModifiedUnits::Mark(Find("Core"), 1);
+        ModifiedUnits::Mark(theProjectRootId, 1);
+        FileFailures failures;
+        EXPECT_EQ(ProjectStore::Save(-1, &failures), 1);
+        EXPECT_TRUE(failures.empty());
+        for (const auto& f : files)
+            EXPECT_EQ(TestFolder::Read(p.path + f.first), f.second) << f.first;
+        ProjectStore::Close();
+    }
+
+    std::filesystem::current_path(std::filesystem::path(p.path).parent_path());
+    const BOOL created = ProjectStore::New("Fresh.fup");
+    std::filesystem::current_path(start);
+    ASSERT_TRUE(created);
+    EXPECT_EQ(ProjectStore::Save(-1, nullptr), 1);
+    EXPECT_TRUE(std::filesystem::exists(p.path + "Fresh.uml"));
+}
+
+TEST_F(ProjectTest, UnitFilesNestedPastTheBoundAreRefusedNotFollowed)
+{
+    TestFolder p("chain");
+    const int files = 1000;
+    TestFolder::Write(p.path + "Demo.fup", ProjectFile("<Model file=\"u0.uml\"/>\r\n"));
+    for (int i = 0; i < files; ++i)
+        TestFolder::Write(p.path + "u" + std::to_string(i) + ".uml",
+                          Unit("<Package Name=\"P" + std::to_string(i) + "\" File=\"u" + std::to_string(i + 1) +
+                               ".uml\"/>\r\n"));
+    ASSERT_TRUE(ProjectStore::Open((p.path + "Demo.fup").c_str()));
+    EXPECT_TRUE(Said("u100.uml: unit files nest deeper than 100 levels")) << Messages();
+    EXPECT_GT(Find("P99"), 0);
+    EXPECT_EQ(Find("P100"), -1);
+    EXPECT_TRUE(ModifiedUnits::IsIncomplete(Find("P99")));
+    EXPECT_FALSE(ModifiedUnits::IsIncomplete(Find("P98")));
+}
+
+TEST_F(ProjectTest, ADeepModelSavesAndReopensWhole)
+{
+    TestFolder p("deep");
+    const int depth = 20000;
+    std::string elements;
+    for (int i = 0; i < depth; ++i)
+        elements += "<Package Name=\"P" + std::to_string(i) + "\">\r\n";
+    for (int i = 0; i < depth; ++i)
+        elements += "</Package>\r\n";
+    TestFolder::Write(p.path + "Demo.fup", ProjectFile("<Model file=\"Demo.uml\"/>\r\n"));
+    TestFolder::Write(p.path + "Demo.uml", Unit(elements));
+    ASSERT_TRUE(ProjectStore::Open((p.path + "Demo.fup").c_str()));
+    const std::vector<std::string> rows = Rows();
+    EXPECT_EQ(Element(Find("P" + std::to_string(depth - 1))).FID, Find("P" + std::to_string(depth - 2)));
+
+    ModifiedUnits::Mark(theModelRootId, 1);
+    FileFailures failures;
+    EXPECT_EQ(ProjectStore::Save(-1, &failures), 1);
+    EXPECT_TRUE(failures.empty());
+    ProjectStore::Close();
+    ASSERT_TRUE(ProjectStore::Open((p.path + "Demo.fup").c_str()));
+    EXPECT_EQ(Rows(), rows);
+}
+
+TEST_F(ProjectTest, ASaveBeyondTheFileSizeLimitNamesThatReason)
+{
+    TestFolder p("limit");
+    ASSERT_TRUE(ProjectStore::New((p.path + "Demo.fup").c_str()));
+    struct rlimit old;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    FileFailures failures;
+    const int saved = ProjectStore::Save(-1, &failures);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(saved, 0);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].reason, std::strerror(EFBIG));
+    EXPECT_FALSE(std::filesystem::exists(p.path + "Demo.fup"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(p.path), {}), 0) << "no temporary file stays";
+}
+
+// A unit file another program changed is written over only when the user
+// says so; one only touched, or deleted, is written without a question.
+TEST_F(RoundTripTest, AUnitChangedOnDiskIsWrittenOnlyWhenTheUserAgrees)
+{
+    ASSERT_TRUE(ProjectStore::Open((p.path + "Demo.fup").c_str()));
+    const std::string unit = p.path + "sub/Sub.uml";
+    const std::string outsideEdit = Unit("<Class Name=\"Inside\" GUID=\"G5\"/>\r\n<Class Name=\"New\"/>\r\n");
+    std::vector<std::string> questions;
+    INT_PTR answer = IDNO;
+    struct Restore {
+        DialogHook previous;
+        ~Restore() { AfxSetDialogHook(previous); }
+    } restore{AfxSetDialogHook([&](DialogRequest& request, INT_PTR* result) {
+        questions.push_back(request.text);
+        *result = answer;
+        return true;
+    })};
+    const auto save = [&](FileFailures& failures) {
+        ModifiedUnits::Mark(Find("Inside"), 1);
+        return ProjectStore::Save(-1, &failures);
+    };
+
+    TestFolder::Write(unit, outsideEdit);
+    FileFailures failures;
+    EXPECT_EQ(save(failures), 0);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].rfind(unit + " was changed by another program", 0), 0u) << questions[0];
+    EXPECT_TRUE(Names(failures, "sub/Sub.uml"));
+    EXPECT_EQ(TestFolder::Read(unit), outsideEdit);
+    EXPECT_EQ(ModifiedUnits::IsModified(Find("Sub")), 1);
+
+    answer = IDYES;
+    failures.clear();
+    EXPECT_EQ(save(failures), 1);
+    EXPECT_EQ(questions.size(), 2u);
+    EXPECT_EQ(TestFolder::Read(unit), files[2].second);
+
+    failures.clear();
+    EXPECT_EQ(save(failures), 1);
+    EXPECT_EQ(questions.size(), 2u) << "the file is what the last save wrote";
+
+    std::filesystem::remove(unit);
+    messages.clear();
+    EXPECT_EQ(save(failures), 1);
+    EXPECT_EQ(TestFolder::Read(unit), files[2].second);
+    EXPECT_TRUE(Said(unit + " was deleted")) << Messages();
+    EXPECT_EQ(questions.size(), 2u);
+
+    ProjectStore::Close();
+    ASSERT_TRUE(ProjectStore::Open((p.path + "Demo.fup").c_str()));
+    std::filesystem::last_write_time(unit, std::filesystem::last_write_time(unit) + std::chrono::seconds(5));
+    EXPECT_EQ(save(failures), 1);
+    EXPECT_EQ(questions.size(), 2u) << "a file only touched holds what was read";
+}
+
+TEST_F(ProjectTest, NewAndOpenStartFromEmptyModelTables)
+{
+    TestFolder p("leftover");
+    TestFolder::Write(p.path + "Demo.fup", ProjectFile("<Model file=\"Demo.uml\"/>\r\n"));
+    TestFolder::Write(p.path + "Demo.uml", Unit("<Class Name=\"Kept\"/>\r\n"));
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open);
+        ProjectStore::Close();
+        ModelT stray;
+        stray.ID = stray.SN = 900;
+        stray.Name = "Stray";
+        stray.Type = "Class";
+        theModelDb.InsertRecord(&ModelT::TableInfo, &stray);
+        ASSERT_EQ(Find("Stray"), 900);
+        ASSERT_TRUE(open ? ProjectStore::Open((p.path + "Demo.fup").c_str())
+                         : ProjectStore::New((p.path + "Other.fup").c_str()));
+        EXPECT_EQ(Find("Stray"), -1);
+    }
+    EXPECT_GT(Find("Kept"), 0);
+}
+
+// What the program writes it reads back, texts past the staging area's size
+// included, in elements and in stereotype values.
+TEST_F(ProjectTest, LongTextsLoadAndSaveWhole)
+{
+    TestFolder p("long");
+    const std::string name(40000, 'n');
+    const std::string value = std::string(50000, 'v') + "&amp;";
+    const std::string unit = Unit("<Class Name=\"" + name + "\" Stereotype=\"ST\" GUID=\"G1\">\r\n"
+                                  "<Stereo SSGUID=\"T1\" Value=\"" + value + "\"/>\r\n"
+                                  "</Class>\r\n"
+                                  "<Stereotype Name=\"ST\" GUID=\"ST\" Use=\"Class\">\r\n"
+                                  "<Attribute Name=\"tag\" GUID=\"T1\"/>\r\n"
+                                  "</Stereotype>\r\n");
+    TestFolder::Write(p.path + "Demo.fup", ProjectFile("<Model file=\"Demo.uml\"/>\r\n"));
+    TestFolder::Write(p.path + "Demo.uml", unit);
+    ASSERT_TRUE(ProjectStore::Open((p.path + "Demo.fup").c_str()));
+    EXPECT_TRUE(messages.empty()) << Messages();
+    ASSERT_GT(Find(name), 0);
+    ModifiedUnits::Mark(theModelRootId, 1);
+    EXPECT_EQ(ProjectStore::Save(-1, nullptr), 1);
+    EXPECT_EQ(TestFolder::Read(p.path + "Demo.uml"), unit);
+}

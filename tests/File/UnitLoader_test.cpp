@@ -12,7 +12,8 @@ std::string Unit(const std::string& elements)
 }
 
 // The unit files of one case: the model unit Demo.uml and the files beside
-// it; "OUT/" names a folder outside the project.
+// it; "OUT/" names a folder outside the project, "UP/" the same folder
+// relative to the project folder.
 struct LoaderCase {
     const char* name;
     std::vector<std::pair<std::string, std::string>> files;
@@ -34,6 +35,9 @@ protected:
         std::string out = text;
         for (size_t at; (at = out.find("OUT/")) != std::string::npos;)
             out.replace(at, 4, outside.path);
+        const std::string up = "../" + std::filesystem::path(outside.path).parent_path().filename().string() + "/";
+        for (size_t at; (at = out.find("UP/")) != std::string::npos;)
+            out.replace(at, 3, up);
         return out;
     }
     std::string PathOf(const std::string& file) const
@@ -96,12 +100,19 @@ TEST_F(UnitLoaderTest, KeepsWhatLoadedAndNeverWritesAnIncompleteUnit)
           {"s.uml", Unit("<Class Name=\"X\"/>\r\n")}},
          "S(X),R", "loaded already", "R"},
         {"path above the folder",
-         {{"Demo.uml", Unit("<Package Name=\"S\" File=\"../loader-outside-x/o.uml\"/>\r\n")},
+         {{"Demo.uml", Unit("<Package Name=\"S\" File=\"UP/o.uml\"/>\r\n")},
           {"OUT/o.uml", Unit("<Class Name=\"X\"/>\r\n")}},
-         "S", "leaves the project folder", "S"},
+         "S(X)", "", ""},
         {"absolute path outside",
-         {{"Demo.uml", Unit("<Package Name=\"S\" File=\"OUT/o.uml\"/>\r\n")}, {"OUT/o.uml", Unit("<Class/>\r\n")}},
-         "S", "leaves the project folder", "S"},
+         {{"Demo.uml", Unit("<Package Name=\"S\" File=\"OUT/o.uml\"/>\r\n")},
+          {"OUT/o.uml", Unit("<Class Name=\"Y\"/>\r\n")}},
+         "S(Y)", "", ""},
+        {"nested unit names a folder",
+         {{"Demo.uml", Unit("<Package Name=\"S\" File=\"sub\"/>\r\n<Class Name=\"After\"/>\r\n")},
+          {"sub/s.uml", Unit("")}},
+         "S,After", "sub: it is a folder, not a file", "S"},
+        {"model unit is a folder", {{"Demo.uml/s.uml", Unit("")}}, "", "Demo.uml: it is a folder, not a file",
+         "Model"},
         {"backslash path in another case",
          {{"Demo.uml", Unit("<Package Name=\"S\" File=\"sub\\S.UML\"/>\r\n")},
           {"sub/s.uml", Unit("<Class Name=\"X\"/>\r\n")}},
@@ -117,7 +128,7 @@ TEST_F(UnitLoaderTest, KeepsWhatLoadedAndNeverWritesAnIncompleteUnit)
         ProjectStore::Close();
         std::filesystem::remove_all(p.path + "sub");
         for (const char* stale : {"Demo.uml", "s.uml"})
-            std::filesystem::remove(p.path + stale);
+            std::filesystem::remove_all(p.path + stale);
         messages.clear();
         for (const auto& f : c.files)
             TestFolder::Write(PathOf(f.first), Expand(f.second));

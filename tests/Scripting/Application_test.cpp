@@ -92,7 +92,7 @@ TEST_F(ApplicationTest, ProjectCommandsGoThroughTheMainWindow)
     EXPECT_TRUE(fs::exists(shell.Folder() + "Made/Made.uml"));
     // A file that cannot be read: the request fails, the shell says why.
     EXPECT_EQ(shell.Run("print(a.openProject('" + shell.Folder() + "none.fup'), a.projectOpened)"),
-              (Lines{ "Fail to open " + shell.Folder() + "none.fup", "false false" }));
+              (Lines{ "Fail to open " + shell.Folder() + "none.fup: the file does not exist", "false false" }));
 }
 
 std::string ReadText(const std::string& path)

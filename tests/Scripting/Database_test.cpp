@@ -132,6 +132,15 @@ TEST_F(DatabaseTest, GetColumnReadsEveryColumnAsTheCursorsDo)
               Lines{ "1 " });
 }
 
+TEST_F(DatabaseTest, InsertModelNeedsAnOpenProject)
+{
+    RunCases({
+        { "new Application().closeProject(); var d = new Database(); d.setColumn('Name', 'Orphan');\nd.insertModel('Class');",
+          { "No project is open", "@2" } },
+    });
+    EXPECT_EQ(ElementId("Orphan"), 0);
+}
+
 // Rows written by a script go straight into the engine, without an undo
 // record; the unit that stores them is marked, so that Save writes them.
 TEST_F(DatabaseTest, WritesLeaveNoUndoRecord)
