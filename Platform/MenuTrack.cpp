@@ -235,11 +235,15 @@ protected:
         }
         dc.SelectObject(old);
     }
+    // A menu never takes the activation, and with it the focus, from the
+    // window it was opened over: its command reaches the focused pane.
+    int OnMouseActivate(CWnd*, UINT, UINT) { return MA_NOACTIVATE; }
     DECLARE_MESSAGE_MAP()
 };
 
 BEGIN_MESSAGE_MAP(PopupWnd, CWnd)
     ON_WM_PAINT()
+    ON_WM_MOUSEACTIVATE()
 END_MESSAGE_MAP()
 
 // The bar of a frame: item rectangles relative to the window.

@@ -71,11 +71,20 @@ void CView::OnPaint()
     OnDraw(&dc);
 }
 
-// A click makes the view its frame's active view.
+// A click makes the view its frame's active view and gives it the focus,
+// also when it is the active view already and another pane has the focus.
 int CView::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message)
 {
     const int result = CWnd::OnMouseActivate(pDesktopWnd, nHitTest, message);
-    if (CFrameWnd* frame = GetParentFrame(); frame && frame->GetActiveView() != this)
+    if (result == MA_NOACTIVATE || result == MA_NOACTIVATEANDEAT)
+        return result;
+    CFrameWnd* frame = GetParentFrame();
+    if (!frame)
+        return result;
+    if (frame->GetActiveView() != this) {
         frame->SetActiveView(this);
+    } else if (CWnd* focus = GetFocus(); focus != this && !IsChild(focus)) {
+        SetFocus();
+    }
     return result;
 }

@@ -6,11 +6,13 @@
 #include "Platform/DialogHook.h"
 #include "Platform/FrameWnd.h"
 #include "Platform/Menu.h"
+#include "Platform/Playback.h"
 #include "Platform/ResourceTemplates.h"
 #include "Platform/SysColors.h"
 
 #include <QDir>
 #include <QPainter>
+#include <QTimer>
 #include <functional>
 
 namespace {
@@ -612,4 +614,37 @@ TEST(MenuTrack, TheMouseChoosesAndAClickOutsideCancels)
         });
         EXPECT_EQ(popup.menu.TrackPopupMenu(TPM_RETURNCMD, 70, 80, &owner), c.result);
     }
+}
+
+// A click on a popup's item, through the desktop's input path while the
+// menu runs, leaves the activation with the owner and the focus in the
+// owner's child: the chosen command then reaches the window that had it.
+TEST(MenuTrack, AClickOnThePopupLeavesTheActivationAndTheFocusWhereTheyWere)
+{
+    FilePopup popup;
+    MenuOwner& owner = popup.owner;
+    CWnd child;
+    ASSERT_TRUE(child.CreateEx(0, nullptr, "child", WS_CHILD | WS_VISIBLE, 10, 10, 50, 30, owner.m_hWnd, nullptr));
+    child.SetFocus();
+    ASSERT_EQ(CWnd::GetActiveWindow(), &owner);
+    ASSERT_EQ(CWnd::GetFocus(), &child);
+    auto click = [] {
+        CWnd* wnd = CWnd::WindowFromPoint(CPoint(75, 85));
+        if (!wnd)
+            return;
+        const int h = GetSystemMetrics(SM_CYMENU);
+        CPoint exit(10, 3 + 3 * h + 9 + h / 2);
+        wnd->ClientToScreen(&exit);
+        PlayMouse(WM_MOUSEMOVE, exit);
+        PlayMouse(WM_LBUTTONDOWN, exit);
+        PlayMouse(WM_LBUTTONUP, exit);
+    };
+    PopupHook hook([&](DialogRequest&, INT_PTR*) {
+        QTimer::singleShot(0, click);
+        return false;
+    });
+    EXPECT_EQ(popup.menu.TrackPopupMenu(TPM_RETURNCMD, 70, 80, &owner), 40);
+    EXPECT_EQ(CWnd::GetActiveWindow(), &owner);
+    EXPECT_EQ(CWnd::GetFocus(), &child);
+    child.DestroyWindow();
 }

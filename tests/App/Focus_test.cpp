@@ -1,0 +1,148 @@
+// Where the keyboard focus goes and where commands land: a click gives its
+// pane the focus, so the keys that follow act on what was clicked, and a
+// context menu's command reaches the pane that opened the menu.
+#include "BrowserDriver.h"
+#include "ElementNamed.h"
+
+#include "App/PropertyPane.h"
+#include "App/ShellServices.h"
+#include "App/VexalApp.h"
+#include "App/VexalView.h"
+#include "File/ProjectStore.h"
+#include "MemDB/ModelSchema.h"
+#include "MemDB/dbCursor.h"
+#include "Platform/Clipboard.h"
+#include "Platform/Playback.h"
+#include "UML/Model/DiagramController.h"
+#include "UML/Model/PageState.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const UINT kDelete = 32773, kCut = 57635;
+
+// A package of two classes, each shown by a box on the diagram's page.
+const char* kElements = "<Package Name=\"Pkg\" GUID=\"G1\">\r\n"
+                        "<Class Name=\"Klass\" GUID=\"G2\"/>\r\n"
+                        "<Class Name=\"Other\" GUID=\"G3\"/>\r\n"
+                        "</Package>\r\n"
+                        "<Classdiagram Name=\"D\" GUID=\"G6\">\r\n"
+                        "<Page Name=\"P1\" GUID=\"G7\">\r\n"
+                        "<Class sid=\"S1\" mid=\"G2\" area=\"7D0,7D0,2710,1770\" text=\"Klass\"/>\r\n"
+                        "<Class sid=\"S2\" mid=\"G3\" area=\"3A98,7D0,4E20,1770\" text=\"Other\"/>\r\n"
+                        "</Page>\r\n"
+                        "</Classdiagram>\r\n";
+
+const POINT kOnKlass{3000, 2500};
+const POINT kOnOther{16000, 2500};
+const POINT kOnNothing{12000, 20000};
+
+// The elements shown on the page, by name.
+std::vector<std::string> Shown(int pageId)
+{
+    std::vector<std::string> names;
+    dbTypedCursor<SymbolT> c(&SymbolT::TableInfo);
+    for (int n = c.SelectByKey("PID", pageId); n > 0; --n, c.Next()) {
+        dbTypedCursor<ModelT> element(&ModelT::TableInfo);
+        names.push_back(element.SelectByKey("GUID", c->GUID) > 0 && element->Name ? element->Name : "");
+    }
+    return names;
+}
+
+class Focus : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        project = shell.MakeProject("Focus", kElements);
+        ASSERT_TRUE(shell.Start({project}));
+        ASSERT_TRUE(OpenDiagram(ElementNamed("D"), 0));
+        view = GetMainView();
+        ASSERT_NE(view, nullptr);
+        page = thePageState.PageId;
+        shell.SizeView(1000, 1200);
+        ui.Expand(theProjectRootId);
+        ui.Expand(theModelRootId);
+    }
+    // A press and release on the page, later than any press before.
+    void ClickPage(POINT p)
+    {
+        BrowserDriver::Wait(1000);
+        shell.ViewMouse(WM_MOUSEMOVE, p);
+        shell.ViewMouse(WM_LBUTTONDOWN, p);
+        shell.ViewMouse(WM_LBUTTONUP, p);
+    }
+    void ClickWindow(CWnd& wnd)
+    {
+        CRect r;
+        wnd.GetClientRect(&r);
+        CPoint p = r.CenterPoint();
+        wnd.ClientToScreen(&p);
+        PlayMouse(WM_MOUSEMOVE, p);
+        PlayMouse(WM_LBUTTONDOWN, p);
+        PlayMouse(WM_LBUTTONUP, p);
+        shell.Pump();
+    }
+    static bool Holds(CWnd& pane)
+    {
+        CWnd* focus = CWnd::GetFocus();
+        return focus && (focus == &pane || pane.IsChild(focus));
+    }
+
+    ShellHarness shell;
+    BrowserDriver ui{shell};
+    std::string project;
+    CVexalView* view = nullptr;
+    int page = 0;
+};
+
+} // namespace
+
+TEST_F(Focus, AClickOnAnyPaneGivesItTheFocus)
+{
+    CMainFrame* frame = shell.Frame();
+    CWnd& browser = frame->GetModelBrowser();
+    CWnd& messages = frame->GetMessageList();
+    CWnd& grid = *thePropertyPane->GetListWnd();
+    struct Target {
+        const char* name;
+        CWnd& pane;
+        std::function<void()> click;
+    } const targets[] = {
+        {"the view", *view, [&] { ClickPage(kOnNothing); }},
+        {"the browser", browser, [&] { ui.Click(ui.Label(theProjectRootId)); }},
+        {"the message list", messages, [&] { ClickWindow(messages); }},
+        {"the property grid", grid, [&] { ClickWindow(grid); }},
+    };
+    CWnd* const starts[] = {view, &browser, &messages, &grid};
+    for (const Target& target : targets) {
+        for (CWnd* start : starts) {
+            if (start == &target.pane)
+                continue;
+            SCOPED_TRACE(std::string(target.name) + " clicked, " + start->GetRuntimeClass()->m_lpszClassName +
+                         " focused");
+            start->SetFocus();
+            ASSERT_TRUE(Holds(*start));
+            target.click();
+            EXPECT_TRUE(Holds(target.pane));
+        }
+    }
+}
+
+// A package selected in the browser, then a click on a class's box: Delete
+// takes that box off the page and nothing else.
+TEST_F(Focus, DeleteAfterAClickOnABoxRemovesThatBoxOnly)
+{
+    shell.Frame()->LocateElement(ElementNamed("Pkg"));
+    shell.Frame()->GetModelBrowser().SetFocus();
+    ClickPage(kOnKlass);
+    ASSERT_EQ(view->GetController()->GetSelectionCount(), 1);
+    shell.Key(VK_DELETE);
+    EXPECT_EQ(Shown(page), std::vector<std::string>{"Other"});
+    EXPECT_NE(ElementNamed("Pkg"), 0);
+    EXPECT_NE(ElementNamed("Klass"), 0) << "Delete takes the box, not the element";
+}
