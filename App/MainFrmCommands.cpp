@@ -233,6 +233,7 @@ bool CMainFrame::CloseProject()
     if (ProjectStore::IsClosed())
         return true;
     m_wndPropertyPane.CommitOpenEdit();
+    m_wndModelBrowser.CommitRename();
     if (ProjectStore::IsModified()) {
         const int answer = AfxMessageBox(LoadResString(kSaveQuestion), MB_YESNOCANCEL | MB_ICONINFORMATION);
         if (answer == IDCANCEL)

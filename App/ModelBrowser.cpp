@@ -119,6 +119,7 @@ BEGIN_MESSAGE_MAP(CModelBrowser, CWnd)
     ON_WM_LBUTTONDBLCLK()
     ON_WM_MOUSEMOVE()
     ON_WM_RBUTTONUP()
+    ON_EN_KILLFOCUS(kEditorId, OnEditorKillFocus)
     ON_COMMAND(32773, OnEditDelete)
     ON_COMMAND(57634, OnEditCopy)
     ON_COMMAND(57635, OnEditCut)
@@ -183,6 +184,8 @@ void CModelBrowser::Rebuild()
 {
     if (m_building || !m_hWnd)
         return;
+    if (ModelT gone; m_state == Renaming && !FetchElement(m_renameId, gone))
+        CancelRename();
     m_building = true;
     CClientDC dc(this);
     CFont* oldFont = dc.SelectObject(&m_font);
@@ -472,6 +475,7 @@ void CModelBrowser::CheckEntry(const ModelT& element)
 
 void CModelBrowser::Select(int elementId, int mode)
 {
+    CommitRename();
     if (elementId <= 0) {
         const bool had = !m_selection.empty();
         UncheckAll();

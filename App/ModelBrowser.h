@@ -11,7 +11,9 @@
 // Invariants: the selection holds each element at most once, in ascending
 // SN order, and every element in it has its checked bit set; between
 // rebuilds the rows may name elements that are gone, which painting and hit
-// testing tolerate. The browser never captures the mouse: during a drag the
+// testing tolerate. A rename writes only to the element it was opened for,
+// and ends before the selection changes, its element goes or the editor
+// loses the focus. The browser never captures the mouse: during a drag the
 // layer hands moves and the release to the window under the cursor, so a
 // release over the diagram view places a symbol there.
 #pragma once
@@ -73,6 +75,11 @@ public:
     // element (and shows it in the property pane), its absence unchecks it,
     // and without SelectKeep every other element is unchecked first.
     void Select(int elementId, int mode);
+    // Ends an open rename: its text goes to the element the rename was
+    // opened for (to none when that element is gone) and the editor hides.
+    // The browser takes the focus back from the editor unless the focus is
+    // on its way to another window.
+    void CommitRename(bool focusLeaving = false);
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
     const std::vector<Row>& GetRows() const { return m_rows; }
@@ -163,8 +170,8 @@ private:
 
     // Renaming in place (ModelBrowserCommands.cpp).
     bool BeginRename(int rowIndex, const POINT* click);
-    void CommitRename();
     void CancelRename();
+    void OnEditorKillFocus();
     void RenameByKey();
     void MoveSiblings(bool up);
     // Closes every open diagram whose element is gone.
@@ -177,6 +184,8 @@ private:
     // follow it (an undo may bring back a row image with a stale bit).
     std::unordered_set<int> m_selectedIds;
     int m_state = Idle;
+    // The element an open rename writes to; 0 unless Renaming.
+    int m_renameId = 0;
     DWORD m_pressTime = 0;
     Row m_dropTarget{};
     UINT_PTR m_timer = 0;

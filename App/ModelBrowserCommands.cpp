@@ -84,6 +84,7 @@ bool CModelBrowser::RequireSelection() const
 void CModelBrowser::OnRButtonUp(UINT nFlags, CPoint point)
 {
     CWnd::OnRButtonUp(nFlags, point);
+    CommitRename();
     const int index = HitTest(point);
     ModelT element;
     CSymbol* prototype = nullptr;
@@ -154,6 +155,7 @@ bool CModelBrowser::BeginRename(int rowIndex, const POINT* click)
     const POINT caret{click ? click->x - label.left : label.Width(), 0};
     m_editor.BeginEdit(element.Name ? element.Name : "", label, &limit, caret, -1);
     m_state = Renaming;
+    m_renameId = row.id;
     Invalidate(FALSE);
     return true;
 }
@@ -171,24 +173,22 @@ void CModelBrowser::RenameByKey()
         BeginRename(index, nullptr);
 }
 
-void CModelBrowser::CommitRename()
+void CModelBrowser::CommitRename(bool focusLeaving)
 {
-    if (m_state != Renaming || m_selection.empty())
+    if (m_state != Renaming)
         return;
     m_state = Idle;
+    const int id = m_renameId;
+    m_renameId = 0;
     CString text;
-    const bool focused = GetFocus() == &m_editor;
+    const bool focused = GetFocus() == &m_editor && !focusLeaving;
     if (!m_editor.EndEdit(text))
         return;
     if (focused)
         SetFocus();
     ModelT element;
     oid_t oid = 0;
-    if (!FetchElementById(m_selection.front().id, element, &oid)) {
-        Invalidate(FALSE);
-        return;
-    }
-    if (std::strcmp(text.GetString(), element.Name ? element.Name : "") == 0) {
+    if (!FetchElementById(id, element, &oid) || std::strcmp(text.GetString(), element.Name ? element.Name : "") == 0) {
         Invalidate(FALSE);
         return;
     }
@@ -206,6 +206,16 @@ void CModelBrowser::CommitRename()
     Refresh(true);
 }
 
+// The focus went from the editor to another window: the rename ends there,
+// so no later commit writes its text over a change made meanwhile.
+void CModelBrowser::OnEditorKillFocus()
+{
+    if (m_state != Renaming)
+        return;
+    UndoLog::NewGroup();
+    CommitRename(true);
+}
+
 void CModelBrowser::CancelRename()
 {
     if (m_state != Renaming)
@@ -213,6 +223,7 @@ void CModelBrowser::CancelRename()
     const bool focused = GetFocus() == &m_editor;
     m_editor.HideEdit();
     m_state = Idle;
+    m_renameId = 0;
     if (focused)
         SetFocus();
     Invalidate(FALSE);

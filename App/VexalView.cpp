@@ -87,6 +87,7 @@ BEGIN_MESSAGE_MAP(CVexalView, CScrollView)
     ON_COMMAND(57644, OnEditRedo)
     ON_COMMAND(57607, OnPrintCommand)
     ON_COMMAND_RANGE(2024, 3024, OnNewSymbol)
+    ON_EN_KILLFOCUS(kEditorId, OnEditorKillFocus)
     ON_WM_SIZE()
 END_MESSAGE_MAP()
 
@@ -710,6 +711,19 @@ BOOL CVexalView::PreTranslateMessage(MSG* pMsg)
             return TRUE;
     }
     return CScrollView::PreTranslateMessage(pMsg);
+}
+
+// The focus went from the text editor to another window: the edit ends
+// there as Enter ends it, so no later commit writes its text over a change
+// made meanwhile.
+void CVexalView::OnEditorKillFocus()
+{
+    if (!m_controller || !m_editor.IsWindowVisible())
+        return;
+    UndoLog::NewGroup();
+    std::unique_ptr<CDC> dc = MeasuringDC();
+    if (m_controller->CommitTextEdit(dc.get()))
+        Invalidate(FALSE);
 }
 
 bool CVexalView::EditorKey(UINT key)

@@ -114,6 +114,7 @@ private:
     // Whether a diagram is shown and a project open; says why not otherwise.
     bool CanEdit();
     bool EditorKey(UINT key);
+    void OnEditorKillFocus();
     bool ViewKey(UINT key);
     void StopAutoScroll();
     // Fits the current page onto the printer's sheet: the zoom, an extra

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -313,6 +314,58 @@ TEST_F(Browser, RenamingByClickOrF2CommitsOnEnterAndCancelsOnEsc)
         EXPECT_EQ(BrowserDriver::Name(id), c.result);
         EXPECT_EQ(UndoLog::UndoDepth() > depth, c.written);
         EXPECT_EQ(ModifiedUnits::IsModified(theModelRootId) != 0, c.written);
+    }
+}
+
+// An open rename ends, on the element it was opened for, before anything
+// moves the selection, removes that element or closes the project; the
+// editor is hidden then and the keys no longer reach it.
+TEST_F(Browser, ARenameEndsOnItsOwnElementBeforeItsRowIsLeft)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> action;
+        bool renamed;  // Alpha took the typed name
+    } const cases[] = {
+        {"Search locates another element", [&] { shell.Frame()->LocateElement(Id("Gamma")); }, true},
+        {"the element is deleted elsewhere",
+         [&] {
+             DeleteElementTree(Id("Alpha"), false);
+             RefreshModelTree();
+         },
+         false},
+        {"the project is closed",
+         [&] {
+             shell.Queue({DialogKind::MessageBox, IDNO, {}});
+             ASSERT_TRUE(shell.Frame()->CloseProject());
+             EXPECT_EQ(shell.Unanswered(), 0u) << "the rename is a change to save";
+         },
+         false},
+    };
+    const std::string project = shell.Folder() + "Tree/Tree.fup";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (ProjectStore::IsModified())
+            shell.Queue({DialogKind::MessageBox, IDNO, {}});
+        shell.Frame()->OpenProject(project, false);
+        ASSERT_EQ(shell.Unanswered(), 0u);
+        ui.Expand(theProjectRootId);
+        ui.Expand(theModelRootId);
+        ui.Expand(Id("Pkg"));
+        const int alpha = Id("Alpha");
+        browser().Select(0, 0);
+        ui.Click(ui.Label(alpha));
+        ui.Click(ui.Label(alpha));
+        ASSERT_EQ(browser().GetState(), CModelBrowser::Renaming);
+        browser().GetEditor().LoadText("Typed", -1);
+        c.action();
+        EXPECT_EQ(browser().GetState(), CModelBrowser::Idle);
+        EXPECT_FALSE(browser().GetEditor().IsWindowVisible());
+        ui.Key(VK_RETURN);
+        if (ProjectStore::IsClosed())
+            continue;
+        EXPECT_NE(Id("Gamma"), 0);
+        EXPECT_EQ(Id("Typed") == alpha, c.renamed);
     }
 }
 

@@ -146,3 +146,21 @@ TEST_F(Focus, DeleteAfterAClickOnABoxRemovesThatBoxOnly)
     EXPECT_NE(ElementNamed("Pkg"), 0);
     EXPECT_NE(ElementNamed("Klass"), 0) << "Delete takes the box, not the element";
 }
+
+// A box's name open in the page's editor, then a click in the browser: the
+// edit ends with the typed name, as Enter would end it.
+TEST_F(Focus, ATextEditOnThePageEndsWhenAnotherPaneTakesTheFocus)
+{
+    dbTypedCursor<SymbolT> box(&SymbolT::TableInfo);
+    ASSERT_GT(box.SelectByKey("GUID", "G2"), 0);
+    const POINT name{(box->tx1 + box->tx2) / 2, (box->ty1 + box->ty2) / 2};
+    ClickPage(name);
+    ClickPage(name);
+    CColorEdit& editor = view->GetEditor();
+    ASSERT_TRUE(editor.IsWindowVisible());
+    editor.LoadText("Renamed", -1);
+    ui.Click(ui.Label(theProjectRootId));
+    EXPECT_FALSE(editor.IsWindowVisible());
+    EXPECT_NE(ElementNamed("Renamed"), 0);
+    EXPECT_EQ(Shown(page), (std::vector<std::string>{"Renamed", "Other"}));
+}

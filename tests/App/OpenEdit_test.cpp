@@ -5,6 +5,7 @@
 // an undo step of its own, and read the pane's rows again afterwards, so a
 // stale row is never written back over the replayed values; the editor's own
 // text undo leaves the rows and the edit as they are.
+#include "BrowserDriver.h"
 #include "ElementNamed.h"
 #include "ShellHarness.h"
 
@@ -420,3 +421,25 @@ TEST_F(OpenEdit, UndoWithARefusedEditSaysWhyAndUndoesTheStepBefore)
 }
 
 } // namespace
+
+// The browser's rename editor open on A, then a rename typed in the pane:
+// the browser's editor ended when the pane took the focus, so a later click
+// in the tree writes no stale text over the pane's name.
+TEST_F(OpenEdit, ARenameInThePaneOutlastsTheBrowsersEditor)
+{
+    StartWith();
+    BrowserDriver ui(shell);
+    CModelBrowser& browser = shell.Frame()->GetModelBrowser();
+    ui.Key(VK_F2);
+    ASSERT_EQ(browser.GetState(), CModelBrowser::Renaming);
+    ASSERT_NO_FATAL_FAILURE(TypeIntoName("Z"));
+    EXPECT_EQ(browser.GetState(), CModelBrowser::Idle);
+    EXPECT_FALSE(browser.GetEditor().IsWindowVisible());
+    PlayKey(VK_RETURN);
+    shell.Pump();
+    ASSERT_EQ(NameOf(a), "ZA");
+    CRect client;
+    browser.GetClientRect(&client);
+    ui.Click(POINT{client.CenterPoint().x, client.bottom - 3});
+    EXPECT_EQ(NameOf(a), "ZA");
+}
