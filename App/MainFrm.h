@@ -140,6 +140,7 @@ private:
     // The command a key message of the table makes, or 0.
     static UINT TranslateKey(HACCEL table, const MSG* pMsg);
     bool RouteToFocusedPane(MSG* pMsg);
+    bool CommandToFocus(CWnd* focus, UINT command);
 
     CToolBarEx m_wndSymbolBar;
     ScriptHost* m_scriptHost = nullptr;

@@ -97,35 +97,42 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
         return TRUE;
     CWnd* focus = GetFocus();
     if (focus && pMsg->message == WM_KEYDOWN) {
-        if (const UINT command = TranslateKey(m_hAccelPane, pMsg)) {
-            const bool reload = (command == kUndo || command == kRedo) && !InPane(m_wndPropertyPane, focus);
-            focus->SendMessage(WM_COMMAND, MAKEWPARAM(WORD(command), 1));
-            if (reload)
-                ReloadPropertyPane();
+        if (const UINT command = TranslateKey(m_hAccelPane, pMsg); command && CommandToFocus(focus, command))
             return TRUE;
-        }
     }
-    if (focus && pMsg->message == WM_COMMAND && GoesToFocusedPane(LOWORD(pMsg->wParam)) && RouteToFocusedPane(pMsg))
+    // Only a command given to the main window (its menu, an accelerator)
+    // goes to the focused pane: one posted to a pane by the context menu it
+    // opened stays with that pane.
+    if (focus && pMsg->message == WM_COMMAND && pMsg->hwnd == m_hWnd && GoesToFocusedPane(LOWORD(pMsg->wParam)) &&
+        RouteToFocusedPane(pMsg))
         return TRUE;
     return CFrameWnd::PreTranslateMessage(pMsg);
+}
+
+// Gives the command to the focused window, and reads the property pane
+// again after an Undo or Redo outside it; false when the window does not
+// answer the command (a dialog's text field then takes a key of the pane
+// table itself, as its own editing key).
+bool CMainFrame::CommandToFocus(CWnd* focus, UINT command)
+{
+    const bool reload = (command == kUndo || command == kRedo) && !InPane(m_wndPropertyPane, focus);
+    if (!focus->OnCmdMsg(command, CN_COMMAND, nullptr, nullptr))
+        return false;
+    if (reload)
+        ReloadPropertyPane();
+    return true;
 }
 
 // True when the command was answered here: by the no-project message or
 // by the focused pane's own handler.
 bool CMainFrame::RouteToFocusedPane(MSG* pMsg)
 {
-    const UINT id = LOWORD(pMsg->wParam);
     CWnd* focus = GetFocus();
     if (ProjectStore::IsClosed() && focus != &m_wndMessages) {
         Say(kNoProjectOpened);
         return true;
     }
-    const bool reload = (id == kUndo || id == kRedo) && !InPane(m_wndPropertyPane, focus);
-    if (!focus->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr))
-        return false;
-    if (reload)
-        ReloadPropertyPane();
-    return true;
+    return CommandToFocus(focus, LOWORD(pMsg->wParam));
 }
 
 // The command an entry without Alt gives for the key press, or 0: the

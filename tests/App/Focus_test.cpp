@@ -147,6 +147,42 @@ TEST_F(Focus, DeleteAfterAClickOnABoxRemovesThatBoxOnly)
     EXPECT_NE(ElementNamed("Klass"), 0) << "Delete takes the box, not the element";
 }
 
+// A box selected on the focused page, then the browser's context menu on
+// another class: the command acts on that class, wherever the focus is when
+// the chosen command arrives.
+TEST_F(Focus, TheContextMenusCommandGoesToTheWindowThatOpenedIt)
+{
+    struct Case {
+        UINT command;
+        bool copied;
+    } const cases[] = {{kDelete, false}, {kCut, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        CloseClipboard();
+        ui.Expand(ElementNamed("Pkg"));
+        const int klass = ElementNamed("Klass");
+        ASSERT_NE(klass, 0);
+        ClickPage(kOnOther);
+        ASSERT_EQ(view->GetController()->GetSelectionCount(), 1);
+        shell.Queue({DialogKind::PopupMenu, INT_PTR(c.command), [&](DialogRequest&) { view->SetFocus(); }});
+        ui.Paint();
+        ui.Mouse(WM_RBUTTONDOWN, ui.Label(klass));
+        ui.Mouse(WM_RBUTTONUP, ui.Label(klass));
+        ASSERT_EQ(shell.Unanswered(), 0u);
+        EXPECT_EQ(ElementNamed("Klass"), 0);
+        EXPECT_EQ(Shown(page), std::vector<std::string>{"Other"}) << "the diagram's selection stays";
+        EXPECT_EQ(IsClipboardFormatAvailable(theMdlClipboardFormat) != FALSE, c.copied);
+        shell.Queue({DialogKind::MessageBox, IDNO, {}});
+        shell.Frame()->OpenProject(project, false);
+        ASSERT_TRUE(OpenDiagram(ElementNamed("D"), 0));
+        page = thePageState.PageId;
+        ui.Expand(theProjectRootId);
+        ui.Expand(theModelRootId);
+    }
+}
+
 // A box's name open in the page's editor, then a click in the browser: the
 // edit ends with the typed name, as Enter would end it.
 TEST_F(Focus, ATextEditOnThePageEndsWhenAnotherPaneTakesTheFocus)

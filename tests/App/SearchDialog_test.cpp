@@ -159,6 +159,44 @@ TEST_F(SearchDialog, TypingSearchesAsEachCharacterArrives)
     EXPECT_EQ(path.substr(path.size() - 5), "/it's") << path;
 }
 
+namespace {
+
+std::string FieldText(CSearchDlg* dlg)
+{
+    CWnd& field = dlg->GetSearchText();
+    std::string text(size_t(field.GetWindowTextLength()) + 1, '\0');
+    field.GetWindowText(text.data(), int(text.size()));
+    text.resize(text.find('\0'));
+    return text;
+}
+
+} // namespace
+
+// The text field takes its own editing keys, which elsewhere are the
+// panes' commands; the model's elements are never touched by them.
+TEST_F(SearchDialog, TheTextFieldTakesItsOwnEditingKeys)
+{
+    shell.Frame()->LocateElement(ElementNamed("Alpha"));
+    dlg->GetSearchText().SetFocus();
+    PlayText("abc");
+    shell.Pump();
+    ASSERT_EQ(FieldText(dlg), "abc");
+    const struct Step {
+        UINT vk, keys;
+        const char* text;
+    } steps[] = {
+        {'A', MK_CONTROL, "abc"}, {'C', MK_CONTROL, "abc"},     {VK_DELETE, 0, ""},
+        {'V', MK_CONTROL, "abc"}, {VK_INSERT, MK_SHIFT, "abcabc"}, {'Z', MK_CONTROL, "abc"},
+        {'A', MK_CONTROL, "abc"}, {'X', MK_CONTROL, ""},         {VK_INSERT, MK_SHIFT, "abc"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::to_string(step.vk) + " " + std::to_string(step.keys));
+        shell.Key(step.vk, step.keys);
+        EXPECT_EQ(FieldText(dlg), step.text);
+    }
+    EXPECT_NE(ElementNamed("Alpha"), 0);
+}
+
 TEST_F(SearchDialog, TheFilterKeepsOneMetaclassAndOffersOnlyThoseThatMakeElements)
 {
     std::vector<std::string> entries = FilterEntries();
