@@ -328,6 +328,7 @@ void CModelBrowser::MoveSiblings(bool up)
     if (!RequireSelection())
         return;
     std::vector<int> order;
+    bool moved = false;
     for (const Entry& entry : m_selection)
         order.push_back(entry.id);
     if (!up)
@@ -354,7 +355,10 @@ void CModelBrowser::MoveSiblings(bool up)
         theModelDb.UpdateRecord(oid, &ModelT::TableInfo, &element);
         theModelDb.UpdateRecord(otherOid, &ModelT::TableInfo, &other);
         ModifiedUnits::Mark(element.FID, 1);
+        moved = true;
     }
+    if (moved)
+        NoteUnloggedChange();
     Refresh(true);
 }
 

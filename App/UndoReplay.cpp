@@ -1,5 +1,6 @@
 #include "App/UndoReplay.h"
 
+#include "App/MainFrm.h"
 #include "App/PropertyPane.h"
 #include "App/ShellServices.h"
 #include "App/VexalView.h"
@@ -50,12 +51,36 @@ void Touched(dbTableInfo* table, const std::vector<char>& image, std::set<int>& 
     }
 }
 
+// The undo depth when the last unlogged change was made; any later logged
+// change moves the depth, and any replay disarms it.
+bool unloggedLast = false;
+size_t unloggedDepth = 0;
+
+// True when an Undo now would pass over an unlogged change.
+bool UndoPassesUnlogged()
+{
+    const bool passes = unloggedLast && UndoLog::UndoDepth() == unloggedDepth;
+    unloggedLast = false;
+    return passes;
+}
+
 } // namespace
+
+void NoteUnloggedChange()
+{
+    unloggedLast = true;
+    unloggedDepth = UndoLog::UndoDepth();
+}
 
 int ReplayUndoLog(bool redo)
 {
     if (thePropertyPane)
         thePropertyPane->CommitOpenEdit();
+    if (UndoPassesUnlogged() && !redo) {
+        if (CMainFrame* frame = GetMainFrame())
+            frame->SetMessageText("Move Up and Move Down cannot be undone");
+        return 0;
+    }
     if (!(redo ? UndoLog::Redo() : UndoLog::Undo()))
         return 0;
     std::set<int> elements;

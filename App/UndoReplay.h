@@ -8,5 +8,11 @@
 // Marks modified the unit of each element the replay touched (and of its
 // owner, whose file lists it), and the unit of the page of each symbol
 // touched; closes every open diagram the replay removed; refreshes the model
-// tree and the view. 0 when there was nothing to replay.
+// tree and the view. 0 when there was nothing to replay, or when the Undo
+// came right after an unlogged change.
 int ReplayUndoLog(bool redo);
+
+// A change that stays out of the log (Move Up, Move Down) was just made: an
+// Undo that follows at once replays nothing and says so in the status bar,
+// rather than taking back an older step the user no longer sees.
+void NoteUnloggedChange();

@@ -272,6 +272,36 @@ TEST_F(Commands, MoveUpAndDownSwapWithTheNeighbouringSibling)
     }
 }
 
+// Move Up and Down stay out of the undo log, so an Undo right after one
+// would take back an older step the user no longer sees: it does nothing
+// and says so; the next Undo takes that step back.
+TEST_F(Commands, AnUndoRightAfterAMoveDoesNothingAndSaysSo)
+{
+    const struct Case {
+        UINT move;
+        Via via;
+    } cases[] = {{kMoveUp, Via::Key}, {kMoveDown, Via::Menu}, {kMoveUp, Via::ToolBar}};
+    CStatusBar& status = shell.Frame()->GetStatusBar();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.via));
+        SelectOnly({Id("Gamma")});
+        UndoLog::NewGroup();
+        ui.Command(kDelete);
+        ASSERT_EQ(Id("Gamma"), 0);
+        SelectOnly({Id("B")});
+        const std::vector<std::string> before = Children(Id("Order"));
+        ui.Command(c.move);
+        ASSERT_NE(Children(Id("Order")), before);
+        shell.Frame()->SetMessageText("");
+        browser().SetFocus();
+        shell.Give(kUndo, c.via, 'Z', MK_CONTROL);
+        EXPECT_EQ(Id("Gamma"), 0) << "the delete before the move stays";
+        EXPECT_EQ(std::string(status.GetPaneText(0).GetString()), "Move Up and Move Down cannot be undone");
+        shell.Give(kUndo, c.via, 'Z', MK_CONTROL);
+        EXPECT_NE(Id("Gamma"), 0);
+    }
+}
+
 TEST_F(Commands, SaveAsStoresTheElementAnywhereButInAFileOfTheProject)
 {
     ChooseFile(DialogKind::FileOpen, shell.Folder() + "Tree/lib.uml");
