@@ -275,6 +275,12 @@ bool CMainFrame::OpenProject(std::string name, bool create)
     theSysConfig.AddRecentProject(path.c_str());
     UpdateRecentMenu(theSysConfig.m_recentProjects, path.c_str(), &m_menu);
     m_wndModelBrowser.Refresh(true);
+    // A new project starts where its first element is made: on the model's
+    // root row, whose context menu offers New, with the keys in the browser.
+    if (create) {
+        m_wndModelBrowser.LocateElement(theModelRootId);
+        m_wndModelBrowser.SetFocus();
+    }
     return true;
 }
 

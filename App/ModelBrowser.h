@@ -112,6 +112,7 @@ protected:
     void OnLButtonDblClk(UINT nFlags, CPoint point);
     void OnMouseMove(UINT nFlags, CPoint point);
     void OnRButtonUp(UINT nFlags, CPoint point);
+    void OnContextMenu(CWnd* pWnd, CPoint point);
 
     // The commands (ModelBrowserCommands.cpp).
     void OnEditDelete();
@@ -173,6 +174,9 @@ private:
     void CancelRename();
     void OnEditorKillFocus();
     void RenameByKey();
+    // The context menu of the row (none for -1 or a fixed element other
+    // than the "Model" root) at the client point.
+    void TrackRowMenu(int index, CPoint point);
     void MoveSiblings(bool up);
     // Closes every open diagram whose element is gone.
     void CloseDiagramsGone();

@@ -85,7 +85,26 @@ void CModelBrowser::OnRButtonUp(UINT nFlags, CPoint point)
 {
     CWnd::OnRButtonUp(nFlags, point);
     CommitRename();
-    const int index = HitTest(point);
+    TrackRowMenu(HitTest(point), point);
+}
+
+// Shift+F10 and the Menu key ask without a point: the menu opens at the
+// selected row. A click's menu opens on the button's release instead.
+void CModelBrowser::OnContextMenu(CWnd*, CPoint point)
+{
+    if (point.x != -1 || point.y != -1 || m_selection.empty())
+        return;
+    CommitRename();
+    const int index = RowOf(m_selection.front().id);
+    if (index < 0)
+        return;
+    ScrollIntoView(index);
+    const Row& row = m_rows[size_t(index)];
+    TrackRowMenu(index, CPoint(row.textX - m_scrollX, row.bottom - m_scrollY));
+}
+
+void CModelBrowser::TrackRowMenu(int index, CPoint point)
+{
     ModelT element;
     CSymbol* prototype = nullptr;
     if (index < 0 || !FetchElementById(m_rows[size_t(index)].id, element) || !FindMetaclass(element.Type, prototype))

@@ -53,6 +53,7 @@ int QtKey(UINT vk, UINT keyFlags)
     case VK_DOWN: return Qt::Key_Down;
     case VK_INSERT: return Qt::Key_Insert;
     case VK_DELETE: return Qt::Key_Delete;
+    case VK_APPS: return Qt::Key_Menu;
     default: return 0;
     }
 }

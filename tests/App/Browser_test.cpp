@@ -8,6 +8,7 @@
 #include "File/ModifiedUnits.h"
 #include "File/ProjectStore.h"
 #include "MemDB/UndoLog.h"
+#include "Platform/CommonDialogs.h"
 #include "Platform/Dc.h"
 #include "Platform/SysColors.h"
 #include "Pub/TextHelpers.h"
@@ -20,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -550,3 +553,59 @@ TEST_F(Browser, ScreenshotOfTheMainWindowWithAProject)
 }
 
 } // namespace
+
+// Shift+F10 and the Menu key open the focused browser's context menu at the
+// selected row; after File > New the model's root row is selected, with the
+// focus in the browser, so its New menu is a key away.
+TEST_F(Browser, ShiftF10AndTheMenuKeyOpenTheMenuOfTheSelectedRow)
+{
+    struct Seen {
+        std::vector<UINT> ids;
+        POINT at;
+    };
+    auto keyMenu = [&](UINT vk, UINT keys) {
+        Seen seen{{}, {-1, -1}};
+        DialogHook previous = AfxSetDialogHook([&](DialogRequest& request, INT_PTR* answer) {
+            if (request.kind != DialogKind::PopupMenu)
+                return false;
+            const auto* popup = static_cast<PopupMenuRequest*>(request.data);
+            CMenu* menu = CMenu::FromHandle(popup->menu);
+            for (int i = 0; i < menu->GetMenuItemCount(); ++i)
+                seen.ids.push_back(menu->GetSubMenu(i) ? 0 : menu->GetMenuItemID(i));
+            seen.at = popup->point;
+            *answer = 0;
+            return true;
+        });
+        ui.Key(vk, keys);
+        AfxSetDialogHook(previous);
+        return seen;
+    };
+    const std::vector<UINT> klass{57634, 57635, 57637, 32773, 32790, 32791, 57642, 0};
+    const std::vector<UINT> model{57637, 57642, 0};
+    const struct Key {
+        UINT vk, keys;
+    } keys[] = {{VK_F10, MK_SHIFT}, {VK_APPS, 0}};
+    const int gamma = Id("Gamma");
+    ui.Click(ui.Label(gamma));
+    for (const Key& key : keys) {
+        SCOPED_TRACE(key.vk);
+        const Seen seen = keyMenu(key.vk, key.keys);
+        EXPECT_EQ(seen.ids, klass);
+        CPoint at = seen.at;
+        browser().ScreenToClient(&at);
+        EXPECT_EQ(browser().HitTest(CPoint(at.x + 4, at.y - 4)), browser().RowOf(gamma));
+    }
+
+    const std::string path = shell.Folder() + "Fresh/Fresh.fup";
+    std::filesystem::create_directories(shell.Folder() + "Fresh");
+    shell.Queue({DialogKind::FileSave, IDOK, [path](DialogRequest& request) {
+                     auto* ofn = static_cast<OPENFILENAME*>(request.data);
+                     std::snprintf(ofn->lpstrFile, ofn->nMaxFile, "%s", path.c_str());
+                 }});
+    shell.Frame()->GetMessageList().SetFocus();
+    shell.Command(57600);
+    ASSERT_FALSE(ProjectStore::IsClosed());
+    EXPECT_EQ(CWnd::GetFocus(), &browser());
+    EXPECT_EQ(ui.Selected(), std::vector<std::string>{BrowserDriver::Name(theModelRootId)});
+    EXPECT_EQ(keyMenu(VK_APPS, 0).ids, model) << "with the New submenu";
+}
