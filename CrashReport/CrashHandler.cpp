@@ -21,8 +21,6 @@
 #include <time.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace {
 
 const int kSignals[] = { SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT };
@@ -83,11 +81,7 @@ void ShowFatalExit(const CrashEvent& e)
     char option[64];
     CrashText(option, sizeof option).Text(CrashReporter::FatalBoxOption);
     char* argv[] = { theCrash.exePath, option, text, nullptr };
-    const pid_t child = vfork();
-    if (child == 0) {
-        execve(theCrash.exePath, argv, environ);
-        _exit(127);
-    }
+    const pid_t child = StartProgram(theCrash.exePath, argv, -1);
     if (child > 0) {
         int status = 0;
         while (waitpid(child, &status, 0) < 0 && errno == EINTR) {

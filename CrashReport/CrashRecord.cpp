@@ -1,13 +1,15 @@
 // The exception record. XML mode (2):
 //   <EXCEPTION code="C0000005" addr="00005555555551A4" date="MM/DD/YY"
 //     time="HH:MM:SS" code_desc="ACCESS VIOLATION" more_desc="...">
-//   <STACKENTRY decl="..." decl_offset="+12" srcfile="" module="..."
-//     base="..." offset="..."/>   one per level, at most 256
+//   <STACKENTRY decl="..." decl_offset="+12" srcfile="..." line="42"
+//     line_offset="+4" module="..." base="..." offset="..."/>   one per level, at most 256
 //   </EXCEPTION>
-// Text modes 0 and 1 write the same facts as lines. Names are the dynamic
-// symbols' raw (mangled) names, since demangling allocates; there is no
-// line lookup in a handler, so srcfile is empty, and offset (address less
-// the module's base) is what addr2line takes later.
+// Text modes 0 and 1 write the same facts as lines. The handler only walks
+// the stack; the resolver program names the levels (demangled names,
+// source files and lines). Without its answer the record says why and
+// keeps what the handler finds alone: the dynamic symbols' raw names and
+// no source lines. offset (address less the module's base) is what a line
+// lookup takes later.
 #include "CrashReport/CrashState.h"
 #include "CrashReport/CrashWriter.h"
 #include "CrashReport/ExceptionCodes.h"
@@ -23,15 +25,31 @@
 
 namespace {
 
-constexpr int MaxLevels = 256;
+constexpr int MaxLevels = kMaxStackLevels;
 // The handler's own frames and the signal trampoline come first in a walk.
 constexpr int MaxSkipped = 64;
 constexpr off_t MaxLogSize = 0xFFFFF;
 
+uintptr_t theAddresses[MaxLevels];
+ResolvedName theNames[MaxLevels];
+
+// The log opened for appending when it is a regular file, else -1 with
+// nothing waited for: a FIFO or device at the path would block the open
+// or the writes.
+int OpenRegularFile(int extraFlags)
+{
+    const int fd = open(theCrash.logPath, O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | extraFlags, 0644);
+    struct stat st;
+    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 int OpenLog()
 {
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC;
-    int fd = open(theCrash.logPath, flags | O_APPEND, 0644);
+    int fd = OpenRegularFile(O_APPEND);
     if (fd < 0)
         return STDOUT_FILENO;
     struct stat st;
@@ -39,7 +57,7 @@ int OpenLog()
         close(fd);
         unlink(theCrash.oldLogPath);
         rename(theCrash.logPath, theCrash.oldLogPath);
-        fd = open(theCrash.logPath, flags | O_TRUNC, 0644);
+        fd = OpenRegularFile(O_TRUNC);
         if (fd < 0)
             return STDOUT_FILENO;
     }
@@ -63,28 +81,22 @@ void WriteHeader(CrashWriter& w, const CrashEvent& e)
     w.Text("\">\n");
 }
 
-struct Level {
-    uintptr_t address;
-    const char* name;      // "" when no symbol covers the address
-    long displacement;
-    const CrashModule* module;
-};
-
-Level Resolve(uintptr_t address, int level)
+// A level's names: the resolver's, or else the raw dynamic symbol with no
+// line (line 0).
+ResolvedName Name(uintptr_t address, uintptr_t lookup, const ResolvedName* resolved)
 {
-    // Above level 0 the address is a return address, which may lie past the
-    // end of a call's function: look up the call instruction's byte instead.
-    const uintptr_t lookup = level > 0 ? address - 1 : address;
-    Level l = { address, "", 0, ModuleList::Find(lookup) };
+    if (resolved)
+        return *resolved;
+    ResolvedName n = { "", "", 0, "", 0, 0 };
     Dl_info info;
     if (dladdr(reinterpret_cast<void*>(lookup), &info) != 0 && info.dli_sname && info.dli_saddr) {
-        l.name = info.dli_sname;
-        l.displacement = long(address - uintptr_t(info.dli_saddr));
+        n.shortName = n.fullName = info.dli_sname;
+        n.declOffset = long(address - uintptr_t(info.dli_saddr));
     }
-    return l;
+    return n;
 }
 
-void WriteLevel(CrashWriter& w, unsigned long walk, int level, uintptr_t address)
+void WriteLevel(CrashWriter& w, unsigned long walk, int level, uintptr_t address, const ResolvedName* resolved)
 {
     const int mode = theCrash.mode;
     if (mode == 1)
@@ -98,31 +110,44 @@ void WriteLevel(CrashWriter& w, unsigned long walk, int level, uintptr_t address
             w.Text("<STACKENTRY decl=\"(-nosymbols- PC == 0)\"/>\n");
         return;
     }
-    const Level l = Resolve(address, level);
+    // Above level 0 the address is a return address, which may lie past the
+    // end of a call's function: look up the call instruction's byte instead.
+    const uintptr_t lookup = level > 0 ? address - 1 : address;
+    const CrashModule* module = ModuleList::Find(lookup);
+    const ResolvedName n = Name(address, lookup, resolved);
+    const bool hasLine = *n.srcfile != 0;
     if (mode == 0) {
-        // No line lookup: the file is empty and the line 0.
-        w.Decimal(walk).Text(": (0) ").Signed(l.displacement).Text(" bytes (").Text(l.name).Text(")\n");
+        w.Decimal(walk).Text(": ").Text(n.srcfile).Text("(").Decimal(n.line).Text(") ");
+        w.Signed(hasLine ? n.lineOffset : n.declOffset).Text(" bytes (").Text(n.shortName).Text(")\n");
     } else if (mode == 1) {
-        if (*l.name) {
-            w.Text("     ").Text(l.name).Text(" ").Signed(l.displacement).Text(" bytes\n");
-            w.Decimal(walk).Text(":     Decl: ").Text(l.name).Text("\n");
+        if (*n.shortName) {
+            w.Text("     ").Text(n.shortName).Text(" ").Signed(n.declOffset).Text(" bytes\n");
+            w.Decimal(walk).Text(":     Decl: ").Text(n.fullName).Text("\n");
         } else {
             w.Text("\n");
         }
-        // Only the dynamic symbols are known, so every module reads as one
-        // without full symbols: its offset and symbol kind are given.
-        if (l.module) {
-            w.Decimal(walk).Text(":     Mod:  ").Text(l.module->name).Text(", base: ");
-            w.Hex(l.module->base, 8, false).Text("h\n");
-            w.Decimal(walk).Text(":     Offset: 0x").Hex(address - l.module->base, 8, false).Text("\n");
-            w.Decimal(walk).Text(":     Sym:  type: -exported-, file: ").Text(l.module->path).Text("\n");
+        if (hasLine) {
+            w.Decimal(walk).Text(":     Line: ").Text(n.srcfile).Text("(").Decimal(n.line).Text(") ");
+            w.Signed(n.lineOffset).Text(" bytes\n");
+        }
+        if (module) {
+            w.Decimal(walk).Text(":     Mod:  ").Text(module->name).Text(", base: ");
+            w.Hex(module->base, 8, false).Text("h\n");
+            // Without a line the module reads as one without debug symbols:
+            // its offset and symbol kind are given for a later lookup.
+            if (!hasLine) {
+                w.Decimal(walk).Text(":     Offset: 0x").Hex(address - module->base, 8, false).Text("\n");
+                w.Decimal(walk).Text(":     Sym:  type: -exported-, file: ").Text(module->path).Text("\n");
+            }
         }
     } else {
-        w.Text("<STACKENTRY decl=\"").Escaped(l.name).Text("\" decl_offset=\"").Signed(l.displacement);
-        w.Text("\" srcfile=\"\" ");
-        if (l.module) {
-            w.Text("module=\"").Escaped(l.module->name).Text("\" base=\"").Hex(l.module->base, 8, false);
-            w.Text("\" offset=\"").Hex(address - l.module->base, 8, false).Text("\" ");
+        w.Text("<STACKENTRY decl=\"").Escaped(n.shortName).Text("\" decl_offset=\"").Signed(n.declOffset);
+        w.Text("\" srcfile=\"").Escaped(n.srcfile).Text("\" ");
+        if (hasLine)
+            w.Text("line=\"").Decimal(n.line).Text("\" line_offset=\"").Signed(n.lineOffset).Text("\" ");
+        if (module) {
+            w.Text("module=\"").Escaped(module->name).Text("\" base=\"").Hex(module->base, 8, false);
+            w.Text("\" offset=\"").Hex(address - module->base, 8, false).Text("\" ");
         }
         w.Text("/>\n");
     }
@@ -140,18 +165,23 @@ void WriteStack(CrashWriter& w, uintptr_t firstFrame)
     int first = 0;
     while (first < n && uintptr_t(frames[first]) != firstFrame)
         ++first;
+    int levels = 0;
     if (first == n) {
         // The unwinder lost the way at the trampoline (a jump to 0, code
         // without unwind tables): the context's own address is all there is.
-        WriteLevel(w, walk, 0, firstFrame);
+        theAddresses[levels++] = firstFrame;
     } else {
-        for (int level = 0; level < MaxLevels && first + level < n; ++level) {
-            const uintptr_t address = uintptr_t(frames[first + level]);
-            WriteLevel(w, walk, level, address);
-            if (address == 0)
+        while (levels < MaxLevels && first + levels < n) {
+            theAddresses[levels] = uintptr_t(frames[first + levels]);
+            if (theAddresses[levels++] == 0)
                 break;
         }
     }
+    const char* unresolved = ResolveCrashStack(theAddresses, levels, theNames);
+    if (unresolved)
+        w.Decimal(walk).Text(": Stack not resolved (").Text(unresolved).Text("): raw addresses follow.\n");
+    for (int level = 0; level < levels; ++level)
+        WriteLevel(w, walk, level, theAddresses[level], unresolved ? nullptr : &theNames[level]);
     w.Text("\n\n");
 }
 

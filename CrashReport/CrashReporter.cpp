@@ -47,6 +47,10 @@ void ComputeLogPaths(int mode)
         Copy(theCrash.memLogPath, sizeof theCrash.memLogPath, mode == 2 ? "/mem-leaks.xml-leaks" : "/mem-leaks.log");
     }
     Copy(theCrash.oldLogPath, sizeof theCrash.oldLogPath, theCrash.logPath, ".old");
+    if (char* slash = std::strrchr(exe, '/')) {
+        slash[1] = 0;
+        Copy(theCrash.resolverPath, sizeof theCrash.resolverPath, exe, VEXAL_RESOLVER);
+    }
 }
 
 // A display the box could be shown on: the toolkit's offscreen and minimal
@@ -74,6 +78,7 @@ void CrashReporter::Install(int mode, bool setFilter, unsigned long count)
     Setup(mode, theCrash.memLogPath, count);
     if (setFilter && !theInstalled) {
         EnsureThreadSignalStack();
+        GiveEveryThreadASignalStack(true);
         InstallCrashHandlers();
         AfxSetThreadStartHook(EnsureThreadSignalStack);
         AfxSetModulesChangedHook(OnModulesChanged);
@@ -116,6 +121,7 @@ void CrashReporter::Uninstall()
         return;
     AfxSetThreadStartHook(nullptr);
     AfxSetModulesChangedHook(nullptr);
+    GiveEveryThreadASignalStack(false);
     RestoreCrashHandlers();
     theInstalled = false;
 }
@@ -124,6 +130,11 @@ void CrashReporter::SetExceptionLogPath(const char* path)
 {
     Copy(theCrash.logPath, sizeof theCrash.logPath, path);
     Copy(theCrash.oldLogPath, sizeof theCrash.oldLogPath, path, ".old");
+}
+
+void CrashReporter::SetResolverPath(const char* path)
+{
+    Copy(theCrash.resolverPath, sizeof theCrash.resolverPath, path);
 }
 
 void CrashReporter::FailDebugHelpForTesting(bool fail) { theCrash.failDebugHelp = fail; }

@@ -12,6 +12,11 @@
 // signal stack, the unwinder (its first call allocates), the module list and
 // the local-time offset. The handler itself allocates nothing, takes no lock
 // and uses no stdio, so a fault inside malloc or under a stdio lock is still
+// recorded. It names the stack's levels through the resolver program that
+// ships beside the executable (vexal-resolve), started with the raw
+// addresses and waited for ten seconds at most; without its answer the
+// record keeps the raw addresses and says so. Every thread, whoever starts
+// it, gets a signal stack of its own, so a stack overflow on any thread is
 // recorded. One thread records; a nested fault on it ends the process at
 // once, and other faulting threads wait for that end.
 #pragma once
@@ -36,9 +41,10 @@ public:
     // Restores every signal action and the terminate handler that Install
     // replaced and that nobody has replaced since; drops the preparation.
     static void Uninstall();
-    // Test seams: a log path of the test's choosing in place of the one
-    // Install computed, and a preparation that fails.
+    // Test seams: a log path and a resolver program of the test's choosing
+    // in place of the ones Install computed, and a preparation that fails.
     static void SetExceptionLogPath(const char* path);
+    static void SetResolverPath(const char* path);
     static void FailDebugHelpForTesting(bool fail);
 
     // The option with which the handler starts the program to show the

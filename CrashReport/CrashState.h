@@ -18,6 +18,7 @@ struct CrashState {
     char logPath[PATH_MAX + 16] = "";
     char oldLogPath[PATH_MAX + 32] = "";  // logPath + ".old"
     char memLogPath[PATH_MAX + 32] = "";  // kept, never written
+    char resolverPath[PATH_MAX + 32] = "";  // the resolver program beside the executable
     long utcOffset = 0;                   // seconds east of UTC, noted at install
     uintptr_t pageSize = 4096;
     bool fatalBox = false;                // start exePath to show the fatal-exit box
@@ -41,12 +42,37 @@ struct CrashEvent {
     uintptr_t firstFrame;
 };
 
+// The most levels a record's stack walk holds.
+constexpr int kMaxStackLevels = 256;
+
+// One level as the resolver named it; the texts live in its answer, until
+// the next ResolveCrashStack.
+struct ResolvedName {
+    const char* shortName;  // "" when no symbol covers the address
+    const char* fullName;
+    long declOffset;
+    const char* srcfile;    // "" when no line table covers the address
+    unsigned long line;
+    long lineOffset;
+};
+
+// Runs the resolver program on the addresses (the faulting level first)
+// and waits for it, ten seconds at most. Null when out[0..count) holds
+// its answer, else why there is none; the resolver is never left running.
+const char* ResolveCrashStack(const uintptr_t* addresses, int count, ResolvedName* out);
+// Starts a program from a handler (clone as vfork does, execve) with no
+// signal blocked, its standard output on outFd unless that is -1. The
+// child's id, or -1.
+pid_t StartProgram(const char* path, char* const argv[], int outFd);
+
 // Appends the record to the exception log (or the standard output).
 void WriteCrashRecord(const CrashEvent& event);
 // The record's header date "MM/DD/YY" and time "HH:MM:SS" of a moment.
 void FormatCrashTime(long long secondsSinceEpoch, long utcOffset, char date[9], char time[9]);
 // Gives the calling thread an alternate signal stack unless it has one.
 void EnsureThreadSignalStack();
+// Whether threads started from now on get one as they start.
+void GiveEveryThreadASignalStack(bool on);
 // Sets and restores the signal actions and the terminate handler.
 void InstallCrashHandlers();
 void RestoreCrashHandlers();

@@ -33,6 +33,8 @@ const FaultCase kFaults[] = {
     // Throwing allocates the exception object: nothing to count.
     { "UncaughtException", ThrowUncaught, SIGABRT, "E06D7363", "<unkown exception>", "", "CrashThrow", false },
     { "Abort", CrashAbort, SIGABRT, "40000015", "<unkown exception>", "", "CrashAbort", true },
+    { "HiddenFunction", CrashInHiddenFunction, SIGSEGV, "C0000005", "ACCESS VIOLATION",
+      " write attempt to address 0x00000000 ", "(anonymous namespace)::HiddenWriteNull", true },
 };
 
 class CrashFaultTest : public ::testing::TestWithParam<FaultCase> {};

@@ -11,13 +11,18 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -41,7 +46,7 @@ TEST_P(CrashRotationTest, LogOverTheLimitMovesToOldFirst)
     const std::string log = CrashTestFolder() + "/app.exp.xml", old = log + ".old";
     Fill(log, GetParam().logSize, 'x');
     Fill(old, 10, 'o');
-    const CrashChildResult r = RunCrashChild(CrashWriteNull, { 2, false, log });
+    const CrashChildResult r = RunCrashChild(CrashWriteNull, { 2, false, log, "" });
     ASSERT_TRUE(r.finished);
     const std::string oldText = ReadWholeFile(old);
     if (GetParam().rotated) {
@@ -61,10 +66,82 @@ TEST(CrashLogTest, UnwritableLogGoesToStandardOutput)
 {
     const std::string folder = CrashTestFolder() + "/log-is-a-folder";
     fs::create_directories(folder);
-    const CrashChildResult r = RunCrashChild(CrashWriteNull, { 2, false, folder });
+    const CrashChildResult r = RunCrashChild(CrashWriteNull, { 2, false, folder, "" });
     ASSERT_TRUE(r.finished);
     EXPECT_TRUE(ParseCrashRecord(r.out).parsed) << r.out;
 }
+
+// A FIFO at the log's path, with and without a reader: the handler neither
+// waits in open() nor writes into it, and the record goes to the standard
+// output.
+class CrashFifoTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(CrashFifoTest, FifoAtTheLogPathGivesWayToStandardOutput)
+{
+    const std::string fifo = CrashTestFolder() + "/app.exp.xml";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const int reader = GetParam() ? open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    const CrashChildResult r = RunCrashChild(CrashWriteNull, { 2, false, fifo, "" });
+    ASSERT_TRUE(r.finished) << "the child hung on the FIFO";
+    EXPECT_EQ(WTERMSIG(r.status), SIGSEGV);
+    EXPECT_TRUE(ParseCrashRecord(r.out).parsed) << r.out;
+    if (reader >= 0) {
+        char byte;
+        EXPECT_LE(read(reader, &byte, 1), 0) << "the record went into the FIFO";
+        close(reader);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, CrashFifoTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "WithReader" : "WithoutReader";
+                         });
+
+// A resolver that is missing, fails or hangs: the record still comes, in
+// bounded time, with the raw names, no source lines and a line saying why.
+struct ResolverCase {
+    const char* name;
+    const char* script;  // the resolver's text; null for none at all
+    const char* reason;
+};
+
+class CrashResolverFailureTest : public ::testing::TestWithParam<ResolverCase> {};
+
+TEST_P(CrashResolverFailureTest, RecordKeepsTheRawAddressesAndSaysWhy)
+{
+    const std::string resolver = CrashTestFolder() + "/resolver";
+    if (GetParam().script) {
+        std::ofstream(resolver) << GetParam().script;
+        fs::permissions(resolver, fs::perms::owner_all);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const CrashChildResult r = RunCrashChild(CrashWriteNull, { 2, false, "", resolver });
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_TRUE(r.finished) << "the child waited for the resolver without end";
+    EXPECT_LT(seconds, 25.0);
+    EXPECT_EQ(WTERMSIG(r.status), SIGSEGV);
+    EXPECT_NE(r.log.find(std::string("\">\n1: Stack not resolved (") + GetParam().reason + "): raw addresses follow.\n"),
+              std::string::npos)
+        << r.log;
+    const CrashXmlRecord record = ParseCrashRecord(r.log);
+    ASSERT_TRUE(record.parsed) << r.log;
+    bool named = false;
+    for (const auto& entry : record.entries) {
+        named = named || entry.at("decl") == "_Z14CrashWriteNullv";
+        EXPECT_EQ(entry.at("srcfile"), "");
+        EXPECT_EQ(entry.count("line"), 0u);
+    }
+    EXPECT_TRUE(named) << r.log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Resolvers, CrashResolverFailureTest,
+    ::testing::Values(ResolverCase{ "Missing", nullptr, "the resolver could not be started" },
+                      ResolverCase{ "Fails", "#!/bin/sh\nexit 1\n", "the resolver failed" },
+                      ResolverCase{ "AnswersHalf", "#!/bin/sh\nprintf 'f\\tf()\\t1\\t\\t0\\t0\\n'\n",
+                                    "the resolver's answer was incomplete" },
+                      ResolverCase{ "Hangs", "#!/bin/sh\nexec sleep 60\n", "the resolver gave no whole answer in time" }),
+    [](const ::testing::TestParamInfo<ResolverCase>& info) { return info.param.name; });
 
 // stdio's lock held at the fault: the record bypasses stdio, so it is still
 // written and the child does not hang.
@@ -79,7 +156,7 @@ TEST(CrashLogTest, RecordIsWrittenWhileStdioIsLocked)
 {
     const std::string folder = CrashTestFolder() + "/log-is-a-folder";
     fs::create_directories(folder);
-    const CrashChildResult r = RunCrashChild(CrashHoldingStdout, { 2, false, folder });
+    const CrashChildResult r = RunCrashChild(CrashHoldingStdout, { 2, false, folder, "" });
     ASSERT_TRUE(r.finished) << "the child hung on the stdio lock";
     EXPECT_EQ(WTERMSIG(r.status), SIGSEGV);
     const CrashXmlRecord record = ParseCrashRecord(r.out);
@@ -97,11 +174,12 @@ class CrashTextModeTest : public ::testing::TestWithParam<TextModeCase> {};
 
 TEST_P(CrashTextModeTest, WritesTheModesLines)
 {
-    const CrashChildResult r = RunCrashChild(CrashWriteNull, { GetParam().mode, false, "" });
+    const CrashChildResult r = RunCrashChild(CrashWriteNull, { GetParam().mode, false, "", "" });
     ASSERT_TRUE(r.finished);
     EXPECT_TRUE(std::regex_search(r.log, std::regex(GetParam().header))) << r.log;
     EXPECT_TRUE(std::regex_search(r.log, std::regex(GetParam().level))) << r.log;
-    EXPECT_EQ(r.log.find("<"), std::string::npos);
+    EXPECT_EQ(r.log.find("<EXCEPTION"), std::string::npos);
+    EXPECT_EQ(r.log.find("<STACKENTRY"), std::string::npos);
     EXPECT_EQ(r.log.substr(r.log.size() - 2), "\n\n");
 }
 
@@ -111,19 +189,18 @@ INSTANTIATE_TEST_SUITE_P(
         TextModeCase{ 0,
                       "^######## EXCEPTION: 0xC0000005 at address: 0x[0-9A-F]{8,16}: ACCESS VIOLATION  write attempt "
                       "to address 0x00000000 \n",
-                      "\n1: \\(0\\) \\+\\d+ bytes \\(_Z14CrashWriteNullv\\)\n" },
+                      "\n1: /[^\n]*/CrashFunctions\\.cpp\\(\\d+\\) \\+\\d+ bytes \\(CrashWriteNull\\)\n" },
         TextModeCase{ 1,
                       "^######## EXCEPTION: 0xC0000005 at address: 0x[0-9A-F]{8,16}: ACCESS VIOLATION  write attempt "
                       "to address 0x00000000 \n",
-                      "\n1:   0     _Z14CrashWriteNullv \\+\\d+ bytes\n"
-                      "1:     Decl: _Z14CrashWriteNullv\n"
-                      "1:     Mod:  test_CrashReport, base: [0-9a-f]{8,16}h\n"
-                      "1:     Offset: 0x[0-9a-f]{8,16}\n"
-                      "1:     Sym:  type: -exported-, file: /[^\n]*/test_CrashReport\n" }));
+                      "\n1:   0     CrashWriteNull \\+\\d+ bytes\n"
+                      "1:     Decl: CrashWriteNull\\(\\)\n"
+                      "1:     Line: /[^\n]*/CrashFunctions\\.cpp\\(\\d+\\) \\+\\d+ bytes\n"
+                      "1:     Mod:  test_CrashReport, base: [0-9a-f]{8,16}h\n\n" }));
 
 TEST(CrashLogTest, FailedPreparationLeavesTheNotInitializedLine)
 {
-    const CrashChildResult r = RunCrashChild(CrashWriteNull, { 2, true, "" });
+    const CrashChildResult r = RunCrashChild(CrashWriteNull, { 2, true, "", "" });
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(WTERMSIG(r.status), SIGSEGV);
     EXPECT_NE(r.out.find("GetProcAddress(): some required function not found.\n"), std::string::npos);
@@ -190,6 +267,28 @@ void OverflowOnAThread()
     t.join();
 }
 
+// Threads started without the shell's hook, by the C++ library and by the
+// C library directly, get a signal stack as well.
+void OverflowOnAStdThread()
+{
+    std::thread t(CrashOverflowStack);
+    t.join();
+}
+
+void* Overflow(void*)
+{
+    CrashOverflowStack();
+    return nullptr;
+}
+
+void OverflowOnAPthread()
+{
+    pthread_t thread;
+    if (pthread_create(&thread, nullptr, Overflow, nullptr) != 0)
+        _exit(3);
+    pthread_join(thread, nullptr);
+}
+
 struct ThreadCase {
     const char* name;
     void (*crash)();
@@ -211,7 +310,9 @@ TEST_P(CrashThreadTest, OneRecordFromTheFaultingThread)
 
 INSTANTIATE_TEST_SUITE_P(Threads, CrashThreadTest,
                          ::testing::Values(ThreadCase{ "FourAtOnce", CrashOnFourThreads, "C0000005" },
-                                           ThreadCase{ "StackOverflow", OverflowOnAThread, "C00000FD" }),
+                                           ThreadCase{ "StackOverflow", OverflowOnAThread, "C00000FD" },
+                                           ThreadCase{ "StackOverflowOnStdThread", OverflowOnAStdThread, "C00000FD" },
+                                           ThreadCase{ "StackOverflowOnPthread", OverflowOnAPthread, "C00000FD" }),
                          [](const ::testing::TestParamInfo<ThreadCase>& info) { return info.param.name; });
 
 } // namespace

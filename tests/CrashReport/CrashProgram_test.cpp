@@ -1,6 +1,7 @@
 // The program itself: its reporter is installed before main (the installer
 // survives the linking of static libraries) and records a signal that
-// another process sent, without detail, beside the executable.
+// another process sent, without detail, beside the executable, its stack
+// named by the resolver shipped beside it.
 #include "CrashReport/support/CrashChild.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,16 @@ unsigned long long CaughtSignals(pid_t pid)
 
 unsigned long long Bit(int sig) { return 1ull << (sig - 1); }
 
+// Whether the main thread waits in write, poll or ppoll, as it does in its
+// first write to standard error or its event loop, both reached from main.
+bool WaitsInMain(pid_t pid)
+{
+    std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
+    std::string number;
+    syscall >> number;
+    return number == "1" || number == "7" || number == "271";
+}
+
 TEST(CrashProgramTest, ProgramRecordsAKilledRunBesideItself)
 {
     const std::string program = VEXAL_PROGRAM;
@@ -68,16 +79,20 @@ TEST(CrashProgramTest, ProgramRecordsAKilledRunBesideItself)
     ASSERT_GT(child, 0);
 
     const unsigned long long fatal = Bit(SIGSEGV) | Bit(SIGBUS) | Bit(SIGFPE) | Bit(SIGILL) | Bit(SIGTRAP) | Bit(SIGABRT);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    // A sanitizer build on a loaded machine takes a while to start.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while ((CaughtSignals(child) & fatal) != fatal && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(CaughtSignals(child) & fatal, fatal) << "the reporter is not installed in the program";
+    const auto started = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!WaitsInMain(child) && std::chrono::steady_clock::now() < started)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     kill(child, SIGSEGV);
 
     std::string text;
     char buffer[4096];
     pollfd p = { err[0], POLLIN, 0 };
-    while (poll(&p, 1, 5000) > 0) {
+    while (poll(&p, 1, 30000) > 0) {
         const ssize_t n = read(err[0], buffer, sizeof buffer);
         if (n <= 0)
             break;
@@ -97,6 +112,24 @@ TEST(CrashProgramTest, ProgramRecordsAKilledRunBesideItself)
     EXPECT_EQ(parsed.exception.at("code"), "C0000005");
     EXPECT_EQ(parsed.exception.at("more_desc"), "");
     EXPECT_FALSE(parsed.entries.empty());
+    // The shipped build keeps its line tables: main is named with its file
+    // and a line of its body.
+    const std::string source = std::string(VEXAL_SOURCE_DIR) + "/App/main.cpp";
+    const SourceLines body = FunctionLines(source, "main");
+    ASSERT_NE(body.first, 0) << source;
+    bool named = false;
+    for (const auto& entry : parsed.entries) {
+        if (entry.at("decl") != "main")
+            continue;
+        named = true;
+        EXPECT_EQ(entry.at("module"), "vexal");
+        const std::string file = entry.at("srcfile");
+        EXPECT_TRUE(file.size() >= 13 && file.compare(file.size() - 13, 13, "/App/main.cpp") == 0) << file;
+        const int line = entry.count("line") ? std::stoi(entry.at("line")) : 0;
+        EXPECT_GE(line, body.first);
+        EXPECT_LE(line, body.last);
+    }
+    EXPECT_TRUE(named) << record;
 }
 
 } // namespace

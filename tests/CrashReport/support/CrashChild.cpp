@@ -91,10 +91,13 @@ CrashChildResult RunCrashChild(const std::function<void()>& crash, const CrashCh
         CrashReporter::FailDebugHelpForTesting(options.failDebugHelp);
         CrashReporter::Install(options.mode, true, 0);
         CrashReporter::SetExceptionLogPath(r.logPath.c_str());
+        if (!options.resolverPath.empty())
+            CrashReporter::SetResolverPath(options.resolverPath.c_str());
         crash();
         _exit(0);
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    // The handler waits for the resolver ten seconds at most.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (child > 0 && !r.finished) {
         const pid_t done = waitpid(child, &r.status, WNOHANG);
         if (done == child)
@@ -109,7 +112,8 @@ CrashChildResult RunCrashChild(const std::function<void()>& crash, const CrashCh
         waitpid(child, &r.status, 0);
     }
     r.allocations = TakeAllocationCount();
-    r.log = ReadWholeFile(r.logPath);
+    // A FIFO there would block the read.
+    r.log = fs::is_regular_file(r.logPath) ? ReadWholeFile(r.logPath) : std::string();
     r.out = ReadWholeFile(outPath);
     r.err = ReadWholeFile(errPath);
     return r;
@@ -151,4 +155,22 @@ CrashXmlRecord ParseCrashRecord(const std::string& text)
     }
     record.parsed = !xml.ReadNextNode();
     return record;
+}
+
+SourceLines FunctionLines(const std::string& source, const std::string& function)
+{
+    std::ifstream in(source);
+    std::string line;
+    SourceLines lines;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (!lines.first) {
+            const bool opens = !line.empty() && line[0] != ' ' && line.back() != ';' &&
+                               line.find(" " + function + "(") != std::string::npos;
+            lines.first = opens ? number : 0;
+        } else if (line == "}") {
+            lines.last = number;
+            return lines;
+        }
+    }
+    return SourceLines{};
 }

@@ -13,10 +13,12 @@ struct CrashChildOptions {
     bool failDebugHelp = false;
     // Where the log goes; empty for a fresh file in the run's folder.
     std::string logPath;
+    // The resolver program; empty for the one beside the test program.
+    std::string resolverPath;
 };
 
 struct CrashChildResult {
-    bool finished = false;  // ended within 5 s
+    bool finished = false;  // ended within 30 s
     int status = 0;         // as waitpid gives it
     std::string logPath;
     std::string log;
@@ -45,3 +47,12 @@ struct CrashXmlRecord {
 CrashXmlRecord ParseCrashRecord(const std::string& text);
 
 std::string ReadWholeFile(const std::string& path);
+
+// The first and last line of a function's definition in a source file: from
+// the unindented line that names it with its parameters to the next line
+// that is "}". {0, 0} when there is none.
+struct SourceLines {
+    int first = 0;
+    int last = 0;
+};
+SourceLines FunctionLines(const std::string& source, const std::string& function);

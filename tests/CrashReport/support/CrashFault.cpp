@@ -1,16 +1,20 @@
 #include "CrashReport/support/CrashFault.h"
+#include "CrashReport/support/CrashFunctions.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <libgen.h>
 #include <regex>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 std::string TestProgramName()
 {
@@ -63,14 +67,27 @@ CrashChildResult ExpectFault(const FaultCase& c)
     if (top.count("base") && top.count("offset")) {
         EXPECT_EQ(Hex(record.exception.at("addr")), Hex(top.at("base")) + Hex(top.at("offset")));
     }
+    EXPECT_EQ(r.log.find("Stack not resolved"), std::string::npos) << r.log;
+    // Each level in the function gives its demangled name, its file and a
+    // line of its body.
+    const std::string function = c.function;
+    const size_t scope = function.rfind("::");
+    const SourceLines body =
+        FunctionLines(kCrashFunctionsSource, scope == std::string::npos ? function : function.substr(scope + 2));
+    EXPECT_NE(body.first, 0) << "no definition of " << function << " in " << kCrashFunctionsSource;
     bool named = false;
     for (const auto& entry : record.entries) {
-        if (entry.at("decl").find(c.function) == std::string::npos)
+        if (entry.at("decl") != function)
             continue;
         named = true;
         EXPECT_EQ(entry.at("module"), TestProgramName());
-        EXPECT_EQ(entry.at("srcfile"), "");
+        EXPECT_EQ(fs::path(entry.at("srcfile")).filename(), fs::path(kCrashFunctionsSource).filename());
+        EXPECT_TRUE(entry.count("line")) << r.log;
+        const int line = entry.count("line") ? std::atoi(entry.at("line").c_str()) : 0;
+        EXPECT_GE(line, body.first) << r.log;
+        EXPECT_LE(line, body.last) << r.log;
         EXPECT_TRUE(std::regex_match(entry.at("decl_offset"), std::regex("\\+\\d+")));
+        EXPECT_TRUE(std::regex_match(entry.at("line_offset"), std::regex("\\+\\d+")));
     }
     EXPECT_TRUE(named) << r.log;
     return r;

@@ -1,7 +1,8 @@
 // One fatal failure and what its record must show, checked in a forked
 // child: it dies by its own signal and leaves one well-formed record with
 // the code, its name, the detail and a stack that names the faulting
-// function in the test program's module, written without an allocation.
+// function in the test program's module, with its source file and a line
+// of its body, written without an allocation.
 #pragma once
 
 #include "CrashReport/support/CrashChild.h"
@@ -13,7 +14,7 @@ struct FaultCase {
     const char* code;
     const char* codeName;
     const char* detail;
-    const char* function;  // named by one of the stack entries
+    const char* function;  // the short name of one of the stack entries
     bool countsAllocations;
 };
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+const char* const kCrashFunctionsSource = VEXAL_SOURCE_DIR "/tests/CrashReport/support/CrashFunctions.cpp";
+
 volatile int theCrashSink;
 volatile int theZero;
 volatile int theNever = -1;
@@ -57,3 +59,15 @@ void CrashAbort()
     ArmAllocationCount();
     std::abort();
 }
+
+namespace {
+
+CRASH_FUNCTION void HiddenWriteNull(volatile int* volatile target)
+{
+    ArmAllocationCount();
+    *target = 2;
+}
+
+} // namespace
+
+void CrashInHiddenFunction() { HiddenWriteNull(nullptr); }

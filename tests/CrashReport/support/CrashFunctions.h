@@ -12,3 +12,8 @@ CRASH_FUNCTION int CrashRecurse(int depth);
 CRASH_FUNCTION void CrashOverflowStack();
 CRASH_FUNCTION void CrashThrow();
 CRASH_FUNCTION void CrashAbort();
+// Faults in a function of internal linkage, which has no dynamic symbol.
+CRASH_FUNCTION void CrashInHiddenFunction();
+
+// The file that defines them.
+extern const char* const kCrashFunctionsSource;
