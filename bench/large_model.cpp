@@ -51,10 +51,21 @@ const int kClassesPerPackage = 100, kPackagesPerUnit = 100, kGrid = 10;
 const int kPageWidth = 59400, kPageHeight = 42000;
 const char kTemplateName[] = "Package00000";
 
-double Seconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
+// Wall-clock and processor seconds since it was made: on a busy machine the
+// processor time is the steadier figure.
+struct Stopwatch {
+    std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
+    double cpu = ProcessorSeconds();
+
+    static double ProcessorSeconds()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    }
+    double Wall() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count(); }
+    double Cpu() const { return ProcessorSeconds() - cpu; }
+};
 
 double PeakMegabytes()
 {
@@ -304,20 +315,21 @@ std::vector<std::pair<int, int>> Pages()
 }
 
 struct Round {
-    double total = 0, slowest = 0;
+    double total = 0, cpu = 0, slowest = 0;
 };
 
 Round OpenPages(const std::vector<std::pair<int, int>>& pages, size_t count)
 {
     Round round;
+    const Stopwatch whole;
     for (size_t i = 0; i < count && i < pages.size(); ++i) {
-        const auto start = std::chrono::steady_clock::now();
+        const Stopwatch page;
         OpenDiagram(pages[i].first, pages[i].second);
         Settle();
-        const double took = Seconds(start);
-        round.total += took;
-        round.slowest = std::max(round.slowest, took);
+        round.slowest = std::max(round.slowest, page.Wall());
     }
+    round.total = whole.Wall();
+    round.cpu = whole.Cpu();
     return round;
 }
 
@@ -335,18 +347,18 @@ int main(int argc, char** argv)
     CMainFrame* frame = GetMainFrame();
     const std::string dir = (home / "P").string() + "/";
 
-    auto start = std::chrono::steady_clock::now();
+    const Stopwatch generating;
     if (!Generate(frame, dir, classes)) {
         std::printf("the template project could not be made\n");
         return 1;
     }
-    const double generate = Seconds(start);
+    const double generate = generating.Wall();
     const double generated = PeakMegabytes();
 
-    start = std::chrono::steady_clock::now();
+    const Stopwatch opening;
     frame->OpenProject(dir + "Large.fup", false);
     Settle();
-    const double open = Seconds(start);
+    const double open = opening.Wall(), openCpu = opening.Cpu();
     const int elements = theNextElementId;
     const std::vector<std::pair<int, int>> pages = Pages();
     const size_t count = argc > 2 ? std::min<size_t>(std::atoi(argv[2]), pages.size()) : pages.size();
@@ -358,13 +370,15 @@ int main(int argc, char** argv)
 
     std::printf("%d classes, %d elements, %zu pages (%zu opened); generated in %.1f s (peak RSS %.0f MB)\n", classes,
                 elements, pages.size(), count, generate, generated);
-    std::printf("open the project            %8.3f s   peak RSS %.0f MB\n", open, opened);
-    std::printf("first open and paint        %8.3f s   (%.1f ms a page, slowest %.1f ms)   peak RSS %.0f MB\n",
-                first.total, 1000 * first.total / std::max<size_t>(count, 1), 1000 * first.slowest, firstPeak);
-    std::printf("open + first open and paint %8.3f s\n", open + first.total);
-    std::printf("second open and paint       %8.3f s   (%.1f ms a page, slowest %.1f ms)   peak RSS %.0f MB\n",
-                second.total, 1000 * second.total / std::max<size_t>(count, 1), 1000 * second.slowest,
-                PeakMegabytes());
+    const double pageCount = static_cast<double>(std::max<size_t>(count, 1));
+    std::printf("open the project            %8.3f s (processor %.3f s)   peak RSS %.0f MB\n", open, openCpu, opened);
+    std::printf("first open and paint        %8.3f s (processor %.3f s; %.1f ms a page, slowest %.1f ms)   "
+                "peak RSS %.0f MB\n",
+                first.total, first.cpu, 1000 * first.total / pageCount, 1000 * first.slowest, firstPeak);
+    std::printf("open + first open and paint %8.3f s (processor %.3f s)\n", open + first.total, openCpu + first.cpu);
+    std::printf("second open and paint       %8.3f s (processor %.3f s; %.1f ms a page, slowest %.1f ms)   "
+                "peak RSS %.0f MB\n",
+                second.total, second.cpu, 1000 * second.total / pageCount, 1000 * second.slowest, PeakMegabytes());
     frame->CloseProject();
     frame->DestroyWindow();
     std::filesystem::remove_all(home);
