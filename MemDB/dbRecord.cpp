@@ -292,6 +292,7 @@ oid_t dbEngine::InsertRecord(dbTableInfo* table, const void* record)
     CheckRoomFor(RoomForRecord(size));
     LimitWaiver waiver(*this);
     modified = true;
+    ++table->changeCount;
     oid_t id = AllocateIds(1);
     LinkRecord(table->tableId, id, size);
     dbFieldInfo::StoreRecordFields(table->columns, Bytes(GetRow(id)), app, table->fixedSize);
@@ -348,6 +349,7 @@ bool dbEngine::UpdateRecord(oid_t id, dbTableInfo* table, const void* record)
         dbFieldInfo::StoreRecordFields(table->columns, Bytes(rec), app, table->fixedSize);
     }
     modified = true;
+    ++table->changeCount;
     InsertIntoIndices(table, id, true);
     for (dbFieldInfo* fd = table->firstField; fd; fd = fd->nextField)
         fd->attr &= ~dbFieldInfo::Updated;
@@ -363,6 +365,7 @@ bool dbEngine::RemoveRecord(dbTableInfo* table, oid_t id)
         return false;
     LimitWaiver waiver(*this);
     modified = true;
+    ++table->changeCount;
     RemoveInverseReferences(table, id);
     if (!IsRecordOf(id, table))
         return true;
@@ -390,6 +393,7 @@ void dbEngine::DeleteTable(dbTableInfo* table)
         return;
     LimitWaiver waiver(*this);
     modified = true;
+    ++table->changeCount;
     char* dict = MakePrivate(table->tableId);
     std::vector<oid_t> rows;
     for (oid_t row = dbGet32(dict, dbDictFirstRow); row != 0; row = Header(GetRow(row))->next)

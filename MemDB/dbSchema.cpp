@@ -26,6 +26,7 @@ void dbEngine::BindTable(dbTableInfo* table, oid_t tableId)
 {
     table->db = this;
     table->tableId = tableId;
+    ++table->changeCount;
     table->nextDbTable = tables;
     tables = table;
     size_t bucket = reinterpret_cast<uintptr_t>(table->name) % dbTableHashSize;

@@ -72,6 +72,11 @@ public:
     dbTableInfo* cloneOf;
     DescribeFunc describe;
     dbTableInfo* collisionChain;
+    // Bumped by every insert, update and removal of the table's rows through
+    // its bound engine, by every rollback of that engine and by binding the
+    // table to an engine: readers keep what they derived from the rows while
+    // the count holds still.
+    uint64_t changeCount = 0;
 
 private:
     dbTableInfo(const char* name, dbEngine* engine, dbFieldInfo* fields);

@@ -1,6 +1,7 @@
 // Transactions: the shared and exclusive locks counted in the monitor, commit
 // by flipping the image header's current root, and rollback to it.
 #include "MemDB/dbEngine.h"
+#include "MemDB/dbTableInfo.h"
 
 #include <cstring>
 
@@ -428,6 +429,8 @@ void dbEngine::Rollback()
         if (!state->holdsExclusiveLock)
             BeginTransaction(accessType == dbConcurrentUpdate ? dbCommitLock : dbExclusiveLock);
         treeBatches.DiscardAll();
+        for (dbTableInfo* t = tables; t; t = t->nextDbTable)
+            ++t->changeCount;
         smallObjectPosition = pageObjectPosition = {2, 0};
         for (int32_t& hole : maxHoles)
             hole = 0x7fffffff;

@@ -28,15 +28,15 @@ struct Bound {
     const char* name = "";
 } bound;
 
-enum Term { NameTerm = 1, TypeTerm = 2, CategoryTerm = 4, VisibilityTerm = 8, TypeLeads = 16 };
+enum Term { NameTerm = 1, TypeTerm = 2, CategoryTerm = 4, VisibilityTerm = 8 };
 
 // The children of the bound scope with the terms of mask. The first term is
 // the one whose index select execution searches; the others are grouped
-// after it and filter. Name leads when given (the most selective), then the
-// metaclass when it is a rare one (TypeLeads), else the owner.
+// after it and filter. Name leads when given (the most selective), else the
+// owner.
 dbQueryText& ChildQuery(int mask)
 {
-    static std::unique_ptr<dbQueryText> queries[32];
+    static std::unique_ptr<dbQueryText> queries[16];
     std::unique_ptr<dbQueryText>& q = queries[mask];
     if (q)
         return *q;
@@ -48,22 +48,15 @@ dbQueryText& ChildQuery(int mask)
         const void* value;
     } const parts[] = {
         {NameTerm, "Name=", dbFragStringPtr, &bound.name},
-        {TypeTerm | TypeLeads, "Type=", dbFragStringPtr, &bound.metaclass},
         {0, "FID=", dbFragInt4, &bound.scope},
         {TypeTerm, "Type=", dbFragStringPtr, &bound.metaclass},
         {CategoryTerm, "MMC=", dbFragInt4, &bound.category},
         {VisibilityTerm, "Visibility>=", dbFragInt4, &bound.visibility},
     };
-    bool typed = false;
     int terms = 0;
     for (const Part& p : parts) {
         if (p.term != 0 && (mask & p.term) != p.term)
             continue;
-        if (p.term & TypeTerm) {
-            if (typed)
-                continue;
-            typed = true;
-        }
         // "a and (b and (c ...))": the first term stands alone on the left.
         if (terms++ > 0)
             q->Append(dbFragText, " and (");
@@ -76,9 +69,9 @@ dbQueryText& ChildQuery(int mask)
 
 // Selects the children of scope matching the criteria into c.
 int SelectChildren(dbTypedCursor<ModelT>& c, int scope, int category, const char* metaclass, const char* name,
-                   int visibility, bool rareType = false)
+                   int visibility)
 {
-    int mask = rareType ? TypeLeads : 0;
+    int mask = 0;
     if (!IsEmpty(name))
         mask |= NameTerm;
     if (!IsEmpty(metaclass))
@@ -93,14 +86,6 @@ int SelectChildren(dbTypedCursor<ModelT>& c, int scope, int category, const char
     bound.metaclass = metaclass ? metaclass : "";
     bound.name = name ? name : "";
     return c.Select(ChildQuery(mask), dbCursorViewOnly);
-}
-
-// The children of scope of one relationship metaclass (Dependency,
-// Realization, Realized, Port). Those are few beside the members a large
-// package holds, so the metaclass's index leads.
-int SelectKind(dbTypedCursor<ModelT>& c, int scope, const char* metaclass)
-{
-    return SelectChildren(c, scope, 0, metaclass, nullptr, 0, true);
 }
 
 bool Append(TypeMatchList* list, const ModelT& row)
@@ -141,14 +126,56 @@ struct Link {
 };
 
 // What the walks read of the relationships: their rows by metaclass and
-// owner, and the elements their Uses name. Kept for one search, or for a
-// whole session of searches over an unchanging model.
+// owner, and the elements their Uses name. Every search shares it while the
+// element table holds still, so a page of member types or one key stroke's
+// look-ups read each metaclass once, and a walk asks per scope in constant
+// time.
 struct LinkCache {
     std::unordered_map<std::string, std::unordered_map<int, std::vector<Link>>> links;
     std::unordered_map<std::string, int> ids;
-};
+    uint64_t changeCount = 0;
+} theLinkCache;
 
-LinkCache* theSessionCache = nullptr;
+LinkCache& Cache()
+{
+    const uint64_t changes = ModelT::TableInfo.changeCount;
+    if (theLinkCache.changeCount != changes) {
+        theLinkCache = LinkCache();
+        theLinkCache.changeCount = changes;
+    }
+    return theLinkCache;
+}
+
+// The scope's children of one relationship metaclass (or Enumeration). All
+// rows of the metaclass are read at once, through its index alone, and kept
+// by owner: an import walk asks for the same kind in many scopes.
+const std::vector<Link>& LinksOf(int scope, const char* metaclass)
+{
+    static const std::vector<Link> none;
+    auto& links = Cache().links;
+    auto kind = links.find(metaclass);
+    if (kind == links.end()) {
+        kind = links.emplace(metaclass, std::unordered_map<int, std::vector<Link>>()).first;
+        dbTypedCursor<ModelT> c(&ModelT::TableInfo);
+        if (c.SelectByKey("Type", metaclass) > 0)
+            do
+                kind->second[c->FID].push_back(
+                    Link{c->ID, c->Use ? c->Use : "", c->Visibility, c->Stereotype ? c->Stereotype : ""});
+            while (c.Next());
+    }
+    const auto owned = kind->second.find(scope);
+    return owned == kind->second.end() ? none : owned->second;
+}
+
+// The ID of the element with the GUID, 0 for none.
+int IdOfGuid(const std::string& guid)
+{
+    auto& ids = Cache().ids;
+    auto known = ids.find(guid);
+    if (known == ids.end())
+        known = ids.emplace(guid, FindElementIdByGuid(guid.c_str())).first;
+    return known->second;
+}
 
 // One look-up: the criteria and what the walks have visited.
 class TypeSearch {
@@ -338,40 +365,14 @@ private:
         std::string stereotype;
     };
 
-    // The scope's children of one relationship metaclass (or Enumeration).
-    // All rows of the metaclass are read once per search, through its index
-    // alone, and kept by owner: an import walk asks for the same kind in
-    // many scopes.
-    const std::vector<Link>& LinksOf(int scope, const char* metaclass)
-    {
-        static const std::vector<Link> none;
-        auto& links = Cache().links;
-        auto kind = links.find(metaclass);
-        if (kind == links.end()) {
-            kind = links.emplace(metaclass, std::unordered_map<int, std::vector<Link>>()).first;
-            dbTypedCursor<ModelT> c(&ModelT::TableInfo);
-            if (c.SelectByKey("Type", metaclass) > 0)
-                do
-                    kind->second[c->FID].push_back(
-                        Link{c->ID, c->Use ? c->Use : "", c->Visibility, c->Stereotype ? c->Stereotype : ""});
-                while (c.Next());
-        }
-        const auto owned = kind->second.find(scope);
-        return owned == kind->second.end() ? none : owned->second;
-    }
-
     // The existing elements named by the Use of the scope's children of one
     // metaclass, with each child's visibility and stereotype.
     std::vector<Target> Targets(int scope, const char* metaclass)
     {
         std::vector<Target> targets;
-        auto& ids = Cache().ids;
         for (const Link& link : LinksOf(scope, metaclass)) {
-            auto known = ids.find(link.use);
-            if (known == ids.end())
-                known = ids.emplace(link.use, FindElementIdByGuid(link.use.c_str())).first;
-            if (known->second)
-                targets.push_back(Target{known->second, link.visibility, link.stereotype});
+            if (const int id = IdOfGuid(link.use))
+                targets.push_back(Target{id, link.visibility, link.stereotype});
         }
         return targets;
     }
@@ -388,10 +389,7 @@ private:
     const char* metaclass_;
     const char* name_;
     TypeMatchList* list_;
-    LinkCache& Cache() { return theSessionCache ? *theSessionCache : cache_; }
-
     std::unordered_set<uint64_t> visited_;
-    LinkCache cache_;
 };
 
 } // namespace
@@ -454,36 +452,19 @@ int FindElementIdByGuid(const char* guid)
 bool IsKindOfNamed(const char* guid, const char* name)
 {
     std::unordered_set<int> seen;
-    std::vector<std::string> pending{guid ? guid : ""};
+    std::vector<int> pending{IdOfGuid(guid ? guid : "")};
     while (!pending.empty()) {
-        const std::string g = pending.back();
+        const int id = pending.back();
         pending.pop_back();
-        dbTypedCursor<ModelT> c(&ModelT::TableInfo);
-        if (g.empty() || c.SelectByKey("GUID", g.c_str()) <= 0 || !seen.insert(c->ID).second)
+        dbTypedCursor<ModelT> element(&ModelT::TableInfo);
+        if (id == 0 || !seen.insert(id).second || element.SelectByKey("ID", id) <= 0)
             continue;
-        if (std::strcmp(c->Name ? c->Name : "", name ? name : "") == 0)
+        if (std::strcmp(element->Name ? element->Name : "", name ? name : "") == 0)
             return true;
-        dbTypedCursor<ModelT> parents(&ModelT::TableInfo);
-        if (SelectKind(parents, c->ID, "Realization") > 0)
-            do
-                pending.push_back(parents->Use ? parents->Use : "");
-            while (parents.Next());
+        for (const Link& parent : LinksOf(id, "Realization"))
+            pending.push_back(IdOfGuid(parent.use));
     }
     return false;
-}
-
-TypeLookupSession::TypeLookupSession() : outer_(theSessionCache != nullptr)
-{
-    if (!outer_)
-        theSessionCache = new LinkCache;
-}
-
-TypeLookupSession::~TypeLookupSession()
-{
-    if (!outer_) {
-        delete theSessionCache;
-        theSessionCache = nullptr;
-    }
 }
 
 void ResetTypeResolution()

@@ -12,7 +12,8 @@
 //
 // The selections are built once and bind the searched values, so the look-ups
 // that colouring makes on every key stroke compile nothing and a typed name
-// is never read as query text.
+// is never read as query text. What the walks read of relationships is kept
+// between searches until the element table changes.
 #pragma once
 
 #include <cstddef>
@@ -52,21 +53,6 @@ int FindElementIdByGuid(const char* guid);
 // Whether the element with that GUID is named name or realizes, at any
 // depth, an element so named.
 bool IsKindOfNamed(const char* guid, const char* name);
-
-// While a session lives, the searches share what they read of imports,
-// realizations and ports instead of reading it for each name: for the many
-// look-ups of one text, during which the model does not change. Sessions
-// nest; the outermost one owns the shared reading.
-class TypeLookupSession {
-public:
-    TypeLookupSession();
-    ~TypeLookupSession();
-    TypeLookupSession(const TypeLookupSession&) = delete;
-    TypeLookupSession& operator=(const TypeLookupSession&) = delete;
-
-private:
-    bool outer_;
-};
 
 // Forgets the 'import' and 'access' stereotypes found in the last project.
 void ResetTypeResolution();

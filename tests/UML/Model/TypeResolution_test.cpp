@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 
@@ -144,6 +145,45 @@ TEST_F(TypeResolution, ElementIdsByGuid)
     EXPECT_EQ(FindElementIdByGuid("missing"), 0);
     EXPECT_EQ(FindElementIdByGuid(""), 0);
     EXPECT_EQ(FindElementIdByGuid(nullptr), 0);
+}
+
+// The walks keep what they read of relationships between searches; every
+// kind of change to the elements must be seen by the next search.
+TEST_F(TypeResolution, SearchesSeeEveryChangeOfTheRelationships)
+{
+    const int late = Add(geo, "Class", "Late");
+    theModelDb.Commit();
+    int link = 0;
+    const auto realize = [&] { link = Add(late, "Realization", "", Guid(shape), VISIBILITY_PUBLIC); };
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+        bool area, draw;
+        const char* kindOf;
+    } const steps[] = {
+        {"none", [] {}, false, false, ""},
+        {"realization inserted", realize, true, false, "Shape"},
+        {"realization re-targeted",
+         [&] {
+             ModelT row = Element(link);
+             const std::string use = Guid(drawable);
+             row.Use = use.c_str();
+             ASSERT_TRUE(MemDbUpdate(&ModelT::TableInfo, &row, ElementOid(link)));
+         },
+         false, true, "Drawable"},
+        {"realization removed", [&] { MemDbRemove(&ModelT::TableInfo, ElementOid(link)); }, false, false, ""},
+        {"realization inserted again", realize, true, false, "Shape"},
+        {"rolled back", [] { theModelDb.Rollback(); }, false, false, ""},
+    };
+    for (const Step& step : steps) {
+        step.apply();
+        EXPECT_EQ(ResolveTypeName(late, 0, nullptr, "area", nullptr), step.area) << step.change;
+        TypeMatchList list;
+        EXPECT_EQ(ResolveTypeName(late, 0, nullptr, "draw", &list), step.draw) << step.change;
+        for (const char* kind : {"Shape", "Drawable"})
+            EXPECT_EQ(IsKindOfNamed(Guid(late).c_str(), kind), std::string(kind) == step.kindOf)
+                << step.change << " " << kind;
+    }
 }
 
 } // namespace
