@@ -150,12 +150,17 @@ void dbTreeBatches::SettleTree(dbEngine* db, uint32_t treeId)
         dbTreeIndex::Insert(db, treeId, id, type, size, cmp, offs);
         return;
     }
-    std::vector<SortKey> keys;
-    keys.reserve(b->items.size());
-    for (uint32_t id : b->items)
-        keys.push_back(SortKeyOf(reinterpret_cast<const uint8_t*>(db->GetRow(id)), type, offs, id));
-    Uncount(b->items.size());
+    const std::vector<uint32_t> items(b->items);
     b->items.clear();
+    Uncount(items.size());
+    // A queue large beside its tree (a unit being loaded) builds the tree
+    // anew; a small one goes in record by record, in key order.
+    if (dbTreeIndex::InsertMany(db, treeId, items, type, size, cmp, offs))
+        return;
+    std::vector<SortKey> keys;
+    keys.reserve(items.size());
+    for (uint32_t id : items)
+        keys.push_back(SortKeyOf(reinterpret_cast<const uint8_t*>(db->GetRow(id)), type, offs, id));
     std::sort(keys.begin(), keys.end());
     for (const SortKey& k : keys)
         dbTreeIndex::Insert(db, treeId, k.id, type, size, cmp, offs);

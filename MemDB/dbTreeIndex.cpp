@@ -10,7 +10,9 @@
 // in place from its record.
 #include "MemDB/dbTreeIndex.h"
 
+#include <algorithm>
 #include <cassert>
+#include <iterator>
 #include <cstring>
 #include <vector>
 
@@ -165,6 +167,11 @@ struct Tree {
     int ShrankLeft(uint32_t& nodeId) const;
     int ShrankRight(uint32_t& nodeId) const;
     void Free(uint32_t nodeId) const;
+    size_t Count(uint32_t nodeId) const;
+    void Collect(uint32_t nodeId, std::vector<uint32_t>& items) const;
+    // A balanced tree of nodes [first, last) of items cut into count
+    // nodes of nearly equal size; its root, with its height in height.
+    uint32_t Build(const std::vector<uint32_t>& items, size_t count, size_t first, size_t last, int& height) const;
     // Whether the tree below nodeId holds recordId under key: the way to it.
     bool Find(uint32_t nodeId, uint32_t recordId, const void* key, Route& route) const;
     // The way from nodeId (not 0) to where recordId goes under key.
@@ -600,6 +607,51 @@ void Tree::Free(uint32_t nodeId) const
         Free(right);
 }
 
+size_t Tree::Count(uint32_t nodeId) const
+{
+    size_t n = 0;
+    while (nodeId != 0) {
+        const dbTtreeNode* node = Node(nodeId);
+        n += node->nItems + Count(node->left);
+        nodeId = node->right;
+    }
+    return n;
+}
+
+void Tree::Collect(uint32_t nodeId, std::vector<uint32_t>& items) const
+{
+    while (nodeId != 0) {
+        Collect(Node(nodeId)->left, items);
+        const dbTtreeNode* node = Node(nodeId);
+        items.insert(items.end(), node->item, node->item + node->nItems);
+        nodeId = node->right;
+    }
+}
+
+uint32_t Tree::Build(const std::vector<uint32_t>& items, size_t count, size_t first, size_t last,
+                     int& height) const
+{
+    if (first == last) {
+        height = 0;
+        return 0;
+    }
+    const size_t middle = first + (last - first) / 2;
+    int leftHeight, rightHeight;
+    const uint32_t left = Build(items, count, first, middle, leftHeight);
+    const uint32_t right = Build(items, count, middle + 1, last, rightHeight);
+    const size_t from = middle * items.size() / count, to = (middle + 1) * items.size() / count;
+    const uint32_t id = db->AllocateObject(dbTtreeNodeKind);
+    dbTtreeNode* n = Writable(id);
+    memset(n, 0, sizeof(*n));
+    n->left = left;
+    n->right = right;
+    n->balance = static_cast<int8_t>(rightHeight - leftHeight);
+    n->nItems = static_cast<uint16_t>(to - from);
+    std::copy(items.begin() + static_cast<long>(from), items.begin() + static_cast<long>(to), n->item);
+    height = 1 + std::max(leftHeight, rightHeight);
+    return id;
+}
+
 Tree MakeTree(dbEngine* db, int type, size_t size, dbComparator cmp, size_t offs)
 {
     return Tree{db, type, size, cmp, offs};
@@ -769,6 +821,34 @@ void dbTreeIndex::Insert(dbEngine* db, uint32_t treeId, uint32_t recordId, int t
     }
     if (newRoot != root)
         SetRoot(db, treeId, newRoot);
+}
+
+bool dbTreeIndex::InsertMany(dbEngine* db, uint32_t treeId, std::vector<uint32_t> recordIds, int type,
+                             size_t size, dbComparator cmp, size_t offs)
+{
+    // An insertion compares with a record on each of some twenty levels; a
+    // rebuild compares each held item about once while merging.
+    const Tree t = MakeTree(db, type, size, cmp, offs);
+    const uint32_t root = Root(db, treeId);
+    const size_t held = t.Count(root);
+    if (recordIds.empty() || recordIds.size() * 8 < held)
+        return false;
+    auto before = [&t](uint32_t a, uint32_t b) { return t.CompareItem(t.KeyOf(a), a, b) < 0; };
+    std::sort(recordIds.begin(), recordIds.end(), before);
+    std::vector<uint32_t> items;
+    items.reserve(held + recordIds.size());
+    {
+        std::vector<uint32_t> old;
+        old.reserve(held);
+        t.Collect(root, old);
+        std::merge(old.begin(), old.end(), recordIds.begin(), recordIds.end(), std::back_inserter(items), before);
+    }
+    if (root != 0)
+        t.Free(root);
+    const size_t nodes = (items.size() + dbTtreeNode::MaxItems - 1) / dbTtreeNode::MaxItems;
+    int height;
+    SetRoot(db, treeId, t.Build(items, nodes, 0, nodes, height));
+    return true;
 }
 
 void dbTreeIndex::Remove(dbEngine* db, uint32_t treeId, uint32_t recordId, int type,

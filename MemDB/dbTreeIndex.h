@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "MemDB/dbFieldInfo.h"
 
@@ -35,6 +36,11 @@ public:
     static uint32_t Create(dbEngine* db);
     static void Insert(dbEngine* db, uint32_t treeId, uint32_t recordId, int type, size_t size,
                        dbComparator cmp, size_t offs);
+    // Inserts records the tree does not hold, when they are many beside
+    // what it holds, by building it anew from all items in key order, in
+    // one pass and with full nodes; false, changing nothing, for a few.
+    static bool InsertMany(dbEngine* db, uint32_t treeId, std::vector<uint32_t> recordIds, int type, size_t size,
+                           dbComparator cmp, size_t offs);
     // The record must still hold the key it was inserted with; a record the
     // tree does not hold leaves it unchanged.
     static void Remove(dbEngine* db, uint32_t treeId, uint32_t recordId, int type, size_t size,

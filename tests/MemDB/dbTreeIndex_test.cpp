@@ -460,6 +460,58 @@ TEST_F(TreeIndexTest, ARollbackForgetsTheQueuedInsertions)
     EXPECT_EQ(Search(keyField, &key, true, &key, true), (std::vector<oid_t>{kept[25], late}));
 }
 
+// A queue large beside its tree builds the tree anew from all items; a small
+// one goes in record by record. Either way the tree holds every record in
+// key and then identifier order, balanced, and takes later changes.
+TEST_F(TreeIndexTest, QueuesOfEverySizeBesideTheirTreeLeaveItWhole)
+{
+    struct Case {
+        int held, queued;
+    } const cases[] = {{0, 1000}, {0, 125}, {0, 126}, {3, 250}, {500, 100}, {2000, 100}, {700, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.held) + " held, " + std::to_string(c.queued) + " queued");
+        std::mt19937 rng(static_cast<unsigned>(c.held * 7919 + c.queued));
+        std::vector<std::pair<std::pair<int32_t, std::string>, oid_t>> rows;
+        auto add = [&](bool settle) {
+            // Few distinct keys, and names alike in more bytes than the queue sorts by.
+            const std::string text = "a prefix of twenty b" + std::to_string(rng() % 40);
+            Keyed rec{static_cast<int32_t>(rng() % 30), text.c_str()};
+            const oid_t id = settle ? Insert(rec.key, text.c_str()) : db().InsertRecord(table, &rec);
+            rows.push_back({{rec.key, text}, id});
+        };
+        for (int i = 0; i < c.held; ++i)
+            add(true);
+        for (int i = 0; i < c.queued; ++i)
+            add(false);
+        for (int i = 0; i < 20; ++i)
+            add(true);
+        for (int i = 0; i < 10; ++i) {
+            const size_t at = rng() % rows.size();
+            ASSERT_TRUE(db().RemoveRecord(table, rows[at].second));
+            rows.erase(rows.begin() + static_cast<long>(at));
+        }
+        auto byKey = rows, byName = rows;
+        std::sort(byKey.begin(), byKey.end(), [](const auto& a, const auto& b) {
+            return a.first.first != b.first.first ? a.first.first < b.first.first : a.second < b.second;
+        });
+        std::sort(byName.begin(), byName.end(), [](const auto& a, const auto& b) {
+            return a.first.second != b.first.second ? a.first.second < b.first.second : a.second < b.second;
+        });
+        std::vector<oid_t> wantKey, wantName;
+        for (const auto& r : byKey)
+            wantKey.push_back(r.second);
+        for (const auto& r : byName)
+            wantName.push_back(r.second);
+        EXPECT_EQ(CheckTree(keyField), wantKey);
+        EXPECT_EQ(CheckTree(nameField), wantName);
+        EXPECT_TRUE(base.Consistent());
+        for (const auto& r : rows)
+            ASSERT_TRUE(db().RemoveRecord(table, r.second));
+        db().Commit();
+        ASSERT_TRUE(CheckTree(keyField).empty());
+    }
+}
+
 // A writer that holds its lock too long loses it, and its transaction with
 // it: what it had queued must not reach the trees of the writer that takes
 // over, from another thread of its engine or from another engine, nor when
