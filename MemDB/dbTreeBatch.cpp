@@ -95,17 +95,22 @@ void dbTreeBatches::Uncount(size_t n)
 
 bool dbTreeBatches::Add(dbEngine* db, const dbFieldInfo* fd, uint32_t recordId)
 {
-    // An insertion may need a new node and a private copy of one more; the
-    // queue stays within what the image can still grow by twice over.
-    const size_t room = 2 * 2 * sizeof(dbTtreeNode) * (count.load(std::memory_order_relaxed) + 1);
-    if (db->header->size + room > db->sizeLimit)
-        return false;
     // A new writer comes only after the last one's transaction ended: what
     // is left queued is a dropped writer's, undone with its transaction.
     const dbThreadState* writer = db->GetThreadState();
     if (owner.load(std::memory_order_relaxed) != writer) {
         DiscardAll();
         owner.store(writer, std::memory_order_relaxed);
+    }
+    // An insertion may need a new node and a private copy of one more; the
+    // queue stays within what the image can still grow by twice over. A full
+    // queue goes into its trees first, so that a long run of insertions (a
+    // project's load) still reaches them in large sorted batches.
+    auto room = [&] { return 2 * 2 * sizeof(dbTtreeNode) * (count.load(std::memory_order_relaxed) + 1); };
+    if (db->header->size + room() > db->sizeLimit) {
+        SettleAll(db);
+        if (count.load(std::memory_order_relaxed) != 0 || db->header->size + room() > db->sizeLimit)
+            return false;
     }
     Batch* b = Find(fd->tTree);
     if (b == nullptr) {

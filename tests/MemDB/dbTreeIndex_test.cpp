@@ -512,6 +512,31 @@ TEST_F(TreeIndexTest, QueuesOfEverySizeBesideTheirTreeLeaveItWhole)
     }
 }
 
+// Near the image's size limit a full queue goes into its trees and queuing
+// goes on: a long load stays whole and in order.
+TEST_F(TreeIndexTest, AFullQueueGoesIntoItsTreesAndQueuingGoesOn)
+{
+    db().SetSizeLimit(size_t(24) << 20);
+    std::mt19937 rng(17);
+    std::vector<std::pair<int32_t, oid_t>> rows;
+    for (int i = 0; i < 20000; ++i) {
+        const std::string text = "name " + std::to_string(rng() % 5000);
+        Keyed rec{static_cast<int32_t>(rng() % 1000), text.c_str()};
+        const oid_t id = db().InsertRecord(table, &rec);
+        ASSERT_NE(id, 0u);
+        rows.emplace_back(rec.key, id);
+    }
+    std::sort(rows.begin(), rows.end());
+    std::vector<oid_t> want;
+    for (const auto& r : rows)
+        want.push_back(r.second);
+    EXPECT_EQ(CheckTree(keyField), want);
+    const std::vector<std::string> names = Names(CheckTree(nameField));
+    EXPECT_EQ(names.size(), rows.size());
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    EXPECT_TRUE(base.Consistent());
+}
+
 // A writer that holds its lock too long loses it, and its transaction with
 // it: what it had queued must not reach the trees of the writer that takes
 // over, from another thread of its engine or from another engine, nor when
