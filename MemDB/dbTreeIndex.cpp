@@ -167,7 +167,8 @@ struct Tree {
     int ShrankLeft(uint32_t& nodeId) const;
     int ShrankRight(uint32_t& nodeId) const;
     void Free(uint32_t nodeId) const;
-    size_t Count(uint32_t nodeId) const;
+    // The items below nodeId, counted until they pass limit.
+    size_t Count(uint32_t nodeId, size_t limit) const;
     void Collect(uint32_t nodeId, std::vector<uint32_t>& items) const;
     // A balanced tree of nodes [first, last) of items cut into count
     // nodes of nearly equal size; its root, with its height in height.
@@ -607,12 +608,12 @@ void Tree::Free(uint32_t nodeId) const
         Free(right);
 }
 
-size_t Tree::Count(uint32_t nodeId) const
+size_t Tree::Count(uint32_t nodeId, size_t limit) const
 {
     size_t n = 0;
-    while (nodeId != 0) {
+    while (nodeId != 0 && n <= limit) {
         const dbTtreeNode* node = Node(nodeId);
-        n += node->nItems + Count(node->left);
+        n += node->nItems + Count(node->left, limit);
         nodeId = node->right;
     }
     return n;
@@ -830,7 +831,7 @@ bool dbTreeIndex::InsertMany(dbEngine* db, uint32_t treeId, std::vector<uint32_t
     // rebuild compares each held item about once while merging.
     const Tree t = MakeTree(db, type, size, cmp, offs);
     const uint32_t root = Root(db, treeId);
-    const size_t held = t.Count(root);
+    const size_t held = t.Count(root, recordIds.size() * 8);
     if (recordIds.empty() || recordIds.size() * 8 < held)
         return false;
     auto before = [&t](uint32_t a, uint32_t b) { return t.CompareItem(t.KeyOf(a), a, b) < 0; };
