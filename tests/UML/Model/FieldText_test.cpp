@@ -103,7 +103,14 @@ TEST_F(Fields, UpdatingAnElementKeepsItsNumberAndRefusesALoop)
     EXPECT_FALSE(p->UpdateElementFields(geo, {"Name", "Moved", "FID", below.c_str()}));
     EXPECT_EQ(Element(geo).FID, root);
     EXPECT_STREQ(Element(geo).Name, "Geo");
+    // The test metamodel has no packages: let a package own a class for the move.
+    MetaEle rule;
+    rule.Parent = "Package";
+    rule.Name = "Class";
+    rule.Model = "Class";
+    const oid_t ruleOid = theModelDb.InsertRecord(&MetaEle::TableInfo, &rule);
     EXPECT_TRUE(p->UpdateElementFields(shape, {"FID", std::to_string(root).c_str()}));
+    theModelDb.RemoveRecord(&MetaEle::TableInfo, ruleOid);
     EXPECT_EQ(Element(shape).FID, root);
     EXPECT_FALSE(p->UpdateElementFields(12345, {"Name", "x"}));
 }
