@@ -11,16 +11,23 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// Dash patterns of one-pixel pens, in pixels on and off.
-QVector<qreal> DashPattern(int style)
+// Dash patterns of one-pixel pens, in screen pixels on and off. A device
+// of finer resolution (a printer) stretches them so that on paper they are
+// as long as on a 96 dpi screen.
+QVector<qreal> DashPattern(const DcRecord& dc, int style)
 {
+    QVector<qreal> pattern;
     switch (style) {
-    case PS_DASH: return {18, 6};
-    case PS_DOT: return {3, 3};
-    case PS_DASHDOT: return {9, 6, 3, 6};
-    case PS_DASHDOTDOT: return {9, 3, 3, 3, 3, 3};
-    default: return {};
+    case PS_DASH: pattern = {18, 6}; break;
+    case PS_DOT: pattern = {3, 3}; break;
+    case PS_DASHDOT: pattern = {9, 6, 3, 6}; break;
+    case PS_DASHDOTDOT: pattern = {9, 3, 3, 3, 3, 3}; break;
+    default: break;
     }
+    const qreal scale = std::max(1.0, dc.dpiX / 96.0);
+    for (qreal& length : pattern)
+        length *= scale;
+    return pattern;
 }
 
 // The device width of the pen; 0 for a one-pixel (cosmetic) pen.
@@ -46,7 +53,7 @@ QPen MakePen(const DcRecord& dc, COLORREF color, bool dashed)
         qpen.setCapStyle(Qt::FlatCap);
         qpen.setJoinStyle(Qt::MiterJoin);
         if (dashed)
-            qpen.setDashPattern(DashPattern(pen->style));
+            qpen.setDashPattern(DashPattern(dc, pen->style));
     } else {
         qpen.setCapStyle(Qt::RoundCap);
         qpen.setJoinStyle(Qt::RoundJoin);
@@ -377,7 +384,7 @@ private:
 static void CosmeticPolyline(DcRecord& dc, QPainter* painter, const QPoint* points, int count)
 {
     const PenRecord* pen = dc.state.pen;
-    const QVector<qreal> pattern = DashPattern(pen->style);
+    const QVector<qreal> pattern = DashPattern(dc, pen->style);
     int cycle = 0;
     for (qreal v : pattern)
         cycle += int(v);
@@ -762,10 +769,12 @@ BOOL CDC::DrawEdge(LPRECT rect, UINT edge, UINT flags)
     return TRUE;
 }
 
-// The arrow of a scroll button, a filled triangle centred in the rectangle.
+// The arrow of a scroll button, a filled triangle centred in the rectangle:
+// rows 1, 3, 5... pixels wide, scaled to the button and never under 3 rows,
+// so that even a spinner's half-height button shows which way it points.
 static void ScrollArrow(CDC* dc, const CRect& r, bool up, COLORREF color)
 {
-    const int size = std::max(1, std::min(r.Width(), r.Height()) / 4);
+    const int size = std::max(3, std::min(r.Width(), r.Height()) * 3 / 8);
     const CPoint c = r.CenterPoint();
     for (int i = 0; i < size; ++i) {
         const int y = up ? c.y - size / 2 + i : c.y + size / 2 - i;

@@ -5,9 +5,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QPrinter>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -190,6 +192,50 @@ TEST(DcTargets, PrinterPagesUseThePrintersResolution)
     EXPECT_TRUE(bytes.contains("MediaBox [0 0 595")); // A4 upright, then turned
     EXPECT_TRUE(bytes.contains("MediaBox [0 0 842"));
     EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 2);
+}
+
+// Dots and dashes of a one-pixel pen are as long on a 1200 dpi page as on a
+// 96 dpi screen; in device pixels they would shrink to a solid-looking line.
+TEST(DcTargets, DashesKeepTheirLengthOnPaper)
+{
+    struct Case {
+        int style;
+        int longestOn;  // screen pixels
+    };
+    for (const Case& c : { Case{ PS_DOT, 3 }, Case{ PS_DASH, 18 } }) {
+        constexpr int kDpi = 1200;
+        QImage paper(3000, 40, QImage::Format_RGB32);
+        paper.fill(Qt::white);
+        paper.setDotsPerMeterX(int(kDpi / 0.0254 + 0.5));
+        paper.setDotsPerMeterY(int(kDpi / 0.0254 + 0.5));
+        CDC dc;
+        ASSERT_TRUE(dc.Attach(CreateDeviceDC(&paper, DcKind::Printer, false)));
+        ASSERT_EQ(dc.GetDeviceCaps(LOGPIXELSX), kDpi);
+        ASSERT_GT(dc.StartDoc("Dashes"), 0);
+        ASSERT_GT(dc.StartPage(), 0);
+        CPen pen(c.style, 0, RGB(0, 0, 0));
+        dc.SelectObject(&pen);
+        dc.SetBkMode(TRANSPARENT);
+        dc.MoveTo(100, 20);
+        dc.LineTo(2900, 20);
+        dc.SelectStockObject(BLACK_PEN);
+        dc.EndPage();
+        dc.EndDoc();
+        dc.DeleteDC();
+        int run = 0, longest = 0, runs = 0;
+        for (int x = 0; x < paper.width(); ++x) {
+            bool ink = false;
+            for (int y = 17; y < 23; ++y)
+                ink = ink || qGray(paper.pixel(x, y)) < 200;
+            run = ink ? run + 1 : 0;
+            runs += run == 1;
+            longest = std::max(longest, run);
+        }
+        const double expected = c.longestOn * kDpi / 96.0;
+        SCOPED_TRACE(c.style);
+        EXPECT_NEAR(longest, expected, 3.0);
+        EXPECT_GT(runs, 2);
+    }
 }
 
 } // namespace

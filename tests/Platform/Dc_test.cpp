@@ -3,6 +3,7 @@
 #include "Platform/SysColors.h"
 
 #include <functional>
+#include <vector>
 #include <string>
 
 namespace {
@@ -368,6 +369,44 @@ TEST(DcFill, FrameControlsShowTheirState)
     EXPECT_EQ(canvas.Pixel(2, 2), GetSysColor(COLOR_BTNSHADOW)); // sunken box edge
     EXPECT_EQ(canvas.Pixel(40, 2), GetSysColor(COLOR_BTNSHADOW)); // pushed button edge
     EXPECT_GT(inkInside(pushed, GetSysColor(COLOR_BTNTEXT)), 3);  // the arrow
+}
+
+// A spinner's half buttons are 15 x 10: their arrows must still show a
+// direction (rows widening away from the tip) and grey out when inactive.
+TEST(DcFill, ScrollArrowsAreVisibleInSmallButtons)
+{
+    struct Case {
+        CRect button;
+        UINT state;
+        COLORREF ink;
+    };
+    const COLORREF text = GetSysColor(COLOR_BTNTEXT), grey = GetSysColor(COLOR_GRAYTEXT);
+    const Case cases[] = {
+        { CRect(0, 0, 15, 10), DFCS_SCROLLUP, text },
+        { CRect(0, 0, 15, 10), DFCS_SCROLLDOWN | DFCS_INACTIVE, grey },
+        { CRect(0, 0, 15, 10), DFCS_SCROLLDOWN | DFCS_PUSHED, text },
+        { CRect(0, 0, 17, 17), DFCS_SCROLLUP | DFCS_INACTIVE, grey },
+        { CRect(0, 0, 40, 40), DFCS_SCROLLDOWN, text },
+    };
+    for (const Case& c : cases) {
+        DcCanvas canvas(c.button.Width(), c.button.Height());
+        CRect r = c.button;
+        canvas.dc.DrawFrameControl(&r, DFC_SCROLL, c.state);
+        std::vector<int> widths;  // ink width of each row that has ink, top to bottom
+        for (int y = 2; y < c.button.bottom - 2; ++y) {
+            int n = 0;
+            for (int x = 2; x < c.button.right - 2; ++x)
+                n += canvas.Pixel(x, y) == c.ink;
+            if (n > 0)
+                widths.push_back(n);
+        }
+        SCOPED_TRACE(testing::Message() << c.button.Width() << "x" << c.button.Height() << " state " << c.state);
+        ASSERT_GE(widths.size(), 3u);
+        EXPECT_LE(int(widths.size()), c.button.Height() / 2);
+        const bool up = (c.state & 0x0F) == DFCS_SCROLLUP;
+        for (size_t i = 1; i < widths.size(); ++i)
+            EXPECT_EQ(widths[i], up ? widths[i - 1] + 2 : widths[i - 1] - 2);
+    }
 }
 
 TEST(DcFill, HatchedAndPatternBrushesLineUpWithTheDevice)
