@@ -3,6 +3,7 @@
 
 #include "Platform/Cursor.h"
 #include "Platform/Dc.h"
+#include "Platform/Dialog.h"
 #include "Platform/Icon.h"
 #include "Platform/MessageMap.h"
 #include "Platform/ResourceId.h"
@@ -110,6 +111,21 @@ TabPage* CCoolTabCtrl::AddPage(CWnd* window, LPCTSTR title, UINT iconId)
     }
     m_pages.AddTail(page);
     return page;
+}
+
+BOOL CCoolTabCtrl::AddDialogPage(const CRuntimeClass* dialogClass, UINT templateId, LPCTSTR title, UINT iconId)
+{
+    if (!dialogClass || !dialogClass->IsDerivedFrom(RUNTIME_CLASS(CDialog)))
+        return FALSE;
+    auto* dialog = static_cast<CDialog*>(dialogClass->CreateObject());
+    if (!dialog)
+        return FALSE;
+    if (!dialog->Create(templateId, this)) {
+        delete dialog;
+        return FALSE;
+    }
+    AddPage(dialog, title, iconId)->owned = 1;
+    return TRUE;
 }
 
 int CCoolTabCtrl::NaturalWidth(CDC* dc, const TabPage& page) const
@@ -268,20 +284,21 @@ void CCoolTabCtrl::OnSize(UINT nType, int cx, int cy)
 CString CCoolTabCtrl::FitTitle(CDC* dc, const CString& title, int width) const
 {
     std::string text = static_cast<LPCTSTR>(title);
-    // Drops the last whole character; never past empty.
-    auto dropOne = [&text] {
-        size_t end = text.size();
-        while (end > 0 && (BYTE(text[end - 1]) & 0xC0) == 0x80)
+    // Drops the last two bytes, and the rest of a character they cut into;
+    // never past empty.
+    auto dropTwoBytes = [&text] {
+        size_t end = text.size() > 2 ? text.size() - 2 : 0;
+        while (end > 0 && (BYTE(text[end]) & 0xC0) == 0x80)
             --end;
-        text.resize(end > 0 ? end - 1 : 0);
+        text.resize(end);
     };
     bool cut = false;
     for (int i = 0; i < 10 && !text.empty() && dc->GetTextExtent(text.c_str()).cx > width; ++i) {
-        dropOne();
+        dropTwoBytes();
         cut = true;
     }
     if (cut) {
-        dropOne();
+        dropTwoBytes();
         text += "...";
     }
     return CString(text.c_str());
@@ -343,8 +360,9 @@ void CCoolTabCtrl::DrawTab(CDC* dc, TabPage& page, bool selected)
     }
     if (!page.title.IsEmpty()) {
         dc->SetTextColor(GetSysColor(COLOR_BTNTEXT));
+        // Ten cuts may not be enough: the tab clips what is left.
         const CString shown = FitTitle(dc, page.title, text.Width());
-        dc->TextOut(text.left, text.top + 5, shown);
+        dc->ExtTextOut(text.left, text.top + 5, ETO_CLIPPED, &text, shown, UINT(shown.GetLength()), nullptr);
     }
 }
 

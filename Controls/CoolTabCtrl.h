@@ -37,6 +37,10 @@ public:
     // when they are 0).
     BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
     TabPage* AddPage(CWnd* window, LPCTSTR title, UINT iconId);
+    // Makes a dialog of dialogClass (a CDialog) from its template as a
+    // child of the control and adds it as an owned page; FALSE, with
+    // nothing added, when the dialog cannot be made.
+    BOOL AddDialogPage(const CRuntimeClass* dialogClass, UINT templateId, LPCTSTR title, UINT iconId);
     void UpdateLayout();
     void SelectPage(int index);
     CWnd* GetPageWindow(int index) const;
@@ -49,8 +53,9 @@ public:
     // 2 puts the tabs at the bottom, anything else at the top.
     void SetTabPosition(int position);
     void SetEqualWidths(BOOL on);
-    // The text the tab shows for a title in a given width: whole
-    // characters, with "..." when cut.
+    // The text the tab shows for a title in a given width: while too wide,
+    // two bytes (rounded to whole characters) are dropped, at most ten
+    // times; a cut title loses two more and ends in "...".
     CString FitTitle(CDC* dc, const CString& title, int width) const;
 
 protected:

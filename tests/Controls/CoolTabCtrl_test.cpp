@@ -3,7 +3,9 @@
 #include "Controls/CoolTabCtrl.h"
 #include "Platform/Dc.h"
 #include "Platform/MessageMap.h"
+#include "Platform/Dialog.h"
 #include "Platform/ResourceTable.h"
+#include "Platform/ResourceTemplates.h"
 #include "Platform/SysColors.h"
 #include "OwnTimers.h"
 #include "PngFile.h"
@@ -23,14 +25,22 @@ std::vector<BYTE> Disc(COLORREF colour)
     });
 }
 
-// Icons 158 and 159 in a module of the test's own.
+// A child dialog template with one check box.
+constexpr UINT kPageTemplate = 900;
+
+// Icons 158 and 159 and the page template in a module of the test's own.
 struct Icons {
     Icons()
     {
         static const std::vector<BYTE> chm = Disc(RGB(0, 128, 0)), diagram = Disc(RGB(0, 0, 200));
+        static const DialogItemSpec box[] = {
+            { "BUTTON", "Grid", 0, 1001, BS_AUTOCHECKBOX | WS_VISIBLE | WS_TABSTOP, 0, CRect(5, 5, 80, 17) } };
+        static const std::vector<BYTE> page =
+            BuildDialogTemplate({ WS_CHILD | DS_SETFONT, 0, CRect(0, 0, 120, 60), "", 8, "Arial", box, 1 });
         static const RESOURCE_ENTRY entries[] = { { 3, 158, chm.data(), DWORD(chm.size()) },
-                                                  { 3, 159, diagram.data(), DWORD(diagram.size()) } };
-        AfxSetResourceTable(Module(), entries, 2);
+                                                  { 3, 159, diagram.data(), DWORD(diagram.size()) },
+                                                  { 5, kPageTemplate, page.data(), DWORD(page.size()) } };
+        AfxSetResourceTable(Module(), entries, 3);
         AfxSetResourceHandle(Module());
     }
     ~Icons()
@@ -127,16 +137,69 @@ TEST(CoolTabCtrl, TitlesAreCutAtWholeCharacters)
     };
     const Case cases[] = {
         { "Short", 500, "Short" },
-        { "Diagram settings", dc.GetTextExtent("Diagram set").cx, "Diagram se..." },
+        { "Diagram settings", dc.GetTextExtent("Diagram set").cx, "Diagram ..." },  // two bytes a cut
         { "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", dc.GetTextExtent("\xC3\xA9\xC3\xA9").cx, "\xC3\xA9..." },
+        // A cut into a three-byte character takes all of it.
+        { "ab\xE4\xB8\xAD\xE4\xB8\xAD", dc.GetTextExtent("ab\xE4\xB8\xAD").cx, "ab..." },
         { "ab", 0, "..." },  // never past empty
-        { "abcdefghijklmnopqrstuvwxyz", 0, "abcdefghijklmno..." },  // ten cuts at most, then one more
+        { "abcdefghijklmnopqrstuvwxyz", 0, "abcd..." },  // ten cuts at most, then one more
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         EXPECT_STREQ(t.tabs.FitTitle(&dc, c.title, c.width), c.shown);
     }
     dc.SelectObject(old);
+}
+
+namespace {
+
+// Counts the page dialogs alive, to see that owned pages are deleted.
+class PageDialog : public CDialog {
+    DECLARE_DYNCREATE(PageDialog)
+public:
+    PageDialog() { ++alive; }
+    ~PageDialog() override { --alive; }
+    static int alive;
+};
+int PageDialog::alive = 0;
+IMPLEMENT_DYNCREATE(PageDialog, CDialog)
+
+} // namespace
+
+TEST(CoolTabCtrl, DialogPagesAreMadeFromTheirClassAndOwned)
+{
+    {
+        Tabs t(2);
+        EXPECT_TRUE(t.tabs.AddDialogPage(RUNTIME_CLASS(PageDialog), kPageTemplate, "Page", 0));
+        ASSERT_EQ(t.tabs.GetPageCount(), 3);
+        CWnd* page = t.tabs.GetPageWindow(2);
+        ASSERT_TRUE(page && page->IsKindOf(RUNTIME_CLASS(PageDialog)));
+        EXPECT_EQ(page->GetParent(), &t.tabs);
+        EXPECT_NE(page->GetDlgItem(1001), nullptr);
+        EXPECT_EQ(t.tabs.GetPage(2)->owned, 1);
+        t.tabs.UpdateLayout();
+        t.tabs.SelectPage(2);
+        EXPECT_TRUE(page->IsWindowVisible());
+        CRect r;
+        page->GetWindowRect(&r);
+        t.tabs.ScreenToClient(&r);
+        EXPECT_EQ(r, CRect(5, 5, 295, 174));
+        EXPECT_EQ(PageDialog::alive, 1);
+    }
+    EXPECT_EQ(PageDialog::alive, 0);
+
+    // Nothing is added when the dialog cannot be made.
+    Tabs t(2);
+    struct Case {
+        const CRuntimeClass* cls;
+        UINT templateId;
+    };
+    for (const Case& c : { Case{ RUNTIME_CLASS(PageDialog), 901 }, Case{ RUNTIME_CLASS(CCoolTabCtrl), kPageTemplate },
+                           Case{ nullptr, kPageTemplate } }) {
+        EXPECT_FALSE(t.tabs.AddDialogPage(c.cls, c.templateId, "Page", 0));
+        EXPECT_EQ(t.tabs.GetPageCount(), 2);
+        EXPECT_EQ(PageDialog::alive, 0);
+    }
 }
 
 TEST(CoolTabCtrl, SelectionShowsOnePage)
@@ -248,5 +311,16 @@ TEST(CoolTabCtrl, PaintsTheStripAsPng)
         EXPECT_EQ(dc.GetPixel(tab.left + 2, (tab.top + tab.bottom) / 2 + 2), GetSysColor(COLOR_BTNFACE));
         const int borderY = c.style & TCS_COOL_BOTTOM ? 2 : 23;
         EXPECT_EQ(dc.GetPixel(c.width / 2, borderY), RGB(0xE6, 0xE6, 0xE6));
+        // Titles stay inside their tabs: each tab's shadow edge is whole and
+        // the strip past the last tab is bare.
+        const CRect last = t.tabs.GetPage(t.tabs.GetPageCount() - 1)->tab;
+        for (int i = 0; i < t.tabs.GetPageCount(); ++i) {
+            const CRect r = t.tabs.GetPage(i)->tab;
+            for (int y = r.top + 4; y < r.bottom - 3; ++y)
+                ASSERT_EQ(dc.GetPixel(r.right - 1, y), GetSysColor(COLOR_BTNSHADOW)) << "tab " << i << " y " << y;
+        }
+        for (int y = last.top + 4; y < last.bottom - 3; ++y)
+            for (int x = last.right + 1; x < c.width - 6; ++x)
+                ASSERT_EQ(dc.GetPixel(x, y), GetSysColor(COLOR_BTNFACE)) << "past the last tab, x " << x << " y " << y;
     }
 }
