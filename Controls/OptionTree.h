@@ -48,6 +48,8 @@
 #define OT_INFOWND_HEIGHT 50
 #define OT_MARGIN 16
 #define OT_ROW_HEIGHT 21
+// Pixels at the list's right edge that row values leave to its border.
+#define OT_RIGHT_BORDER 2
 #define OT_DIVIDER_ZONE 5
 
 // The record of every notification; the row concerned, or null.

@@ -24,7 +24,9 @@ BOOL COptionTreeDateItem::CreateEditor(LPCTSTR lpszFormat, DWORD dwDateStyle)
         return FALSE;
     SetFont(COptionTree::GetNormalFont(), TRUE);
     SetFormat(lpszFormat);
-    PlaceEditor(this);
+    // The drop button fills the picker's right side: the picker stops short
+    // of the grid's right border, as the row's value does.
+    PlaceEditor(this, 0, OT_RIGHT_BORDER);
     ShowWindow(SW_HIDE);
     return TRUE;
 }
@@ -33,7 +35,7 @@ void COptionTreeDateItem::DrawValue(CDC* pDC, CRect rcValue)
 {
     if (m_bFocus || !GetOptionTree() || !GetSafeHwnd())
         return;
-    PlaceEditor(this);
+    PlaceEditor(this, 0, OT_RIGHT_BORDER);
     const int saved = pDC->SaveDC();
     pDC->SelectObject(COptionTree::GetNormalFont());
     const bool grey = IsReadOnly() || !GetOptionTree()->IsWindowEnabled();
@@ -51,7 +53,7 @@ void COptionTreeDateItem::ActivateEditor()
     if (!GetSafeHwnd())
         return;
     ShowWindow(SW_SHOW);
-    PlaceEditor(this);
+    PlaceEditor(this, 0, OT_RIGHT_BORDER);
     SetFocus();
 }
 
@@ -65,7 +67,7 @@ void COptionTreeDateItem::MoveEditor()
 void COptionTreeDateItem::RefreshEditor()
 {
     if (GetSafeHwnd())
-        PlaceEditor(this);
+        PlaceEditor(this, 0, OT_RIGHT_BORDER);
 }
 
 void COptionTreeDateItem::CommitEditor() { HideWindowEditor(this); }

@@ -151,14 +151,14 @@ COLORREF COptionTreeItem::ValueTextColor() const
     return m_crValueText;
 }
 
-void COptionTreeItem::PlaceEditor(CWnd* editor, long extraHeight) const
+void COptionTreeItem::PlaceEditor(CWnd* editor, long extraHeight, long rightInset) const
 {
     if (!editor || !editor->GetSafeHwnd())
         return;
     CRect now;
     editor->GetWindowRect(&now);
     editor->GetParent()->ScreenToClient(&now);
-    const CRect wanted(m_rcValue.left, m_rcValue.top, m_rcValue.right, m_rcValue.bottom + extraHeight);
+    const CRect wanted(m_rcValue.left, m_rcValue.top, m_rcValue.right - rightInset, m_rcValue.bottom + extraHeight);
     if (now.left == wanted.left && now.top == wanted.top && now.right == wanted.right && now.bottom == wanted.bottom)
         return;
     editor->SetWindowPos(nullptr, wanted.left, wanted.top, wanted.Width(), wanted.Height(),
@@ -301,7 +301,7 @@ long COptionTreeItem::DrawRow(CDC* pDC, const CRect& rcClient, long x, long y)
     const BOOL category = IsCategory();
 
     m_rcValue = CRect(divider + 5, top, rcClient.right, top + h - 1);
-    const CRect valueBack(divider, top, rcClient.right - 2, top + h - 1);
+    const CRect valueBack(divider, top, rcClient.right - OT_RIGHT_BORDER, top + h - 1);
     const CRect label(x + OT_MARGIN, top, category ? rcClient.right : divider, top + h);
 
     if (category) {

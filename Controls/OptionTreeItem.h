@@ -116,8 +116,8 @@ protected:
     // grid is disabled.
     COLORREF ValueTextColor() const;
     // Moves a row's editor window onto the value rectangle (plus extra
-    // height), without repainting it.
-    void PlaceEditor(CWnd* editor, long extraHeight = 0) const;
+    // height, less rightInset at the right), without repainting it.
+    void PlaceEditor(CWnd* editor, long extraHeight = 0, long rightInset = 0) const;
     // The slots of a row kind that edits in a window of its own: shown on
     // the value rectangle with the focus; moved, and hidden unless it has
     // the focus; moved; hidden; destroyed. Nothing without the window.

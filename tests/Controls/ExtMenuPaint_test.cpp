@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -85,6 +86,12 @@ public:
         dc.CreateCompatibleDC(nullptr);
         m_bitmap.CreateBitmap(width, height, 1, 32, nullptr);
         m_old = dc.SelectObject(&m_bitmap);
+        // The popup window paints its items in the menu font.
+        NONCLIENTMETRICS metrics = {};
+        metrics.cbSize = sizeof metrics;
+        SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+        m_font.CreateFontIndirect(&metrics.lfMenuFont);
+        m_oldFont = dc.SelectObject(&m_font);
         // The popup window lays the menu colour under its items; the XP-like
         // painter covers all of it, the classic one leaves the image column.
         dc.FillSolidRect(0, 0, width, height, classic ? GetSysColor(COLOR_MENU) : RGB(255, 0, 255));
@@ -100,7 +107,11 @@ public:
         theMenuOsClass = oldClass;
         theMenuClassicTheme = oldTheme;
     }
-    ~PaintedPopup() { dc.SelectObject(m_old); }
+    ~PaintedPopup()
+    {
+        dc.SelectObject(m_oldFont);
+        dc.SelectObject(m_old);
+    }
 
     COLORREF At(int row, int x, int y) { return dc.GetPixel(rects[size_t(row)].left + x, rects[size_t(row)].top + y); }
 
@@ -113,6 +124,8 @@ public:
 private:
     CBitmap m_bitmap, m_radio;
     CBitmap* m_old = nullptr;
+    CFont m_font;
+    CFont* m_oldFont = nullptr;
 };
 
 enum RowIndex { Normal, Hot, Grayed, CheckedImage, Checked, HotChecked, Radio, Separator, Accelerator, Plain, HotGrayed };
@@ -140,6 +153,29 @@ TEST(ExtMenuPaint, EveryPainterAndSystemAsPng)
         PaintedPopup popup(c.osClass, c.classic, first);
         first += 100;
         EXPECT_TRUE(WritePng(popup.dc, popup.width, popup.height, c.file));
+        // "Select All" and "Ctrl+A" stay apart: the widest blank between the
+        // row's dark columns is the gap before the accelerator, not a word space.
+        const CRect row = popup.rects[Accelerator];
+        int first = -1, last = -1, blank = 0, widestBlank = 0;
+        for (int x = 0; x < row.Width(); ++x) {
+            bool dark = false;
+            for (int y = 0; y < row.Height(); ++y) {
+                const COLORREF p = popup.At(Accelerator, x, y);
+                dark = dark || GetRValue(p) + GetGValue(p) + GetBValue(p) < 3 * 100;
+            }
+            if (!dark) {
+                ++blank;
+                continue;
+            }
+            if (first >= 0)
+                widestBlank = std::max(widestBlank, blank);
+            first = first < 0 ? x : first;
+            last = x;
+            blank = 0;
+        }
+        EXPECT_GT(first, 16);
+        EXPECT_LT(last, row.Width() - 16);
+        EXPECT_GE(widestBlank, 10);
         for (int y = 0; y < popup.height && !c.classic; ++y)
             for (int x = 0; x < popup.width; x += 3)
                 ASSERT_NE(popup.dc.GetPixel(x, y), RGB(255, 0, 255)) << x << "," << y;

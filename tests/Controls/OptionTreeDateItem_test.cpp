@@ -157,6 +157,12 @@ TEST(DateRow, Pictures)
     p.Click(p.ValuePoint(p.date));
     PlayKey(VK_F4);
     EXPECT_TRUE(SaveWindowPicture(p.owner.GetSafeHwnd(), (out + "date_row_editing.png").c_str()));
+    // The drop button leaves the grid's right border free.
+    CRect client, picker;
+    p.grid.GetListWnd()->GetClientRect(&client);
+    p.date->GetWindowRect(&picker);
+    p.grid.GetListWnd()->ScreenToClient(&picker);
+    EXPECT_EQ(picker.right, client.right - OT_RIGHT_BORDER);
     EXPECT_TRUE(SaveWindowPicture(p.date->GetMonthCalCtrl()->GetSafeHwnd(), (out + "date_row_calendar.png").c_str()));
     PlayKey(VK_ESCAPE);
     p.Click(p.ValuePoint(p.name));
