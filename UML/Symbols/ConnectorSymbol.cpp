@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -91,9 +92,12 @@ int CPerformanceSymbol::CreateSymbol(POINT start, POINT end, int pageId, const c
             return 0;
         return InsertLineSymbol(*this, start, end, pageId, name, guid, from, to);
     }
+    // The use case is the source whichever end was drawn first; the points
+    // follow the ends, or the line is laid out from the wrong boxes.
     if (related->Type && std::strcmp(related->Type, "Usecase") == 0) {
         from.Set(*related);
         to = remembered;
+        std::swap(start, end);
     } else {
         from = remembered;
         to.Set(*related);

@@ -409,6 +409,21 @@ TEST_F(Performances, JoinAnActorAndAUseCaseOnceWithTheUseCaseAsSource)
     EXPECT_EQ(ChildElements(ElementOf(usecase).ID).size(), 2u);
 }
 
+// Drawn from the actor, the line's first point is still the use case's:
+// laid out once it joins the facing sides and stays there.
+TEST_F(Performances, TheFirstLayoutJoinsTheFacingSides)
+{
+    const int actor = Figure("Actor", 1000, "Clerk"), usecase = Figure("Usecase", 5000, "Sell");
+    const int id = Connect("Performance", actor, usecase);  // laid out once
+    ASSERT_GT(id, 0);
+    const SymbolT first = Row(id);
+    EXPECT_EQ(first.x1, Row(usecase).x1);
+    EXPECT_EQ(first.x2, Row(actor).x2);
+    Relayout(id);
+    const SymbolT second = Row(id);
+    EXPECT_EQ(CRect(first.x1, first.y1, first.x2, first.y2), CRect(second.x1, second.y1, second.x2, second.y2));
+}
+
 TEST_F(Performances, ReuseTheElementOfThePairOnASecondPage)
 {
     const int actor = Figure("Actor", 1000, "Clerk"), usecase = Figure("Usecase", 5000, "Sell");
