@@ -6,6 +6,7 @@
 #include "UML/Model/PageZoom.h"
 #include "Pub/SyntaxRunCodec.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -24,21 +25,19 @@ void EmptyTextSize(CDC* dc, int& width, int& height)
     height = ZoomUnscale(tm.tmHeight);
 }
 
-} // namespace
-
-void DrawSyntaxText(CDC* dc, int x, int y, int, int, const char* text, SyntaxRunCodec& runs)
+// Walks the text run by run as it is drawn, drawing the pieces when draw is
+// set; the widest line's advance in page units.
+int WalkSyntaxText(CDC* dc, int x, int y, const char* text, SyntaxRunCodec& runs, bool draw)
 {
-    if (!text || !*text)
-        return;
     const int length = static_cast<int>(std::strlen(text));
-    const COLORREF saved = dc->SetTextColor(RGB(0, 0, 0));
     int runOffset = 0, runColour = 0;
     bool haveRun = runs.NextRun(runOffset, runColour);
-    int cx = x, cy = y;
+    int cx = x, cy = y, widest = 0;
     int pos = 0;
     while (pos < length) {
         while (haveRun && runOffset <= pos) {
-            dc->SetTextColor(static_cast<COLORREF>(runColour));
+            if (draw)
+                dc->SetTextColor(static_cast<COLORREF>(runColour));
             haveRun = runs.NextRun(runOffset, runColour);
         }
         if (text[pos] == '\n') {
@@ -56,11 +55,29 @@ void DrawSyntaxText(CDC* dc, int x, int y, int, int, const char* text, SyntaxRun
             ++end;
         while (end < length && IsContinuation(text[end]))
             ++end;
-        PageTextOutChars(dc, cx, cy, text + pos, end - pos);
+        if (draw)
+            PageTextOutChars(dc, cx, cy, text + pos, end - pos);
         cx += ZoomUnscale(dc->GetTextExtent(text + pos, end - pos).cx);
+        widest = std::max(widest, cx - x);
         pos = end;
     }
+    return widest;
+}
+
+} // namespace
+
+void DrawSyntaxText(CDC* dc, int x, int y, int, int, const char* text, SyntaxRunCodec& runs)
+{
+    if (!text || !*text)
+        return;
+    const COLORREF saved = dc->SetTextColor(RGB(0, 0, 0));
+    WalkSyntaxText(dc, x, y, text, runs, true);
     dc->SetTextColor(saved);
+}
+
+int MeasureSyntaxText(CDC* dc, const char* text, SyntaxRunCodec& runs)
+{
+    return text ? WalkSyntaxText(dc, 0, 0, text, runs, false) : 0;
 }
 
 int MeasureText(CDC* dc, int& width, int& height, const char* text)

@@ -12,6 +12,10 @@ class SyntaxRunCodec;
 // right and bottom do not clip.
 void DrawSyntaxText(CDC* dc, int x, int y, int right, int bottom, const char* text, SyntaxRunCodec& runs);
 
+// The widest line of the text as DrawSyntaxText advances over it, run by run,
+// in page units; 0 for no text.
+int MeasureSyntaxText(CDC* dc, const char* text, SyntaxRunCodec& runs);
+
 // The extent of the whole text on one line, in page units; an empty text gets
 // twice the font's average character width and its height. Returns the width
 // per byte of text (per two for an empty text).

@@ -59,6 +59,11 @@ int PlaceBoxMembers(SymbolT& box, CDC* dc, int mmc, int f, int extra, int& width
         box.ItemState |= SYMBOL_HAS_CHILDREN;
         int w = 0, h = 0;
         MeasureText(dc, w, h, line.Text);
+        // A coloured line is drawn run by run, which can be wider than the
+        // whole text measured at once: the box takes the drawn width.
+        SyntaxRunCodec runs;
+        runs.Attach(line.Syntax);
+        w = std::max(w, MeasureSyntaxText(dc, line.Text, runs));
         width = std::max(width, w);
         const int p = DrawResources::PixelSize;
         line.x1 = line.tx1 = box.x1 + kMemberIndent;

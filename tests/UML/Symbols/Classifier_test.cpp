@@ -8,6 +8,7 @@
 
 #include "MemDB/FlatImage.h"
 #include "Pub/SYSConfig.h"
+#include "Pub/SyntaxRunCodec.h"
 #include "UML/Model/SymbolText.h"
 #include "UML/Symbols/ClassifierSymbols.h"
 #include "UML/Symbols/MemberSymbols.h"
@@ -97,6 +98,13 @@ protected:
         MeasureText(&canvas.dc, w, h, text);
         return w;
     }
+    // A member line's width as it is drawn, run by run.
+    int DrawnWidth(const SymbolT& line)
+    {
+        SyntaxRunCodec runs;
+        runs.Attach(line.Syntax);
+        return MeasureSyntaxText(&canvas.dc, line.Text, runs);
+    }
 };
 
 // Box geometry: the edge cases of the layout, each checked as its height below
@@ -138,11 +146,11 @@ TEST_F(Classifiers, BoxGeometry)
     EXPECT_NE(box.ItemState & SYMBOL_HAS_CHILDREN, 0);
     EXPECT_EQ(attribute.x1, box.x1 + 150);
     EXPECT_EQ(attribute.y1, box.y1 + 4 * p + th + sh);
-    EXPECT_EQ(attribute.x2, attribute.x1 + p + TextWidth(attribute.Text));
+    EXPECT_EQ(attribute.x2, attribute.x1 + p + DrawnWidth(attribute));
     EXPECT_EQ(operation.y1, attribute.y2 + f + 2 * p);
-    EXPECT_EQ(operation.x2, operation.x1 + TextWidth(operation.Text));
+    EXPECT_EQ(operation.x2, operation.x1 + DrawnWidth(operation));
     EXPECT_EQ(box.y2, operation.y2 + f + p + p);
-    EXPECT_EQ(box.x2 - box.x1, TextWidth(attribute.Text) + 300);
+    EXPECT_EQ(box.x2 - box.x1, DrawnWidth(attribute) + 300);
 
     // Without Autolayout an enlarged box keeps its size; with it, it shrinks.
     {

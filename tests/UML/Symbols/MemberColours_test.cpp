@@ -6,6 +6,7 @@
 
 #include "Pub/SyntaxRunCodec.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -99,6 +100,42 @@ TEST_F(BuiltLines, EachPieceOfTheRebuiltLineTakesItsColour)
         EXPECT_STREQ(Row(line).Text, c.built);
         EXPECT_EQ(Decode(Row(line).Syntax), c.runs);
     }
+}
+
+// A coloured line is drawn run by run; its box and its class are measured the
+// same way, so the drawn text ends inside the line and the class keeps its
+// right margin.
+TEST_F(BuiltLines, ColouredLinesAreMeasuredAsDrawn)
+{
+    Place("Class", RECT{9000, 2000, 9100, 2100}, 0, "Shape");
+    const int box = Place("Class", RECT{1000, 2000, 1100, 2100}, 0, "Holder");
+    const int line = Place("Operation", RECT{0, 0, 0, 0}, box, "+area(in s:Shape, in t:Shape, in u:Shape):Shape");
+    ASSERT_GT(line, 0);
+    ASSERT_TRUE(Prototype("Operation")->RenameElement(Row(line)));
+    {
+        dbTypedCursor<SymbolT> row(&SymbolT::TableInfo);
+        ASSERT_GT(row.SelectByKey("ID", line), 0);
+        const SymbolT shown = *row.GetRecord();
+        dbTypedCursor<ModelT> e(&ModelT::TableInfo);
+        ASSERT_GT(e.SelectByKey("GUID", shown.GUID), 0);
+        Prototype("Operation")->SyncFromElement(*e.GetRecord(), shown, row.GetCurrentOid());
+    }
+    RelayoutSymbol(box, &canvas.dc);
+    const SymbolT holder = Row(box), member = Row(line);
+    ASSERT_GT(Decode(member.Syntax).size(), 10u);
+    PageCanvas picture{600, 600};
+    PrepareSymbolDC(&picture.dc);
+    Prototype("Class")->Draw(holder, &picture.dc);
+    picture.Save("symbols/coloured-member-width");
+    const COLORREF fill = picture.Pixel(PageCanvas::Device(holder.x1) + 2, PageCanvas::Device(member.y1) + 1);
+    int inkRight = -1;
+    for (int y = PageCanvas::Device(member.y1); y < PageCanvas::Device(member.y2); ++y)
+        for (int x = PageCanvas::Device(member.x1); x < PageCanvas::Device(holder.x2) - 1; ++x)
+            if (picture.Pixel(x, y) != fill)
+                inkRight = std::max(inkRight, x);
+    ASSERT_GT(inkRight, PageCanvas::Device(member.x1));
+    EXPECT_LE(inkRight, PageCanvas::Device(member.x2));
+    EXPECT_GE(PageCanvas::Device(holder.x2) - inkRight, PageCanvas::Device(150) - 1) << "the right margin";
 }
 
 } // namespace
