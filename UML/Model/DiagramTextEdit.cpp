@@ -78,11 +78,15 @@ bool CDiagramController::CommitTextEdit(CDC* dc)
     CString edited;
     if (!Editor->EndEdit(edited))
         return false;
-    const std::string text = static_cast<const char*>(edited);
+    std::string text = static_cast<const char*>(edited);
     if (HoldsForbiddenXmlChar(text.c_str())) {
         theShellHooks.OutputMessage(kForbiddenXmlCharRefused);
         return false;
     }
+    // The editor's joined text ends every line in a break; the last one was
+    // never typed.
+    if (Editor->GetBuffer().GetLineCount() > 1 && !text.empty() && text.back() == '\n')
+        text.pop_back();
     const char* runs = Editor->GetBuffer().GetRunText();
     const std::string syntax = runs ? runs : "";
     if (editing > 0) {

@@ -4,7 +4,8 @@
 // without its story child draws as one that never had it; use case and
 // junction rows apply to what they show; a use case file cannot reshape its
 // element; boxes without width or height attach and hit sanely; partitions
-// are hit after what is drawn over them.
+// are hit after what is drawn over them; an action's text typed in place is
+// stored as typed.
 #include "MemDB/ModelStore/ModelStoreFixture.h"
 #include "SymbolFixture.h"
 #include "TestFolder.h"
@@ -23,6 +24,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -166,6 +168,68 @@ TEST_F(StateNames, PageCompletionKeepsTheStateItTakes)
 
 // Junctions labelled alike belong together across the pages of one
 // diagram; one on another diagram is no partner.
+// Actions on an activity page, edited in place with an offscreen editor.
+class ActionTexts : public SymbolFixture {
+protected:
+    ActionTexts() : SymbolFixture("Activitydiagram") {}
+    void SetUp() override
+    {
+        SymbolFixture::SetUp();
+        SetZoom(1.0f);
+        ASSERT_TRUE(host.CreateEx(0, nullptr, "view", WS_POPUP, 0, 0, 600, 600, nullptr, nullptr));
+        LOGFONT font{};
+        font.lfHeight = 300;
+        SafeStrCopy(font.lfFaceName, "Arial", sizeof font.lfFaceName);
+        ASSERT_TRUE(editor.Create(WS_CHILD, &host, CRect(0, 0, 10, 10), 1, 4, font, 0));
+        editor.SetMapMode(MM_HIMETRIC);
+        editor.HideEdit();
+        controller = ShowPage(&editor);
+        ASSERT_NE(controller, nullptr);
+    }
+    void TearDown() override
+    {
+        controller->CommitTextEdit(nullptr);
+        controller->Attach(owner, diagram, nullptr);
+    }
+
+    CWnd host;
+    CColorEdit editor;
+    CDiagramController* controller = nullptr;
+};
+
+TEST_F(ActionTexts, AreStoredAsTypedWithoutTheJoiningLineBreak)
+{
+    struct Case {
+        std::vector<const char*> lines;  // typed with Enter between them
+        const char* stored;
+    };
+    const Case cases[] = {
+        { { "A", "B" }, "A\nB" },
+        { { "A", "B", "" }, "A\nB\n" },  // an Enter typed at the end stays
+        { { "A" }, "A" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const int action = Place("Action", RECT{1000, 1000, 1100, 1100}, 0, "x");
+        ASSERT_GT(action, 0);
+        controller->BeginTextEdit(0, POINT{1000, 1000}, Row(action), &canvas.dc, Prototype("Action"));
+        ASSERT_EQ(controller->EditSymbolId, action);
+        editor.SetSelection(0, 0, 1, 0);
+        for (size_t i = 0; i < c.lines.size(); ++i) {
+            if (i > 0)
+                editor.SendMessage(WM_CHAR, '\r', 0);
+            editor.InsertText(c.lines[i]);
+        }
+        UndoLog::NewGroup();
+        ASSERT_TRUE(controller->CommitTextEdit(&canvas.dc));
+        EXPECT_STREQ(Row(action).Text, c.stored);
+        // As tall as the same text laid out from the row.
+        const int placed = Place("Action", RECT{5000, 1000, 5100, 1100}, 0, c.stored);
+        RelayoutSymbol(placed, &canvas.dc);
+        EXPECT_EQ(Row(action).y2 - Row(action).y1, Row(placed).y2 - Row(placed).y1);
+    }
+}
+
 class Junctions : public SymbolFixture {
 protected:
     Junctions() : SymbolFixture("Activitydiagram") {}
