@@ -10,6 +10,7 @@
 #include "Pub/GuidText.h"
 #include "Pub/Log.h"
 #include "Pub/PageLimits.h"
+#include "Pub/SYSConfig.h"
 #include "Pub/TextHelpers.h"
 #include "Pub/TextPool.h"
 #include "Pub/XmlFile.h"
@@ -63,6 +64,16 @@ struct PageValues {
         page.EdgeY = static_cast<int16_t>(edgeY);
     }
 };
+
+// A page made now (not loaded) takes the size set in the options; a size
+// that does not fit a page gives way to the row's defaults.
+PageValues NewPageValues()
+{
+    PageValues values;
+    values.width = theSysConfig.m_nPageWidth;
+    values.height = theSysConfig.m_nPageHeight;
+    return values.Fit() ? values : PageValues();
+}
 
 void LogRefusedValues(const char* what, const PageValues& v)
 {
@@ -121,6 +132,7 @@ int CPageSymbol::CreateElement(int diagramId, const char* name, const char* guid
         return 0;
     ModelPage page;
     page.ID = record.ID;
+    NewPageValues().Store(page);
     MemDbInsert(&ModelPage::TableInfo, &page);
     return record.ID;
 }
@@ -213,7 +225,7 @@ int CPageSymbol::InsertElementFields(const ColumnValueList& pairs)
 {
     ModelT element;
     element.MMC = mmc;
-    PageValues values;
+    PageValues values = NewPageValues();
     ApplyPagePairs(pairs, element, values);
     if (!values.Fit()) {
         LogRefusedValues("Page", values);

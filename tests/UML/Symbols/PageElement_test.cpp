@@ -8,6 +8,7 @@
 
 #include "Pub/Log.h"
 #include "Pub/ModuleDir.h"
+#include "Pub/SYSConfig.h"
 #include "Pub/TextHelpers.h"
 
 #include <filesystem>
@@ -125,6 +126,43 @@ TEST_F(PageElement, PageValuesOutsideTheLimitsTakeTheDefaultsOnLoad)
     theLog.FlushPending();
     const std::string log = TestFolder::Read(std::string(theModuleDir) + "log.txt");
     EXPECT_NE(log.find("P: page values out of limits (21000, 29700, 70000, 1500)"), std::string::npos) << log;
+}
+
+// Pages made now take the page size of the options; a page read from a unit
+// without a size keeps the fixed one, whatever the options say.
+TEST_F(PageElement, NewPagesTakeTheConfiguredSize)
+{
+    const int savedWidth = theSysConfig.m_nPageWidth, savedHeight = theSysConfig.m_nPageHeight;
+    theSysConfig.m_nPageWidth = 29700;
+    theSysConfig.m_nPageHeight = 21000;
+    const int diagram = Prototype("Classdiagram")->CreateElement(owner, "Wide", NewGuid(true).c_str(), nullptr);
+    const std::vector<int> diagramPages = ChildElements(diagram);
+    const int added = Prototype("Page")->CreateElement(diagram, "Second", NewGuid(true).c_str(), nullptr);
+    const int scripted = Prototype("Page")->InsertElementFields({"FID", std::to_string(diagram).c_str(), "Name", "S"});
+    const std::string path = UnitPath("values-unsized");
+    TestFolder::Write(path, "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                            "<uml version=\"UML2.0\" tool=\"Vexal 1.10.00\">\r\n"
+                            "<Classdiagram Name=\"D\"><Page Name=\"P\"></Page></Classdiagram>\r\n</uml>\r\n");
+    const std::vector<int> loaded = ReadUnit(path, NewOwner());
+    theSysConfig.m_nPageWidth = savedWidth;
+    theSysConfig.m_nPageHeight = savedHeight;
+    ASSERT_EQ(diagramPages.size(), 1u);
+    ASSERT_EQ(loaded.size(), 1u);
+    const struct {
+        int page, width, height;
+    } cases[] = {
+        {diagramPages[0], 29700, 21000},
+        {added, 29700, 21000},
+        {scripted, 29700, 21000},
+        {ChildElements(loaded[0]).at(0), 21000, 29700},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        ModelPage values;
+        ASSERT_TRUE(FetchPage(c.page, values));
+        EXPECT_EQ(values.PageWidth, c.width);
+        EXPECT_EQ(values.PageHeight, c.height);
+    }
 }
 
 TEST_F(PageElement, ScriptsAreRefusedValuesOutsideTheLimits)
