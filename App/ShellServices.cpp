@@ -11,6 +11,7 @@
 #include "Platform/WinApp.h"
 #include "UML/Model/DiagramController.h"
 #include "UML/Model/ShellHooks.h"
+#include "UML/Model/SymbolRows.h"
 
 CMainFrame* GetMainFrame() { return DYNAMIC_DOWNCAST(CMainFrame, AfxGetMainWnd()); }
 
@@ -44,11 +45,15 @@ void RefreshElementSymbols(int elementId)
         view->Invalidate(FALSE);
 }
 
-void RefreshDiagram(int)
+void RefreshDiagram(int symbolId)
 {
     CVexalView* view = GetMainView();
-    if (view && view->GetDiagramId() > 0)
-        view->Invalidate(FALSE);
+    if (!view || view->GetDiagramId() <= 0)
+        return;
+    if (symbolId > 0)
+        if (std::unique_ptr<CDC> dc = view->MeasuringDC())
+            RelayoutSymbol(symbolId, dc.get());
+    view->Invalidate(FALSE);
 }
 
 bool OpenDiagram(int diagramId, int pageId)

@@ -189,6 +189,20 @@ TEST_F(SymbolLayout, ARenamedElementsSymbolsAreLaidOutForTheNewName)
     shell.ViewScreenshot("symbol-layout-renamed");
 }
 
+// A script that changes a symbol's text and asks for the diagram to be
+// refreshed with the symbol's id gets the symbol laid out for the new text.
+TEST_F(SymbolLayout, RefreshingTheDiagramWithASymbolLaysItOut)
+{
+    const char* longName = "ItemOfAnOrderWithAMuchLongerName";
+    const SymbolT before = SymbolWithSguid("S2");
+    ASSERT_TRUE(UpdateSymbolFields(before.ID, { "Text", longName }));
+    RefreshDiagram(before.ID);
+    const SymbolT row = SymbolWithSguid("S2");
+    EXPECT_GE(row.tx2 - row.tx1, NameWidth(longName));
+    EXPECT_LT(row.tx2, row.x2);
+    EXPECT_GT(row.x2 - row.x1, before.x2 - before.x1);
+}
+
 // A script run from the Tools menu writes rows onto the page on screen; the
 // page lays them out when it paints next, not only when opened again.
 TEST_F(SymbolLayout, SymbolsAScriptPutsOnTheShownPageAreLaidOut)
