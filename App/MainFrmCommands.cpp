@@ -175,6 +175,7 @@ void CMainFrame::OnFileNew()
     COptionTreeFileDialog dialog(FALSE, "fup", nullptr,
                                  OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_ENABLESIZING | OFN_EXPLORER,
                                  Filter("*.fup"), this);
+    dialog.SetCaption("New Project");
     if (dialog.DoModal() == IDOK)
         OpenProject(dialog.GetPathName().GetString(), true);
 }

@@ -91,8 +91,11 @@ void CSearchDlg::RunSearch(bool force)
     const CString text = WindowText(m_text);
     const CString metaclass = WindowText(m_filter);
     const int hits = m_list.Search(text.GetString(), metaclass.GetString(), force);
+    // The list finds elements unless it searches the diagram's symbols.
+    const bool elements = m_inDiagram.GetCheck() != BST_CHECKED;
+    const char* noun = elements ? (hits == 1 ? "element" : "elements") : (hits == 1 ? "symbol" : "symbols");
     char count[64];
-    std::snprintf(count, sizeof count, "Symbol:    %d symbols", hits);
+    std::snprintf(count, sizeof count, "Found: %d %s", hits, noun);
     m_count.SetWindowText(count);
     UpdateStatus();
 }

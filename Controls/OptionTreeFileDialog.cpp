@@ -50,6 +50,12 @@ void COptionTreeFileDialog::Setup(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCT
         m_ofn.hwndOwner = pParentWnd->GetSafeHwnd();
 }
 
+void COptionTreeFileDialog::SetCaption(const char* caption)
+{
+    m_caption = caption ? caption : "";
+    m_ofn.lpstrTitle = m_caption.empty() ? nullptr : m_caption.c_str();
+}
+
 INT_PTR COptionTreeFileDialog::DoModal()
 {
     m_ofn.lStructSize = DWORD(sizeof m_ofn);

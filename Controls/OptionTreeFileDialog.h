@@ -43,6 +43,8 @@ public:
     CString GetFolderPath() const { return CString(m_folder); }
     // The dialog record as the dialog receives it.
     const OPENFILENAME& GetRecord() const { return m_ofn; }
+    // The caption; without one the dialog shows its own ("Open", "Save As").
+    void SetCaption(const char* caption);
 
 private:
     OPENFILENAME m_ofn;
@@ -51,4 +53,5 @@ private:
     char m_title[MAX_PATH];
     char m_folder[MAX_PATH];
     std::string m_filter;
+    std::string m_caption;
 };

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -17,7 +19,8 @@ QWidget* OwnerWidget(HWND owner)
     return w ? w->window() : nullptr;
 }
 
-// "desc\0pattern\0...\0\0" as Qt name filters "desc (p1 p2)".
+// "desc\0pattern\0...\0\0" as Qt name filters "desc (p1 p2)"; a
+// description that already ends in its patterns is taken as it is.
 QStringList NameFilters(const char* filter)
 {
     QStringList filters;
@@ -27,7 +30,9 @@ QStringList NameFilters(const char* filter)
             break;
         QString patterns = QString::fromUtf8(pattern);
         patterns.replace(QChar(';'), QChar(' '));
-        filters << QStringLiteral("%1 (%2)").arg(QString::fromUtf8(filter), patterns);
+        const QString description = QString::fromUtf8(filter);
+        const QString shown = QStringLiteral("(%1)").arg(patterns);
+        filters << (description.endsWith(shown) ? description : QStringLiteral("%1 %2").arg(description, shown));
         filter = pattern + std::strlen(pattern) + 1;
     }
     return filters;
@@ -106,6 +111,14 @@ BOOL RunFileDialog(OPENFILENAME* ofn, bool open)
 }
 
 } // namespace
+
+std::vector<std::string> FileDialogNameFilters(const char* filter)
+{
+    std::vector<std::string> names;
+    for (const QString& name : NameFilters(filter))
+        names.push_back(name.toStdString());
+    return names;
+}
 
 BOOL GetOpenFileName(OPENFILENAME* lpofn) { return RunFileDialog(lpofn, true); }
 BOOL GetSaveFileName(OPENFILENAME* lpofn) { return RunFileDialog(lpofn, false); }

@@ -6,6 +6,9 @@
 
 #include "Platform/Types.h"
 
+#include <string>
+#include <vector>
+
 #define CC_RGBINIT 0x00000001
 #define CC_FULLOPEN 0x00000002
 #define CC_PREVENTFULLOPEN 0x00000004
@@ -66,6 +69,8 @@ struct OPENFILENAME {
     LPCTSTR lpTemplateName;
 };
 
+// The file types the dialog lists for an lpstrFilter, each "desc (patterns)".
+std::vector<std::string> FileDialogNameFilters(const char* filter);
 // TRUE when a file was chosen; FALSE when cancelled or when the answer does
 // not fit lpstrFile.
 BOOL GetOpenFileName(OPENFILENAME* lpofn);

@@ -28,7 +28,7 @@ const MenuItemSpec kMainMenu[] = {
     { 1, 0, 32801, "Remove library" },
     { 1, 0, 0, nullptr },
     { 1, 0, 57603, "Save\tCtrl+S" },
-    { 1, 0, 32783, "Sall All\tCtrl+Shift+A" },
+    { 1, 0, 32783, "Save All\tCtrl+Shift+A" },
     { 1, 0, 0, nullptr },
     { 1, 0, 57607, "Print\tCtrl+P" },
     { 1, 0, 57606, "Print Settings" },
@@ -175,7 +175,7 @@ struct Store {
         Add(RT_DIALOG, 100,
             BuildDialogTemplate(Dialog(kModal, CRect(0, 0, 272, 149), "", 9, "\xE5\xAE\x8B\xE4\xBD\x93", kAboutItems)));
         Add(RT_DIALOG, 152,
-            BuildDialogTemplate(Dialog(kCaptioned, CRect(0, 0, 288, 188), "", 8, "System", kSearchItems)));
+            BuildDialogTemplate(Dialog(kCaptioned, CRect(0, 0, 288, 188), "Search", 8, "System", kSearchItems)));
         Add(RT_DIALOG, 156,
             BuildDialogTemplate(Dialog(kCaptioned, CRect(0, 0, 262, 146), "Options", 8, "System", kOptionsItems)));
         Add(RT_BITMAP, 32384, std::vector<BYTE>(std::begin(kBitmap32384), std::end(kBitmap32384)));

@@ -136,7 +136,7 @@ const ResourceString theProgramStrings[] = {
     {61549, "Default width"},
     {61550, "Default height"},
     {61551, "Background"},
-    {61552, "Backgroud"},
+    {61552, "Background"},
     {61553, "Border color"},
     {61557, "There is no project opened"},
     {61558, "Can't be smaller than (%d, %d)"},

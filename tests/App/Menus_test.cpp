@@ -53,7 +53,7 @@ TEST(Menus, MenuBarReadsAsTheProgramShowsIt)
         { { 0 },
           { { "New\tCtrl+N", 57600 }, { "Open\tCtrl+O", 57601 }, { "Close\tCtrl+W", 57602 },
             { "Recent projects", kPopup }, { "", 0 }, { "Load library", 32800 }, { "Remove library", 32801 },
-            { "", 0 }, { "Save\tCtrl+S", 57603 }, { "Sall All\tCtrl+Shift+A", 32783 }, { "", 0 },
+            { "", 0 }, { "Save\tCtrl+S", 57603 }, { "Save All\tCtrl+Shift+A", 32783 }, { "", 0 },
             { "Print\tCtrl+P", 57607 }, { "Print Settings", 57606 }, { "", 0 }, { "&Exit", 57665 } } },
         { { 1 },
           { { "Undo\tCtrl+Z", 57643 }, { "Redo\tCtrl+Y", 57644 }, { "", 0 }, { "Cut\tCtrl+X", 57635 },

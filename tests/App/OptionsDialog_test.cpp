@@ -20,12 +20,19 @@ namespace {
 
 const UINT kOptions = 32798;
 
-COptionTreeItem* RowLabelled(COptionTree& grid, const char* label)
+// The first row with the label; "Category/label" looks in that category only
+// (the page and the symbol both have a "Background").
+COptionTreeItem* RowLabelled(COptionTree& grid, const std::string& label)
 {
+    const size_t slash = label.find('/');
+    const std::string inCategory = slash == std::string::npos ? "" : label.substr(0, slash);
+    const std::string name = slash == std::string::npos ? label : label.substr(slash + 1);
     for (COptionTreeItem* category = grid.GetRootItem()->GetFirstChild(); category;
          category = category->GetNextSibling()) {
+        if (!inCategory.empty() && category->GetLabelText().GetString() != inCategory)
+            continue;
         for (COptionTreeItem* row = category->GetFirstChild(); row; row = row->GetNextSibling()) {
-            if (row->GetLabelText() == label)
+            if (row->GetLabelText().GetString() == name)
                 return row;
         }
     }
@@ -100,7 +107,7 @@ TEST_F(OptionsDialog, ShowsTwoTabsOfRowsWithTheConfiguredValues)
     EXPECT_EQ(tabs.GetSelected(), 0);
     EXPECT_EQ(Labels(dlg->GetDiagramGrid()),
               (std::vector<std::string>{ "[Page]", "Default width", "Default height", "Background", "[Symbol]",
-                                         "Backgroud", "Border color" }));
+                                         "Background", "Border color" }));
     EXPECT_EQ(Labels(dlg->GetHelpGrid()),
               (std::vector<std::string>{ "[Position and size]", "Left", "Top", "Width", "Height", "Board width",
                                          "Record postion", "[Display]", "Display search", "Display bookmark",
@@ -122,7 +129,7 @@ TEST_F(OptionsDialog, ColourRowsShowASwatchOfTheirColour)
     const struct {
         const char* label;
         COLORREF colour;
-    } rows[] = { { "Background", RGB(0xC0, 0x20, 0x20) }, { "Backgroud", RGB(0x20, 0xA0, 0x20) },
+    } rows[] = { { "Page/Background", RGB(0xC0, 0x20, 0x20) }, { "Symbol/Background", RGB(0x20, 0xA0, 0x20) },
                  { "Border color", RGB(0x20, 0x20, 0xC0) } };
     for (const auto& r : rows)
         SetColour(r.label, r.colour);

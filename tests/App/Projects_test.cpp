@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -47,8 +49,17 @@ TEST(Projects, NewThenSaveAllWritesTheProjectAndPutsItFirstInTheRecentList)
     ASSERT_TRUE(shell.Start());
     fs::create_directories(shell.Folder() + "Made");
     const std::string path = shell.Folder() + "Made/Made.fup";
-    shell.Queue(ChooseFile(DialogKind::FileSave, path));
+    std::string caption;
+    std::vector<std::string> types;
+    shell.Queue({ DialogKind::FileSave, IDOK, [&](DialogRequest& request) {
+                     caption = request.title;
+                     auto* ofn = static_cast<OPENFILENAME*>(request.data);
+                     types = FileDialogNameFilters(ofn->lpstrFilter);
+                     std::snprintf(ofn->lpstrFile, ofn->nMaxFile, "%s", path.c_str());
+                 } });
     shell.Command(57600);
+    EXPECT_EQ(caption, "New Project");
+    EXPECT_EQ(types, std::vector<std::string>{ "Vexal UML (*.fup)" });
     ASSERT_FALSE(ProjectStore::IsClosed());
     ASSERT_EQ(theSysConfig.m_recentProjects.GetSize(), 1);
     EXPECT_STREQ(theSysConfig.m_recentProjects[0], path.c_str());

@@ -144,7 +144,7 @@ TEST_F(SearchDialog, EveryTextFindsExactlyTheNamesThatHoldIt)
         EXPECT_EQ(Search(text), expected.count);
         EXPECT_EQ(AllListed(), expected.listed);
         EXPECT_EQ(std::string(dlg->GetCountText().GetString()),
-                  "Symbol:    " + std::to_string(expected.count) + " symbols");
+                  "Found: " + std::to_string(expected.count) + (expected.count == 1 ? " element" : " elements"));
     }
     EXPECT_EQ(Search("' in Name or '1"), 1);
     EXPECT_TRUE(shell.Messages().empty());
@@ -264,6 +264,10 @@ TEST_F(SearchDialog, EnterOpensTheSelectedHitAndInDiagramModeItsPage)
     shell.Command(kSearch);
     Check(true);
     EXPECT_EQ(Search("'here"), 1);
+    EXPECT_EQ(std::string(dlg->GetCountText().GetString()), "Found: 1 symbol");
+    char caption[32] = {};
+    dlg->GetWindowText(caption, sizeof caption);
+    EXPECT_STREQ(caption, "Search");
     EXPECT_EQ(std::string(dlg->GetPathText().GetString()).substr(std::string(dlg->GetPathText().GetString()).size() - 3), "/P2");
     shell.Key(VK_RETURN);
     EXPECT_EQ(GetCheckedModel(), ElementNamed("P2"));
