@@ -4,7 +4,7 @@
 // element; an emptied line goes and its element stays; every gesture undoes
 // and redoes row for row.
 #include "MemDB/ModelStore/ModelStoreFixture.h"
-#include "SymbolFixture.h"
+#include "EditingFixture.h"
 
 #include "Controls/ColorEdit.h"
 #include "Platform/Messages.h"
@@ -26,28 +26,8 @@ using modelstore::SameTables;
 using modelstore::Snapshot;
 using modelstore::TakeSnapshot;
 
-class BandTyping : public SymbolFixture {
+class BandTyping : public EditingFixture {
 protected:
-    void SetUp() override
-    {
-        SymbolFixture::SetUp();
-        SetZoom(1.0f);
-        ASSERT_TRUE(host.CreateEx(0, nullptr, "view", WS_POPUP, 0, 0, 600, 600, nullptr, nullptr));
-        LOGFONT font{};
-        font.lfHeight = 300;
-        SafeStrCopy(font.lfFaceName, "Arial", sizeof font.lfFaceName);
-        ASSERT_TRUE(editor.Create(WS_CHILD, &host, CRect(0, 0, 10, 10), 1, 4, font, 0));
-        editor.SetMapMode(MM_HIMETRIC);
-        editor.HideEdit();
-        controller = ShowPage(&editor);
-        ASSERT_NE(controller, nullptr);
-    }
-    void TearDown() override
-    {
-        controller->CommitTextEdit(nullptr);
-        controller->Attach(owner, diagram, nullptr);
-    }
-
     // The middle of the insertion band of member key, down the middle of the
     // box: the points whose hit is a new-member hit on the box.
     bool BandPoint(int box, const char* key, POINT& point)
@@ -115,10 +95,6 @@ protected:
         UndoLog::Redo();
         EXPECT_TRUE(SameTables(TakeSnapshot(), after)) << "redo";
     }
-
-    CWnd host;
-    CColorEdit editor;
-    CDiagramController* controller = nullptr;
 };
 
 struct BandCase {

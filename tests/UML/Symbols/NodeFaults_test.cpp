@@ -7,6 +7,7 @@
 // are hit after what is drawn over them; an action's text typed in place is
 // stored as typed.
 #include "MemDB/ModelStore/ModelStoreFixture.h"
+#include "EditingFixture.h"
 #include "SymbolFixture.h"
 #include "TestFolder.h"
 #include "UnitFile.h"
@@ -57,14 +58,13 @@ std::string GuidOf(int elementId)
 // A timing lane typed by class T, whose state machine has the states Id,
 // Idle and it's, holding one time state; the page's controller edits texts
 // with an offscreen editor.
-class StateNames : public SymbolFixture {
+class StateNames : public EditingFixture {
 protected:
-    StateNames() : SymbolFixture("Timingdiagram") {}
+    StateNames() : EditingFixture("Timingdiagram") {}
 
     void SetUp() override
     {
-        SymbolFixture::SetUp();
-        SetZoom(1.0f);
+        EditingFixture::SetUp();
         const int type = Prototype("Class")->CreateElement(owner, "T", NewGuid(true).c_str(), nullptr);
         const int machine = Prototype("Statemachine")->CreateElement(type, "M", NewGuid(true).c_str(), nullptr);
         id = Prototype("State")->CreateElement(machine, "Id", NewGuid(true).c_str(), nullptr);
@@ -76,21 +76,6 @@ protected:
         state = Place("Timestate", RECT{1000, 2000, 2000, 2500}, lane, "Run");
         ASSERT_GT(state, 0);
         RelayoutSymbol(lane, &canvas.dc);
-
-        ASSERT_TRUE(host.CreateEx(0, nullptr, "view", WS_POPUP, 0, 0, 600, 600, nullptr, nullptr));
-        LOGFONT font{};
-        font.lfHeight = 300;
-        SafeStrCopy(font.lfFaceName, "Arial", sizeof font.lfFaceName);
-        ASSERT_TRUE(editor.Create(WS_CHILD, &host, CRect(0, 0, 10, 10), 1, 4, font, 0));
-        editor.SetMapMode(MM_HIMETRIC);
-        editor.HideEdit();
-        controller = ShowPage(&editor);
-        ASSERT_NE(controller, nullptr);
-    }
-    void TearDown() override
-    {
-        controller->CommitTextEdit(nullptr);
-        controller->Attach(owner, diagram, nullptr);
     }
 
     // A click on the state's text opens the editor on it.
@@ -121,9 +106,6 @@ protected:
     }
 
     int id = 0, idle = 0, quoted = 0, lane = 0, state = 0;
-    CWnd host;
-    CColorEdit editor;
-    CDiagramController* controller = nullptr;
 };
 
 TEST_F(StateNames, TypingThenEscapeLeavesEveryRowAsItWas)
@@ -168,33 +150,10 @@ TEST_F(StateNames, PageCompletionKeepsTheStateItTakes)
 
 // Junctions labelled alike belong together across the pages of one
 // diagram; one on another diagram is no partner.
-// Actions on an activity page, edited in place with an offscreen editor.
-class ActionTexts : public SymbolFixture {
+// Actions on an activity page, edited in place.
+class ActionTexts : public EditingFixture {
 protected:
-    ActionTexts() : SymbolFixture("Activitydiagram") {}
-    void SetUp() override
-    {
-        SymbolFixture::SetUp();
-        SetZoom(1.0f);
-        ASSERT_TRUE(host.CreateEx(0, nullptr, "view", WS_POPUP, 0, 0, 600, 600, nullptr, nullptr));
-        LOGFONT font{};
-        font.lfHeight = 300;
-        SafeStrCopy(font.lfFaceName, "Arial", sizeof font.lfFaceName);
-        ASSERT_TRUE(editor.Create(WS_CHILD, &host, CRect(0, 0, 10, 10), 1, 4, font, 0));
-        editor.SetMapMode(MM_HIMETRIC);
-        editor.HideEdit();
-        controller = ShowPage(&editor);
-        ASSERT_NE(controller, nullptr);
-    }
-    void TearDown() override
-    {
-        controller->CommitTextEdit(nullptr);
-        controller->Attach(owner, diagram, nullptr);
-    }
-
-    CWnd host;
-    CColorEdit editor;
-    CDiagramController* controller = nullptr;
+    ActionTexts() : EditingFixture("Activitydiagram") {}
 };
 
 TEST_F(ActionTexts, AreStoredAsTypedWithoutTheJoiningLineBreak)
