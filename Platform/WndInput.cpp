@@ -621,7 +621,9 @@ void WndWidget::moveEvent(QMoveEvent* e)
     if (!data || isClient || data->isChild() || data->geometryFromQt)
         return;
     data->geometryFromQt = true;
-    CWnd::FromHandle(data->handle())->SetWindowPos(nullptr, x(), y(), 0, 0,
+    // The window rectangle is the inner geometry: a desktop's decoration
+    // lies outside it, and pos() would count it in.
+    CWnd::FromHandle(data->handle())->SetWindowPos(nullptr, geometry().x(), geometry().y(), 0, 0,
                                                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (data)
         data->geometryFromQt = false;

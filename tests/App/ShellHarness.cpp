@@ -18,17 +18,6 @@
 
 namespace fs = std::filesystem;
 
-std::string TestName()
-{
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "none";
-    for (char& c : name) {
-        if (c == '/' || c == ' ')
-            c = '_';
-    }
-    return name;
-}
-
 ShellHarness::ShellHarness(bool withMetaModel, bool withSysConfig)
 {
     folder_ = std::string(VEXAL_TEST_OUTPUT) + "/App/" + TestName() + "-" + std::to_string(getpid()) + "/";
@@ -244,10 +233,7 @@ bool ShellHarness::ViewScreenshot(const std::string& name) const
 
 std::string ShellHarness::MakeProject(const std::string& name, const std::string& elements)
 {
-    const std::string header = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
-    WriteFile(name + "/" + name + ".fup", header + "<Settings/>\r\n<Project tool=\"Vexal 1.10.00\">\r\n<Model file=\"" +
-                                              name + ".uml\"/>\r\n</Project>\r\n");
-    WriteFile(name + "/" + name + ".uml",
-              header + "<uml version=\"UML2.0\" tool=\"Vexal 1.10.00\">\r\n" + elements + "</uml>\r\n");
+    for (const auto& [relative, bytes] : ProjectFiles(name, elements))
+        WriteFile(relative, bytes);
     return folder_ + name + "/" + name + ".fup";
 }

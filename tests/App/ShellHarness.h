@@ -10,6 +10,7 @@
 #include "App/VexalApp.h"
 #include "Platform/DialogHook.h"
 #include "Platform/Messages.h"
+#include "TestProject.h"
 
 #include <deque>
 #include <functional>
@@ -102,5 +103,3 @@ private:
     std::vector<Question> questions_;
 };
 
-// The current test's name, safe for file names.
-std::string TestName();

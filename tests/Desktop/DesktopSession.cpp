@@ -1,5 +1,7 @@
 #include "DesktopSession.h"
 
+#include "TestProject.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -116,25 +118,37 @@ void FindTitled(Display* dpy, XWindow window, const std::string& title, XWindow&
 
 } // namespace
 
+int DarkPixels(const QImage& shot, ScreenRect area)
+{
+    int dark = 0;
+    for (int y = area.y; y < area.Bottom(); ++y) {
+        for (int x = area.x; x < area.Right(); ++x)
+            dark += shot.valid(x, y) && qGray(shot.pixel(x, y)) < 96;
+    }
+    return dark;
+}
+
+bool FindColour(const QImage& shot, ScreenRect area, QRgb colour, ScreenPoint* at)
+{
+    for (int y = area.y; y < area.Bottom(); ++y) {
+        for (int x = area.x; x < area.Right(); ++x) {
+            if (shot.valid(x, y) && (shot.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF)) {
+                *at = { x, y };
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 const char* PlacementName(Placement placement)
 {
     return placement == Placement::AsOpened ? "AsOpened" : "Moved";
 }
 
-std::string DesktopTestName()
-{
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "none";
-    for (char& c : name) {
-        if (c == '/' || c == ' ')
-            c = '_';
-    }
-    return name;
-}
-
 DesktopSession::DesktopSession(bool withWindowManager)
 {
-    const std::string name = DesktopTestName();
+    const std::string name = TestName();
     folder_ = OutputDir() + "run/" + name + "-" + std::to_string(getpid()) + "/";
     shotPrefix_ = OutputDir() + name + "-";
     fs::remove_all(folder_);
@@ -272,11 +286,8 @@ void DesktopSession::End(pid_t pid)
 
 std::string DesktopSession::MakeProject(const std::string& name, const std::string& elements) const
 {
-    const std::string header = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
-    WriteFile(name + "/" + name + ".fup", header + "<Settings/>\r\n<Project tool=\"Vexal 1.10.00\">\r\n<Model file=\"" +
-                                              name + ".uml\"/>\r\n</Project>\r\n");
-    WriteFile(name + "/" + name + ".uml",
-              header + "<uml version=\"UML2.0\" tool=\"Vexal 1.10.00\">\r\n" + elements + "</uml>\r\n");
+    for (const auto& [relative, bytes] : ProjectFiles(name, elements))
+        WriteFile(relative, bytes);
     return folder_ + name + "/" + name + ".fup";
 }
 
@@ -388,6 +399,12 @@ ScreenPoint DesktopSession::InClient(XWindow window, ScreenPoint point) const
 {
     const ScreenRect client = ClientRect(window);
     return { client.x + point.x, client.y + point.y };
+}
+
+ScreenRect DesktopSession::InClientRect(XWindow window, ScreenRect rect) const
+{
+    const ScreenPoint corner = InClient(window, ScreenPoint{ rect.x, rect.y });
+    return { corner.x, corner.y, rect.width, rect.height };
 }
 
 std::vector<ScreenRect> DesktopSession::Popups() const

@@ -95,6 +95,7 @@ public:
     // The window with the window manager's decoration around it.
     ScreenRect FrameRect(XWindow window) const;
     ScreenPoint InClient(XWindow window, ScreenPoint point) const;
+    ScreenRect InClientRect(XWindow window, ScreenRect rect) const;
     // Mapped windows without the window manager's decoration (menus, tips,
     // drop-down lists), topmost last among the managed ones, then those the
     // window manager leaves alone.
@@ -139,5 +140,8 @@ private:
     pid_t vexal_ = 0;
 };
 
-// The running test's name, fit for a file name.
-std::string DesktopTestName();
+// The pixels of the area darker than mid-grey: text and lines on a light
+// background.
+int DarkPixels(const QImage& shot, ScreenRect area);
+// The first pixel of the area, row by row, of exactly the colour.
+bool FindColour(const QImage& shot, ScreenRect area, QRgb colour, ScreenPoint* at);
