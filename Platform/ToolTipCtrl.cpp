@@ -1,7 +1,11 @@
 #include "Platform/ToolTipCtrl.h"
 
 #include "Platform/Dc.h"
+#include "Platform/DialogHook.h"
 #include "Platform/SysColors.h"
+#include "Platform/WndData.h"
+
+#include <QCursor>
 
 #include <algorithm>
 
@@ -13,13 +17,55 @@ BEGIN_MESSAGE_MAP(CToolTipCtrl, CWnd)
 END_MESSAGE_MAP()
 
 namespace {
+
 const UINT_PTR kShowTimer = 1;
+// While a tip shows, it checks this often that the pointer still rests on
+// its tool: a pointer that leaves the tool's window sends that window no
+// more moves to relay.
+const UINT_PTR kTrackTimer = 2;
+const UINT kTrackInterval = 100;
+
+std::vector<CToolTipCtrl*>& ShownTips()
+{
+    static std::vector<CToolTipCtrl*> tips;
+    return tips;
 }
+
+void Forget(CToolTipCtrl* tip)
+{
+    auto& tips = ShownTips();
+    tips.erase(std::remove(tips.begin(), tips.end(), tip), tips.end());
+}
+
+// Where the pointer is: the desktop's pointer, which moves on outside the
+// program's windows too; without a display, the last position the layer saw.
+CPoint PointerNow()
+{
+    if (AfxHeadless()) {
+        CPoint at;
+        ::GetCursorPos(&at);
+        return at;
+    }
+    const QPoint at = QCursor::pos();
+    return CPoint(at.x(), at.y());
+}
+
+} // namespace
+
+void Wnd::HideTips()
+{
+    const std::vector<CToolTipCtrl*> shown = ShownTips();
+    for (CToolTipCtrl* tip : shown)
+        tip->Pop();
+}
+
+CToolTipCtrl::~CToolTipCtrl() { Forget(this); }
 
 BOOL CToolTipCtrl::Create(CWnd* pParentWnd, DWORD dwStyle)
 {
-    if (!CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, nullptr, "", WS_POPUP | WS_BORDER | dwStyle, 0, 0, 1, 1,
-                  pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr, nullptr))
+    // Transparent: the pointer's input goes to what lies under the tip.
+    if (!CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_TRANSPARENT, nullptr, "", WS_POPUP | WS_BORDER | dwStyle,
+                  0, 0, 1, 1, pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr, nullptr))
         return FALSE;
     SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)));
     return TRUE;
@@ -127,19 +173,43 @@ void CToolTipCtrl::RelayEvent(LPMSG lpMsg)
 
 void CToolTipCtrl::Pop()
 {
+    Forget(this);
+    // The pointer's next rest on a tool, this one included, shows its tip.
+    m_current = -1;
     if (!m_hWnd)
         return;
     KillTimer(kShowTimer);
+    KillTimer(kTrackTimer);
     if (IsWindowVisible())
         SetWindowPos(nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CToolTipCtrl::OnTimer(UINT_PTR nIDEvent)
 {
+    if (nIDEvent == kTrackTimer) {
+        if (!OnCurrentTool())
+            Pop();
+        return;
+    }
     if (nIDEvent != kShowTimer)
         return;
     KillTimer(kShowTimer);
     ShowTip();
+}
+
+bool CToolTipCtrl::OnCurrentTool() const
+{
+    if (m_current < 0 || m_current >= int(m_tools.size()))
+        return false;
+    const Tool& tool = m_tools[size_t(m_current)];
+    if (!::IsWindow(tool.wnd) || !::IsWindowVisible(tool.wnd))
+        return false;
+    CWnd* owner = CWnd::FromHandle(tool.wnd);
+    CRect rect = tool.rect;
+    if (tool.wholeClient)
+        owner->GetClientRect(&rect);
+    owner->ClientToScreen(&rect);
+    return rect.PtInRect(PointerNow()) != FALSE;
 }
 
 void CToolTipCtrl::ShowTip()
@@ -155,6 +225,9 @@ void CToolTipCtrl::ShowTip()
     CPoint at;
     ::GetCursorPos(&at);
     SetWindowPos(&wndTopMost, at.x, at.y + 20, extent.cx + 8, extent.cy + 6, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    if (std::find(ShownTips().begin(), ShownTips().end(), this) == ShownTips().end())
+        ShownTips().push_back(this);
+    SetTimer(kTrackTimer, kTrackInterval);
 }
 
 void CToolTipCtrl::OnPaint()

@@ -1,8 +1,10 @@
 // CToolTipCtrl: tips for rectangles of windows. The owner relays its mouse
 // messages (RelayEvent); a pointer that rests in a tool's rectangle for the
 // initial delay shows the tool's text in a small pop-up below the pointer,
-// shown without activation. A button message, leaving the tool or
-// deactivating the control hides it. The pop-up's window text is the text
+// shown without activation and transparent to the pointer. A shown tip hides
+// when the pointer leaves the tool (even into another program), when the
+// tool's window hides, on any key or button press the program receives, and
+// when the control is deactivated. The pop-up's window text is the text
 // shown.
 #pragma once
 
@@ -17,6 +19,7 @@
 class CToolTipCtrl : public CWnd {
     DECLARE_DYNAMIC(CToolTipCtrl)
 public:
+    ~CToolTipCtrl() override;
     BOOL Create(CWnd* pParentWnd, DWORD dwStyle = 0);
 
     // A tool: the rectangle of pWnd's client area (all of it for null)
@@ -47,6 +50,7 @@ private:
     };
     Tool* Find(HWND wnd, UINT_PTR id);
     int ToolAt(HWND wnd, CPoint point) const;
+    bool OnCurrentTool() const;
     void ShowTip();
 
     std::vector<Tool> m_tools;

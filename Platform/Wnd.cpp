@@ -295,6 +295,8 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
             flags = Qt::Window;
         if (d->exStyle & WS_EX_TOPMOST)
             flags |= Qt::WindowStaysOnTopHint;
+        if (d->exStyle & WS_EX_TRANSPARENT)
+            flags |= Qt::WindowTransparentForInput;
         Wnd::TopLevels().insert(Wnd::TopLevels().begin(), m_hWnd);
     }
     d->frame = new WndWidget(d, false, parentWidget, flags);

@@ -172,6 +172,8 @@ void ApplyCursor(HCURSOR cursor, WndData* d);
 bool LosingFocus(HWND h);
 // A SetFocus into this top-level window is activating it.
 bool FocusPendingWithin(WndData* top);
+// Hides every shown tip (a key or a button was pressed).
+void HideTips();
 } // namespace Wnd
 
 // Draws the caret over a window's picture while it is shown there.

@@ -438,6 +438,9 @@ HWND DeepestAt(WndData* d, POINT screen)
 HWND WindowFromPoint(POINT point)
 {
     for (HWND top : Wnd::TopLevels()) {
+        // A transparent window (a tip) leaves the point to what lies under it.
+        if (WndData::From(top)->exStyle & WS_EX_TRANSPARENT)
+            continue;
         if (HWND hit = DeepestAt(WndData::From(top), point))
             return hit;
     }

@@ -294,6 +294,8 @@ void Wnd::RouteMouse(WndWidget* receiver, UINT kind, QPoint global, Qt::MouseBut
 {
     g_cursorPos = { global.x(), global.y() };
     g_messageTime = DWORD(QDateTime::currentMSecsSinceEpoch());
+    if (IsButtonDown(kind))
+        HideTips();
     NoteButtons(buttons);
     NoteModifiers(mods);
     const WPARAM mk = MouseFlags(buttons, mods);
@@ -360,6 +362,8 @@ void Wnd::RouteKey(WndWidget* receiver, bool press, int qtKey, quint32 nativeSca
                    const QString& text, bool autoRepeat)
 {
     g_messageTime = DWORD(QDateTime::currentMSecsSinceEpoch());
+    if (press)
+        HideTips();
     const int vk = VirtualKey(qtKey, mods);
     NoteModifiers(mods);
     if (vk)

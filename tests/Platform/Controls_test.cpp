@@ -6,6 +6,8 @@
 
 #include <QComboBox>
 
+#include <functional>
+
 #include "Platform/CString.h"
 #include "Platform/ComboBox.h"
 #include "Platform/Edit.h"
@@ -424,6 +426,47 @@ TEST(ToolTip, ARestingPointerShowsTheToolsTextUntilAButtonIsPressed)
     tips.RelayEvent(&move);
     SpinUntil([] { return false; }, 50);
     EXPECT_FALSE(tips.IsWindowVisible());
+}
+
+// A shown tip goes however the user turns away from its tool, and the
+// pointer's input passes through it to the window under it.
+TEST(ToolTip, AShownTipGoesWhenThePointerLeavesTheToolHidesOrAKeyOrButtonIsPressed)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CWnd& tool, CWnd& other)> act;
+    };
+    const Case cases[] = {
+        { "the pointer leaves the tool", [](CWnd&, CWnd&) { SetCursorPos(450, 450); } },
+        { "the tool's window hides", [](CWnd& tool, CWnd&) { tool.ShowWindow(SW_HIDE); } },
+        { "a key", [](CWnd&, CWnd&) { PlayKey(VK_SHIFT); } },
+        { "a click elsewhere", [](CWnd&, CWnd& other) {
+             SendMouse(other, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(420, 420), Qt::LeftButton);
+             SendMouse(other, QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(420, 420), Qt::NoButton);
+         } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CommandParent tool, other;
+        CreateTop(tool, 100, 100, 200, 100);
+        CreateTop(other, 400, 400, 100, 100);
+        CToolTipCtrl tips;
+        ASSERT_TRUE(tips.Create(&tool));
+        tips.SetDelayTime(1);
+        const CRect rect(0, 0, 100, 100);
+        tips.AddTool(&tool, "Tool", &rect, 1);
+        SetCursorPos(150, 110);
+        MSG move = { tool.GetSafeHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(50, 10), 0, { 150, 110 } };
+        tips.RelayEvent(&move);
+        ASSERT_TRUE(SpinUntil([&] { return tips.IsWindowVisible(); }));
+        CRect shown;
+        tips.GetWindowRect(&shown);
+        EXPECT_EQ(CWnd::WindowFromPoint(shown.CenterPoint()), &tool);
+        SpinUntil([] { return false; }, 250);
+        EXPECT_TRUE(tips.IsWindowVisible()) << "a resting pointer keeps its tip";
+        c.act(tool, other);
+        EXPECT_TRUE(SpinUntil([&] { return !tips.IsWindowVisible(); }, 2000));
+    }
 }
 
 } // namespace
