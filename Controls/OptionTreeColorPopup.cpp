@@ -142,18 +142,14 @@ void COptionTreeColorPopup::Layout(CPoint ptScreen)
         height += textHeight + 3 * m_nMargin;
     }
     CRect window(ptScreen.x, ptScreen.y, ptScreen.x + width, ptScreen.y + height);
-    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
-    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    if (window.right > screenWidth)
-        window.OffsetRect(screenWidth - window.right, 0);
-    if (window.left < 0)
-        window.OffsetRect(-window.left, 0);
-    if (window.bottom > screenHeight) {
+    // Above the window it drops from when it would run off the bottom.
+    if (window.bottom > AfxGetWorkArea(ptScreen).bottom) {
         CRect notify;
         if (::IsWindow(m_hNotify))
             CWnd::FromHandle(m_hNotify)->GetWindowRect(&notify);
         window.OffsetRect(0, -(window.Height() + notify.Height()));
     }
+    window = AfxFitToWorkArea(window);
     m_rcWindow = window;
     SetWindowPos(nullptr, window.left, window.top, window.Width(), window.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -36,8 +36,9 @@ COptionTreeImagePopup::COptionTreeImagePopup(CPoint ptScreen, int nCellWidth, in
     ShowWindow(SW_SHOWNOACTIVATE);
     const int count = ImageCount();
     m_nRows = count == 0 ? m_nColumns : count / m_nColumns + (count % m_nColumns ? 1 : 0);
-    SetWindowPos(nullptr, 0, 0, m_nColumns * (m_nCellWidth + 10) + 10, m_nRows * (m_nCellHeight + 10) + 10,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const CRect placed = AfxFitToWorkArea(
+        CRect(ptScreen, CSize(m_nColumns * (m_nCellWidth + 10) + 10, m_nRows * (m_nCellHeight + 10) + 10)));
+    SetWindowPos(nullptr, placed.left, placed.top, placed.Width(), placed.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
     for (int r = 0; r < m_nRows; ++r)
         for (int c = 0; c < m_nColumns; ++c) {
             const int left = 10 + c * (m_nCellWidth + 10), top = 10 + r * (m_nCellHeight + 10);

@@ -220,8 +220,9 @@ void OpenCalendar(HWND hWnd, Picker* p)
     CRect r;
     picker->GetWindowRect(&r);
     CWnd calendar;
-    if (!calendar.CreateEx(WS_EX_TOOLWINDOW, WC_MONTHCAL, "", WS_POPUP | WS_BORDER, r.left, r.bottom, 240, 180, hWnd,
-                           nullptr))
+    const CRect placed = AfxFitToWorkArea(CRect(CPoint(r.left, r.bottom), CSize(240, 180)));
+    if (!calendar.CreateEx(WS_EX_TOOLWINDOW, WC_MONTHCAL, "", WS_POPUP | WS_BORDER, placed.left, placed.top, 240, 180,
+                           hWnd, nullptr))
         return;
     const HWND hCalendar = calendar.Detach();
     new Calendar(WndData::From(hCalendar), hWnd, p->edit->date());

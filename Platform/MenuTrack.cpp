@@ -71,6 +71,14 @@ UINT ItemState(const MenuItem& item, bool hot)
 bool Selectable(const MenuItem& item) { return !item.isSeparator(); }
 bool Enabled(const MenuItem& item) { return !(item.flags & (MF_GRAYED | MF_DISABLED)); }
 
+// A right-pointing triangle at the right end of the item.
+void DrawSubmenuArrow(CDC* dc, const CRect& r, COLORREF colour)
+{
+    const int cx = r.right - 10, cy = r.top + r.Height() / 2;
+    for (int i = 0; i < 4; ++i)
+        dc->FillSolidRect(cx + i, cy - 3 + i, 1, 7 - 2 * i, colour);
+}
+
 void DrawTextItem(CDC* dc, const MenuItem& item, CRect r, bool hot)
 {
     const bool grayed = (item.flags & MF_GRAYED) != 0;
@@ -94,11 +102,18 @@ void DrawTextItem(CDC* dc, const MenuItem& item, CRect r, bool hot)
     dc->DrawText(item.text.substr(0, tab).c_str(), -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
     if (tab != std::string::npos)
         dc->DrawText(item.text.substr(tab + 1).c_str(), -1, &text, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
-    if (item.isPopup()) {
-        const int cx = r.right - 10, cy = r.top + r.Height() / 2;
-        for (int i = 0; i < 4; ++i)
-            dc->FillSolidRect(cx + i, cy - 3 + i, 1, 7 - 2 * i, dc->GetTextColor());
-    }
+    if (item.isPopup())
+        DrawSubmenuArrow(dc, r, dc->GetTextColor());
+}
+
+// The arrow of an owner-drawn item that opens a submenu, drawn after its
+// owner as the owner cannot know of it: dark on a light background, light
+// on a dark one (a highlighted item).
+void DrawOwnerDrawnArrow(CDC* dc, const CRect& r)
+{
+    const COLORREF under = dc->GetPixel(r.right - 12, r.top + 1);
+    const bool dark = GetRValue(under) * 299 + GetGValue(under) * 587 + GetBValue(under) * 114 < 128000;
+    DrawSubmenuArrow(dc, r, GetSysColor(dark ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
 }
 
 // A popup of the tracking.
@@ -159,9 +174,9 @@ public:
             top -= cy;
         else if (flags & TPM_VCENTERALIGN)
             top -= cy / 2;
-        x = std::max(0, std::min(x, GetSystemMetrics(SM_CXSCREEN) - cx));
-        top = std::max(0, std::min(top, GetSystemMetrics(SM_CYSCREEN) - cy));
-        if (!CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, nullptr, "", WS_POPUP, x, top, cx, cy, m_owner, nullptr))
+        const CRect placed = AfxFitToWorkArea(CRect(x, top, x + cx, top + cy));
+        if (!CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, nullptr, "", WS_POPUP, placed.left, placed.top, cx, cy, m_owner,
+                      nullptr))
             return false;
         ShowWindow(SW_SHOWNOACTIVATE);
         return true;
@@ -229,6 +244,8 @@ protected:
                 const int saved = dc.SaveDC();
                 ::SendMessage(m_owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&s));
                 dc.RestoreDC(saved);
+                if (item.isPopup())
+                    DrawOwnerDrawnArrow(&dc, m_rects[i]);
             } else {
                 DrawTextItem(&dc, item, m_rects[i], hot);
             }

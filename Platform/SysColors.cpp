@@ -1,7 +1,12 @@
 // The fixed classic colour scheme and metrics.
 #include "Platform/SysColors.h"
+#include "Platform/DialogHook.h"
 #include "Platform/GdiData.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -118,7 +123,7 @@ BOOL SystemParametersInfo(UINT action, UINT, LPVOID value, UINT)
         *static_cast<int*>(value) = 1;
         return TRUE;
     case SPI_GETWORKAREA:
-        *static_cast<RECT*>(value) = RECT{0, 0, 1920, 1080 - 30};
+        *static_cast<RECT*>(value) = AfxGetWorkArea(POINT{ 0, 0 });
         return TRUE;
     case SPI_GETNONCLIENTMETRICS: {
         auto* m = static_cast<NONCLIENTMETRICS*>(value);
@@ -139,4 +144,24 @@ BOOL SystemParametersInfo(UINT action, UINT, LPVOID value, UINT)
     default:
         return FALSE;
     }
+}
+
+CRect AfxGetWorkArea(POINT point)
+{
+    const QScreen* screen = AfxHeadless() ? nullptr : QGuiApplication::screenAt(QPoint(point.x, point.y));
+    if (!screen && !AfxHeadless())
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return CRect(0, 0, 1920, 1080 - 30);
+    const QRect area = screen->availableGeometry();
+    return CRect(area.left(), area.top(), area.left() + area.width(), area.top() + area.height());
+}
+
+CRect AfxFitToWorkArea(const CRect& rect)
+{
+    const CRect area = AfxGetWorkArea(rect.TopLeft());
+    CRect fitted = rect;
+    fitted.OffsetRect(std::min<LONG>(0, area.right - fitted.right), std::min<LONG>(0, area.bottom - fitted.bottom));
+    fitted.OffsetRect(std::max<LONG>(0, area.left - fitted.left), std::max<LONG>(0, area.top - fitted.top));
+    return fitted;
 }

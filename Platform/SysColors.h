@@ -119,7 +119,17 @@ COLORREF GetSysColor(int index);
 HBRUSH GetSysColorBrush(int index);
 int GetSystemMetrics(int index);
 // Answers the SPI_GET... queries above; FALSE for any other action.
+// SPI_GETWORKAREA is the primary screen's work area (AfxGetWorkArea).
 BOOL SystemParametersInfo(UINT action, UINT param, LPVOID value, UINT winIni);
+
+// The work area (the screen less the desktop's panels) of the screen that
+// holds the point, else of the primary screen. Without a display it is a
+// fixed 1920 by 1050 at the origin, so that pictures match everywhere.
+CRect AfxGetWorkArea(POINT point);
+// The rectangle moved the least that puts it inside the work area of the
+// screen holding its top-left corner; one larger than the area keeps its
+// top-left corner in it.
+CRect AfxFitToWorkArea(const CRect& rect);
 
 // The font that dialogs and controls use unless told otherwise.
 void GetDefaultGuiLogFont(LOGFONT* font);

@@ -224,7 +224,9 @@ void CToolTipCtrl::ShowTip()
     dc.SelectObject(old);
     CPoint at;
     ::GetCursorPos(&at);
-    SetWindowPos(&wndTopMost, at.x, at.y + 20, extent.cx + 8, extent.cy + 6, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    const CRect placed = AfxFitToWorkArea(CRect(CPoint(at.x, at.y + 20), CSize(extent.cx + 8, extent.cy + 6)));
+    SetWindowPos(&wndTopMost, placed.left, placed.top, placed.Width(), placed.Height(),
+                 SWP_SHOWWINDOW | SWP_NOACTIVATE);
     if (std::find(ShownTips().begin(), ShownTips().end(), this) == ShownTips().end())
         ShownTips().push_back(this);
     SetTimer(kTrackTimer, kTrackInterval);

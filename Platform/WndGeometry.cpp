@@ -342,11 +342,13 @@ BOOL CWnd::ShowWindow(int nCmdShow)
                  SWP_SHOWWINDOW | SWP_NOSIZE | SWP_NOMOVE | (activate ? 0 : SWP_NOACTIVATE) |
                      (d->isChild() ? SWP_NOZORDER : 0));
     if (WndData::From(m_hWnd) && !d->isChild()) {
-        // Maximised at the fixed screen size (a display's own screen then
-        // sets the real size), so pictures are the same everywhere.
+        // Maximised over the work area of the window's screen; without a
+        // display at the fixed screen size, so pictures are the same
+        // everywhere. A window manager then fits its decoration in.
         if (d->style & WS_MAXIMIZE) {
-            SetWindowPos(nullptr, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
-                         SWP_NOZORDER | SWP_NOACTIVATE);
+            const CRect area = AfxHeadless() ? CRect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN))
+                                             : AfxGetWorkArea(d->window.CenterPoint());
+            SetWindowPos(nullptr, area.left, area.top, area.Width(), area.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
             if (!AfxHeadless())
                 d->frame->showMaximized();
         } else if (d->style & WS_MINIMIZE) {

@@ -32,3 +32,25 @@ INSTANTIATE_TEST_SUITE_P(Desktop, MainWindow, ::testing::Values(Placement::AsOpe
                          [](const auto& info) { return PlacementName(info.param); });
 
 } // namespace
+
+namespace {
+
+// With no window manager to maximise it, the program's own maximised window
+// covers the screen's available area exactly.
+TEST(MainWindowAlone, FillsTheScreenWithoutAWindowManager)
+{
+    DesktopSession desk(false);
+    desk.StartVexal(desk.MakeProject("Sample", kOrder));
+    const XWindow main = desk.MainWindow();
+    ASSERT_NE(main, 0u);
+    desk.Settle();
+    desk.Shot("opened");
+    const ScreenRect client = desk.ClientRect(main);
+    const ScreenRect screen = desk.Screen();
+    EXPECT_EQ(client.x, screen.x);
+    EXPECT_EQ(client.y, screen.y);
+    EXPECT_EQ(client.width, screen.width);
+    EXPECT_EQ(client.height, screen.height);
+}
+
+} // namespace

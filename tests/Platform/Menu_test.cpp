@@ -648,3 +648,79 @@ TEST(MenuTrack, AClickOnThePopupLeavesTheActivationAndTheFocusWhereTheyWere)
     EXPECT_EQ(CWnd::GetFocus(), &child);
     child.DestroyWindow();
 }
+
+namespace {
+
+// An owner-drawn popup: a plain item (11) and one that opens a submenu
+// (row 1), opened at the point; onOpen runs with the popup painted.
+void TrackOwnerDrawn(POINT at, const std::function<void(CWnd& popup)>& onOpen)
+{
+    MenuOwner owner;
+    CreateTop(owner, 50, 50, 200, 100);
+    CMenu menu, sub;
+    menu.CreatePopupMenu();
+    sub.CreatePopupMenu();
+    sub.AppendMenu(MF_STRING, 21, "One");
+    menu.AppendMenu(MF_OWNERDRAW, 11, reinterpret_cast<LPCTSTR>(1));
+    menu.AppendMenu(MF_OWNERDRAW | MF_POPUP, reinterpret_cast<UINT_PTR>(sub.Detach()), reinterpret_cast<LPCTSTR>(2));
+    owner.onPing = [&] {
+        for (HWND top : Wnd::TopLevels()) {
+            if (top != owner.m_hWnd && IsWindowVisible(top)) {
+                CWnd::FromHandle(top)->UpdateWindow();
+                onOpen(*CWnd::FromHandle(top));
+                return;
+            }
+        }
+        ADD_FAILURE() << "no popup";
+    };
+    PopupHook hook([&](DialogRequest&, INT_PTR*) {
+        PostMessage(owner.m_hWnd, WM_USER + 1, 0, 0);
+        PostMessage(owner.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
+        return false;
+    });
+    menu.TrackPopupMenu(TPM_RETURNCMD, at.x, at.y, &owner);
+    owner.DestroyWindow();
+}
+
+} // namespace
+
+// The layer draws the submenu arrow of an owner-drawn item after its owner,
+// and on that item only.
+TEST(MenuTrack, AnOwnerDrawnItemThatOpensASubmenuShowsItsArrow)
+{
+    int arrow[2] = { -1, -1 };
+    TrackOwnerDrawn({ 70, 80 }, [&](CWnd& popup) {
+        const QImage* picture = WndBackBuffer(popup.m_hWnd);
+        ASSERT_NE(picture, nullptr);
+        const COLORREF text = GetSysColor(COLOR_MENUTEXT);
+        const QRgb dark = qRgb(GetRValue(text), GetGValue(text), GetBValue(text));
+        CRect client;
+        popup.GetClientRect(&client);
+        for (int row = 0; row < 2; ++row) {
+            arrow[row] = 0;
+            // Items are 20 high below a 3-pixel border.
+            for (int y = 3 + 20 * row; y < 3 + 20 * (row + 1); ++y) {
+                for (int x = client.right - 16; x < client.right - 3; ++x)
+                    arrow[row] += picture->pixel(x, y) == dark;
+            }
+        }
+    });
+    EXPECT_EQ(arrow[0], 0);
+    EXPECT_GE(arrow[1], 10);
+}
+
+// A popup opened near the corner of the screen moves inside its work area.
+TEST(MenuTrack, APopupOpenedNearTheScreensCornerLiesInsideTheWorkArea)
+{
+    const CRect area = AfxGetWorkArea(POINT{ 0, 0 });
+    for (const POINT at : { POINT{ area.right - 5, area.bottom - 5 }, POINT{ area.left - 30, area.top - 30 } }) {
+        SCOPED_TRACE(Fmt("%ld,%ld", long(at.x), long(at.y)));
+        CRect placed;
+        TrackOwnerDrawn(at, [&](CWnd& popup) { popup.GetWindowRect(&placed); });
+        EXPECT_FALSE(placed.IsRectEmpty());
+        EXPECT_GE(placed.left, area.left);
+        EXPECT_GE(placed.top, area.top);
+        EXPECT_LE(placed.right, area.right);
+        EXPECT_LE(placed.bottom, area.bottom);
+    }
+}
