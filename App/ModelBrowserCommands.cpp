@@ -436,6 +436,8 @@ void CModelBrowser::OnRemoveLibrary()
     if (!removed)
         return;
     CloseDiagramsGone();
+    RefreshDiagram(0);
+    PropertyPaneClear();
     ModifiedUnits::Mark(theProjectRootId, 1);
     Refresh(true);
 }

@@ -4,6 +4,7 @@
 #include "BrowserDriver.h"
 
 #include "App/ElementClipboard.h"
+#include "App/PropertyPane.h"
 #include "App/ShellServices.h"
 #include "App/VexalApp.h"
 #include "App/VexalView.h"
@@ -361,8 +362,12 @@ TEST_F(Commands, ALibraryLoadsOnceAndRemovingItLeavesItsFile)
     ui.Command(kRemoveLibrary);
     EXPECT_GT(Id("Gamma"), 0) << "a model element is no library";
     ModifiedUnits::Mark(theProjectRootId, 0);
+    // The property pane follows the removal at once.
+    PropertyPaneShow(Id("lib"), true);
+    ASSERT_EQ(thePropertyPane->GetShownId(), Id("lib"));
     SelectOnly({Id("lib")});
     ui.Command(kRemoveLibrary);
+    EXPECT_LE(thePropertyPane->GetShownId(), 0);
     EXPECT_TRUE(Children(theLibraryRootId).empty());
     EXPECT_EQ(Id("Shelf"), 0);
     EXPECT_TRUE(ModifiedUnits::IsModified(theProjectRootId));
