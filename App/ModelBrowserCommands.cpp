@@ -393,6 +393,7 @@ void CModelBrowser::OnFileSaveAs()
     if (!FetchElementById(GetCheckedModel(), element))
         return;
     COptionTreeFileDialog dialog(FALSE, "uml", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, UnitFilter(), this);
+    dialog.SetInitialFolder(theProjectDir);
     if (dialog.DoModal() != IDOK)
         return;
     const std::string path = dialog.GetPathName().GetString();
@@ -414,6 +415,7 @@ void CModelBrowser::OnLoadLibrary()
     COptionTreeFileDialog dialog(TRUE, "uml", nullptr,
                                  OFN_EXPLORER | OFN_ENABLESIZING | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST, UnitFilter(),
                                  this);
+    dialog.SetInitialFolder(theProjectDir);
     if (dialog.DoModal() != IDOK)
         return;
     const CString path = dialog.GetPathName();

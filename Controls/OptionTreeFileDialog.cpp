@@ -56,6 +56,12 @@ void COptionTreeFileDialog::SetCaption(const char* caption)
     m_ofn.lpstrTitle = m_caption.empty() ? nullptr : m_caption.c_str();
 }
 
+void COptionTreeFileDialog::SetInitialFolder(LPCTSTR folder)
+{
+    m_initialFolder = folder ? folder : "";
+    m_ofn.lpstrInitialDir = m_initialFolder.empty() ? nullptr : m_initialFolder.c_str();
+}
+
 INT_PTR COptionTreeFileDialog::DoModal()
 {
     m_ofn.lStructSize = DWORD(sizeof m_ofn);

@@ -24,6 +24,9 @@ public:
 
     void Setup(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszFileName, DWORD dwFlags, LPCTSTR lpszFilter,
                CWnd* pParentWnd);
+    // The folder the dialog opens in; null or empty leaves the choice to the
+    // dialog.
+    void SetInitialFolder(LPCTSTR folder);
     // IDOK when a file was chosen, IDCANCEL when cancelled or failed.
     virtual INT_PTR DoModal();
 
@@ -54,4 +57,5 @@ private:
     char m_folder[MAX_PATH];
     std::string m_filter;
     std::string m_caption;
+    std::string m_initialFolder;
 };

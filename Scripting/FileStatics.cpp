@@ -3,6 +3,7 @@
 // platform's dialog hook), and making and removing folders and files.
 #include "Scripting/File.h"
 
+#include "File/ProjectStore.h"
 #include "Platform/CommonDialogs.h"
 #include "Platform/WinApp.h"
 #include "Platform/Wnd.h"
@@ -90,6 +91,8 @@ bool SelectFolder(JSContext* cx, unsigned argc, JS::Value* vp)
     BROWSEINFO info = {};
     info.hwndOwner = MainWindow();
     info.lpszTitle = title.c_str();
+    // The browser starts in the project's folder while one is open.
+    info.lpszInitialFolder = theProjectDir.IsEmpty() ? nullptr : theProjectDir.GetString();
     info.pszPath = path.data();
     info.nMaxPath = DWORD(path.size());
     if (!BrowseForFolder(&info) || !path[0])

@@ -374,6 +374,23 @@ TEST_F(Commands, ALibraryLoadsOnceAndRemovingItLeavesItsFile)
     EXPECT_TRUE(std::filesystem::exists(dir + "lib.uml"));
 }
 
+TEST_F(Commands, UnitFileDialogsOpenInTheProjectFolder)
+{
+    ASSERT_FALSE(theProjectDir.IsEmpty());
+    const std::pair<UINT, DialogKind> dialogs[] = {{kSaveAs, DialogKind::FileSave}, {kLoadLibrary, DialogKind::FileOpen}};
+    for (const auto& [command, kind] : dialogs) {
+        SCOPED_TRACE(command);
+        SelectOnly({Id("Pkg")});
+        std::string folder = "<not asked>";
+        shell.Queue({kind, IDCANCEL, [&folder](DialogRequest& request) {
+                         const auto* ofn = static_cast<OPENFILENAME*>(request.data);
+                         folder = ofn->lpstrInitialDir ? ofn->lpstrInitialDir : "";
+                     }});
+        browser().SendMessage(WM_COMMAND, command);
+        EXPECT_EQ(folder, theProjectDir.GetString());
+    }
+}
+
 TEST_F(Commands, CommandsThatNeedASelectionSaySo)
 {
     const int gamma = Id("Gamma");

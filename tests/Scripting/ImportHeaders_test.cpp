@@ -2,6 +2,7 @@
 // the classes they define become classes of the checked package.
 #include "ScriptFixture.h"
 
+#include "File/ProjectStore.h"
 #include "MemDB/ModelSchema.h"
 #include "Platform/CommonDialogs.h"
 #include "MemDB/dbCursor.h"
@@ -74,6 +75,18 @@ TEST_F(ImportHeadersTest, HeadersBecomeClassesOfTheCheckedPackage)
     // Cancelled: nothing happens.
     EXPECT_EQ(shell.RunPath(kScript), Lines{});
     EXPECT_EQ(ClassesUnder(core).size(), 7u);
+}
+
+TEST_F(ImportHeadersTest, TheFolderBrowserStartsInTheProjectFolder)
+{
+    shell.Frame()->LocateElement(ElementId("Core"));
+    std::string start = "<not asked>";
+    shell.RunPath(kScript, { { DialogKind::Folder, IDCANCEL, [&start](DialogRequest& request) {
+                                  const auto* info = static_cast<BROWSEINFO*>(request.data);
+                                  start = info->lpszInitialFolder ? info->lpszInitialFolder : "";
+                              } } });
+    EXPECT_FALSE(theProjectDir.IsEmpty());
+    EXPECT_EQ(start, theProjectDir.GetString());
 }
 
 TEST_F(ImportHeadersTest, AsksForAPackage)
