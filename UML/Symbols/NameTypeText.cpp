@@ -42,6 +42,10 @@ NameTypeText ParseNameTypeText(const char* text)
         return f;
     f.hasName = true;
     f.name = Bounded(word);
+    // Blanks may stand around the ":" and before the "[", as in an attribute's text.
+    const size_t mark = s.find_first_not_of(" \t", pos);
+    if (mark != std::string::npos && (s[mark] == ':' || s[mark] == '['))
+        pos = mark;
     char ender = pos < s.size() ? s[pos] : '\0';
     if (ender == ':') {
         const size_t open = s.find('[', pos + 1);

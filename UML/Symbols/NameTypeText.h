@@ -1,6 +1,6 @@
-// The text of a part or port: a name, directly followed by ":" and a type
-// name, then a multiplicity in brackets; no visibility mark or keyword. A
-// blank before the ":" ends the text at the name.
+// The text of a part or port: a name, then ":" and a type name, then a
+// multiplicity in brackets, blanks allowed between them; no visibility mark
+// or keyword. Any other word after the name ends the text at the name.
 #pragma once
 
 #include "MemDB/ModelSchema.h"

@@ -81,6 +81,7 @@ TEST_F(CompositeStructure, ThePartTextSetsNameTypeAndMultiplicity)
     const int part = Place("Part", RECT{4200, 4600, 4300, 4700}, car, "p");
     const int id = ElementOf(part).ID;
     const std::string engineGuid = Row(engine).GUID;
+    const std::string motorGuid = Row(motor).GUID;
     const struct {
         const char* text;
         bool renamed;
@@ -89,10 +90,12 @@ TEST_F(CompositeStructure, ThePartTextSetsNameTypeAndMultiplicity)
         const char* multiplicity;
     } cases[] = {
         {"p:Engine", true, "p", engineGuid.c_str(), ""},
-        {"q : Motor", true, "q", engineGuid.c_str(), ""},
+        {"q : Motor", true, "q", motorGuid.c_str(), ""},
         {"q:Engine[2]", true, "q", engineGuid.c_str(), "2"},
-        {"r[0..1]", true, "r", engineGuid.c_str(), "0..1"},
-        {"r:", true, "r", engineGuid.c_str(), "0..1"},
+        {"q \t:Motor [3]", true, "q", motorGuid.c_str(), "3"},
+        {"q x:Engine", true, "q", motorGuid.c_str(), "3"},
+        {"r [0..1]", true, "r", motorGuid.c_str(), "0..1"},
+        {"r:", true, "r", motorGuid.c_str(), "0..1"},
         {"s:Nothing", true, "s", "", "0..1"},
         {"", false, "s", "", "0..1"},
         {" : ", false, "s", "", "0..1"},
