@@ -313,26 +313,44 @@ public:
         return found;
     }
 
+    // The root's children that match; with a list, the matches' own children
+    // the same way. Then the namespaces below the root at any depth, as the
+    // model's are reached through its scopes: Load library places a unit's
+    // content in a package named after the file.
     bool Subtree(int root)
     {
-        if (root <= 0 || !FirstVisit(SubtreeStep, root))
-            return false;
-        std::vector<int> matches;
-        {
-            dbTypedCursor<ModelT> c(&ModelT::TableInfo);
-            if (SelectChildren(c, root, category_, metaclass_, name_, 0) <= 0)
-                return false;
-            if (!list_)
-                return true;
-            do {
-                if (!Append(list_, *c.GetRecord()))
-                    break;
-                matches.push_back(c->ID);
-            } while (c.Next());
+        bool found = false;
+        std::vector<int> pending{root};
+        while (!pending.empty()) {
+            const int id = pending.back();
+            pending.pop_back();
+            if (id <= 0 || !FirstVisit(SubtreeStep, id))
+                continue;
+            std::vector<int> next;
+            {
+                dbTypedCursor<ModelT> c(&ModelT::TableInfo);
+                if (SelectChildren(c, id, category_, metaclass_, name_, 0) > 0) {
+                    found = true;
+                    if (!list_)
+                        return true;
+                    do {
+                        if (!Append(list_, *c.GetRecord()))
+                            break;
+                        next.push_back(c->ID);
+                    } while (c.Next());
+                }
+            }
+            {
+                dbTypedCursor<ModelT> c(&ModelT::TableInfo);
+                if (SelectChildren(c, id, MMC_NAMESPACE, nullptr, nullptr, 0) > 0)
+                    do
+                        next.push_back(c->ID);
+                    while (c.Next());
+            }
+            // Taken last in, first out: the matches' subtrees first, in their order.
+            pending.insert(pending.end(), next.rbegin(), next.rend());
         }
-        for (int id : matches)
-            Subtree(id);
-        return true;
+        return found;
     }
 
     bool Outer(int scope)

@@ -1,6 +1,7 @@
 // A model to resolve names in: the three project roots, the predefined
-// classifiers with the 'import' and 'access' stereotypes, a library class,
-// and packages with inheritance, realization, ports, enumerations and imports.
+// classifiers with the 'import' and 'access' stereotypes, library classes
+// (some in library packages), and packages with inheritance, realization,
+// ports, enumerations and imports.
 #pragma once
 
 #include "ModelFixture.h"
@@ -51,6 +52,12 @@ protected:
         Add(c, "Class", "InC", "", VISIBILITY_PUBLIC);
         Add(d, "Class", "InD", "", VISIBILITY_PUBLIC);
         Add(d, "Class", "PrivateInD", "", VISIBILITY_PRIVATE);
+
+        // A loaded library: its unit's content in a package named after the file.
+        Add(vector, "Attribute", "length");
+        const int shapes = Add(library, "Package", "Shapes");
+        Add(shapes, "Class", "Point");
+        Add(Add(shapes, "Package", "Solids"), "Class", "Cube");
     }
 
     int Id(const char* name)

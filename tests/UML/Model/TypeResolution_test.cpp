@@ -48,6 +48,9 @@ TEST_F(TypeResolution, FindsNamesAlongEveryRoad)
         {"direct access", b, 0, "InC", true},
         {"import shows public members only", b, 0, "PrivateInD", false},
         {"library", shape, 1, "Vector", true},
+        {"library package", shape, 1, "Point", true},
+        {"library package in a package", shape, 1, "Cube", true},
+        {"a library class's member", shape, 0, "length", false},
         {"predefined", area, 1, "Integer", true},
         {"category filters", shape, 2, "area", false},
         {"nowhere", shape, 0, "Nothing", false},
@@ -79,7 +82,8 @@ TEST_F(TypeResolution, AMatchCopiesTheRow)
 TEST_F(TypeResolution, ClassifierListsGatherEveryStep)
 {
     const std::set<std::string> names = Names(shape, 1, "");
-    for (const char* n : {"Shape", "Circle", "Hidden", "Colour", "Widget", "Vector", "Integer", "String"})
+    for (const char* n :
+         {"Shape", "Circle", "Hidden", "Colour", "Widget", "Vector", "Point", "Cube", "Integer", "String"})
         EXPECT_EQ(names.count(n), 1u) << n;
     EXPECT_EQ(names.count("area"), 0u);
 }
