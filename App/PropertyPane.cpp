@@ -9,6 +9,7 @@
 #include "Platform/Dc.h"
 #include "Platform/Resource.h"
 #include "Pub/XmlChars.h"
+#include "UML/Model/PageState.h"
 #include "UML/Model/PropertyRows.h"
 #include "UML/Model/StereotypeRows.h"
 #include "UML/Model/StereotypeValues.h"
@@ -173,6 +174,8 @@ void CPropertyPane::ApplyElementRows(oid_t oid, ModelT& element)
             RefreshSymbolsOfElement(stored);
         RefreshModelTree();
         ModifiedUnits::Mark(id, 1);
+        if (CVexalView* view = GetMainView(); view && id == thePageState.PageId)
+            view->RefreshPage();
     }
     ModelT stored;
     if (!FetchElementById(id, stored) || !stored.Stereotype || !*stored.Stereotype)

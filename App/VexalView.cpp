@@ -145,6 +145,8 @@ void CVexalView::RefreshPage()
 {
     if (!m_controller)
         return;
+    if (thePageState.PageId > 0 && m_controller->OpenPage(thePageState.DiagramId, thePageState.PageId) >= 0)
+        UpdateScrollSizes();
     m_controller->ScheduleLayout();
     Invalidate(FALSE);
 }

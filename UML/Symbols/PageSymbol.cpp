@@ -5,6 +5,7 @@
 #include "MemDB/dbFieldInfo.h"
 #include "MemDB/dbQueryText.h"
 #include "Controls/OptionTree.h"
+#include "Controls/OptionTreeEditItem.h"
 #include "Platform/Resource.h"
 #include "Pub/BufferedFile.h"
 #include "Pub/GuidText.h"
@@ -317,6 +318,19 @@ POINT SymbolExtent(int pageId)
     return extent;
 }
 
+// Puts the stored values back into the page rows after a refusal, so that
+// the rows show what is stored.
+void ShowStoredValues(COptionTreeItem* extended, const ModelPage& page)
+{
+    const int values[] = {page.PageWidth, page.PageHeight, page.EdgeX, page.EdgeY};
+    for (COptionTreeItem* row = extended->GetFirstChild(); row; row = row->GetNextSibling()) {
+        auto* edit = dynamic_cast<COptionTreeEditItem*>(row);
+        for (size_t i = 0; edit && i < std::size(kPageRows); ++i)
+            if (strcasecmp(row->GetKey(), kPageRows[i].key) == 0)
+                edit->SetValue(values[i]);
+    }
+}
+
 } // namespace
 
 COptionTreeItem* CPageSymbol::AddElementProperties(const ModelT& element, bool readOnly, COptionTree* grid)
@@ -351,14 +365,17 @@ int CPageSymbol::ApplyElementProperties(oid_t recordId, ModelT& element, COption
     for (COptionTreeItem* row = extended->GetFirstChild(); row; row = row->GetNextSibling())
         if (!row->IsReadOnly())
             values.Take(row->GetKey(), row->GetValueInt());
-    if (!values.Fit())
+    if (!values.Fit()) {
+        ShowStoredValues(extended, page);
         return 0;
+    }
     const POINT extent = SymbolExtent(element.ID);
     if (values.width - 2 * values.edgeX < extent.x || values.height - 2 * values.edgeY < extent.y) {
         char message[128];
         std::snprintf(message, sizeof message, LoadResString(61558), extent.x + 2 * values.edgeX,
                       extent.y + 2 * values.edgeY);
         theShellHooks.OutputMessage(message);
+        ShowStoredValues(extended, page);
         return 0;
     }
     values.Store(page);

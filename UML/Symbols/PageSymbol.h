@@ -43,7 +43,8 @@ public:
     // The name, then the page values read whole: values outside the limits are
     // refused silently, a usable area too small for the page's symbols with
     // "Can't be smaller than (%d, %d)" in the Messages pane. Nothing is stored
-    // on a refusal; otherwise 1 when a row changed.
+    // on a refusal and the page rows show the stored values again; otherwise
+    // 1 when a row changed.
     int ApplyElementProperties(oid_t recordId, ModelT& element, COptionTreeItem* root) override;
     // "Page<ID>.htm": the base rows, then the page values when the page has them.
     bool WriteHtmlPage(const char* folder, const ModelT& element) override;

@@ -18,6 +18,7 @@
 #include "MemDB/db.h"
 #include "MemDB/dbCursor.h"
 #include "Platform/Playback.h"
+#include "UML/Model/PageState.h"
 #include "UML/Model/PropertyRows.h"
 #include "UML/Model/SymbolRows.h"
 
@@ -418,6 +419,35 @@ TEST_F(OpenEdit, UndoWithARefusedEditSaysWhyAndUndoesTheStepBefore)
     EXPECT_EQ(NameOf(a), "P");
     EXPECT_STREQ(RowKeyed("PageWidth")->GetValueText(), "21000");
     EXPECT_EQ(UndoLog::UndoDepth(), 0u);
+}
+
+// The page rows show what is stored, and a size taken applies to the open
+// view at once.
+TEST_F(OpenEdit, APageSizeRowShowsWhatIsStoredAndResizesTheOpenView)
+{
+    thePropertyExpandBits = PROPERTY_BASE | PROPERTY_EXTENDED;
+    ASSERT_TRUE(shell.Start({ shell.MakeProject("Demo", kPageWithAClass) }));
+    a = ElementNamed("P");
+    ASSERT_TRUE(OpenDiagram(ElementNamed("D"), 0));
+    PropertyPaneShow(a, true);
+    shell.Pump();
+    const struct {
+        const char* typed;
+        int stored;
+    } cases[] = { { "60000", 21000 }, { "42000", 42000 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_NO_FATAL_FAILURE(ClickValue(RowKeyed("PageWidth")));
+        PlayKey('A', MK_CONTROL);
+        PlayText(c.typed);
+        PlayKey(VK_RETURN);
+        shell.Pump();
+        EXPECT_STREQ(RowKeyed("PageWidth")->GetValueText(), std::to_string(c.stored).c_str());
+        EXPECT_EQ(thePageState.PageWidth, c.stored);
+    }
+    const CSize total = GetMainView()->GetTotalSize();
+    ASSERT_TRUE(OpenDiagram(ElementNamed("D"), 0));
+    EXPECT_EQ(GetMainView()->GetTotalSize(), total) << "as when the diagram is opened again";
 }
 
 } // namespace

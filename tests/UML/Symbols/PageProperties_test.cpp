@@ -77,6 +77,13 @@ TEST_F(PageProperties, TheLimitsHoldSilently)
                            : key == "PageHeight" ? after.PageHeight
                            : key == "EdgeX"      ? after.EdgeX
                                                  : after.EdgeY;
+        // The row shows what is stored, taken or not.
+        for (COptionTreeItem* row = grid.GetRootItem()->GetFirstChild()->GetNextSibling()->GetFirstChild(); row;
+             row = row->GetNextSibling()) {
+            if (key == row->GetKey()) {
+                EXPECT_EQ(row->GetValueText(), std::to_string(stored));
+            }
+        }
         if (c.taken) {
             EXPECT_EQ(stored, std::stoi(c.value));
         } else {
