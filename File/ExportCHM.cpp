@@ -5,6 +5,7 @@
 #include "Platform/FileSystem.h"
 #include "Platform/Process.h"
 #include "Platform/Resource.h"
+#include "Platform/Wnd.h"
 #include "Pub/BufferedFile.h"
 #include "Pub/Log.h"
 #include "Pub/ModuleDir.h"
@@ -17,6 +18,7 @@
 #include "UML/Model/SymbolRows.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -33,9 +35,24 @@ const UINT kStartCompiling = 61510;
 const UINT kFailToCompile = 61512;
 const UINT kSuccess = 61514;
 
+// Lets the windows repaint while the export holds the thread, at most every
+// kProcessWaitMs: the Messages lines show as they come. Input waits in the
+// message queue until the export is done.
+void KeepPainted()
+{
+    static std::chrono::steady_clock::time_point last;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last < std::chrono::milliseconds(kProcessWaitMs))
+        return;
+    last = now;
+    MSG msg;
+    PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
+}
+
 void Message(const std::string& text)
 {
     theShellHooks.OutputMessage(text.c_str());
+    KeepPainted();
 }
 
 bool IsRegularFile(const std::string& path)
@@ -107,10 +124,21 @@ std::vector<std::string> PicturesOf(const std::string& page)
     return pictures;
 }
 
-// Writes element's page into folder and its lines into the three files, then
-// its children's below it; false, nothing written, when its Type is no
-// metaclass or it was written already.
-bool WriteChmTocNode(ChmProject& project, const std::string& folder, const ModelT& element)
+// An element whose entry is open in the contents: the folder its children's
+// pages go to, and the children still to write.
+struct TocNode {
+    std::string childFolder;
+    std::string relative;
+    std::vector<int> children;
+    size_t next = 0;
+};
+
+// Writes element's page into folder and its lines into the three files, and
+// fills node for its children; false, nothing written, when its Type is no
+// metaclass or it was written already. The index takes the label the model
+// browser shows; an element without one gets no index entry, since chmcmd
+// fails on entries with an empty name.
+bool OpenTocNode(ChmProject& project, const std::string& folder, const ModelT& element, TocNode& node)
 {
     CSymbol* prototype = nullptr;
     if (!FindMetaclass(element.Type, prototype) || !prototype)
@@ -118,18 +146,22 @@ bool WriteChmTocNode(ChmProject& project, const std::string& folder, const Model
     if (!project.visited.insert(element.ID).second)
         return false;
     if (!project.work.MakeFolder(folder))
-        Message("Can't create \"" + folder + "\"");
+        Message("Can't create \"" + folder + "\": " + std::strerror(errno));
     prototype->WriteHtmlPage(folder.c_str(), element);
     const std::string pageName = prototype->HtmlPageName(element).GetString();
     const std::string pagePath = folder + "/" + pageName;
     project.work.AddFile(pagePath);
     const std::string base = pageName.substr(0, pageName.size() - 4);
-    const std::string childFolder = folder + "/" + base;
-    const std::string relative = PathRelative(project.work.Root().c_str(), childFolder.c_str()).GetString();
-    project.hhk.WriteString(SitemapEntry(element.Name, relative + ".htm").c_str());
-    project.hhp.WriteString((relative + ".htm\r\n").c_str());
+    node.childFolder = folder + "/" + base;
+    node.relative = PathRelative(project.work.Root().c_str(), node.childFolder.c_str()).GetString();
+    const std::string page = node.relative + ".htm";
+    const char* label = prototype->GetLabel(element);
+    const std::string entry = SitemapEntry(label ? label : "", page);
+    if (label && *label)
+        project.hhk.WriteString(entry.c_str());
+    project.hhp.WriteString((page + "\r\n").c_str());
     // chmcmd does not follow the pages' references: every picture is listed.
-    const std::string relativeFolder = PathDir(relative.c_str()).GetString();
+    const std::string relativeFolder = PathDir(node.relative.c_str()).GetString();
     for (const std::string& picture : PicturesOf(ReadFile(pagePath))) {
         const std::string path = folder + "/" + picture;
         if (!IsRegularFile(path))
@@ -137,21 +169,35 @@ bool WriteChmTocNode(ChmProject& project, const std::string& folder, const Model
         project.work.AddFile(path);
         project.hhp.WriteString(((relativeFolder.empty() ? "" : relativeFolder + "/") + picture + "\r\n").c_str());
     }
-    const std::vector<int> children = prototype->mmc == MMC_DIAGRAM ? std::vector<int>() : ChildElementIds(element.ID);
-    const std::string entry = SitemapEntry(prototype->GetLabel(element), relative + ".htm");
-    if (children.empty()) {
-        project.hhc.WriteString(entry.c_str());
-    } else {
-        project.hhc.WriteString((entry + "<UL>\r\n").c_str());
-        for (const int id : children) {
-            ModelT child;
-            if (FetchElementById(id, child))
-                WriteChmTocNode(project, childFolder, child);
-        }
-        project.hhc.WriteString("</UL>\r\n");
-    }
-    Message(relative);
+    node.children = prototype->mmc == MMC_DIAGRAM ? std::vector<int>() : ChildElementIds(element.ID);
+    project.hhc.WriteString((node.children.empty() ? entry : entry + "<UL>\r\n").c_str());
     return true;
+}
+
+// Writes root and everything below it, depth first, each element's Messages
+// line after its subtree's. The open entries are kept on a stack of their
+// own, so the depth of the model does not bound the export.
+void WriteChmToc(ChmProject& project, const ModelT& root)
+{
+    std::vector<TocNode> open(1);
+    if (!OpenTocNode(project, project.work.Root(), root, open.back()))
+        return;
+    while (!open.empty()) {
+        TocNode& node = open.back();
+        if (node.next < node.children.size()) {
+            const int id = node.children[node.next++];
+            const std::string folder = node.childFolder;
+            ModelT child;
+            TocNode below;
+            if (FetchElementById(id, child) && OpenTocNode(project, folder, child, below))
+                open.push_back(std::move(below));
+            continue;
+        }
+        if (!node.children.empty())
+            project.hhc.WriteString("</UL>\r\n");
+        Message(node.relative);
+        open.pop_back();
+    }
 }
 
 void WriteProjectHead(ChmProject& project, const std::string& name, const std::string& topic)
@@ -185,6 +231,15 @@ void WriteProjectHead(ChmProject& project, const std::string& name, const std::s
     project.hhc.WriteString(contents);
 }
 
+// chmcmd's exit code is no sign of success: these lines in its output are.
+bool IsComplaint(const std::string& line)
+{
+    for (const char* sign : {"Error:", "Warning:", "Can't find", "Exception", "exception"})
+        if (line.find(sign) != std::string::npos)
+            return true;
+    return false;
+}
+
 bool Failed()
 {
     Message(LoadResString(kFailToCompile).GetString());
@@ -198,8 +253,11 @@ bool OpenProjectFiles(ChmProject& project, const std::string& name)
     CBufferedFile* files[] = {&project.hhp, &project.hhc, &project.hhk};
     const char* extensions[] = {".hhp", ".hhc", ".hhk"};
     for (int i = 0; i < 3; ++i) {
-        if (!files[i]->Open((stem + extensions[i]).c_str(), CFile::modeCreate | CFile::modeWrite))
+        CFileException error;
+        if (!files[i]->Open((stem + extensions[i]).c_str(), CFile::modeCreate | CFile::modeWrite, &error)) {
+            Message("Can't create \"" + stem + extensions[i] + "\": " + std::strerror(error.m_lOsError));
             return false;
+        }
         project.work.AddFile(stem + extensions[i]);
     }
     return true;
@@ -239,16 +297,20 @@ bool ExportChm(int elementId, const char* folder)
         return Failed();
     }
     WriteProjectHead(project, name, page);
-    WriteChmTocNode(project, project.work.Root(), element);
+    WriteChmToc(project, element);
     if (!CloseProjectFiles(project)) {
         project.work.RemoveMade();
         return Failed();
     }
     Message(LoadResString(kStartCompiling).GetString());
     const std::string hhp = project.work.Root() + "/" + name + ".hhp";
-    if (!CompileChm(hhp.c_str()))
-        return Failed();
     const std::string compiled = project.work.Root() + "/" + name + ".chm";
+    // A failed compile leaves nothing behind, a half-written file included.
+    project.work.AddFile(compiled);
+    if (!CompileChm(hhp.c_str())) {
+        project.work.RemoveMade();
+        return Failed();
+    }
     const std::string target = PathJoin(project.work.Parent().c_str(), (name + ".chm").c_str()).GetString();
     if (std::rename(compiled.c_str(), target.c_str()) != 0) {
         Message("Can't move \"" + compiled + "\" to \"" + target + "\": " + std::strerror(errno));
@@ -282,15 +344,29 @@ int CompileChm(const char* hhpPath)
     const std::string project = hhpPath ? hhpPath : "";
     const std::string compiled = PathStripExt(project.c_str()).GetString() + std::string(".chm");
     DeleteFile(compiled.c_str());
-    bool complained = false;
-    const int code = RunProcess(program, {"--no-html-scan", PathFileName(project.c_str()).GetString()},
-                                PathDir(project.c_str()).GetString(), [&](const std::string& line) {
-                                    complained = complained || line.find("Error:") != std::string::npos ||
-                                                 line.find("Warning:") != std::string::npos ||
-                                                 line.find("Can't find") != std::string::npos;
+    // "./" keeps a file name that starts with "-" from being read as an option.
+    const std::string file = std::string("./") + PathFileName(project.c_str()).GetString();
+    std::string complaint;
+    const int code = RunProcess(program, {"--no-html-scan", file}, PathDir(project.c_str()).GetString(),
+                                [&](const std::string& line) {
+                                    if (complaint.empty() && IsComplaint(line))
+                                        complaint = line;
                                     OnChmCompileText(line.c_str());
-                                });
+                                },
+                                KeepPainted);
     struct stat st;
     const bool made = stat(compiled.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
-    return code == 0 && made && !complained ? 1 : 0;
+    if (code == 0 && made && complaint.empty())
+        return 1;
+    std::string reason;
+    if (code < 0)
+        reason = "it could not be started";
+    else if (code != 0)
+        reason = "it ended with code " + std::to_string(code);
+    else if (!complaint.empty())
+        reason = "it reported \"" + complaint + "\"";
+    else
+        reason = "it wrote no compiled file";
+    Message("chmcmd failed on \"" + project + "\": " + reason);
+    return 0;
 }

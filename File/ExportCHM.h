@@ -6,10 +6,11 @@
 // Files are named after the element's name cleaned (CleanFileName); every
 // model text in the project files is HTML-escaped; page paths are relative to
 // the work folder with "/". The work folder (ChmWorkFolder) is one the export
-// made or found empty, and only what the export made is removed, once the
-// compiled file has replaced the old one by rename. A failed compile or move
-// leaves the work folder with everything in it. Every step is reported in
-// the Messages pane.
+// made or found empty, and only what the export made is removed: once the
+// compiled file has replaced the old one by rename, or when the compile
+// fails. A failed move leaves the work folder with everything in it, the
+// compiled file included. Every step is reported in the Messages pane, a
+// failure with its cause.
 #pragma once
 
 #include "Platform/Types.h"
@@ -21,7 +22,8 @@ bool ExportChm(int elementId, const char* folder);
 // program folder) in the project file's folder, into the project file's path
 // with ".chm" (an older one is deleted first). Non-zero when chmcmd exits with
 // 0, the compiled file is not empty and chmcmd printed no "Error:",
-// "Warning:" or "Can't find"; 0 otherwise, or when chmcmd is missing.
+// "Warning:", "Can't find" or an exception; 0 otherwise, or when chmcmd is
+// missing, after a Messages line that names the cause.
 int CompileChm(const char* hhpPath);
 // One line of the compiler's output, written to the Messages pane.
 BOOL OnChmCompileText(const char* text);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,7 +52,7 @@ void DeliverLines(std::string& pending, const std::function<void(const std::stri
 } // namespace
 
 int RunProcess(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
-               const std::function<void(const std::string& line)>& onLine)
+               const std::function<void(const std::string& line)>& onLine, const std::function<void()>& onWait)
 {
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0)
@@ -79,6 +80,12 @@ int RunProcess(const std::string& program, const std::vector<std::string>& args,
     std::string pending;
     char buffer[4096];
     for (;;) {
+        pollfd ready = {pipeEnds[0], POLLIN, 0};
+        const int polled = poll(&ready, 1, onWait ? kProcessWaitMs : -1);
+        if (onWait)
+            onWait();
+        if (polled == 0 || (polled < 0 && errno == EINTR))
+            continue;
         const ssize_t got = read(pipeEnds[0], buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;

@@ -13,5 +13,10 @@ std::string FindOnPath(const char* name);
 
 // Runs program (a path) with args in folder and waits for it. Its exit code;
 // -1 when it could not be started, 128 plus the signal when a signal ended it.
+// onWait, when given, is called on the caller's thread at least every
+// kProcessWaitMs while the program's output is open, so that the caller can
+// keep its windows painted.
+const int kProcessWaitMs = 100;
 int RunProcess(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
-               const std::function<void(const std::string& line)>& onLine);
+               const std::function<void(const std::string& line)>& onLine,
+               const std::function<void()>& onWait = nullptr);

@@ -36,3 +36,17 @@ TEST(Process, FindOnPathLooksOnlyInThePathsFolders)
     EXPECT_EQ(FindOnPath(""), "");
     setenv("PATH", saved.c_str(), 1);
 }
+
+TEST(Process, TheCallerIsCalledBackWhileTheProgramIsSilent)
+{
+    int waitsBeforeLine = 0;
+    std::vector<std::string> lines;
+    const int code = RunProcess(
+        FindOnPath("sh"), {"-c", "sleep 0.5; echo done"}, "",
+        [&](const std::string& line) { lines.push_back(line); },
+        [&] { waitsBeforeLine += lines.empty() ? 1 : 0; });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(lines, std::vector<std::string>{"done"});
+    // 500 ms of silence spans several waits of kProcessWaitMs.
+    EXPECT_GE(waitsBeforeLine, 2);
+}

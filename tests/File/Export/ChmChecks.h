@@ -32,18 +32,21 @@ inline std::vector<std::string> AttributeValues(const std::string& html, const s
     return values;
 }
 
-// The Local targets of a sitemap (.hhc or .hhk): the VALUE after each
-// NAME="Local".
-inline std::vector<std::string> SitemapLocals(const std::string& sitemap)
+// The values of one PARAM of a sitemap (.hhc or .hhk), in order: the VALUE
+// after each NAME="<param>".
+inline std::vector<std::string> SitemapValues(const std::string& sitemap, const std::string& param)
 {
-    std::vector<std::string> locals;
-    const std::string key = "NAME=\"Local\" VALUE=\"";
+    std::vector<std::string> values;
+    const std::string key = "NAME=\"" + param + "\" VALUE=\"";
     for (size_t at = sitemap.find(key); at != std::string::npos; at = sitemap.find(key, at + 1)) {
         const size_t start = at + key.size();
-        locals.push_back(sitemap.substr(start, sitemap.find('"', start) - start));
+        values.push_back(sitemap.substr(start, sitemap.find('"', start) - start));
     }
-    return locals;
+    return values;
 }
+
+// The Local targets of a sitemap.
+inline std::vector<std::string> SitemapLocals(const std::string& sitemap) { return SitemapValues(sitemap, "Local"); }
 
 // target relative to the archive folder of page, "#fragment" dropped.
 inline std::string ArchiveTarget(const std::string& page, const std::string& target)

@@ -6,7 +6,6 @@
 #include "File/ChmArchive.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace {
 
@@ -108,6 +107,29 @@ TEST_F(ExportChm, TheProjectFileIsTheOneThePartGivesWithEveryPicture)
                   diagramPath + ".htm\r\n" + diagramPath + "_0.svg\r\n" + diagramPath + "_1.svg\r\n");
 }
 
+TEST_F(ExportChm, UnnamedElementsCompileAndTheIndexTakesTheirLabels)
+{
+    const int package = Add(0, "Package", "P");
+    const int shape = Add(package, "Class", "Shape");
+    const int circle = Add(package, "Class", "Circle");
+    Add(circle, "Realization", "", GuidOf(shape).c_str());
+    Add(circle, "Realization", "");
+    Add(package, "Dependency", "");
+    Add(package, "Dependency", "");
+    Add(package, "Comment", "");
+    Add(package, "Comment", "A note");
+    ASSERT_TRUE(::ExportChm(package, (dir + "out").c_str())) << ::testing::PrintToString(theMessages);
+
+    ChmArchive archive;
+    ASSERT_TRUE(archive.Open(dir + "P.chm"));
+    std::string hhk;
+    ASSERT_TRUE(archive.Read("/P.hhk", hhk));
+    // The labels the model browser shows; the unlabelled have no entry.
+    EXPECT_EQ(SitemapValues(hhk, "Name"), (std::vector<std::string>{"P", "Shape", "Circle", "Shape", "A note..."}));
+    ExpectArchiveWhole(archive, {"/P.hhc", "/P.hhk"});
+    EXPECT_EQ(SitemapLocals(hhk).size(), 5u);
+}
+
 TEST_F(ExportChm, HelpWindowSettingsSetTheStyleWords)
 {
     struct Case {
@@ -121,10 +143,7 @@ TEST_F(ExportChm, HelpWindowSettingsSetTheStyleWords)
         {TRUE, TRUE, FALSE, FALSE, FALSE, FALSE, "0x21420", "0x824"},
     };
     const int cls = Add(0, "Class", "C");
-    // A missing chmcmd keeps the project files for reading.
-    const char* path = std::getenv("PATH");
-    const std::string saved = path ? path : "";
-    setenv("PATH", dir.c_str(), 1);
+    const std::string compiler = KeepingCompiler();
     for (const Case& c : cases) {
         theSysConfig.m_bShowBookmark = c.bookmark;
         theSysConfig.m_bShowSearch = c.search;
@@ -133,12 +152,11 @@ TEST_F(ExportChm, HelpWindowSettingsSetTheStyleWords)
         theSysConfig.m_bShowPlus = c.plus;
         theSysConfig.m_bShowLine = c.line;
         const std::string out = dir + "styles-" + c.window + c.tree;
-        EXPECT_FALSE(::ExportChm(cls, out.c_str()));
-        EXPECT_NE(Read(out + "/C.hhp").find(std::string(",,,,,") + c.window + ",180,"), std::string::npos)
+        EXPECT_FALSE(ExportWithPath(compiler, cls, out));
+        EXPECT_NE(Read(out + ".kept/C.hhp").find(std::string(",,,,,") + c.window + ",180,"), std::string::npos)
             << c.window;
-        EXPECT_NE(Read(out + "/C.hhc").find(std::string("value=\"") + c.tree + "\""), std::string::npos) << c.tree;
+        EXPECT_NE(Read(out + ".kept/C.hhc").find(std::string("value=\"") + c.tree + "\""), std::string::npos) << c.tree;
     }
-    setenv("PATH", saved.c_str(), 1);
 }
 
 } // namespace

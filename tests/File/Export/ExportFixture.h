@@ -13,9 +13,11 @@
 #include "UML/Model/ShellHooks.h"
 #include "UML/Model/Symbol.h"
 #include "UML/Model/SymbolRegistry.h"
+#include "UML/Model/SymbolRows.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -51,13 +53,41 @@ protected:
         theProjectDir = "";
     }
 
-    static int Add(int owner, const char* key, const char* name)
+    static int Add(int owner, const char* key, const char* name, const char* use = nullptr)
     {
         CSymbol* prototype = nullptr;
         EXPECT_TRUE(FindMetaclass(key, prototype)) << key;
         char guid[GuidTextLength + 1];
         MakeGuidText(guid, sizeof guid, TRUE);
-        return prototype->CreateElement(owner, name, guid, nullptr);
+        return prototype->CreateElement(owner, name, guid, use);
+    }
+    static std::string GuidOf(int id)
+    {
+        ModelT element;
+        EXPECT_TRUE(FetchElementById(id, element)) << id;
+        return element.GUID ? element.GUID : "";
+    }
+    // Writes an executable "chmcmd" holding script into a folder of its own;
+    // that folder.
+    std::string FakeCompiler(const std::string& script)
+    {
+        const std::string bin = dir + "bin/";
+        Write(bin + "chmcmd", "#!/bin/sh\n" + script);
+        std::filesystem::permissions(bin + "chmcmd", std::filesystem::perms::owner_all);
+        return bin;
+    }
+    // A compiler that copies the work folder it runs in to "<work folder>.kept"
+    // and fails, so a failed export's project files can be read.
+    std::string KeepingCompiler() { return FakeCompiler("/bin/cp -R . \"$(pwd).kept\"\nexit 1\n"); }
+    // Exports with PATH set to path.
+    static bool ExportWithPath(const std::string& path, int id, const std::string& folder)
+    {
+        const char* saved = std::getenv("PATH");
+        const std::string restore = saved ? saved : "";
+        setenv("PATH", path.c_str(), 1);
+        const bool exported = ::ExportChm(id, folder.c_str());
+        setenv("PATH", restore.c_str(), 1);
+        return exported;
     }
     static std::string Read(const std::string& path)
     {

@@ -106,7 +106,7 @@ TEST_F(ExportFolders, AFailedMoveKeepsTheCompiledFileAndSaysWhy)
         << theMessages.back();
 }
 
-TEST_F(ExportFolders, WithoutChmcmdTheWorkStaysAndTheLoadIsLogged)
+TEST_F(ExportFolders, WithoutChmcmdNothingStaysAndTheLoadIsLogged)
 {
     const int cls = Add(0, "Class", "Doc");
     const char* path = std::getenv("PATH");
@@ -119,7 +119,7 @@ TEST_F(ExportFolders, WithoutChmcmdTheWorkStaysAndTheLoadIsLogged)
     EXPECT_FALSE(exported);
     EXPECT_EQ(theMessages,
               (std::vector<std::string>{"Class1", "Start compiling CHM", "Can't load chmcmd", "Fail to compile the CHM"}));
-    EXPECT_TRUE(std::filesystem::exists(dir + "out/Doc.hhp"));
+    EXPECT_FALSE(std::filesystem::exists(dir + "out"));
     theLog.FlushPending();
     EXPECT_NE(Read(std::string(theModuleDir) + "log.txt").find("Can't load " + std::string(theModuleDir) + "Lib/chmcmd"),
               std::string::npos);
