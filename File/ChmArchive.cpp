@@ -1,3 +1,5 @@
+// The archive reader over chmlib's C interface. A listing leaves out folders
+// and chmlib's own entries (paths starting "/#", "/$" or ":").
 #include "File/ChmArchive.h"
 
 #include <chm_lib.h>

@@ -1,3 +1,7 @@
+// The work folder's choice and removal, over Platform's file calls. Paths are
+// normalized by their text (".." takes away a component, links are not
+// followed), and existence is tested with lstat, so a link in the folder's
+// place counts as something there and a new sibling is made instead.
 #include "File/ChmWorkFolder.h"
 
 #include "Platform/FileFind.h"

@@ -1,3 +1,7 @@
+// The help export and its compile. The element tree is walked depth first on a
+// stack of its own, each element's page and label coming from its metaclass
+// prototype; the help window's styles and placement come from the help options
+// in theSysConfig. While the export runs, the windows repaint but input waits.
 #include "File/ExportCHM.h"
 
 #include "File/ChmWorkFolder.h"

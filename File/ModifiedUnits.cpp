@@ -1,3 +1,6 @@
+// The registry's flags and marks live in one map from unit root id, held until
+// Clear; unit roots are found afresh each time by following FID through the
+// element table.
 #include "File/ModifiedUnits.h"
 
 #include "MemDB/db.h"

@@ -1,3 +1,7 @@
+// The project file's side of the store: the four roots (the predefined unit is
+// read from cfg/predefined.uml in the program folder), opening and saving the
+// "*.fup" file, and the hooks. Unit files are read and written in
+// UnitFiles.cpp.
 #include "File/ProjectStore.h"
 
 #include "File/ModifiedUnits.h"

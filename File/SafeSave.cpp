@@ -1,3 +1,5 @@
+// The reason reported is that of the first write that failed (errno), or EIO
+// when the failure left none.
 #include "File/SafeSave.h"
 
 #include "Pub/AtomicSave.h"

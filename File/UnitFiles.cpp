@@ -1,3 +1,11 @@
+// The unit files: a "*.uml" file read into element rows below its owner, each
+// tag read by its metaclass's prototype and a nested unit loaded where its
+// element names one, and the flagged units written back, nested units after
+// the unit that holds them.
+//
+// Each file read or written keeps a stamp (size, modification time, and a hash
+// of the bytes read), so that a save notices a file another program changed in
+// the meantime.
 #include "File/UnitFiles.h"
 
 #include "File/ModifiedUnits.h"
