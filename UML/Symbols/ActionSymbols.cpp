@@ -1,3 +1,7 @@
+// Drawing, layout and hit-testing of the action-like nodes, and the colouring
+// of their texts by the expression checker: an action's as an expression, a
+// choice's guard as a call, a send's or receipt's as a signal call, a
+// reference's as the name of a behaviour in scope.
 #include "UML/Symbols/ActionSymbols.h"
 
 #include "MemDB/db.h"

@@ -1,3 +1,6 @@
+// The association line's drawing (the end diamond built from the first
+// segment's arrow barbs), its "name[multiplicity]" text kept in step with the
+// element, and its property rows.
 #include "UML/Symbols/AssociationSymbol.h"
 
 #include "Platform/Dc.h"

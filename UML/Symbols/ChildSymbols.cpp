@@ -1,3 +1,6 @@
+// The walks over a symbol's children: collecting their rows (of one Type when
+// asked, in ID order or from the top down), drawing, hit-testing and storing a
+// laid-out child.
 #include "UML/Symbols/ChildSymbols.h"
 
 #include "MemDB/db.h"

@@ -1,3 +1,7 @@
+// Interface, class and artifact boxes: compartment placement, drawing and
+// hit-testing over the member rows, a class's template text, and the class's
+// file, page and property rows. Member lines themselves are drawn and parsed
+// by their own prototypes (MemberSymbols.cpp).
 #include "UML/Symbols/ClassifierSymbols.h"
 
 #include "Controls/OptionTree.h"

@@ -1,3 +1,5 @@
+// The note's layout and drawing, and the comment element's label (its text cut
+// after 63 whole characters), file attributes, page and rows.
 #include "UML/Symbols/CommentSymbol.h"
 
 #include "Platform/Dc.h"

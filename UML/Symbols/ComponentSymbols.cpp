@@ -1,3 +1,6 @@
+// Drawing, layout and hit-testing of component, composition, node and subject
+// containers over the contained-symbol walks of ContainedSymbols.cpp, and
+// which children each kind grows around.
 #include "UML/Symbols/ComponentSymbols.h"
 
 #include "Platform/Dc.h"

@@ -1,3 +1,5 @@
+// The connector's drawing and label, and the performance's rules for which
+// ends it joins and when an existing element is reused.
 #include "UML/Symbols/ConnectorSymbol.h"
 
 #include "MemDB/dbCursor.h"

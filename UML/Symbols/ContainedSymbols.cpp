@@ -1,3 +1,5 @@
+// The walks over a container's symbols, border symbols (ports, interface ends)
+// apart from the rest, and the growth of a container's bounds around a child.
 #include "UML/Symbols/ContainedSymbols.h"
 
 #include "MemDB/db.h"

@@ -1,3 +1,5 @@
+// The dependency's and realization's line marks, labels and text kept in step
+// with the element.
 #include "UML/Symbols/DependencySymbol.h"
 
 #include "Platform/Dc.h"

@@ -1,3 +1,7 @@
+// The diagram keys, element creation, and the diagram's help page: each page
+// is drawn through a page controller of the diagram's kind into an SVG picture
+// beside the page, against the main view's device context, with the open page
+// restored afterwards.
 #include "UML/Symbols/DiagramSymbol.h"
 
 #include "Platform/MetaFileDc.h"

@@ -1,3 +1,5 @@
+// The enumeration box's layout, drawing and hit-testing over its literal
+// lines, and the literal line's drawing.
 #include "UML/Symbols/EnumerationSymbol.h"
 
 #include "Pub/SYSConfig.h"

@@ -1,3 +1,6 @@
+// The partition and the timing lane declared in ParticipantSymbols.h, kept
+// apart from the actor and lifeline: their layout (each lays out its children,
+// a lane chaining its timelines left to right), drawing and hit-testing.
 #include "UML/Symbols/ParticipantSymbols.h"
 
 #include "MemDB/db.h"

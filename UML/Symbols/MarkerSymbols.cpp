@@ -1,3 +1,5 @@
+// Layout, drawing and hit-testing of the lifeline marks: stop cross, coregion,
+// the duration constraints and timelines.
 #include "UML/Symbols/MarkerSymbols.h"
 
 #include "MemDB/db.h"

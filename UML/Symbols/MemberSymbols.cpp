@@ -1,3 +1,8 @@
+// The attribute and operation lines: parsing a typed text into the element,
+// its extension row and its parameters; colouring the text by whether each
+// type name resolves in the scope; and the members' file attributes, pages and
+// property rows. A type name that resolves to nothing is named in the Messages
+// pane.
 #include "UML/Symbols/MemberSymbols.h"
 
 #include "MemDB/dbQueryText.h"

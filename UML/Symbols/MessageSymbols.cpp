@@ -1,3 +1,7 @@
+// The message lines: insertion between lifelines, drawing (arrow heads,
+// activation boxes, the return), connecting an end to a lifeline, and the
+// colouring of a message's text by the expression checker against the
+// receiving lifeline's type.
 #include "UML/Symbols/MessageSymbols.h"
 
 #include "MemDB/dbCursor.h"

@@ -1,3 +1,5 @@
+// The parser of part and port texts (each word cut to 64 whole characters) and
+// the read of the element a part or port shows.
 #include "UML/Symbols/NameTypeText.h"
 
 #include "Pub/TextHelpers.h"

@@ -1,3 +1,6 @@
+// The package's drawing, layout and hit-testing, and its creation on a page:
+// an element dropped on the page moves into the owning element unless it is
+// fixed or would come to own itself.
 #include "UML/Symbols/PackageSymbol.h"
 
 #include "MemDB/db.h"

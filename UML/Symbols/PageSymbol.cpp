@@ -1,3 +1,7 @@
+// The page element: creation with its ModelPage row, file attributes, field
+// access, help page and property rows. Page values are checked at full width
+// before they are narrowed into the row. The symbols' XML is in
+// PageSymbolXml.cpp.
 #include "UML/Symbols/PageSymbol.h"
 
 #include "MemDB/db.h"

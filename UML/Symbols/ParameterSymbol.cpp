@@ -1,3 +1,5 @@
+// The parameter element's creation, file attributes, page and property rows;
+// each change refreshes the owner's symbols, which show the parameter.
 #include "UML/Symbols/ParameterSymbol.h"
 
 #include "Platform/Resource.h"

@@ -1,3 +1,5 @@
+// Layout, drawing and hit-testing of parts, object nodes and pins, and the
+// part's "name:Type[multiplicity]" text kept in step with its element.
 #include "UML/Symbols/PartSymbols.h"
 
 #include "Pub/GuidText.h"

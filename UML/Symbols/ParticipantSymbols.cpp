@@ -1,3 +1,6 @@
+// The actor and the lifeline: layout, drawing, hit-testing, attach points, and
+// the lifeline's moving of the lines attached to it. The partition and timing
+// lane are in LaneSymbols.cpp.
 #include "UML/Symbols/ParticipantSymbols.h"
 
 #include "MemDB/db.h"

@@ -1,3 +1,7 @@
+// Ports and the Realized and Required ends: placement on a box's border, which
+// side an end stands on, drawing, hit-testing, the typed text resolved against
+// the scope, and the rows that show a port's ends and choose an end's
+// interface.
 #include "UML/Symbols/PortSymbols.h"
 
 #include "Controls/OptionTreeComboBoxItem.h"

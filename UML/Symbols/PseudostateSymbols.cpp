@@ -1,3 +1,5 @@
+// Layout, drawing and attach points of the pseudostates; the final node's text
+// is coloured by the expression checker.
 #include "UML/Symbols/PseudostateSymbols.h"
 
 #include "Platform/Dc.h"

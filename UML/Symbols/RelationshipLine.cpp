@@ -1,3 +1,7 @@
+// What every relationship line shares outside the CRelationshipLine template:
+// the line label (whole characters up to a byte limit), the selection marks
+// and the text of a line, and finding the symbol that shows an element on a
+// page.
 #include "UML/Symbols/RelationshipLine.h"
 
 #include "MemDB/db.h"

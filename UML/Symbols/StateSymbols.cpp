@@ -1,3 +1,6 @@
+// The state's layout and drawing, the lookup of the state its text names among
+// the state machines of the shown element's type, and the timing lifeline's
+// states.
 #include "UML/Symbols/StateSymbols.h"
 
 #include "MemDB/db.h"

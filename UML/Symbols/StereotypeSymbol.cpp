@@ -1,3 +1,7 @@
+// The stereotype definition's box drawing and hit-testing, its guillemet line,
+// the row that chooses the extended metaclass, and its deletion, which takes
+// the stereotype off every element and symbol that carries it, with their tag
+// values.
 #include "UML/Symbols/StereotypeSymbol.h"
 
 #include "Controls/OptionTreeComboBoxItem.h"

@@ -1,3 +1,7 @@
+// The use case over its three rows (ModelT, ModelOperation, ModelUsecase):
+// creation, file attributes, field access, rows, clipboard image and deletion;
+// its ellipse and user-story forms; and the junction's label, coloured by
+// whether a partner exists.
 #include "UML/Symbols/UsecaseSymbol.h"
 
 #include "Controls/OptionTree.h"
