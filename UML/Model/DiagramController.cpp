@@ -1,3 +1,8 @@
+// The controller's pages (attaching a diagram, opening a page, stepping
+// through the pages), painting (border, title, page number, symbols, tracking
+// figure) and hit testing. Where lanes or lifelines lie below the rest, they
+// paint first and are hit last. Gestures, selection and text editing are in
+// DiagramGestures.cpp, DiagramSelection.cpp and DiagramTextEdit.cpp.
 #include "UML/Model/DiagramController.h"
 
 #include "MemDB/dbCursor.h"

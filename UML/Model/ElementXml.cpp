@@ -1,3 +1,6 @@
+// The attribute helpers and the base handler's element XML. Loading never
+// takes ID, SN, FID, Type or MMC from the file (the loader sets them) and
+// keeps the ITEM_FIXED bit the loader set.
 #include "UML/Model/ElementXml.h"
 
 #include "MemDB/ModelSchema.h"

@@ -1,3 +1,7 @@
+// The parameter list's parser and colourer, and CSymbol::ParseParameters,
+// which writes a list over an owner's Parameter children: the children in ID
+// order take the items in turn, a child left without an item is removed, and
+// each further item becomes a new child.
 #include "UML/Model/ParameterText.h"
 
 #include "MemDB/db.h"

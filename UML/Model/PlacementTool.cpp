@@ -1,3 +1,5 @@
+// Whether the armed kind may be placed in a container is read from the
+// metamodel's MetaEle rules (Parent, Name).
 #include "UML/Model/PlacementTool.h"
 
 #include "MemDB/ModelSchema.h"

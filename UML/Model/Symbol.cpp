@@ -1,3 +1,8 @@
+// The base handler's defaults (a shadowed box with its stereotype line and
+// text, hit by its box or its text box; default names from a counter per
+// metaclass; clamping to the page; the lines that follow a moved symbol), the
+// stereotype line, and the model's ID counters, whose reset also resets type
+// resolution and the expression checker.
 #include "UML/Model/Symbol.h"
 
 #include "MemDB/db.h"

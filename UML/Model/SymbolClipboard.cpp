@@ -1,3 +1,7 @@
+// The copy plans, renders and places the block, bitmap and picture on the
+// clipboard; the paste reads the block image by image in one undo group,
+// leaving out a symbol whose element no longer exists, and has each symbol's
+// prototype insert its copy.
 #include "UML/Model/SymbolClipboard.h"
 
 #include "MemDB/UndoLog.h"

@@ -1,3 +1,7 @@
+// The kKinds table of metaclass keys and the controller table, the registry
+// over them, and the cfg/meta.xml reader. A key without a class of its own
+// gets a plain CSymbol prototype with its row's category, shape and extension
+// tables; RegisterMetaclass puts a class in its place.
 #include "UML/Model/SymbolRegistry.h"
 
 #include "Controls/CommandImageList.h"

@@ -1,3 +1,6 @@
+// Deletions and moves keep the IDs they have visited, so a loop of owners or
+// attached lines ends; an element with an empty GUID is never matched to
+// symbols or users by it.
 #include "UML/Model/SymbolRows.h"
 
 #include "MemDB/db.h"

@@ -1,3 +1,6 @@
+// Drawing and measuring walk a text the same way, so a text measures as it
+// draws: lines break at "\n" (a "\r" is dropped) and step by the configured
+// font size, and an empty text measures two average characters by one line.
 #include "UML/Model/SymbolText.h"
 
 #include "Platform/Dc.h"

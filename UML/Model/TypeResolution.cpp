@@ -1,3 +1,6 @@
+// The relationship cache is dropped whenever the element table's change count
+// moves; the GUIDs of the import and access stereotypes are looked up when
+// first needed and forgotten when the model counters are reset.
 #include "UML/Model/TypeResolution.h"
 
 #include "MemDB/ModelSchema.h"
