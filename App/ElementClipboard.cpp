@@ -1,3 +1,7 @@
+// A paste goes under the target in one undo group, refused on a read-only
+// target other than the model root. Each copy loses its File and its selected
+// and read-only bits and takes its category from its prototype, so a copied
+// unit root joins the target's unit.
 #include "App/ElementClipboard.h"
 
 #include "File/ModifiedUnits.h"

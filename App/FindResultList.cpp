@@ -1,3 +1,6 @@
+// A hit is a row whose Name (element mode) or Text (diagram mode) contains the
+// search text, by the engine's "in" condition; in element mode an element
+// whose metaclass has no icon in the registry is counted but not listed.
 #include "App/FindResultList.h"
 
 #include "App/MainFrm.h"

@@ -1,3 +1,7 @@
+// A target is "file::topic", the topic "/Index.htm" when none is given. The
+// contents come from the first ".hhc" at the archive's top level, and the
+// browser reads every page and picture through the archive
+// (File/ChmArchive.h).
 #include "App/HelpViewer.h"
 
 #include "App/HelpContents.h"

@@ -1,3 +1,10 @@
+// The main window's making: the model database opened and closed with it, the
+// symbol classes and the metamodel registered before the frame is created (a
+// metamodel that does not load fails the window), the bars, the menu and the
+// hooks by which the lower layers reach the shell; and the symbol toolbar,
+// filled from the metamodel's rules for the shown diagram's kind. Commands,
+// menus and panes are in MainFrmCommands.cpp, MainFrmMenus.cpp and
+// MainFrmPanes.cpp.
 #include "App/MainFrm.h"
 
 #include "App/ScriptSeam.h"

@@ -1,3 +1,7 @@
+// The rows of both grids come from tables (kDiagramRows, kChmRows) filled and
+// read back in one order. On OK a value outside its bounds (the page size, the
+// help window's placement) is refused with a Messages line and the value in
+// force is kept.
 #include "App/OptionsDlg.h"
 
 #include "App/ShellServices.h"

@@ -1,3 +1,5 @@
+// The predefined unit's file in the program folder counts as one of the
+// project's files.
 #include "App/ProjectFiles.h"
 
 #include "File/ProjectStore.h"

@@ -1,3 +1,7 @@
+// A commit is refused whole, with a Messages line, while any row holds a
+// character no file can store; otherwise it is one undo group, the symbol's
+// rows applied before its element's, and a replaced stereotype drops the old
+// one's values and links the new one.
 #include "App/PropertyPane.h"
 
 #include "App/ShellServices.h"

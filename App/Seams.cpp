@@ -1,3 +1,6 @@
+// The defaults of the script and help seams (App/ScriptSeam.h,
+// App/HelpSeam.h): until a script host or help viewer is installed, each
+// request is a Messages line saying what was not done.
 #include "App/HelpSeam.h"
 #include "App/ScriptSeam.h"
 #include "App/ShellServices.h"

@@ -1,3 +1,5 @@
+// The metaclass filter lists every registered metaclass; in element mode only
+// those with a category (an MMC other than MMC_NONE).
 #include "App/SearchDlg.h"
 
 #include "Controls/CommandImageList.h"

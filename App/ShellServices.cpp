@@ -1,3 +1,5 @@
+// Also fills the symbol base's shell hooks with these services
+// (InstallShellHooks), so that the lower layers reach the shell through them.
 #include "App/ShellServices.h"
 
 #include "App/MainFrm.h"

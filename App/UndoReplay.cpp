@@ -1,3 +1,8 @@
+// After a replay every unit a replayed row touched is marked modified (a row's
+// owner key names its element, a symbol row its page), diagrams whose element
+// is gone close, and the view reopens its diagram when its page is gone. An
+// Undo that would pass over an unlogged change (Move Up, Move Down) is
+// refused.
 #include "App/UndoReplay.h"
 
 #include "App/MainFrm.h"

@@ -1,3 +1,7 @@
+// The view in one file: opening and painting (into a buffer the size of the
+// visible part), the caption strip, mouse and keys turned into page points for
+// the controller, auto-scroll, zoom, the Edit commands, printing and the text
+// editor's keys.
 #include "App/VexalView.h"
 
 #include "App/HelpSeam.h"

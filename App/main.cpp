@@ -1,3 +1,7 @@
+// The program's entry. The crash reporter starts before any other static
+// object; a call for the fatal-error box is served first; without a display
+// the run ends with a one-line reason; the script host is installed before the
+// application runs and its engine stopped after.
 #include "App/VexalApp.h"
 #include "CrashReport/CrashReporter.h"
 #include "Scripting/ScriptHost.h"
