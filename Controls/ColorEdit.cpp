@@ -1,3 +1,8 @@
+// The editor window's half: metrics and layout, painting, focus and input,
+// scrolling and the clipboard commands. Each painted line keeps a signature of
+// what it showed (its text and coloured segments), so a change repaints only
+// the visible lines that would now look different; a paint goes through an
+// off-screen buffer (Controls/BufferDC.h).
 #include "Controls/ColorEdit.h"
 
 #include "Controls/BufferDC.h"

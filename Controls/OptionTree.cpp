@@ -1,3 +1,7 @@
+// The grid window: the two fonts all grids share (made with the first grid,
+// deleted with the last), the row tree and its ids, focus and selection moves,
+// the divider, scrolling and the placement of the rows' editors. Painting and
+// input are the list window's (OptionTreeListWnd.cpp).
 #include "Controls/OptionTree.h"
 
 #include "Platform/Cursor.h"

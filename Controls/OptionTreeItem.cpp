@@ -1,3 +1,6 @@
+// What every row kind shares: selection, expansion, the edit protocol, editor
+// windows placed over and taken off the value column, and the drawing of the
+// label, expand box and grid lines.
 #include "Controls/OptionTreeItem.h"
 
 #include "Controls/OptionTree.h"

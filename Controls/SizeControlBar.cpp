@@ -1,3 +1,7 @@
+// The sizing bar's creation, its non-client area (sizable edges, hit tests, a
+// flicker-free paint), its layout, and the sharing of a dock row's length
+// among its bars. The edge drag is in SizeControlBarTrack.cpp, the saved sizes
+// in SizeControlBarState.cpp.
 #include "Controls/SizeControlBar.h"
 
 #include "Controls/SizeBarDockContext.h"
