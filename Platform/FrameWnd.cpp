@@ -1,3 +1,5 @@
+// The frame's making, layout, active view, command routing, keyboard table,
+// status-bar prompts and menu updates. The docking side is in FrameDock.cpp.
 #include "Platform/FrameWnd.h"
 
 #include "Platform/Menu.h"

@@ -1,3 +1,6 @@
+// The application's one printer (high resolution, kept for the whole run) and
+// the Print Setup command on Qt's page setup dialog, run through the dialog
+// hook.
 #include "Platform/DialogHook.h"
 #include "Platform/PrinterData.h"
 #include "Platform/WinApp.h"

@@ -1,3 +1,7 @@
+// The application object: its start before Qt's application exists, the
+// message loop and idle processing on Qt's event loop, the command line, the
+// document templates and the recent files. The profile is in Profile.cpp,
+// Print Setup in PrintSetup.cpp.
 #include "Platform/WinApp.h"
 
 #include "Platform/CString.h"
