@@ -1,3 +1,6 @@
+// The temporary file takes the replaced file's permissions, and the folder is
+// synced after the rename so that the rename itself is on the disk when the
+// save reports success.
 #include "Pub/AtomicSave.h"
 
 #include <cerrno>

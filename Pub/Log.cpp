@@ -1,3 +1,5 @@
+// A failure of severity 3 or more is headed by its source file, relative to
+// the source tree, and its line.
 #include "Pub/Log.h"
 
 #include "Platform/CString.h"
