@@ -1,3 +1,8 @@
+// Opening and closing an engine: the kernel objects of its database name
+// (process-local, or system-wide for the concurrent access modes), the mapping
+// and growth of the image, and a new image's first state. The engine that
+// creates the shared monitor checks the image, and recovers one left dirty by
+// a transaction that never ended from its committed root.
 #include "MemDB/dbEngine.h"
 
 #include <cerrno>
