@@ -1,3 +1,8 @@
+// The reporter's set-up, outside the handler: the log paths, installing and
+// removing the handlers (with the signal stacks and the thread and module
+// hooks that keep them current), the resolver's path, and the constructor of
+// the start-up object, which installs the reporter in XML mode. The handlers
+// are in CrashHandler.cpp, the record in CrashRecord.cpp.
 #include "CrashReport/CrashReporter.h"
 
 #include "CrashReport/CrashState.h"
