@@ -1,5 +1,5 @@
-// Also fills the symbol base's shell hooks with these services
-// (InstallShellHooks), so that the lower layers reach the shell through them.
+// InstallShellHooks points the symbol base's shell hooks at these services, so
+// that the lower layers reach the shell through them.
 #include "App/ShellServices.h"
 
 #include "App/MainFrm.h"
