@@ -1,7 +1,7 @@
-// The shared pens, brushes and fonts are made once and never destroyed. A
-// symbol colour of 0 or of the configured background draws with the shared
-// fill brush; any other colour swaps in a brush of its own for the symbol and
-// swaps the shared one back after it.
+// The shared pen, brush and font objects live for the whole run; a rebuild
+// replaces what they hold. A symbol colour of 0 or of the configured
+// background draws with the shared fill brush; any other colour swaps in a
+// brush of its own for the symbol and swaps the shared one back after it.
 #include "UML/Model/DrawResources.h"
 
 #include "Platform/Dc.h"
