@@ -57,12 +57,8 @@ bool Construct(JSContext* cx, unsigned argc, JS::Value* vp)
     return true;
 }
 
-bool OutputChm(JSContext* cx, unsigned argc, JS::Value* vp)
+bool OutputChm(JSContext* cx, const JS::CallArgs& args, ApplicationState&)
 {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    args.rval().setBoolean(false);
-    if (!HostThis<ApplicationState>(cx, args, kApplication))
-        return false;
     int32_t id;
     if (!ArgInt(cx, args, 0, id))
         return ScriptWarn(cx, "Model ID should be prompted");
@@ -107,12 +103,8 @@ bool CloseDiagramNative(JSContext* cx, unsigned argc, JS::Value* vp)
     return true;
 }
 
-bool OpenOrCreate(JSContext* cx, unsigned argc, JS::Value* vp, bool create)
+bool OpenOrCreate(JSContext* cx, const JS::CallArgs& args, bool create)
 {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    args.rval().setBoolean(false);
-    if (!HostThis<ApplicationState>(cx, args, kApplication))
-        return false;
     if (args.length() < 1)
         return ScriptWarn(cx, "Project file name should be prompted");
     std::string path;
@@ -125,16 +117,18 @@ bool OpenOrCreate(JSContext* cx, unsigned argc, JS::Value* vp, bool create)
     return true;
 }
 
-bool OpenProjectNative(JSContext* cx, unsigned argc, JS::Value* vp) { return OpenOrCreate(cx, argc, vp, false); }
-
-bool NewProjectNative(JSContext* cx, unsigned argc, JS::Value* vp) { return OpenOrCreate(cx, argc, vp, true); }
-
-bool CloseProjectNative(JSContext* cx, unsigned argc, JS::Value* vp)
+bool OpenProjectNative(JSContext* cx, const JS::CallArgs& args, ApplicationState&)
 {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    args.rval().setBoolean(false);
-    if (!HostThis<ApplicationState>(cx, args, kApplication))
-        return false;
+    return OpenOrCreate(cx, args, false);
+}
+
+bool NewProjectNative(JSContext* cx, const JS::CallArgs& args, ApplicationState&)
+{
+    return OpenOrCreate(cx, args, true);
+}
+
+bool CloseProjectNative(JSContext*, const JS::CallArgs& args, ApplicationState&)
+{
     CMainFrame* frame = GetMainFrame();
     if (!frame)
         return false;
@@ -142,12 +136,8 @@ bool CloseProjectNative(JSContext* cx, unsigned argc, JS::Value* vp)
     return true;
 }
 
-bool SaveProjectNative(JSContext* cx, unsigned argc, JS::Value* vp)
+bool SaveProjectNative(JSContext*, const JS::CallArgs& args, ApplicationState&)
 {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    args.rval().setBoolean(false);
-    if (!HostThis<ApplicationState>(cx, args, kApplication))
-        return false;
     CMainFrame* frame = GetMainFrame();
     if (!frame)
         return false;
@@ -204,14 +194,14 @@ const HostProperty kProperties[] = {
 };
 
 const JSFunctionSpec kMethods[] = {
-    JS_FN("outputCHM", HostNative<OutputChm>, 1, 0),
+    JS_FN("outputCHM", (HostMethod<ApplicationState, kApplication, OutputChm>), 1, 0),
     JS_FN("refreshModelTree", HostNative<RefreshModelTreeNative>, 0, 0),
     JS_FN("refreshDiagram", HostNative<RefreshDiagramNative>, 0, 0),
     JS_FN("closeDiagram", HostNative<CloseDiagramNative>, 0, 0),
-    JS_FN("openProject", HostNative<OpenProjectNative>, 1, 0),
-    JS_FN("newProject", HostNative<NewProjectNative>, 1, 0),
-    JS_FN("closeProject", HostNative<CloseProjectNative>, 0, 0),
-    JS_FN("saveProject", HostNative<SaveProjectNative>, 0, 0),
+    JS_FN("openProject", (HostMethod<ApplicationState, kApplication, OpenProjectNative>), 1, 0),
+    JS_FN("newProject", (HostMethod<ApplicationState, kApplication, NewProjectNative>), 1, 0),
+    JS_FN("closeProject", (HostMethod<ApplicationState, kApplication, CloseProjectNative>), 0, 0),
+    JS_FN("saveProject", (HostMethod<ApplicationState, kApplication, SaveProjectNative>), 0, 0),
     JS_FS_END,
 };
 

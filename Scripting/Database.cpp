@@ -90,81 +90,57 @@ std::vector<uint32_t> SelectIds(const std::string& condition)
 
 // A condition the engine rejects throws; HostNative makes its message a
 // warning, and the selection stays as it was.
-bool Query(JSContext* cx, unsigned argc, JS::Value* vp, bool inModel)
+bool Query(JSContext* cx, const JS::CallArgs& args, DatabaseState& db, bool inModel)
 {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
     args.rval().setInt32(0);
-    auto* db = HostThis<DatabaseState>(cx, args, kDatabase);
-    if (!db)
-        return false;
     std::string condition;
     if (!ArgText(cx, args, 0, condition))
         return ScriptWarn(cx, "Condition should be prompted");
-    db->ids = inModel ? SelectIds<ModelT>(condition) : SelectIds<SymbolT>(condition);
-    db->isQueryInModel = inModel;
-    db->curPosition = 0;
-    args.rval().setInt32(Number(*db));
+    db.ids = inModel ? SelectIds<ModelT>(condition) : SelectIds<SymbolT>(condition);
+    db.isQueryInModel = inModel;
+    db.curPosition = 0;
+    args.rval().setInt32(Number(db));
     return true;
 }
 
-bool QueryModel(JSContext* cx, unsigned argc, JS::Value* vp) { return Query(cx, argc, vp, true); }
+bool QueryModel(JSContext* cx, const JS::CallArgs& args, DatabaseState& db) { return Query(cx, args, db, true); }
 
-bool QuerySymbol(JSContext* cx, unsigned argc, JS::Value* vp) { return Query(cx, argc, vp, false); }
+bool QuerySymbol(JSContext* cx, const JS::CallArgs& args, DatabaseState& db) { return Query(cx, args, db, false); }
 
-bool Reset(JSContext* cx, unsigned argc, JS::Value* vp)
+bool Reset(JSContext*, const JS::CallArgs& args, DatabaseState& db)
 {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    args.rval().setBoolean(false);
-    auto* db = HostThis<DatabaseState>(cx, args, kDatabase);
-    if (!db)
-        return false;
-    db->ids.clear();
-    db->ids.shrink_to_fit();
-    db->isQueryInModel = false;
-    db->curPosition = 0;
+    db.ids.clear();
+    db.ids.shrink_to_fit();
+    db.isQueryInModel = false;
+    db.curPosition = 0;
     args.rval().setBoolean(true);
     return true;
 }
 
-bool NextRecorder(JSContext* cx, unsigned argc, JS::Value* vp)
+bool NextRecorder(JSContext*, const JS::CallArgs& args, DatabaseState& db)
 {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    args.rval().setBoolean(false);
-    auto* db = HostThis<DatabaseState>(cx, args, kDatabase);
-    if (!db)
-        return false;
-    if (db->curPosition < Number(*db) - 1) {
-        ++db->curPosition;
+    if (db.curPosition < Number(db) - 1) {
+        ++db.curPosition;
         args.rval().setBoolean(true);
     }
     return true;
 }
 
-bool GotoRecorder(JSContext* cx, unsigned argc, JS::Value* vp)
+bool GotoRecorder(JSContext* cx, const JS::CallArgs& args, DatabaseState& db)
 {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    args.rval().setBoolean(false);
-    auto* db = HostThis<DatabaseState>(cx, args, kDatabase);
-    if (!db)
-        return false;
     int32_t index;
     if (!ArgWholeInt(cx, args, 0, index))
         index = 0;
-    if (index >= 0 && index < Number(*db)) {
-        db->curPosition = index;
+    if (index >= 0 && index < Number(db)) {
+        db.curPosition = index;
         args.rval().setBoolean(true);
     }
     return true;
 }
 
-bool IsLastRecorder(JSContext* cx, unsigned argc, JS::Value* vp)
+bool IsLastRecorder(JSContext*, const JS::CallArgs& args, DatabaseState& db)
 {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    args.rval().setBoolean(false);
-    auto* db = HostThis<DatabaseState>(cx, args, kDatabase);
-    if (!db)
-        return false;
-    args.rval().setBoolean(Number(*db) > 0 && Number(*db) == db->curPosition + 1);
+    args.rval().setBoolean(Number(db) > 0 && Number(db) == db.curPosition + 1);
     return true;
 }
 
@@ -207,33 +183,24 @@ bool SymbolColumn(uint32_t oid, const char* column, std::string& text)
                      text);
 }
 
-bool GetColumn(JSContext* cx, unsigned argc, JS::Value* vp)
+bool GetColumn(JSContext* cx, const JS::CallArgs& args, DatabaseState& db)
 {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
     args.rval().setNull();
-    auto* db = HostThis<DatabaseState>(cx, args, kDatabase);
-    if (!db)
-        return false;
-    if (db->ids.empty())
+    if (db.ids.empty())
         return true;
     std::string column;
     if (!ArgText(cx, args, 0, column))
         return ScriptWarn(cx, "Column name should be prompted");
-    const uint32_t oid = db->ids[size_t(db->curPosition)];
+    const uint32_t oid = db.ids[size_t(db.curPosition)];
     std::string text;
-    const bool found = db->isQueryInModel ? ElementColumn(oid, column.c_str(), text)
-                                          : SymbolColumn(oid, column.c_str(), text);
+    const bool found = db.isQueryInModel ? ElementColumn(oid, column.c_str(), text)
+                                         : SymbolColumn(oid, column.c_str(), text);
     return !found || SetText(cx, args.rval(), text);
 }
 
 // Pairs whole: a last name without its value is left out.
-bool SetColumn(JSContext* cx, unsigned argc, JS::Value* vp)
+bool SetColumn(JSContext* cx, const JS::CallArgs& args, DatabaseState& db)
 {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    args.rval().setBoolean(false);
-    auto* db = HostThis<DatabaseState>(cx, args, kDatabase);
-    if (!db)
-        return false;
     if (args.length() < 2)
         return ScriptWarn(cx, "Column name and value should be prompted");
     std::vector<std::string> pairs(args.length() & ~1u);
@@ -245,7 +212,7 @@ bool SetColumn(JSContext* cx, unsigned argc, JS::Value* vp)
         if (HoldsForbiddenXmlChar(pairs[i].c_str()))
             return Refuse(cx, "The value of " + pairs[i - 1] + " holds a control character; nothing is set");
     }
-    db->columns.insert(db->columns.end(), pairs.begin(), pairs.end());
+    db.columns.insert(db.columns.end(), pairs.begin(), pairs.end());
     args.rval().setBoolean(true);
     return true;
 }
@@ -287,14 +254,10 @@ bool ArgMetaclass(JSContext* cx, const JS::CallArgs& args, CSymbol*& prototype)
     return true;
 }
 
-bool Insert(JSContext* cx, unsigned argc, JS::Value* vp, bool element)
+bool Insert(JSContext* cx, const JS::CallArgs& args, DatabaseState& db, bool element)
 {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
     args.rval().setInt32(0);
-    auto* db = HostThis<DatabaseState>(cx, args, kDatabase);
-    if (!db)
-        return false;
-    if (db->columns.empty())
+    if (db.columns.empty())
         return ScriptWarn(cx, "No column has been set");
     if (args.length() < 1)
         return ScriptWarn(cx, "Meta name should be prompted");
@@ -304,29 +267,24 @@ bool Insert(JSContext* cx, unsigned argc, JS::Value* vp, bool element)
     CSymbol* prototype = nullptr;
     if (!ArgMetaclass(cx, args, prototype))
         return false;
-    const ColumnValueList pairs = QueuedPairs(*db);
+    const ColumnValueList pairs = QueuedPairs(db);
     if (!element && !BoxOnPage(SymbolT(), pairs)) {
-        db->columns.clear();
+        db.columns.clear();
         return Refuse(cx, kOffPage);
     }
     const int id = element ? prototype->InsertElementFields(pairs) : prototype->InsertSymbolFields(pairs);
-    db->columns.clear();
+    db.columns.clear();
     args.rval().setInt32(id);
     return true;
 }
 
-bool InsertModel(JSContext* cx, unsigned argc, JS::Value* vp) { return Insert(cx, argc, vp, true); }
+bool InsertModel(JSContext* cx, const JS::CallArgs& args, DatabaseState& db) { return Insert(cx, args, db, true); }
 
-bool InsertSymbol(JSContext* cx, unsigned argc, JS::Value* vp) { return Insert(cx, argc, vp, false); }
+bool InsertSymbol(JSContext* cx, const JS::CallArgs& args, DatabaseState& db) { return Insert(cx, args, db, false); }
 
-bool UpdateModel(JSContext* cx, unsigned argc, JS::Value* vp)
+bool UpdateModel(JSContext* cx, const JS::CallArgs& args, DatabaseState& db)
 {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    args.rval().setBoolean(false);
-    auto* db = HostThis<DatabaseState>(cx, args, kDatabase);
-    if (!db)
-        return false;
-    if (db->columns.empty())
+    if (db.columns.empty())
         return ScriptWarn(cx, "No column has been set");
     if (args.length() < 2)
         return ScriptWarn(cx, "Meta name and model id should be prompted");
@@ -336,47 +294,37 @@ bool UpdateModel(JSContext* cx, unsigned argc, JS::Value* vp)
     int32_t id;
     if (!ArgWholeInt(cx, args, 1, id) || id < 0)
         return ScriptWarn(cx, "Invalid model id");
-    const bool updated = prototype->UpdateElementFields(id, QueuedPairs(*db));
-    db->columns.clear();
+    const bool updated = prototype->UpdateElementFields(id, QueuedPairs(db));
+    db.columns.clear();
     args.rval().setBoolean(updated);
     return true;
 }
 
-bool UpdateSymbol(JSContext* cx, unsigned argc, JS::Value* vp)
+bool UpdateSymbol(JSContext* cx, const JS::CallArgs& args, DatabaseState& db)
 {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    args.rval().setBoolean(false);
-    auto* db = HostThis<DatabaseState>(cx, args, kDatabase);
-    if (!db)
-        return false;
-    if (db->columns.empty())
+    if (db.columns.empty())
         return ScriptWarn(cx, "No column has been set");
     if (args.length() < 1)
         return ScriptWarn(cx, "Symbol id should be prompted");
     int32_t id;
     if (!ArgWholeInt(cx, args, 0, id) || id < 0)
         return ScriptWarn(cx, "Invalid symbol id");
-    const ColumnValueList pairs = QueuedPairs(*db);
+    const ColumnValueList pairs = QueuedPairs(db);
     dbTypedCursor<SymbolT> current(&SymbolT::TableInfo);
     if (current.SelectByKey("ID", id) > 0 && !BoxOnPage(*current.GetRecord(), pairs)) {
-        db->columns.clear();
+        db.columns.clear();
         return Refuse(cx, kOffPage);
     }
     const bool updated = UpdateSymbolFields(id, pairs);
-    db->columns.clear();
+    db.columns.clear();
     args.rval().setBoolean(updated);
     return true;
 }
 
-bool ToString(JSContext* cx, unsigned argc, JS::Value* vp)
+bool ToString(JSContext* cx, const JS::CallArgs& args, DatabaseState& db)
 {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    args.rval().setBoolean(false);
-    auto* db = HostThis<DatabaseState>(cx, args, kDatabase);
-    if (!db)
-        return false;
     CString text;
-    text.Format("JSDatabase:total %d,current %d", Number(*db), db->curPosition);
+    text.Format("JSDatabase:total %d,current %d", Number(db), db.curPosition);
     if (!SetText(cx, args.rval(), text.GetString()))
         return ScriptWarn(cx, "Failed to copy string");
     return true;
@@ -497,19 +445,19 @@ const HostProperty kProperties[] = {
 };
 
 const JSFunctionSpec kMethods[] = {
-    JS_FN("queryModel", HostNative<QueryModel>, 1, 0),
-    JS_FN("querySymbol", HostNative<QuerySymbol>, 1, 0),
-    JS_FN("reset", HostNative<Reset>, 0, 0),
-    JS_FN("nextRecorder", HostNative<NextRecorder>, 0, 0),
-    JS_FN("gotoRecorder", HostNative<GotoRecorder>, 1, 0),
-    JS_FN("isLastRecorder", HostNative<IsLastRecorder>, 0, 0),
-    JS_FN("getColumn", HostNative<GetColumn>, 1, 0),
-    JS_FN("setColumn", HostNative<SetColumn>, 2, 0),
-    JS_FN("insertModel", HostNative<InsertModel>, 1, 0),
-    JS_FN("updateModel", HostNative<UpdateModel>, 2, 0),
-    JS_FN("insertSymbol", HostNative<InsertSymbol>, 1, 0),
-    JS_FN("updateSymbol", HostNative<UpdateSymbol>, 1, 0),
-    JS_FN("toString", HostNative<ToString>, 0, 0),
+    JS_FN("queryModel", (HostMethod<DatabaseState, kDatabase, QueryModel>), 1, 0),
+    JS_FN("querySymbol", (HostMethod<DatabaseState, kDatabase, QuerySymbol>), 1, 0),
+    JS_FN("reset", (HostMethod<DatabaseState, kDatabase, Reset>), 0, 0),
+    JS_FN("nextRecorder", (HostMethod<DatabaseState, kDatabase, NextRecorder>), 0, 0),
+    JS_FN("gotoRecorder", (HostMethod<DatabaseState, kDatabase, GotoRecorder>), 1, 0),
+    JS_FN("isLastRecorder", (HostMethod<DatabaseState, kDatabase, IsLastRecorder>), 0, 0),
+    JS_FN("getColumn", (HostMethod<DatabaseState, kDatabase, GetColumn>), 1, 0),
+    JS_FN("setColumn", (HostMethod<DatabaseState, kDatabase, SetColumn>), 2, 0),
+    JS_FN("insertModel", (HostMethod<DatabaseState, kDatabase, InsertModel>), 1, 0),
+    JS_FN("updateModel", (HostMethod<DatabaseState, kDatabase, UpdateModel>), 2, 0),
+    JS_FN("insertSymbol", (HostMethod<DatabaseState, kDatabase, InsertSymbol>), 1, 0),
+    JS_FN("updateSymbol", (HostMethod<DatabaseState, kDatabase, UpdateSymbol>), 1, 0),
+    JS_FN("toString", (HostMethod<DatabaseState, kDatabase, ToString>), 0, 0),
     JS_FS_END,
 };
 

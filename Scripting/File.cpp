@@ -309,150 +309,122 @@ bool Construct(JSContext* cx, unsigned argc, JS::Value* vp)
     return true;
 }
 
-bool Open(JSContext* cx, unsigned argc, JS::Value* vp)
+bool Open(JSContext* cx, const JS::CallArgs& args, ScriptFile& f)
 {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    args.rval().setBoolean(false);
-    ScriptFile* f = HostThis<ScriptFile>(cx, args, kFile);
-    if (!f)
-        return false;
-    if (f->IsOpen()) {
-        ScriptWarn(cx, "File " + f->Path() + " is already open, we will close it and reopen, proceeding");
-        const FileResult closed = f->Close();
+    if (f.IsOpen()) {
+        ScriptWarn(cx, "File " + f.Path() + " is already open, we will close it and reopen, proceeding");
+        const FileResult closed = f.Close();
         if (!closed.Ok())
             return ReportFileFailure(cx, closed);
     }
     std::string path;
     if (!ArgPath(cx, args, 0, path))
         return Fail(cx, FileErrPathNotText, ArgShown(cx, args, 0));
-    f->SetPath(path);
+    f.SetPath(path);
     std::string mode;
     if (!ArgText(cx, args, 1, mode))
         return Fail(cx, FileErrOpenPathNotText, path);
-    const FileResult opened = f->Open(ScriptFile::ParseMode(mode));
+    const FileResult opened = f.Open(ScriptFile::ParseMode(mode));
     if (!opened.Ok())
         return ReportFileFailure(cx, opened);
     args.rval().setBoolean(true);
     return true;
 }
 
-bool Close(JSContext* cx, unsigned argc, JS::Value* vp)
+bool Close(JSContext* cx, const JS::CallArgs& args, ScriptFile& f)
 {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    args.rval().setBoolean(false);
-    ScriptFile* f = HostThis<ScriptFile>(cx, args, kFile);
-    if (!f)
-        return false;
-    if (!f->IsOpen())
-        return ScriptWarn(cx, "File " + f->Path() + " is not open, can't close it, proceeding");
-    const FileResult closed = f->Close();
+    if (!f.IsOpen())
+        return ScriptWarn(cx, "File " + f.Path() + " is not open, can't close it, proceeding");
+    const FileResult closed = f.Close();
     if (!closed.Ok())
         return ReportFileFailure(cx, closed);
     args.rval().setBoolean(true);
     return true;
 }
 
-bool CopyTo(JSContext* cx, unsigned argc, JS::Value* vp)
+bool CopyTo(JSContext* cx, const JS::CallArgs& args, ScriptFile& f)
 {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    args.rval().setBoolean(false);
-    ScriptFile* f = HostThis<ScriptFile>(cx, args, kFile);
-    if (!f || !OneArgument(cx, args, "copyTo") || !ForReading(cx, *f, "copyTo"))
+    if (!OneArgument(cx, args, "copyTo") || !ForReading(cx, f, "copyTo"))
         return false;
     std::string dest;
     if (!ArgPath(cx, args, 0, dest))
         return Fail(cx, FileErrPathNotText, ArgShown(cx, args, 0));
-    const FileResult copied = f->CopyTo(dest);
+    const FileResult copied = f.CopyTo(dest);
     if (!copied.Ok())
         return ReportFileFailure(cx, copied);
     args.rval().setBoolean(true);
     return true;
 }
 
-bool RenameTo(JSContext* cx, unsigned argc, JS::Value* vp)
+bool RenameTo(JSContext* cx, const JS::CallArgs& args, ScriptFile& f)
 {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    args.rval().setBoolean(false);
-    ScriptFile* f = HostThis<ScriptFile>(cx, args, kFile);
-    if (!f || !OneArgument(cx, args, "renameTo"))
+    if (!OneArgument(cx, args, "renameTo"))
         return false;
-    if (f->IsOpen())
+    if (f.IsOpen())
         return Fail(cx, FileErrMustBeClosed, "renameTo");
     std::string dest;
     if (!ArgPath(cx, args, 0, dest))
         return Fail(cx, FileErrPathNotText, ArgShown(cx, args, 0));
-    const FileResult renamed = f->RenameTo(dest);
+    const FileResult renamed = f.RenameTo(dest);
     if (!renamed.Ok())
         return ReportFileFailure(cx, renamed);
     args.rval().setBoolean(true);
     return true;
 }
 
-bool Flush(JSContext* cx, unsigned argc, JS::Value* vp)
+bool Flush(JSContext*, const JS::CallArgs& args, ScriptFile& f)
 {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
     args.rval().setUndefined();
-    ScriptFile* f = HostThis<ScriptFile>(cx, args, kFile);
-    if (!f)
-        return false;
-    f->Flush();
+    f.Flush();
     return true;
 }
 
-bool Seek(JSContext* cx, unsigned argc, JS::Value* vp)
+bool Seek(JSContext* cx, const JS::CallArgs& args, ScriptFile& f)
 {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
     args.rval().setInt32(0);
-    ScriptFile* f = HostThis<ScriptFile>(cx, args, kFile);
-    if (!f || !OneArgument(cx, args, "seek") || !ForReading(cx, *f, "seek"))
+    if (!OneArgument(cx, args, "seek") || !ForReading(cx, f, "seek"))
         return false;
     int32_t count;
     if (!ArgWholeInt(cx, args, 0, count))
         return Fail(cx, FileErrNotNumber, "seek", ArgShown(cx, args, 0));
-    if (!f->HasRandomAccess())
-        return Fail(cx, FileErrNoRandomAccess, f->Path());
-    if (IsFolder(*f))
+    if (!f.HasRandomAccess())
+        return Fail(cx, FileErrNoRandomAccess, f.Path());
+    if (IsFolder(f))
         return ScriptWarn(cx, "Seek on directories is not supported, proceeding");
-    return f->Seek(count) || Fail(cx, FileErrOperation, "seek", f->Path());
+    return f.Seek(count) || Fail(cx, FileErrOperation, "seek", f.Path());
 }
 
-bool Read(JSContext* cx, unsigned argc, JS::Value* vp)
+bool Read(JSContext* cx, const JS::CallArgs& args, ScriptFile& f)
 {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
     args.rval().setNull();
-    ScriptFile* f = HostThis<ScriptFile>(cx, args, kFile);
-    if (!f || !OneArgument(cx, args, "read") || !ForReading(cx, *f, "read"))
+    if (!OneArgument(cx, args, "read") || !ForReading(cx, f, "read"))
         return false;
     int32_t count;
     if (!ArgWholeInt(cx, args, 0, count))
         return Fail(cx, FileErrNotNumber, "read", ArgShown(cx, args, 0));
     std::u16string text;
-    return f->Read(count, text) && SetChars(cx, args.rval(), text);
+    return f.Read(count, text) && SetChars(cx, args.rval(), text);
 }
 
-bool ReadLn(JSContext* cx, unsigned argc, JS::Value* vp)
+bool ReadLn(JSContext* cx, const JS::CallArgs& args, ScriptFile& f)
 {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
     args.rval().setNull();
-    ScriptFile* f = HostThis<ScriptFile>(cx, args, kFile);
-    if (!f || !ForReading(cx, *f, "readln"))
+    if (!ForReading(cx, f, "readln"))
         return false;
     std::u16string line;
-    return !f->ReadLine(line) || SetChars(cx, args.rval(), line);
+    return !f.ReadLine(line) || SetChars(cx, args.rval(), line);
 }
 
-bool ReadAll(JSContext* cx, unsigned argc, JS::Value* vp)
+bool ReadAll(JSContext* cx, const JS::CallArgs& args, ScriptFile& f)
 {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    ScriptFile* f = HostThis<ScriptFile>(cx, args, kFile);
-    if (!f || !ForReading(cx, *f, "readAll"))
+    if (!ForReading(cx, f, "readAll"))
         return false;
     JS::RootedObject lines(cx, JS::NewArrayObject(cx, 0));
     if (!lines)
         return false;
     std::u16string line;
     JS::RootedValue value(cx);
-    for (uint32_t i = 0; f->ReadLine(line); ++i) {
+    for (uint32_t i = 0; f.ReadLine(line); ++i) {
         if (!SetChars(cx, &value, line) || !JS_SetElement(cx, lines, i, value))
             return false;
     }
@@ -474,27 +446,27 @@ bool WriteValues(JSContext* cx, ScriptFile& f, const JS::HandleValueArray& value
     return ended.Ok() || ReportFileFailure(cx, ended);
 }
 
-bool WriteNative(JSContext* cx, unsigned argc, JS::Value* vp, bool lineEnd, const char* op)
+bool WriteNative(JSContext* cx, const JS::CallArgs& args, ScriptFile& f, bool lineEnd, const char* op)
 {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    args.rval().setBoolean(false);
-    ScriptFile* f = HostThis<ScriptFile>(cx, args, kFile);
-    if (!f || !ForWriting(cx, *f, op) || !WriteValues(cx, *f, args, lineEnd))
+    if (!ForWriting(cx, f, op) || !WriteValues(cx, f, args, lineEnd))
         return false;
     args.rval().setBoolean(true);
     return true;
 }
 
-bool Write(JSContext* cx, unsigned argc, JS::Value* vp) { return WriteNative(cx, argc, vp, false, "write"); }
-
-bool WriteLn(JSContext* cx, unsigned argc, JS::Value* vp) { return WriteNative(cx, argc, vp, true, "writeln"); }
-
-bool WriteAll(JSContext* cx, unsigned argc, JS::Value* vp)
+bool Write(JSContext* cx, const JS::CallArgs& args, ScriptFile& f)
 {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    args.rval().setBoolean(false);
-    ScriptFile* f = HostThis<ScriptFile>(cx, args, kFile);
-    if (!f || !OneArgument(cx, args, "writeAll") || !ForWriting(cx, *f, "writeAll"))
+    return WriteNative(cx, args, f, false, "write");
+}
+
+bool WriteLn(JSContext* cx, const JS::CallArgs& args, ScriptFile& f)
+{
+    return WriteNative(cx, args, f, true, "writeln");
+}
+
+bool WriteAll(JSContext* cx, const JS::CallArgs& args, ScriptFile& f)
+{
+    if (!OneArgument(cx, args, "writeAll") || !ForWriting(cx, f, "writeAll"))
         return false;
     bool isArray = false;
     if (!JS::IsArrayObject(cx, args[0], &isArray) || !isArray)
@@ -505,25 +477,21 @@ bool WriteAll(JSContext* cx, unsigned argc, JS::Value* vp)
         return false;
     JS::RootedValue element(cx);
     for (uint32_t i = 0; i < length; ++i) {
-        if (!JS_GetElement(cx, array, i, &element) || !WriteValues(cx, *f, JS::HandleValueArray(element), true))
+        if (!JS_GetElement(cx, array, i, &element) || !WriteValues(cx, f, JS::HandleValueArray(element), true))
             return false;
     }
     args.rval().setBoolean(true);
     return true;
 }
 
-bool ToStringNative(JSContext* cx, unsigned argc, JS::Value* vp)
+bool ToStringNative(JSContext* cx, const JS::CallArgs& args, ScriptFile& f)
 {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    ScriptFile* f = HostThis<ScriptFile>(cx, args, kFile);
-    return f && SetText(cx, args.rval(), f->Path());
+    return SetText(cx, args.rval(), f.Path());
 }
 
-bool ToUrl(JSContext* cx, unsigned argc, JS::Value* vp)
+bool ToUrl(JSContext* cx, const JS::CallArgs& args, ScriptFile& f)
 {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    ScriptFile* f = HostThis<ScriptFile>(cx, args, kFile);
-    return f && SetText(cx, args.rval(), FileUrl(f->Path()));
+    return SetText(cx, args.rval(), FileUrl(f.Path()));
 }
 
 const JSClassOps kFileOps = {
@@ -535,20 +503,20 @@ const JSClass kFileClass = {
 };
 
 const JSFunctionSpec kMethods[] = {
-    JS_FN("open", HostNative<Open>, 2, 0),
-    JS_FN("close", HostNative<Close>, 0, 0),
-    JS_FN("copyTo", HostNative<CopyTo>, 0, 0),
-    JS_FN("renameTo", HostNative<RenameTo>, 1, 0),
-    JS_FN("flush", HostNative<Flush>, 0, 0),
-    JS_FN("seek", HostNative<Seek>, 1, 0),
-    JS_FN("read", HostNative<Read>, 0, 0),
-    JS_FN("readln", HostNative<ReadLn>, 0, 0),
-    JS_FN("readAll", HostNative<ReadAll>, 1, 0),
-    JS_FN("write", HostNative<Write>, 1, 0),
-    JS_FN("writeln", HostNative<WriteLn>, 1, 0),
-    JS_FN("writeAll", HostNative<WriteAll>, 0, 0),
-    JS_FN("toString", HostNative<ToStringNative>, 0, 0),
-    JS_FN("toURL", HostNative<ToUrl>, 0, 0),
+    JS_FN("open", (HostMethod<ScriptFile, kFile, Open>), 2, 0),
+    JS_FN("close", (HostMethod<ScriptFile, kFile, Close>), 0, 0),
+    JS_FN("copyTo", (HostMethod<ScriptFile, kFile, CopyTo>), 0, 0),
+    JS_FN("renameTo", (HostMethod<ScriptFile, kFile, RenameTo>), 1, 0),
+    JS_FN("flush", (HostMethod<ScriptFile, kFile, Flush>), 0, 0),
+    JS_FN("seek", (HostMethod<ScriptFile, kFile, Seek>), 1, 0),
+    JS_FN("read", (HostMethod<ScriptFile, kFile, Read>), 0, 0),
+    JS_FN("readln", (HostMethod<ScriptFile, kFile, ReadLn>), 0, 0),
+    JS_FN("readAll", (HostMethod<ScriptFile, kFile, ReadAll>), 1, 0),
+    JS_FN("write", (HostMethod<ScriptFile, kFile, Write>), 1, 0),
+    JS_FN("writeln", (HostMethod<ScriptFile, kFile, WriteLn>), 1, 0),
+    JS_FN("writeAll", (HostMethod<ScriptFile, kFile, WriteAll>), 0, 0),
+    JS_FN("toString", (HostMethod<ScriptFile, kFile, ToStringNative>), 0, 0),
+    JS_FN("toURL", (HostMethod<ScriptFile, kFile, ToUrl>), 0, 0),
     JS_FS_END,
 };
 

@@ -30,65 +30,44 @@ bool Construct(JSContext* cx, unsigned argc, JS::Value* vp)
     return true;
 }
 
-bool FindFile(JSContext* cx, unsigned argc, JS::Value* vp)
+bool FindFile(JSContext* cx, const JS::CallArgs& args, FinderState& state)
 {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    args.rval().setBoolean(false);
-    FinderState* state = HostThis<FinderState>(cx, args, kFileFinder);
-    if (!state)
-        return false;
     if (args.length() < 1)
         return ScriptWarn(cx, "Project file name should be prompted");
     std::string pattern;
     if (!ArgText(cx, args, 0, pattern))
         return ScriptWarn(cx, "Invalid project name");
-    state->hasMatch = false;
-    state->searching = pattern.find('\0') == std::string::npos && state->find.FindFile(pattern.c_str());
-    args.rval().setBoolean(state->searching);
+    state.hasMatch = false;
+    state.searching = pattern.find('\0') == std::string::npos && state.find.FindFile(pattern.c_str());
+    args.rval().setBoolean(state.searching);
     return true;
 }
 
-bool FindNext(JSContext* cx, unsigned argc, JS::Value* vp)
+bool FindNext(JSContext*, const JS::CallArgs& args, FinderState& state)
 {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    FinderState* state = HostThis<FinderState>(cx, args, kFileFinder);
-    if (!state)
-        return false;
-    state->hasMatch = state->searching;
-    args.rval().setBoolean(state->searching && state->find.FindNextFile());
+    state.hasMatch = state.searching;
+    args.rval().setBoolean(state.searching && state.find.FindNextFile());
     return true;
 }
 
-bool IsDirectory(JSContext* cx, unsigned argc, JS::Value* vp)
+bool IsDirectory(JSContext*, const JS::CallArgs& args, FinderState& state)
 {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    FinderState* state = HostThis<FinderState>(cx, args, kFileFinder);
-    if (!state)
-        return false;
-    args.rval().setBoolean(state->hasMatch && state->find.IsDirectory());
+    args.rval().setBoolean(state.hasMatch && state.find.IsDirectory());
     return true;
 }
 
-bool IsDots(JSContext* cx, unsigned argc, JS::Value* vp)
+bool IsDots(JSContext*, const JS::CallArgs& args, FinderState& state)
 {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    FinderState* state = HostThis<FinderState>(cx, args, kFileFinder);
-    if (!state)
-        return false;
-    args.rval().setBoolean(state->hasMatch && state->find.IsDots());
+    args.rval().setBoolean(state.hasMatch && state.find.IsDots());
     return true;
 }
 
-bool NameOf(JSContext* cx, unsigned argc, JS::Value* vp, bool fullPath)
+bool NameOf(JSContext* cx, const JS::CallArgs& args, FinderState& state, bool fullPath)
 {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
     args.rval().setNull();
-    FinderState* state = HostThis<FinderState>(cx, args, kFileFinder);
-    if (!state)
-        return false;
-    if (!state->hasMatch)
+    if (!state.hasMatch)
         return true;
-    const CString name = fullPath ? state->find.GetFilePath() : state->find.GetFileName();
+    const CString name = fullPath ? state.find.GetFilePath() : state.find.GetFileName();
     if (!SetText(cx, args.rval(), name.GetString())) {
         JS_ClearPendingException(cx);
         args.rval().setNull();
@@ -96,8 +75,8 @@ bool NameOf(JSContext* cx, unsigned argc, JS::Value* vp, bool fullPath)
     return true;
 }
 
-bool GetFullName(JSContext* cx, unsigned argc, JS::Value* vp) { return NameOf(cx, argc, vp, true); }
-bool GetFileName(JSContext* cx, unsigned argc, JS::Value* vp) { return NameOf(cx, argc, vp, false); }
+bool GetFullName(JSContext* cx, const JS::CallArgs& args, FinderState& state) { return NameOf(cx, args, state, true); }
+bool GetFileName(JSContext* cx, const JS::CallArgs& args, FinderState& state) { return NameOf(cx, args, state, false); }
 
 const JSClassOps kFileFinderOps = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, FinalizeHostPrivate<FinderState>, nullptr, nullptr, nullptr,
@@ -109,12 +88,12 @@ const JSClass kFileFinderClass = {
 };
 
 const JSFunctionSpec kMethods[] = {
-    JS_FN("findFile", HostNative<FindFile>, 1, 0),
-    JS_FN("findNext", HostNative<FindNext>, 0, 0),
-    JS_FN("isDirectory", HostNative<IsDirectory>, 0, 0),
-    JS_FN("isDots", HostNative<IsDots>, 0, 0),
-    JS_FN("getFullName", HostNative<GetFullName>, 0, 0),
-    JS_FN("getFileName", HostNative<GetFileName>, 0, 0),
+    JS_FN("findFile", (HostMethod<FinderState, kFileFinder, FindFile>), 1, 0),
+    JS_FN("findNext", (HostMethod<FinderState, kFileFinder, FindNext>), 0, 0),
+    JS_FN("isDirectory", (HostMethod<FinderState, kFileFinder, IsDirectory>), 0, 0),
+    JS_FN("isDots", (HostMethod<FinderState, kFileFinder, IsDots>), 0, 0),
+    JS_FN("getFullName", (HostMethod<FinderState, kFileFinder, GetFullName>), 0, 0),
+    JS_FN("getFileName", (HostMethod<FinderState, kFileFinder, GetFileName>), 0, 0),
     JS_FS_END,
 };
 

@@ -15,6 +15,9 @@
 // - Constants are read-only, permanent properties of the constructor.
 // - Natives are wrapped in HostNative, which turns a database exception or a
 //   failed allocation into a warning instead of unwinding through the engine.
+//   A method that needs its object is a HostMethod, which also takes the
+//   private object of this (or warns as above) and answers false unless the
+//   method sets another answer.
 #pragma once
 
 #include "MemDB/dbError.h"
@@ -111,4 +114,24 @@ bool HostNative(JSContext* cx, unsigned argc, JS::Value* vp)
     } catch (const std::bad_alloc&) {
         return WarnOutOfMemory(cx);
     }
+}
+
+// The work of a method, given the private object of this.
+template <class State>
+using HostMethodBody = bool (*)(JSContext* cx, const JS::CallArgs& args, State& state);
+
+template <class State, const HostClassDef& Def, HostMethodBody<State> Body>
+bool CallHostMethod(JSContext* cx, unsigned argc, JS::Value* vp)
+{
+    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    args.rval().setBoolean(false);
+    State* state = HostThis<State>(cx, args, Def);
+    return state && Body(cx, args, *state);
+}
+
+// The native of a method of the class Def whose private object is a State.
+template <class State, const HostClassDef& Def, HostMethodBody<State> Body>
+bool HostMethod(JSContext* cx, unsigned argc, JS::Value* vp)
+{
+    return HostNative<CallHostMethod<State, Def, Body>>(cx, argc, vp);
 }

@@ -35,72 +35,57 @@ bool ArgIndex(JSContext* cx, const JS::CallArgs& args, int32_t& index, const cha
     return ArgWholeInt(cx, args, 0, index) || ScriptWarn(cx, warning);
 }
 
-bool GetCurrentIndex(JSContext* cx, unsigned argc, JS::Value* vp)
+bool GetCurrentIndex(JSContext*, const JS::CallArgs& args, JSParser& p)
 {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    JSParser* p = HostThis<JSParser>(cx, args, kParser);
-    if (!p)
-        return false;
-    args.rval().setInt32(p->CurrentIndex());
+    args.rval().setInt32(p.CurrentIndex());
     return true;
 }
 
-bool Neighbour(JSContext* cx, unsigned argc, JS::Value* vp, bool next)
+bool Neighbour(JSContext* cx, const JS::CallArgs& args, bool next)
 {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
     int32_t index;
-    if (!HostThis<JSParser>(cx, args, kParser) || !ArgIndex(cx, args, index, "Invalid current index"))
+    if (!ArgIndex(cx, args, index, "Invalid current index"))
         return false;
     args.rval().setNumber(double(next ? JSParser::NextIndex(index) : JSParser::ForeIndex(index)));
     return true;
 }
 
-bool GetNextIndex(JSContext* cx, unsigned argc, JS::Value* vp) { return Neighbour(cx, argc, vp, true); }
-bool GetForeIndex(JSContext* cx, unsigned argc, JS::Value* vp) { return Neighbour(cx, argc, vp, false); }
+bool GetNextIndex(JSContext* cx, const JS::CallArgs& args, JSParser&) { return Neighbour(cx, args, true); }
+bool GetForeIndex(JSContext* cx, const JS::CallArgs& args, JSParser&) { return Neighbour(cx, args, false); }
 
-bool RollbackWord(JSContext* cx, unsigned argc, JS::Value* vp)
+bool RollbackWord(JSContext* cx, const JS::CallArgs& args, JSParser& p)
 {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
     args.rval().setUndefined();
-    JSParser* p = HostThis<JSParser>(cx, args, kParser);
     int32_t index;
-    if (!p || !ArgIndex(cx, args, index, "Invalid current index"))
+    if (!ArgIndex(cx, args, index, "Invalid current index"))
         return false;
-    return p->Rollback(index) || ScriptWarn(cx, "Invalid current index");
+    return p.Rollback(index) || ScriptWarn(cx, "Invalid current index");
 }
 
-bool ReserveWord(JSContext* cx, unsigned argc, JS::Value* vp)
+bool ReserveWord(JSContext* cx, const JS::CallArgs& args, JSParser& p)
 {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
     args.rval().setUndefined();
-    JSParser* p = HostThis<JSParser>(cx, args, kParser);
     int32_t index;
-    if (!p || !ArgIndex(cx, args, index, "Invalid index"))
+    if (!ArgIndex(cx, args, index, "Invalid index"))
         return false;
-    return p->Reserve(index) || ScriptWarn(cx, "Invalid index");
+    return p.Reserve(index) || ScriptWarn(cx, "Invalid index");
 }
 
-bool GetWord(JSContext* cx, unsigned argc, JS::Value* vp)
+bool GetWord(JSContext* cx, const JS::CallArgs& args, JSParser& p)
 {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    JSParser* p = HostThis<JSParser>(cx, args, kParser);
     int32_t index;
-    if (!p || !ArgIndex(cx, args, index, "Invalid index"))
+    if (!ArgIndex(cx, args, index, "Invalid index"))
         return false;
-    const char* word = p->Word(index);
+    const char* word = p.Word(index);
     if (!word)
         return ScriptWarn(cx, "Invalid index");
     return SetText(cx, args.rval(), word);
 }
 
-bool ReadWord(JSContext* cx, unsigned argc, JS::Value* vp)
+bool ReadWord(JSContext* cx, const JS::CallArgs& args, JSParser& p)
 {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
     args.rval().setNull();
-    JSParser* p = HostThis<JSParser>(cx, args, kParser);
-    if (!p)
-        return false;
-    const char* word = p->ReadWord();
+    const char* word = p.ReadWord();
     if (word && !SetText(cx, args.rval(), word))
         return ScriptWarn(cx, "Fatal error happened when calling JS_NewString in readWord");
     return true;
@@ -113,37 +98,27 @@ bool ArgFileName(JSContext* cx, const JS::CallArgs& args, std::string& name)
     return ArgText(cx, args, 0, name) || ScriptWarn(cx, "Invalid file name");
 }
 
-bool IsValidFile(JSContext* cx, unsigned argc, JS::Value* vp)
+bool IsValidFile(JSContext* cx, const JS::CallArgs& args, JSParser& p)
 {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    args.rval().setBoolean(false);
-    JSParser* p = HostThis<JSParser>(cx, args, kParser);
     std::string name;
-    if (!p || !ArgFileName(cx, args, name))
+    if (!ArgFileName(cx, args, name))
         return false;
-    args.rval().setBoolean(p->IsValidFile(name));
+    args.rval().setBoolean(p.IsValidFile(name));
     return true;
 }
 
-bool OpenFile(JSContext* cx, unsigned argc, JS::Value* vp)
+bool OpenFile(JSContext* cx, const JS::CallArgs& args, JSParser& p)
 {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    args.rval().setBoolean(false);
-    JSParser* p = HostThis<JSParser>(cx, args, kParser);
     std::string name;
-    if (!p || !ArgFileName(cx, args, name))
+    if (!ArgFileName(cx, args, name))
         return false;
-    args.rval().setBoolean(name.find('\0') == std::string::npos && p->OpenFile(name.c_str()));
+    args.rval().setBoolean(name.find('\0') == std::string::npos && p.OpenFile(name.c_str()));
     return true;
 }
 
-bool CloseFile(JSContext* cx, unsigned argc, JS::Value* vp)
+bool CloseFile(JSContext*, const JS::CallArgs& args, JSParser& p)
 {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    JSParser* p = HostThis<JSParser>(cx, args, kParser);
-    if (!p)
-        return false;
-    args.rval().setBoolean(p->CloseFile());
+    args.rval().setBoolean(p.CloseFile());
     return true;
 }
 
@@ -163,12 +138,9 @@ bool ElementGuid(const std::string& given, std::string& guid)
     return true;
 }
 
-bool InsertItem(JSContext* cx, unsigned argc, JS::Value* vp)
+bool InsertItem(JSContext* cx, const JS::CallArgs& args, JSParser&)
 {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
     args.rval().setInt32(0);
-    if (!HostThis<JSParser>(cx, args, kParser))
-        return false;
     if (args.length() < 4)
         return ScriptWarn(cx, "Meta name, father ID, name and guid must be prompted");
     std::string meta, name, given, guid, used;
@@ -189,64 +161,54 @@ bool InsertItem(JSContext* cx, unsigned argc, JS::Value* vp)
     return true;
 }
 
-bool SetFileType(JSContext* cx, unsigned argc, JS::Value* vp)
+bool SetFileType(JSContext* cx, const JS::CallArgs& args, JSParser& p)
 {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
     args.rval().setUndefined();
-    JSParser* p = HostThis<JSParser>(cx, args, kParser);
     std::string types;
-    if (!p)
-        return false;
     if (!ArgText(cx, args, 0, types))
         return ScriptWarn(cx, "fileType must be prompted");
-    p->SetFileTypes(types);
+    p.SetFileTypes(types);
     return true;
 }
 
-bool SetAdditionalChars(JSContext* cx, unsigned argc, JS::Value* vp)
+bool SetAdditionalChars(JSContext* cx, const JS::CallArgs& args, JSParser& p)
 {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    args.rval().setBoolean(false);
-    JSParser* p = HostThis<JSParser>(cx, args, kParser);
     std::string chars;
-    if (!p)
-        return false;
     if (!ArgText(cx, args, 0, chars))
         return ScriptWarn(cx, "additionalChars must be prompted");
-    p->SetAdditionalChars(chars);
+    p.SetAdditionalChars(chars);
     return true;
 }
 
-bool AddOperator(JSContext* cx, unsigned argc, JS::Value* vp)
+bool AddOperator(JSContext* cx, const JS::CallArgs& args, JSParser& p)
 {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
     args.rval().setUndefined();
-    JSParser* p = HostThis<JSParser>(cx, args, kParser);
-    if (!p)
-        return false;
     std::string op;
     for (unsigned i = 0; i < args.length(); ++i)
         if (ArgText(cx, args, i, op))
-            p->AddOperator(op);
+            p.AddOperator(op);
     return true;
 }
 
-bool Classify(JSContext* cx, unsigned argc, JS::Value* vp, bool (JSParser::*test)(const std::string&) const)
+bool Classify(JSContext* cx, const JS::CallArgs& args, const JSParser& p,
+              bool (JSParser::*test)(const std::string&) const)
 {
-    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    args.rval().setBoolean(false);
-    JSParser* p = HostThis<JSParser>(cx, args, kParser);
     std::string word;
-    if (!p)
-        return false;
     if (!ArgText(cx, args, 0, word))
         return ScriptWarn(cx, "Word must be prompted");
-    args.rval().setBoolean((p->*test)(word));
+    args.rval().setBoolean((p.*test)(word));
     return true;
 }
 
-bool IsOperator(JSContext* cx, unsigned argc, JS::Value* vp) { return Classify(cx, argc, vp, &JSParser::IsOperator); }
-bool IsWord(JSContext* cx, unsigned argc, JS::Value* vp) { return Classify(cx, argc, vp, &JSParser::IsWord); }
+bool IsOperator(JSContext* cx, const JS::CallArgs& args, JSParser& p)
+{
+    return Classify(cx, args, p, &JSParser::IsOperator);
+}
+
+bool IsWord(JSContext* cx, const JS::CallArgs& args, JSParser& p)
+{
+    return Classify(cx, args, p, &JSParser::IsWord);
+}
 
 bool IsSameStr(JSContext* cx, unsigned argc, JS::Value* vp)
 {
@@ -280,22 +242,22 @@ const JSClass kParserClass = {
 };
 
 const JSFunctionSpec kMethods[] = {
-    JS_FN("getCurrentIndex", HostNative<GetCurrentIndex>, 0, 0),
-    JS_FN("getNextIndex", HostNative<GetNextIndex>, 1, 0),
-    JS_FN("getForeIndex", HostNative<GetForeIndex>, 1, 0),
-    JS_FN("rollbackWord", HostNative<RollbackWord>, 1, 0),
-    JS_FN("reserveWord", HostNative<ReserveWord>, 1, 0),
-    JS_FN("getWord", HostNative<GetWord>, 1, 0),
-    JS_FN("readWord", HostNative<ReadWord>, 1, 0),
-    JS_FN("isValidFile", HostNative<IsValidFile>, 1, 0),
-    JS_FN("openFile", HostNative<OpenFile>, 1, 0),
-    JS_FN("closeFile", HostNative<CloseFile>, 0, 0),
-    JS_FN("insertItem", HostNative<InsertItem>, 5, 0),
-    JS_FN("setFileType", HostNative<SetFileType>, 1, 0),
-    JS_FN("setAdditionalChars", HostNative<SetAdditionalChars>, 1, 0),
-    JS_FN("addOperator", HostNative<AddOperator>, 1, 0),
-    JS_FN("isOperator", HostNative<IsOperator>, 1, 0),
-    JS_FN("isWord", HostNative<IsWord>, 1, 0),
+    JS_FN("getCurrentIndex", (HostMethod<JSParser, kParser, GetCurrentIndex>), 0, 0),
+    JS_FN("getNextIndex", (HostMethod<JSParser, kParser, GetNextIndex>), 1, 0),
+    JS_FN("getForeIndex", (HostMethod<JSParser, kParser, GetForeIndex>), 1, 0),
+    JS_FN("rollbackWord", (HostMethod<JSParser, kParser, RollbackWord>), 1, 0),
+    JS_FN("reserveWord", (HostMethod<JSParser, kParser, ReserveWord>), 1, 0),
+    JS_FN("getWord", (HostMethod<JSParser, kParser, GetWord>), 1, 0),
+    JS_FN("readWord", (HostMethod<JSParser, kParser, ReadWord>), 1, 0),
+    JS_FN("isValidFile", (HostMethod<JSParser, kParser, IsValidFile>), 1, 0),
+    JS_FN("openFile", (HostMethod<JSParser, kParser, OpenFile>), 1, 0),
+    JS_FN("closeFile", (HostMethod<JSParser, kParser, CloseFile>), 0, 0),
+    JS_FN("insertItem", (HostMethod<JSParser, kParser, InsertItem>), 5, 0),
+    JS_FN("setFileType", (HostMethod<JSParser, kParser, SetFileType>), 1, 0),
+    JS_FN("setAdditionalChars", (HostMethod<JSParser, kParser, SetAdditionalChars>), 1, 0),
+    JS_FN("addOperator", (HostMethod<JSParser, kParser, AddOperator>), 1, 0),
+    JS_FN("isOperator", (HostMethod<JSParser, kParser, IsOperator>), 1, 0),
+    JS_FN("isWord", (HostMethod<JSParser, kParser, IsWord>), 1, 0),
     JS_FS_END,
 };
 
