@@ -57,6 +57,15 @@ bool Construct(JSContext* cx, unsigned argc, JS::Value* vp)
     return true;
 }
 
+// The main window; null after a warning.
+CMainFrame* MainFrame(JSContext* cx)
+{
+    CMainFrame* frame = GetMainFrame();
+    if (!frame)
+        ScriptWarn(cx, "The main window is not open");
+    return frame;
+}
+
 bool OutputChm(JSContext* cx, const JS::CallArgs& args, ApplicationState&)
 {
     int32_t id;
@@ -110,7 +119,7 @@ bool OpenOrCreate(JSContext* cx, const JS::CallArgs& args, bool create)
     std::string path;
     if (!ArgText(cx, args, 0, path))
         return ScriptWarn(cx, "Invalid project name");
-    CMainFrame* frame = GetMainFrame();
+    CMainFrame* frame = MainFrame(cx);
     if (!frame)
         return false;
     args.rval().setBoolean(frame->OpenProject(path, create));
@@ -127,18 +136,18 @@ bool NewProjectNative(JSContext* cx, const JS::CallArgs& args, ApplicationState&
     return OpenOrCreate(cx, args, true);
 }
 
-bool CloseProjectNative(JSContext*, const JS::CallArgs& args, ApplicationState&)
+bool CloseProjectNative(JSContext* cx, const JS::CallArgs& args, ApplicationState&)
 {
-    CMainFrame* frame = GetMainFrame();
+    CMainFrame* frame = MainFrame(cx);
     if (!frame)
         return false;
     args.rval().setBoolean(frame->CloseProject());
     return true;
 }
 
-bool SaveProjectNative(JSContext*, const JS::CallArgs& args, ApplicationState&)
+bool SaveProjectNative(JSContext* cx, const JS::CallArgs& args, ApplicationState&)
 {
-    CMainFrame* frame = GetMainFrame();
+    CMainFrame* frame = MainFrame(cx);
     if (!frame)
         return false;
     args.rval().setBoolean(frame->SaveAll());
@@ -153,7 +162,7 @@ bool MessageBoxNative(JSContext* cx, unsigned argc, JS::Value* vp)
     JSObject* self = args.thisv().isObject() ? &args.thisv().toObject() : nullptr;
     if (!self || !(JS_IsNativeFunction(self, kApplication.constructor) || HostPrivate(self, kApplication.clasp)))
         return ScriptWarn(cx, std::string(kApplication.label) + " has not been initialized");
-    CMainFrame* frame = GetMainFrame();
+    CMainFrame* frame = MainFrame(cx);
     if (!frame)
         return false;
     if (args.length() < 1)
