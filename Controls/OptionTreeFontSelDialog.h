@@ -1,4 +1,4 @@
-// COptionTreeFontSelDialog: the modal dialog (template 32000) in which a
+// COptionTreeFontSelDialog: the modal dialog (template IDD_OT_FONTSEL) in which a
 // font is chosen: face, style, size in points, underline, strike-out and
 // text colour, with a live sample. Fonts come and go as LOGFONT or as
 // CHARFORMAT. Apply reports an interim choice to the parent without
@@ -16,29 +16,11 @@
 #include "Controls/OptionTreeFontSelFontCombo.h"
 #include "Controls/OptionTreeFontSelSizeCombo.h"
 #include "Platform/CharFormat.h"
+#include "Platform/ControlIds.h"
 #include "Platform/Dc.h"
 #include "Platform/Dialog.h"
 #include "Platform/Static.h"
-
-#define IDD_OT_FONTSEL 32000
-#define IDS_OT_FS_REGULAR 65049
-#define IDS_OT_FS_BOLD 65050
-#define IDS_OT_FS_ITALIC 65051
-#define IDS_OT_FS_BOLDITALIC 65052
-#define IDS_OT_FS_SAMPLE 65053
-
-#define IDC_OT_FS_OK 139
-#define IDC_OT_FS_CANCEL 140
-#define IDC_OT_FS_APPLY 141
-#define IDC_OT_FS_RESET 142
-#define IDC_OT_FS_COLOR 143
-#define IDC_OT_FS_STRIKEOUT 145
-#define IDC_OT_FS_UNDERLINE 146
-#define IDC_OT_FS_SAMPLE 152
-#define IDC_OT_FS_FACE 154
-#define IDC_OT_FS_STYLE 155
-#define IDC_OT_FS_SIZE 156
-#define IDC_OT_FS_SCRIPT 157
+#include "Platform/StringIds.h"
 
 // Sent to the parent by Apply: wParam the notify id, lParam the address of
 // the chosen LOGFONT (or CHARFORMAT with OT_FS_USECHARFORMAT).

@@ -1,14 +1,13 @@
 // COptionTreeFontSelFontCombo: the font dialog's list of faces, drawn by
 // itself. Each entry's text is a face name and its item data a face record
 // the list owns (freed when the entry goes); TrueType faces show the
-// TrueType mark (bitmap 32384) before the name, drawn through a mask of its
+// TrueType mark (bitmap IDB_OT_TRUETYPE) before the name, drawn through a mask of its
 // top-left pixel's colour.
 #pragma once
 
 #include "Platform/ComboBox.h"
+#include "Platform/ControlIds.h"
 #include "Platform/Gdi.h"
-
-#define IDB_OT_TRUETYPE 32384
 
 // What the enumeration said of a face.
 struct OptionTreeFaceRecord {
