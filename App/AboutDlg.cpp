@@ -1,9 +1,10 @@
 #include "App/AboutDlg.h"
 
+#include "Platform/ControlIds.h"
 #include "Platform/DialogHook.h"
 #include "Platform/MessageMap.h"
 
-CAboutDlg::CAboutDlg() : CDialog(100) {}
+CAboutDlg::CAboutDlg() : CDialog(IDD_ABOUTBOX) {}
 
 BEGIN_MESSAGE_MAP(CAboutDlg, CDialog)
     ON_WM_LBUTTONDOWN()

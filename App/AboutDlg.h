@@ -1,4 +1,4 @@
-// CAboutDlg: the About box, one picture (bitmap 164) covering the whole
+// CAboutDlg: the About box, one picture (IDB_ABOUT) covering the whole
 // dialog; a click anywhere closes it as Cancel. The dialog takes the
 // picture's size, whatever the font makes of its template's units.
 #pragma once

@@ -18,6 +18,8 @@
 #include "MemDB/dbCursor.h"
 #include "MemDB/dbQueryText.h"
 #include "Platform/Accelerators.h"
+#include "Platform/CommandIds.h"
+#include "Platform/ControlIds.h"
 #include "Platform/ProcessHooks.h"
 #include "Platform/Resource.h"
 #include "Platform/ResourceId.h"
@@ -34,11 +36,11 @@ IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 
 namespace {
 
-const UINT kMainToolBarId = 59392;
-const UINT kStatusBarId = 59393;
-const UINT kSymbolBarId = 32778;
-
-const UINT kMainButtons[] = { 57600, 57601, 57603, 32783, 57602, 0, 57635, 57634, 57637, 0, 57643, 57644, 0, 57607, 57664 };
+// Zero stands for a separator.
+const UINT kMainButtons[] = { ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_ALL, ID_FILE_CLOSE, 0,
+                              ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, 0,
+                              ID_EDIT_UNDO, ID_EDIT_REDO, 0,
+                              ID_FILE_PRINT, ID_APP_ABOUT };
 const UINT kIndicators[] = { ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL };
 
 } // namespace
@@ -85,8 +87,8 @@ bool CMainFrame::InitServices()
 int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     LoadDiagramCursors();
-    m_hAccelPane = LoadAccelerators(AfxGetInstanceHandle(), MAKEINTRESOURCE(160));
-    m_hAccelMain = LoadAccelerators(AfxGetInstanceHandle(), MAKEINTRESOURCE(128));
+    m_hAccelPane = LoadAccelerators(AfxGetInstanceHandle(), MAKEINTRESOURCE(IDR_PANE_KEYS));
+    m_hAccelMain = LoadAccelerators(AfxGetInstanceHandle(), MAKEINTRESOURCE(IDR_MAINFRAME));
     if (!InitServices())
         return -1;
     if (CFrameWnd::OnCreate(lpCreateStruct) == -1)
@@ -98,7 +100,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     m_wndSymbolBar.ShowWindow(SW_HIDE);
     RecalcLayout();
 
-    m_menu.LoadMenu(128);
+    m_menu.LoadMenu(IDR_MAINFRAME);
     m_menu.LoadImages(&GetCommandImages());
     SetMenu(&m_menu);
     LoadScriptMenu();
@@ -115,7 +117,7 @@ bool CMainFrame::CreateBars()
     if (!m_wndToolBar.CreateEx(this, TBSTYLE_FLAT | TBSTYLE_WRAPABLE,
                                WS_CHILD | WS_VISIBLE | CBRS_GRIPPER | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY |
                                    CBRS_SIZE_DYNAMIC,
-                               CRect(0, 0, 0, 0), kMainToolBarId))
+                               CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR))
         return false;
     m_wndToolBar.SetImageList(&icons);
     for (UINT id : kMainButtons) {
@@ -125,7 +127,7 @@ bool CMainFrame::CreateBars()
             m_wndToolBar.AddSeparator();
     }
 
-    if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, kStatusBarId) ||
+    if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR) ||
         !m_wndStatusBar.SetIndicators(kIndicators, int(std::size(kIndicators))))
         return false;
 
@@ -135,7 +137,7 @@ bool CMainFrame::CreateBars()
     if (!m_wndSymbolBar.CreateEx(this, TBSTYLE_FLAT | TBSTYLE_WRAPABLE,
                                  WS_CHILD | WS_VISIBLE | CBRS_GRIPPER | CBRS_ALIGN_ANY | CBRS_TOOLTIPS |
                                      CBRS_SIZE_DYNAMIC,
-                                 CRect(0, 0, 0, 0), kSymbolBarId))
+                                 CRect(0, 0, 0, 0), ID_VIEW_SYMBOL))
         return false;
     m_wndSymbolBar.SetImageList(&icons);
     return true;

@@ -19,6 +19,7 @@
 #include "Controls/MsgListBox.h"
 #include "Controls/ToolBarEx.h"
 #include "Platform/Collections.h"
+#include "Platform/CommandIds.h"
 #include "Platform/FrameWnd.h"
 #include "Platform/StatusBar.h"
 
@@ -41,7 +42,7 @@ public:
     static const UINT LastRecentId = 1148;
     // The first command id of the symbol toolbar's buttons (plus the
     // metaclass index).
-    static const UINT FirstSymbolId = 2024;
+    static const UINT FirstSymbolId = ID_NEW_SYMBOL_FIRST;
 
     CMainFrame();
     ~CMainFrame() override;

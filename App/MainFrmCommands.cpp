@@ -14,9 +14,12 @@
 #include "MemDB/UndoLog.h"
 #include "MemDB/dbEngine.h"
 #include "Platform/Accelerators.h"
+#include "Platform/CommandIds.h"
+#include "Platform/ControlIds.h"
 #include "Platform/DialogHook.h"
 #include "Platform/MessageMap.h"
 #include "Platform/Resource.h"
+#include "Platform/StringIds.h"
 #include "Pub/ModuleDir.h"
 #include "Pub/Paths.h"
 #include "Pub/SYSConfig.h"
@@ -26,18 +29,13 @@
 
 namespace {
 
-const UINT kUndo = 57643;
-const UINT kRedo = 57644;
-const UINT kNoProjectOpened = 61557;
-const UINT kNoDiagramOpened = 61559;
-const UINT kSaveQuestion = 61458;
-const UINT kFilterName = 57611;
-
 // The editing and view commands a menu choice gives to the focused pane first.
 bool GoesToFocusedPane(UINT id)
 {
-    static const UINT kIds[] = { 32773, 32787, 32788, 32789, 32790, 32791, 32793, 32794,
-                                 32800, 32801, 57634, 57635, 57637, 57642, 57643, 57644 };
+    static const UINT kIds[] = { ID_EDIT_DELETE,  ID_ZOOM_IN,         ID_ZOOM_OUT,          ID_ZOOM_ACTUAL_SIZE,
+                                 ID_EDIT_MOVE_UP, ID_EDIT_MOVE_DOWN,  ID_PAGE_NEXT,         ID_PAGE_PREV,
+                                 ID_EDIT_COPY,    ID_EDIT_CUT,        ID_EDIT_PASTE,        ID_EDIT_SELECT_ALL,
+                                 ID_EDIT_UNDO,    ID_EDIT_REDO,       ID_FILE_LOAD_LIBRARY, ID_FILE_REMOVE_LIBRARY };
     return std::find(std::begin(kIds), std::end(kIds), id) != std::end(kIds);
 }
 
@@ -51,7 +49,7 @@ void Say(UINT stringId) { OutputMessage(LoadResString(stringId).GetString()); }
 CString Filter(const char* pattern)
 {
     CString filter;
-    filter.Format("%s (%s)|%s||", LoadResString(kFilterName).GetString(), pattern, pattern);
+    filter.Format("%s (%s)|%s||", LoadResString(IDS_UML_FILE_FILTER).GetString(), pattern, pattern);
     return filter;
 }
 
@@ -59,35 +57,35 @@ CString Filter(const char* pattern)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_WM_CREATE()
-    ON_COMMAND(57603, OnFileSave)
-    ON_COMMAND(32783, OnFileSaveAll)
-    ON_COMMAND(57601, OnFileOpen)
-    ON_COMMAND(57602, OnFileClose)
-    ON_COMMAND(57667, OnHelpTopics)
-    ON_COMMAND(57600, OnFileNew)
-    ON_COMMAND(32795, OnRunScriptFile)
-    ON_COMMAND(32785, OnWindowClose)
-    ON_COMMAND(32799, OnSearch)
-    ON_COMMAND(32798, OnOptions)
-    ON_COMMAND(32786, OnWindowCloseAll)
-    ON_COMMAND(57665, OnAppExit)
-    ON_NOTIFY(OTN_ITEMCOMMITTED, 102, OnPropertyCommitted)
+    ON_COMMAND(ID_FILE_SAVE, OnFileSave)
+    ON_COMMAND(ID_FILE_SAVE_ALL, OnFileSaveAll)
+    ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+    ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
+    ON_COMMAND(ID_HELP_TOPICS, OnHelpTopics)
+    ON_COMMAND(ID_FILE_NEW, OnFileNew)
+    ON_COMMAND(ID_TOOLS_RUN_SCRIPT, OnRunScriptFile)
+    ON_COMMAND(ID_WINDOW_CLOSE, OnWindowClose)
+    ON_COMMAND(ID_EDIT_SEARCH, OnSearch)
+    ON_COMMAND(ID_TOOLS_OPTIONS, OnOptions)
+    ON_COMMAND(ID_WINDOW_CLOSE_ALL, OnWindowCloseAll)
+    ON_COMMAND(ID_APP_EXIT, OnAppExit)
+    ON_NOTIFY(OTN_ITEMCOMMITTED, IDC_PROPERTY_GRID, OnPropertyCommitted)
     ON_COMMAND_RANGE(FirstWindowId, LastWindowId, OnWindowEntry)
     ON_COMMAND_RANGE(FirstScriptId, LastScriptId, OnScriptItem)
     ON_COMMAND_RANGE(FirstRecentId, LastRecentId, OnRecentProject)
     ON_WM_CLOSE()
-    ON_COMMAND_EX(32774, OnToggleBar)
-    ON_UPDATE_COMMAND_UI(32774, OnUpdateBar)
-    ON_COMMAND_EX(32775, OnToggleBar)
-    ON_UPDATE_COMMAND_UI(32775, OnUpdateBar)
-    ON_COMMAND_EX(32778, OnToggleBar)
-    ON_UPDATE_COMMAND_UI(32778, OnUpdateBar)
-    ON_COMMAND_EX(32776, OnToggleBar)
-    ON_UPDATE_COMMAND_UI(32776, OnUpdateBar)
-    ON_COMMAND_EX(59392, OnToggleBar)
-    ON_UPDATE_COMMAND_UI(59392, OnUpdateBar)
-    ON_COMMAND_EX(59393, OnToggleBar)
-    ON_UPDATE_COMMAND_UI(59393, OnUpdateBar)
+    ON_COMMAND_EX(ID_VIEW_PROPERTIES, OnToggleBar)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_PROPERTIES, OnUpdateBar)
+    ON_COMMAND_EX(ID_VIEW_MODEL, OnToggleBar)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_MODEL, OnUpdateBar)
+    ON_COMMAND_EX(ID_VIEW_SYMBOL, OnToggleBar)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_SYMBOL, OnUpdateBar)
+    ON_COMMAND_EX(ID_VIEW_MESSAGES, OnToggleBar)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_MESSAGES, OnUpdateBar)
+    ON_COMMAND_EX(AFX_IDW_TOOLBAR, OnToggleBar)
+    ON_UPDATE_COMMAND_UI(AFX_IDW_TOOLBAR, OnUpdateBar)
+    ON_COMMAND_EX(AFX_IDW_STATUS_BAR, OnToggleBar)
+    ON_UPDATE_COMMAND_UI(AFX_IDW_STATUS_BAR, OnUpdateBar)
     ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTA, 0, 0xFFFF, OnToolTipText)
 END_MESSAGE_MAP()
 
@@ -115,7 +113,7 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
 // table itself, as its own editing key).
 bool CMainFrame::CommandToFocus(CWnd* focus, UINT command)
 {
-    const bool reload = (command == kUndo || command == kRedo) && !InPane(m_wndPropertyPane, focus);
+    const bool reload = (command == ID_EDIT_UNDO || command == ID_EDIT_REDO) && !InPane(m_wndPropertyPane, focus);
     if (!focus->OnCmdMsg(command, CN_COMMAND, nullptr, nullptr))
         return false;
     if (reload)
@@ -129,7 +127,7 @@ bool CMainFrame::RouteToFocusedPane(MSG* pMsg)
 {
     CWnd* focus = GetFocus();
     if (ProjectStore::IsClosed() && focus != &m_wndMessages) {
-        Say(kNoProjectOpened);
+        Say(IDS_NO_PROJECT_OPENED);
         return true;
     }
     return CommandToFocus(focus, LOWORD(pMsg->wParam));
@@ -156,7 +154,7 @@ UINT CMainFrame::TranslateKey(HACCEL table, const MSG* pMsg)
 BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
     const BOOL handled = CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
-    if (handled && nCode == CN_COMMAND && !pHandlerInfo && (nID == kUndo || nID == kRedo))
+    if (handled && nCode == CN_COMMAND && !pHandlerInfo && (nID == ID_EDIT_UNDO || nID == ID_EDIT_REDO))
         ReloadPropertyPane();
     return handled;
 }
@@ -193,7 +191,7 @@ void CMainFrame::OnFileOpen()
 void CMainFrame::OnFileClose()
 {
     if (ProjectStore::IsClosed())
-        Say(kNoProjectOpened);
+        Say(IDS_NO_PROJECT_OPENED);
     else
         CloseProject();
 }
@@ -243,7 +241,7 @@ bool CMainFrame::CloseProject()
     m_wndPropertyPane.CommitOpenEdit();
     m_wndModelBrowser.CommitRename();
     if (ProjectStore::IsModified()) {
-        const int answer = AfxMessageBox(LoadResString(kSaveQuestion), MB_YESNOCANCEL | MB_ICONINFORMATION);
+        const int answer = AfxMessageBox(LoadResString(IDS_SAVE_CHANGED_PROJECT), MB_YESNOCANCEL | MB_ICONINFORMATION);
         if (answer == IDCANCEL)
             return false;
         // A unit the store skipped on purpose is as unsaved as one it failed
@@ -325,7 +323,7 @@ void CMainFrame::OnUpdateBar(CCmdUI* pCmdUI)
 void CMainFrame::OnWindowClose()
 {
     if (OpenDiagramList.empty())
-        Say(kNoDiagramOpened);
+        Say(IDS_NO_DIAGRAM_OPENED);
     else
         CloseDiagram(OpenDiagramList.front());
 }
@@ -333,7 +331,7 @@ void CMainFrame::OnWindowClose()
 void CMainFrame::OnWindowCloseAll()
 {
     if (OpenDiagramList.empty())
-        Say(kNoDiagramOpened);
+        Say(IDS_NO_DIAGRAM_OPENED);
     else
         CloseDiagram(0);
 }
@@ -409,7 +407,7 @@ void CMainFrame::RunScript(const char* path)
 void CMainFrame::OnSearch()
 {
     if (ProjectStore::IsClosed()) {
-        Say(kNoProjectOpened);
+        Say(IDS_NO_PROJECT_OPENED);
         return;
     }
     m_dlgSearch.CenterWindow(this);
@@ -427,7 +425,7 @@ void CMainFrame::OnHelpTopics()
     CWnd* focus = GetFocus();
     CWnd* view = GetActiveView();
     if (focus && (focus == &m_wndModelBrowser || focus == view)) {
-        focus->SendMessage(WM_COMMAND, 57667);
+        focus->SendMessage(WM_COMMAND, ID_HELP_TOPICS);
         return;
     }
     const CString target = CString(theModuleDir) + "help.chm::/Index.htm";

@@ -3,6 +3,8 @@
 
 #include "Controls/CommandImageList.h"
 #include "Controls/SCBMiniDockFrameWnd.h"
+#include "Platform/CommandIds.h"
+#include "Platform/ControlIds.h"
 #include "Platform/DockBar.h"
 #include "Platform/DockState.h"
 #include "Platform/WinApp.h"
@@ -10,10 +12,6 @@
 
 namespace {
 
-const UINT kPropertiesBarId = 32774;
-const UINT kModelBarId = 32775;
-const UINT kMessagesBarId = 32776;
-const UINT kPropertyPaneId = 102;
 const DWORD kPaneOptions = 0x18;
 
 CFont* DefaultGuiFont() { return CFont::FromHandle(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))); }
@@ -26,21 +24,22 @@ bool CMainFrame::CreatePanes()
 {
     const CRect none(0, 0, 0, 0);
     const DWORD barStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP;
-    if (!m_wndModelBar.Create(nullptr, this, kModelBarId, barStyle) ||
+    if (!m_wndModelBar.Create(nullptr, this, ID_VIEW_MODEL, barStyle) ||
         !m_wndModelBrowser.Create(WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL | 0x0809, none, &m_wndModelBar,
-                                  kModelBarId))
+                                  ID_VIEW_MODEL))
         return false;
     m_wndModelBrowser.SetFont(DefaultGuiFont());
     m_wndModelBrowser.SetImageSource(&GetCommandImages());
-    if (!m_wndMessageBar.Create(nullptr, this, kMessagesBarId, barStyle) ||
-        !m_wndMessages.Create(WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, none, &m_wndMessageBar, kMessagesBarId))
+    if (!m_wndMessageBar.Create(nullptr, this, ID_VIEW_MESSAGES, barStyle) ||
+        !m_wndMessages.Create(WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, none, &m_wndMessageBar,
+                              ID_VIEW_MESSAGES))
         return false;
     m_wndMessages.SetFont(DefaultGuiFont());
-    if (!m_wndPropertyBar.Create(nullptr, this, kPropertiesBarId, barStyle))
+    if (!m_wndPropertyBar.Create(nullptr, this, ID_VIEW_PROPERTIES, barStyle))
         return false;
     m_wndPropertyBar.SetBarStyle(m_wndPropertyBar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC);
     return m_wndPropertyPane.Create(WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, none, &m_wndPropertyBar,
-                                    kPaneOptions, kPropertyPaneId, 90) != FALSE;
+                                    kPaneOptions, IDC_PROPERTY_GRID, 90) != FALSE;
 }
 
 void CMainFrame::DockBars()

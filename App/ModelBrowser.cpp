@@ -12,6 +12,8 @@
 #include "MemDB/dbCursor.h"
 #include "MemDB/dbEngine.h"
 #include "MemDB/dbQueryText.h"
+#include "Platform/CommandIds.h"
+#include "Platform/ControlIds.h"
 #include "Platform/Cursor.h"
 #include "Platform/MessageMap.h"
 #include "Platform/SysColors.h"
@@ -31,7 +33,6 @@
 namespace {
 
 const int kFontHeight = 16;
-const UINT kEditorId = 1026;
 const int kLine = 5;
 const int kIndent = 16;
 const int kIconX = 18;
@@ -120,21 +121,21 @@ BEGIN_MESSAGE_MAP(CModelBrowser, CWnd)
     ON_WM_MOUSEMOVE()
     ON_WM_RBUTTONUP()
     ON_WM_CONTEXTMENU()
-    ON_EN_KILLFOCUS(kEditorId, OnEditorKillFocus)
-    ON_COMMAND(32773, OnEditDelete)
-    ON_COMMAND(57634, OnEditCopy)
-    ON_COMMAND(57635, OnEditCut)
-    ON_COMMAND(57637, OnEditPaste)
-    ON_COMMAND(57642, OnEditSelectAll)
-    ON_COMMAND(57643, OnEditUndo)
-    ON_COMMAND(57644, OnEditRedo)
-    ON_COMMAND(32790, OnMoveUp)
-    ON_COMMAND(32791, OnMoveDown)
-    ON_COMMAND(57604, OnFileSaveAs)
-    ON_COMMAND(32800, OnLoadLibrary)
-    ON_COMMAND(32801, OnRemoveLibrary)
-    ON_COMMAND(57667, OnHelpTopics)
-    ON_COMMAND_RANGE(2024, 3024, OnNewElement)
+    ON_EN_KILLFOCUS(IDC_INPLACE_EDITOR, OnEditorKillFocus)
+    ON_COMMAND(ID_EDIT_DELETE, OnEditDelete)
+    ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
+    ON_COMMAND(ID_EDIT_CUT, OnEditCut)
+    ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)
+    ON_COMMAND(ID_EDIT_SELECT_ALL, OnEditSelectAll)
+    ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
+    ON_COMMAND(ID_EDIT_REDO, OnEditRedo)
+    ON_COMMAND(ID_EDIT_MOVE_UP, OnMoveUp)
+    ON_COMMAND(ID_EDIT_MOVE_DOWN, OnMoveDown)
+    ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
+    ON_COMMAND(ID_FILE_LOAD_LIBRARY, OnLoadLibrary)
+    ON_COMMAND(ID_FILE_REMOVE_LIBRARY, OnRemoveLibrary)
+    ON_COMMAND(ID_HELP_TOPICS, OnHelpTopics)
+    ON_COMMAND_RANGE(ID_NEW_SYMBOL_FIRST, ID_NEW_SYMBOL_LAST, OnNewElement)
 END_MESSAGE_MAP()
 
 CModelBrowser::CModelBrowser()
@@ -155,7 +156,7 @@ BOOL CModelBrowser::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UI
     font.lfHeight = kFontHeight;
     SafeStrCopy(font.lfFaceName, "Arial", sizeof font.lfFaceName);
     m_font.CreateFontIndirect(&font);
-    if (m_editor.Create(WS_CHILD, this, CRect(0, 0, 0, 0), kEditorId, 4, font, 0))
+    if (m_editor.Create(WS_CHILD, this, CRect(0, 0, 0, 0), IDC_INPLACE_EDITOR, 4, font, 0))
         m_editor.HideEdit();
     return TRUE;
 }

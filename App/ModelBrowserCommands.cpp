@@ -19,8 +19,10 @@
 #include "MemDB/dbEngine.h"
 #include "MemDB/dbQueryText.h"
 #include "Platform/Clipboard.h"
+#include "Platform/CommandIds.h"
 #include "Platform/GlobalMemory.h"
 #include "Platform/Resource.h"
+#include "Platform/StringIds.h"
 #include "Pub/GuidText.h"
 #include "Pub/XmlChars.h"
 #include "Pub/ModuleDir.h"
@@ -34,17 +36,10 @@
 
 namespace {
 
-const UINT kPleaseSelect = 61560;
-const UINT kNewCaption = 61446;
-const UINT kFilterName = 57611;
-const UINT kCopy = 57634, kCut = 57635, kPaste = 57637, kDelete = 32773, kSaveAs = 57604, kMoveUp = 32790,
-           kMoveDown = 32791, kSelectAll = 57642;
-const UINT kFirstNewId = 2024;
-
 CString UnitFilter()
 {
     CString filter;
-    filter.Format("%s (*.uml)|*.uml||", LoadResString(kFilterName).GetString());
+    filter.Format("%s (*.uml)|*.uml||", LoadResString(IDS_UML_FILE_FILTER).GetString());
     return filter;
 }
 
@@ -75,7 +70,7 @@ bool CModelBrowser::RequireSelection() const
 {
     if (!m_selection.empty())
         return true;
-    OutputMessage(LoadResString(kPleaseSelect).GetString());
+    OutputMessage(LoadResString(IDS_SELECT_ITEM).GetString());
     return false;
 }
 
@@ -120,21 +115,21 @@ void CModelBrowser::TrackRowMenu(int index, CPoint point)
     std::vector<ContextMenuItem> items;
     auto add = [&items](UINT id) { items.push_back({id, 0, {}}); };
     if (!fixed) {
-        add(kCopy);
-        add(kCut);
+        add(ID_EDIT_COPY);
+        add(ID_EDIT_CUT);
     }
-    add(kPaste);
+    add(ID_EDIT_PASTE);
     if (!fixed) {
-        add(kDelete);
+        add(ID_EDIT_DELETE);
         if (prototype->fileUnit)
-            add(kSaveAs);
-        add(kMoveUp);
-        add(kMoveDown);
+            add(ID_FILE_SAVE_AS);
+        add(ID_EDIT_MOVE_UP);
+        add(ID_EDIT_MOVE_DOWN);
     }
-    add(kSelectAll);
-    ContextMenuItem create{0, kNewCaption, {}};
+    add(ID_EDIT_SELECT_ALL);
+    ContextMenuItem create{0, IDS_NEW_MENU, {}};
     for (CSymbol* kind : OwnableKinds(element.Type))
-        create.submenu.push_back({kFirstNewId + UINT(kind->metaIndex), 0, {}});
+        create.submenu.push_back({ID_NEW_SYMBOL_FIRST + UINT(kind->metaIndex), 0, {}});
     if (!create.submenu.empty())
         items.push_back(create);
     CPoint screen = point;
@@ -146,7 +141,7 @@ void CModelBrowser::OnNewElement(UINT nID)
 {
     const int owner = GetCheckedModel();
     CSymbol* prototype = nullptr;
-    if (owner <= 0 || !FindMetaclassByIndex(int(nID) - int(kFirstNewId) + 1, prototype))
+    if (owner <= 0 || !FindMetaclassByIndex(int(nID) - int(ID_NEW_SYMBOL_FIRST) + 1, prototype))
         return;
     char guid[GuidTextLength + 1];
     char name[260];

@@ -5,8 +5,10 @@
 #include "App/OptionsDlg.h"
 
 #include "App/ShellServices.h"
+#include "Platform/ControlIds.h"
 #include "Platform/MessageMap.h"
 #include "Platform/Resource.h"
+#include "Platform/StringIds.h"
 #include "Pub/PageLimits.h"
 #include "UML/Model/DrawResources.h"
 #include "UML/Model/PropertyRows.h"
@@ -19,8 +21,6 @@
 
 namespace {
 
-const UINT kTabsId = 1025;
-const UINT kGridId = 1026;
 const DWORD kGridOptions = 0x18;
 
 // The rows of a grid in their order, each category followed by its rows.
@@ -31,15 +31,25 @@ struct RowSpec {
 };
 
 const RowSpec kDiagramRows[] = {
-    { 61534, 61549, RowSpec::Number }, { 0, 61550, RowSpec::Number }, { 0, 61551, RowSpec::Colour },
-    { 61535, 61552, RowSpec::Colour }, { 0, 61553, RowSpec::Colour },
+    { IDS_OPTIONS_PAGE, IDS_OPTIONS_DEFAULT_WIDTH, RowSpec::Number },
+    { 0, IDS_OPTIONS_DEFAULT_HEIGHT, RowSpec::Number },
+    { 0, IDS_OPTIONS_PAGE_BACKGROUND, RowSpec::Colour },
+    { IDS_OPTIONS_SYMBOL, IDS_OPTIONS_SYMBOL_BACKGROUND, RowSpec::Colour },
+    { 0, IDS_OPTIONS_BORDER_COLOR, RowSpec::Colour },
 };
 
 const RowSpec kChmRows[] = {
-    { 61536, 61538, RowSpec::Number }, { 0, 61540, RowSpec::Number }, { 0, 61539, RowSpec::Number },
-    { 0, 61541, RowSpec::Number },     { 0, 61542, RowSpec::Number }, { 0, 61543, RowSpec::Check },
-    { 61537, 61544, RowSpec::Check },  { 0, 61545, RowSpec::Check },  { 0, 61546, RowSpec::Check },
-    { 0, 61547, RowSpec::Check },      { 0, 61548, RowSpec::Check },
+    { IDS_OPTIONS_POSITION, IDS_OPTIONS_LEFT, RowSpec::Number },
+    { 0, IDS_OPTIONS_TOP, RowSpec::Number },
+    { 0, IDS_OPTIONS_WIDTH, RowSpec::Number },
+    { 0, IDS_OPTIONS_HEIGHT, RowSpec::Number },
+    { 0, IDS_OPTIONS_BOARD_WIDTH, RowSpec::Number },
+    { 0, IDS_OPTIONS_RECORD_POSITION, RowSpec::Check },
+    { IDS_OPTIONS_DISPLAY, IDS_OPTIONS_SHOW_SEARCH, RowSpec::Check },
+    { 0, IDS_OPTIONS_SHOW_BOOKMARK, RowSpec::Check },
+    { 0, IDS_OPTIONS_SHOW_PLUS, RowSpec::Check },
+    { 0, IDS_OPTIONS_SHOW_LINES, RowSpec::Check },
+    { 0, IDS_OPTIONS_HIDE_BUTTON_TITLES, RowSpec::Check },
 };
 
 // The configuration values of the rows, in the rows' order.
@@ -103,10 +113,10 @@ void Read(COptionTree& grid, const RowSpec (&rows)[N], const std::vector<int*>& 
 } // namespace
 
 BEGIN_MESSAGE_MAP(COptionsDlg, CDialog)
-    ON_BN_CLICKED(3, OnReset)
+    ON_BN_CLICKED(IDC_OPTIONS_RESET, OnReset)
 END_MESSAGE_MAP()
 
-BOOL COptionsDlg::Create(CWnd* pParentWnd) { return CDialog::Create(156, pParentWnd); }
+BOOL COptionsDlg::Create(CWnd* pParentWnd) { return CDialog::Create(IDD_OPTIONS, pParentWnd); }
 
 BOOL COptionsDlg::OnInitDialog()
 {
@@ -122,15 +132,15 @@ BOOL COptionsDlg::OnInitDialog()
         ScreenToClient(&button);
         area.bottom = std::min(area.bottom, button.top - 4);
     }
-    if (!m_tabs.Create(WS_CHILD | WS_VISIBLE | TCS_COOL_BOTTOM, area, this, kTabsId))
+    if (!m_tabs.Create(WS_CHILD | WS_VISIBLE | TCS_COOL_BOTTOM, area, this, IDC_OPTIONS_TABS))
         return FALSE;
     const DWORD gridStyle = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
     const long divider = long(area.Width() * 0.4);
-    if (!m_diagramGrid.Create(gridStyle, area, &m_tabs, kGridOptions, kGridId, divider) ||
-        !m_helpGrid.Create(gridStyle, area, &m_tabs, kGridOptions, kGridId, divider))
+    if (!m_diagramGrid.Create(gridStyle, area, &m_tabs, kGridOptions, IDC_OPTIONS_GRID, divider) ||
+        !m_helpGrid.Create(gridStyle, area, &m_tabs, kGridOptions, IDC_OPTIONS_GRID, divider))
         return FALSE;
-    m_tabs.AddPage(&m_diagramGrid, LoadResString(61532), 159);
-    m_tabs.AddPage(&m_helpGrid, LoadResString(61533), 158);
+    m_tabs.AddPage(&m_diagramGrid, LoadResString(IDS_OPTIONS_DIAGRAM), IDI_DIAGRAM_OPTIONS);
+    m_tabs.AddPage(&m_helpGrid, LoadResString(IDS_OPTIONS_CHM), IDI_CHM_OPTIONS);
     m_tabs.UpdateLayout();
     m_tabs.SelectPage(0);
     return TRUE;
@@ -164,13 +174,13 @@ void COptionsDlg::RefuseBadValues()
     };
     const int pageLeast = 2 * CSysConfig::PageEdge + 1;
     const Bound bounds[] = {
-        { 61549, &CSysConfig::m_nPageWidth, pageLeast, kMaxPageWidth },
-        { 61550, &CSysConfig::m_nPageHeight, pageLeast, kMaxPageHeight },
-        { 61538, &CSysConfig::m_nChmLeft, INT_MIN, INT_MAX },
-        { 61540, &CSysConfig::m_nChmTop, INT_MIN, INT_MAX },
-        { 61539, &CSysConfig::m_nChmWidth, 1, INT_MAX },
-        { 61541, &CSysConfig::m_nChmHeight, 1, INT_MAX },
-        { 61542, &CSysConfig::m_nChmBoardWidth, 1, INT_MAX },
+        { IDS_OPTIONS_DEFAULT_WIDTH, &CSysConfig::m_nPageWidth, pageLeast, kMaxPageWidth },
+        { IDS_OPTIONS_DEFAULT_HEIGHT, &CSysConfig::m_nPageHeight, pageLeast, kMaxPageHeight },
+        { IDS_OPTIONS_LEFT, &CSysConfig::m_nChmLeft, INT_MIN, INT_MAX },
+        { IDS_OPTIONS_TOP, &CSysConfig::m_nChmTop, INT_MIN, INT_MAX },
+        { IDS_OPTIONS_WIDTH, &CSysConfig::m_nChmWidth, 1, INT_MAX },
+        { IDS_OPTIONS_HEIGHT, &CSysConfig::m_nChmHeight, 1, INT_MAX },
+        { IDS_OPTIONS_BOARD_WIDTH, &CSysConfig::m_nChmBoardWidth, 1, INT_MAX },
     };
     for (const Bound& bound : bounds) {
         int& value = m_config.*bound.value;

@@ -1,4 +1,4 @@
-// COptionsDlg: the modeless Options dialog (template 156), made hidden with
+// COptionsDlg: the modeless Options dialog (template IDD_OPTIONS), made hidden with
 // the main window. Two grids on two tabs edit a working copy of the page
 // and help-window settings of theSysConfig; OK applies the copy, Cancel
 // drops it and Reset puts the defaults in force at once.

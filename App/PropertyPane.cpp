@@ -12,6 +12,7 @@
 #include "MemDB/db.h"
 #include "Platform/Dc.h"
 #include "Platform/Resource.h"
+#include "Platform/StringIds.h"
 #include "Pub/XmlChars.h"
 #include "UML/Model/PageState.h"
 #include "UML/Model/PropertyRows.h"
@@ -39,8 +40,6 @@ bool HoldsForbiddenChar(COptionTreeItem* item)
     }
     return false;
 }
-
-const UINT kBaseLabel = 61447, kExtendedLabel = 61448, kSymbolLabel = 61466, kStereotypeLabel = 61472;
 
 bool IsLabel(const COptionTreeItem* row, UINT stringId) { return row->GetLabelText() == LoadResString(stringId); }
 
@@ -144,7 +143,7 @@ void CPropertyPane::CommitEdit()
 void CPropertyPane::ApplySymbolRows(oid_t oid, SymbolT& symbol)
 {
     CSymbol* prototype = nullptr;
-    COptionTreeItem* category = ChildLabelled(GetRootItem(), kSymbolLabel);
+    COptionTreeItem* category = ChildLabelled(GetRootItem(), IDS_SYMBOL_PROPERTIES);
     if (!FindMetaclass(symbol.Type, prototype) || !category)
         return;
     const int pageId = symbol.PID;
@@ -184,7 +183,7 @@ void CPropertyPane::ApplyElementRows(oid_t oid, ModelT& element)
     ModelT stored;
     if (!FetchElementById(id, stored) || !stored.Stereotype || !*stored.Stereotype)
         return;
-    COptionTreeItem* chooser = ChildLabelled(GetRootItem()->GetFirstChild(), kStereotypeLabel);
+    COptionTreeItem* chooser = ChildLabelled(GetRootItem()->GetFirstChild(), IDS_STEREOTYPE);
     if (chooser && ApplyStereotypeRows(id, chooser))
         ModifiedUnits::Mark(id, 1);
 }
@@ -197,10 +196,10 @@ void CPropertyPane::OnItemExpanded(COptionTreeItem* otiItem, BOOL bExpanded)
     const struct {
         UINT label;
         int bit;
-    } categories[] = { { kBaseLabel, PROPERTY_BASE },
-                       { kExtendedLabel, PROPERTY_EXTENDED },
-                       { kSymbolLabel, PROPERTY_SYMBOL },
-                       { kStereotypeLabel, PROPERTY_STEREOTYPE } };
+    } categories[] = { { IDS_BASE_PROPERTIES, PROPERTY_BASE },
+                       { IDS_EXTENDED_PROPERTIES, PROPERTY_EXTENDED },
+                       { IDS_SYMBOL_PROPERTIES, PROPERTY_SYMBOL },
+                       { IDS_STEREOTYPE, PROPERTY_STEREOTYPE } };
     for (const auto& category : categories) {
         if (!IsLabel(otiItem, category.label))
             continue;

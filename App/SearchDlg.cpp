@@ -3,6 +3,7 @@
 #include "App/SearchDlg.h"
 
 #include "Controls/CommandImageList.h"
+#include "Platform/ControlIds.h"
 #include "Platform/MessageMap.h"
 #include "UML/Model/Symbol.h"
 #include "UML/Model/SymbolRegistry.h"
@@ -14,9 +15,6 @@
 IMPLEMENT_DYNAMIC(CSearchDlg, CDialog)
 
 namespace {
-
-const UINT kResultListId = 1025;
-const UINT kCountId = 1009, kTextId = 1004, kFilterId = 1014, kInDiagramId = 1007, kPathId = 1008;
 
 CString WindowText(const CWnd& window)
 {
@@ -30,14 +28,14 @@ CString WindowText(const CWnd& window)
 } // namespace
 
 BEGIN_MESSAGE_MAP(CSearchDlg, CDialog)
-    ON_CBN_EDITCHANGE(kTextId, OnSearchTextChange)
-    ON_CBN_SELCHANGE(kTextId, OnSearchTextSelect)
-    ON_CBN_SELCHANGE(kFilterId, OnFilterChange)
-    ON_BN_CLICKED(kInDiagramId, OnSearchInDiagram)
+    ON_CBN_EDITCHANGE(IDC_SEARCH_TEXT, OnSearchTextChange)
+    ON_CBN_SELCHANGE(IDC_SEARCH_TEXT, OnSearchTextSelect)
+    ON_CBN_SELCHANGE(IDC_SEARCH_FILTER, OnFilterChange)
+    ON_BN_CLICKED(IDC_SEARCH_IN_DIAGRAM, OnSearchInDiagram)
     ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
-BOOL CSearchDlg::Create(CWnd* pParentWnd) { return CDialog::Create(152, pParentWnd); }
+BOOL CSearchDlg::Create(CWnd* pParentWnd) { return CDialog::Create(IDD_SEARCH, pParentWnd); }
 
 BOOL CSearchDlg::OnInitDialog()
 {
@@ -46,9 +44,9 @@ BOOL CSearchDlg::OnInitDialog()
     std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", "Arial");
     m_font.CreateFontIndirect(&lf);
     CDialog::OnInitDialog();
-    if (!m_count.SubclassDlgItem(kCountId, this) || !m_text.SubclassDlgItem(kTextId, this) ||
-        !m_filter.SubclassDlgItem(kFilterId, this) || !m_inDiagram.SubclassDlgItem(kInDiagramId, this) ||
-        !m_path.SubclassDlgItem(kPathId, this))
+    if (!m_count.SubclassDlgItem(IDC_SEARCH_COUNT, this) || !m_text.SubclassDlgItem(IDC_SEARCH_TEXT, this) ||
+        !m_filter.SubclassDlgItem(IDC_SEARCH_FILTER, this) ||
+        !m_inDiagram.SubclassDlgItem(IDC_SEARCH_IN_DIAGRAM, this) || !m_path.SubclassDlgItem(IDC_SEARCH_PATH, this))
         return TRUE;
 
     CRect r;
@@ -65,7 +63,7 @@ BOOL CSearchDlg::OnInitDialog()
 
     m_list.SetRowHeight(16);
     const CRect listRect(r.left + 8, r.top + 64, r.right - 8, r.bottom - 28 - 1);
-    if (!m_list.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | 0x0808, listRect, this, kResultListId))
+    if (!m_list.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | 0x0808, listRect, this, IDC_SEARCH_RESULTS))
         return TRUE;
     m_list.SetImageList(&GetCommandImages());
     m_inDiagram.SetFont(&m_font);

@@ -1,4 +1,4 @@
-// CSearchDlg: the modeless Search dialog (template 152), made hidden with
+// CSearchDlg: the modeless Search dialog (template IDD_SEARCH), made hidden with
 // the main window. Each change of the search text or of the metaclass
 // filter searches the element names, or with "Search in diagram" the
 // symbol texts; Enter remembers the text in the history and opens the

@@ -10,7 +10,9 @@
 #include "Controls/CommandImageList.h"
 #include "MemDB/db.h"
 #include "Platform/Clipboard.h"
+#include "Platform/CommandIds.h"
 #include "Platform/CommandLine.h"
+#include "Platform/ControlIds.h"
 #include "Platform/DocTemplate.h"
 #include "Platform/Library.h"
 #include "Platform/MessageMap.h"
@@ -37,8 +39,8 @@ CVexalApp::CVexalApp()
 }
 
 BEGIN_MESSAGE_MAP(CVexalApp, CWinApp)
-    ON_COMMAND(57664, OnAppAbout)
-    ON_COMMAND(57606, OnFilePrintSetup)
+    ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+    ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
 END_MESSAGE_MAP()
 
 // The resource library in the program folder stays loaded for the rest of
@@ -69,7 +71,7 @@ BOOL CVexalApp::InitInstance()
     theMdlClipboardFormat = RegisterClipboardFormat("VexalUMLClipboardMdl");
     theSymClipboardFormat = RegisterClipboardFormat("VexalUMLClipboardSym");
 
-    AddDocTemplate(new CSingleDocTemplate(128, RUNTIME_CLASS(CVexalDoc), RUNTIME_CLASS(CMainFrame),
+    AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CVexalDoc), RUNTIME_CLASS(CMainFrame),
                                           RUNTIME_CLASS(CVexalView)));
 
     // The document reads nothing from a file named on the command line, so

@@ -13,6 +13,8 @@
 #include "MemDB/ModelSchema.h"
 #include "MemDB/UndoLog.h"
 #include "MemDB/dbCursor.h"
+#include "Platform/CommandIds.h"
+#include "Platform/ControlIds.h"
 #include "Platform/Dc.h"
 #include "Platform/Cursor.h"
 #include "Platform/FrameWnd.h"
@@ -20,6 +22,7 @@
 #include "Platform/Messages.h"
 #include "Platform/Print.h"
 #include "Platform/Resource.h"
+#include "Platform/StringIds.h"
 #include "Platform/TickCount.h"
 #include "Platform/WinApp.h"
 #include "Pub/ModuleDir.h"
@@ -45,19 +48,16 @@ IMPLEMENT_DYNCREATE(CVexalView, CScrollView)
 namespace {
 
 const COLORREF kGrey = RGB(0x96, 0x96, 0x96);
-const UINT kEditorId = 1026;
-const UINT kNoProjectOpened = 61557;
 const UINT_PTR kScrollUpTimer = 1;
 const UINT_PTR kScrollDownTimer = 2;
 // Drags that start sooner after a press are taken for the press's jitter.
 const DWORD kPressLockout = 100;
 const int kAutoScrollBand = 6;
 const int kArrowStep = 100;
-const UINT kWindowClose = 32785;
-const UINT kHelpTopics = 57667;
 // Exclusive-or with this tints the strip; a second drawing removes it.
 const COLORREF kStripTint = 0x0A1E1E;
-const UINT kStripCommands[] = {32787, 32789, 32788, kWindowClose, 32793, 32794};
+const UINT kStripCommands[] = {ID_ZOOM_IN,      ID_ZOOM_ACTUAL_SIZE, ID_ZOOM_OUT,
+                               ID_WINDOW_CLOSE, ID_PAGE_NEXT,        ID_PAGE_PREV};
 const float kLeastZoom = 0.5f;
 // Window extent of a scaled printed page: 100 inches in 0.01 mm, so that
 // the viewport extent is 100 x the printer's dots per inch x the scale.
@@ -77,21 +77,21 @@ BEGIN_MESSAGE_MAP(CVexalView, CScrollView)
     ON_WM_RBUTTONUP()
     ON_WM_MOUSEMOVE()
     ON_WM_TIMER()
-    ON_COMMAND(32787, OnZoomIn)
-    ON_COMMAND(32788, OnZoomOut)
-    ON_COMMAND(32789, OnActualSize)
-    ON_COMMAND(32793, OnNextPage)
-    ON_COMMAND(32794, OnForePage)
-    ON_COMMAND(32773, OnEditDelete)
-    ON_COMMAND(57642, OnEditSelectAll)
-    ON_COMMAND(57634, OnEditCopy)
-    ON_COMMAND(57635, OnEditCut)
-    ON_COMMAND(57637, OnEditPaste)
-    ON_COMMAND(57643, OnEditUndo)
-    ON_COMMAND(57644, OnEditRedo)
-    ON_COMMAND(57607, OnPrintCommand)
-    ON_COMMAND_RANGE(2024, 3024, OnNewSymbol)
-    ON_EN_KILLFOCUS(kEditorId, OnEditorKillFocus)
+    ON_COMMAND(ID_ZOOM_IN, OnZoomIn)
+    ON_COMMAND(ID_ZOOM_OUT, OnZoomOut)
+    ON_COMMAND(ID_ZOOM_ACTUAL_SIZE, OnActualSize)
+    ON_COMMAND(ID_PAGE_NEXT, OnNextPage)
+    ON_COMMAND(ID_PAGE_PREV, OnForePage)
+    ON_COMMAND(ID_EDIT_DELETE, OnEditDelete)
+    ON_COMMAND(ID_EDIT_SELECT_ALL, OnEditSelectAll)
+    ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
+    ON_COMMAND(ID_EDIT_CUT, OnEditCut)
+    ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)
+    ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
+    ON_COMMAND(ID_EDIT_REDO, OnEditRedo)
+    ON_COMMAND(ID_FILE_PRINT, OnPrintCommand)
+    ON_COMMAND_RANGE(ID_NEW_SYMBOL_FIRST, ID_NEW_SYMBOL_LAST, OnNewSymbol)
+    ON_EN_KILLFOCUS(IDC_INPLACE_EDITOR, OnEditorKillFocus)
     ON_WM_SIZE()
 END_MESSAGE_MAP()
 
@@ -106,7 +106,7 @@ int CVexalView::OnCreate(LPCREATESTRUCT lpCreateStruct)
     LOGFONT font{};
     font.lfHeight = theSysConfig.m_nSmallFontSize;
     SafeStrCopy(font.lfFaceName, "Arial", sizeof font.lfFaceName);
-    if (m_editor.Create(WS_CHILD | WS_VISIBLE, this, CRect(0, 0, 0, 0), kEditorId, 4, font, 0)) {
+    if (m_editor.Create(WS_CHILD | WS_VISIBLE, this, CRect(0, 0, 0, 0), IDC_INPLACE_EDITOR, 4, font, 0)) {
         m_editor.SetReadOnly(FALSE);
         m_editor.HideEdit();
     }
@@ -300,7 +300,7 @@ bool CVexalView::HitCaptionStrip(CPoint point)
             break;
         }
     }
-    if (command == kWindowClose) {
+    if (command == ID_WINDOW_CLOSE) {
         if (CWnd* frame = GetParentFrame())
             frame->SendMessage(WM_COMMAND, command);
     } else if (command) {
@@ -496,7 +496,7 @@ bool CVexalView::CanEdit()
     if (!m_controller)
         return false;
     if (ProjectStore::IsClosed()) {
-        OutputMessage(LoadResString(kNoProjectOpened).GetString());
+        OutputMessage(LoadResString(IDS_NO_PROJECT_OPENED).GetString());
         return false;
     }
     return true;
@@ -573,7 +573,7 @@ void CVexalView::OnEditRedo() { ReplayUndoLog(true); }
 
 BOOL CVexalView::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    if (LOWORD(wParam) == kHelpTopics && lParam == 0) {
+    if (LOWORD(wParam) == ID_HELP_TOPICS && lParam == 0) {
         OnHelpTopics();
         return TRUE;
     }

@@ -11,6 +11,7 @@
 #include "Controls/ExtMenu.h"
 #include "Pub/SyntaxRunCodec.h"
 #include "Platform/Clipboard.h"
+#include "Platform/CommandIds.h"
 #include "Platform/Cursor.h"
 #include "Platform/Dc.h"
 #include "Platform/GlobalMemory.h"
@@ -22,15 +23,8 @@
 namespace {
 
 // The commands of the editor, as the Edit accelerators and the context menu send them.
-const UINT kCopy = 57634;
-const UINT kCut = 57635;
-const UINT kPaste = 57637;
-const UINT kDelete = 32773;
-const UINT kSelectAll = 57642;
-const UINT kUndo = 57643;
-const UINT kRedo = 57644;
-
-const UINT kMenuCommands[] = { kCopy, kCut, kPaste, kDelete, kSelectAll, kUndo, kRedo };
+const UINT kMenuCommands[] = { ID_EDIT_COPY,       ID_EDIT_CUT,  ID_EDIT_PASTE, ID_EDIT_DELETE,
+                               ID_EDIT_SELECT_ALL, ID_EDIT_UNDO, ID_EDIT_REDO };
 
 const DWORD kFixedStyle = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
 
@@ -89,20 +83,20 @@ BEGIN_MESSAGE_MAP(CColorEdit, CWnd)
     ON_WM_HSCROLL()
     ON_WM_VSCROLL()
     ON_WM_MOUSEWHEEL()
-    ON_COMMAND(kCopy, OnCopy)
-    ON_COMMAND(kCut, OnCut)
-    ON_COMMAND(kPaste, OnPaste)
-    ON_COMMAND(kDelete, OnDelete)
-    ON_COMMAND(kSelectAll, OnSelectAll)
-    ON_COMMAND(kUndo, OnUndo)
-    ON_COMMAND(kRedo, OnRedo)
-    ON_UPDATE_COMMAND_UI(kCopy, OnUpdateNeedsSelection)
-    ON_UPDATE_COMMAND_UI(kCut, OnUpdateNeedsSelection)
-    ON_UPDATE_COMMAND_UI(kPaste, OnUpdatePaste)
-    ON_UPDATE_COMMAND_UI(kDelete, OnUpdateAlways)
-    ON_UPDATE_COMMAND_UI(kSelectAll, OnUpdateAlways)
-    ON_UPDATE_COMMAND_UI(kUndo, OnUpdateUndo)
-    ON_UPDATE_COMMAND_UI(kRedo, OnUpdateRedo)
+    ON_COMMAND(ID_EDIT_COPY, OnCopy)
+    ON_COMMAND(ID_EDIT_CUT, OnCut)
+    ON_COMMAND(ID_EDIT_PASTE, OnPaste)
+    ON_COMMAND(ID_EDIT_DELETE, OnDelete)
+    ON_COMMAND(ID_EDIT_SELECT_ALL, OnSelectAll)
+    ON_COMMAND(ID_EDIT_UNDO, OnUndo)
+    ON_COMMAND(ID_EDIT_REDO, OnRedo)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateNeedsSelection)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateNeedsSelection)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdatePaste)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_DELETE, OnUpdateAlways)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_SELECT_ALL, OnUpdateAlways)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, OnUpdateUndo)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, OnUpdateRedo)
 END_MESSAGE_MAP()
 
 CColorEdit::CColorEdit() : m_text(this) {}

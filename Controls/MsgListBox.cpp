@@ -4,6 +4,7 @@
 #include "Controls/ExtMenu.h"
 #include "Platform/CString.h"
 #include "Platform/Clipboard.h"
+#include "Platform/CommandIds.h"
 #include "Platform/GlobalMemory.h"
 #include "Platform/MessageMap.h"
 
@@ -13,17 +14,11 @@
 
 IMPLEMENT_DYNAMIC(CMsgListBox, CListBox)
 
-namespace {
-
-const UINT kCopy = 57634, kCut = 57635, kDelete = 32773, kSelectAll = 57642;
-
-} // namespace
-
 BEGIN_MESSAGE_MAP(CMsgListBox, CListBox)
-    ON_COMMAND(kCopy, OnCopy)
-    ON_COMMAND(kCut, OnCut)
-    ON_COMMAND(kDelete, OnDelete)
-    ON_COMMAND(kSelectAll, OnSelectAll)
+    ON_COMMAND(ID_EDIT_COPY, OnCopy)
+    ON_COMMAND(ID_EDIT_CUT, OnCut)
+    ON_COMMAND(ID_EDIT_DELETE, OnDelete)
+    ON_COMMAND(ID_EDIT_SELECT_ALL, OnSelectAll)
     ON_WM_RBUTTONUP()
     ON_WM_MOUSEWHEEL()
 END_MESSAGE_MAP()
@@ -99,7 +94,7 @@ void CMsgListBox::OnRButtonUp(UINT, CPoint point)
     CExtMenu menu;
     menu.CreatePopupMenu();
     CCommandImageList& registry = GetCommandImages();
-    for (UINT id : { kCopy, kCut, kDelete, kSelectAll }) {
+    for (UINT id : { ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_DELETE, ID_EDIT_SELECT_ALL }) {
         CommandImageInfo info{};
         registry.Lookup(id, info);
         menu.AppendItem(info.name, 0, info.id);

@@ -1,6 +1,6 @@
 // CMsgListBox: the list of messages of the Messages pane. It only shows the
 // lines it is given and lets the user select, copy, cut and delete them;
-// Copy (57634), Cut (57635), Delete (32773) and Select All (57642) come as
+// Copy, Cut, Delete and Select All (Platform/CommandIds.h) come as
 // command messages, from the main window or from its own context menu.
 #pragma once
 

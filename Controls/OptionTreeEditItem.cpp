@@ -3,21 +3,12 @@
 #include "Controls/CommandImageList.h"
 #include "Controls/ExtMenu.h"
 #include "Controls/OptionTree.h"
+#include "Platform/CommandIds.h"
 
 #include <cstdlib>
 #include <cstring>
 
 namespace {
-
-// The editing commands the focused pane receives.
-enum : UINT {
-    kCommandCopy = 57634,
-    kCommandCut = 57635,
-    kCommandPaste = 57637,
-    kCommandDelete = 32773,
-    kCommandSelectAll = 57642,
-    kCommandUndo = 57643,
-};
 
 const char kNotNumeric[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ`~[]{}-_=+\\|'/?>,<";
 
@@ -37,12 +28,12 @@ BEGIN_MESSAGE_MAP(COptionTreeEditItem, CEdit)
     ON_WM_SETFOCUS()
     ON_WM_KILLFOCUS()
     ON_WM_RBUTTONUP()
-    ON_COMMAND(kCommandCopy, OnEditCopy)
-    ON_COMMAND(kCommandCut, OnEditCut)
-    ON_COMMAND(kCommandPaste, OnEditPaste)
-    ON_COMMAND(kCommandDelete, OnEditDelete)
-    ON_COMMAND(kCommandSelectAll, OnEditSelectAll)
-    ON_COMMAND(kCommandUndo, OnEditUndo)
+    ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
+    ON_COMMAND(ID_EDIT_CUT, OnEditCut)
+    ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)
+    ON_COMMAND(ID_EDIT_DELETE, OnEditDelete)
+    ON_COMMAND(ID_EDIT_SELECT_ALL, OnEditSelectAll)
+    ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
 END_MESSAGE_MAP()
 
 COptionTreeEditItem::COptionTreeEditItem() { SetType(OT_ITEM_EDIT); }
@@ -263,7 +254,7 @@ void COptionTreeEditItem::OnRButtonUp(UINT, CPoint point)
     if (!menu.CreatePopupMenu())
         return;
     CCommandImageList& registry = GetCommandImages();
-    for (UINT id : { kCommandCopy, kCommandCut, kCommandPaste, kCommandDelete, kCommandSelectAll }) {
+    for (UINT id : { ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE, ID_EDIT_DELETE, ID_EDIT_SELECT_ALL }) {
         CommandImageInfo info{};
         registry.Lookup(id, info);
         menu.AppendItem(info.name, 0, id, -1);

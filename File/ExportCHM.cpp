@@ -9,6 +9,7 @@
 #include "Platform/FileSystem.h"
 #include "Platform/Process.h"
 #include "Platform/Resource.h"
+#include "Platform/StringIds.h"
 #include "Platform/Wnd.h"
 #include "Pub/BufferedFile.h"
 #include "Pub/Log.h"
@@ -34,10 +35,6 @@
 #include <vector>
 
 namespace {
-
-const UINT kStartCompiling = 61510;
-const UINT kFailToCompile = 61512;
-const UINT kSuccess = 61514;
 
 // Lets the windows repaint while the export holds the thread, at most every
 // kProcessWaitMs: the Messages lines show as they come. Input waits in the
@@ -246,7 +243,7 @@ bool IsComplaint(const std::string& line)
 
 bool Failed()
 {
-    Message(LoadResString(kFailToCompile).GetString());
+    Message(LoadResString(IDS_CHM_COMPILE_FAILED).GetString());
     return false;
 }
 
@@ -306,7 +303,7 @@ bool ExportChm(int elementId, const char* folder)
         project.work.RemoveMade();
         return Failed();
     }
-    Message(LoadResString(kStartCompiling).GetString());
+    Message(LoadResString(IDS_CHM_COMPILE_START).GetString());
     const std::string hhp = project.work.Root() + "/" + name + ".hhp";
     const std::string compiled = project.work.Root() + "/" + name + ".chm";
     // A failed compile leaves nothing behind, a half-written file included.
@@ -322,7 +319,7 @@ bool ExportChm(int elementId, const char* folder)
     }
     project.work.RemoveMade();
     CString done;
-    done.Format(LoadResString(kSuccess).GetString(), target.c_str());
+    done.Format(LoadResString(IDS_CHM_COMPILE_DONE).GetString(), target.c_str());
     Message(done.GetString());
     return true;
 }

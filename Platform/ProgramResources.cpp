@@ -2,7 +2,11 @@
 // classic layouts the menu, frame and dialog classes read.
 #include "Platform/ProgramResources.h"
 
+#include "Platform/CommandIds.h"
+#include "Platform/ControlIds.h"
 #include "Platform/CursorData.h"
+#include "Platform/DialogHook.h"
+#include "Platform/FrameWnd.h"
 #include "Platform/Messages.h"
 #include "Platform/ResourceTemplates.h"
 #include "Platform/WindowStyles.h"
@@ -18,129 +22,147 @@ const WORD G = MENU_TEMPLATE_GRAYED;
 
 const MenuItemSpec kMainMenu[] = {
     { 0, P, 0, "&File" },
-    { 1, 0, 57600, "New\tCtrl+N" },
-    { 1, 0, 57601, "Open\tCtrl+O" },
-    { 1, 0, 57602, "Close\tCtrl+W" },
+    { 1, 0, ID_FILE_NEW, "New\tCtrl+N" },
+    { 1, 0, ID_FILE_OPEN, "Open\tCtrl+O" },
+    { 1, 0, ID_FILE_CLOSE, "Close\tCtrl+W" },
     { 1, P, 0, "Recent projects" },
-    { 2, G, 32797, "Project list" },
+    { 2, G, ID_FILE_RECENT, "Project list" },
     { 1, 0, 0, nullptr },
-    { 1, 0, 32800, "Load library" },
-    { 1, 0, 32801, "Remove library" },
+    { 1, 0, ID_FILE_LOAD_LIBRARY, "Load library" },
+    { 1, 0, ID_FILE_REMOVE_LIBRARY, "Remove library" },
     { 1, 0, 0, nullptr },
-    { 1, 0, 57603, "Save\tCtrl+S" },
-    { 1, 0, 32783, "Save All\tCtrl+Shift+A" },
+    { 1, 0, ID_FILE_SAVE, "Save\tCtrl+S" },
+    { 1, 0, ID_FILE_SAVE_ALL, "Save All\tCtrl+Shift+A" },
     { 1, 0, 0, nullptr },
-    { 1, 0, 57607, "Print\tCtrl+P" },
-    { 1, 0, 57606, "Print Settings" },
+    { 1, 0, ID_FILE_PRINT, "Print\tCtrl+P" },
+    { 1, 0, ID_FILE_PRINT_SETUP, "Print Settings" },
     { 1, 0, 0, nullptr },
-    { 1, 0, 57665, "&Exit" },
+    { 1, 0, ID_APP_EXIT, "&Exit" },
     { 0, P, 0, "&Edit" },
-    { 1, 0, 57643, "Undo\tCtrl+Z" },
-    { 1, 0, 57644, "Redo\tCtrl+Y" },
+    { 1, 0, ID_EDIT_UNDO, "Undo\tCtrl+Z" },
+    { 1, 0, ID_EDIT_REDO, "Redo\tCtrl+Y" },
     { 1, 0, 0, nullptr },
-    { 1, 0, 57635, "Cut\tCtrl+X" },
-    { 1, 0, 57634, "Copy\tCtrl+C" },
-    { 1, 0, 57637, "Paste\tCtrl+V" },
-    { 1, 0, 32773, "Delete\tDelete" },
-    { 1, 0, 57642, "Select All  \tCtrl+A" },
+    { 1, 0, ID_EDIT_CUT, "Cut\tCtrl+X" },
+    { 1, 0, ID_EDIT_COPY, "Copy\tCtrl+C" },
+    { 1, 0, ID_EDIT_PASTE, "Paste\tCtrl+V" },
+    { 1, 0, ID_EDIT_DELETE, "Delete\tDelete" },
+    { 1, 0, ID_EDIT_SELECT_ALL, "Select All  \tCtrl+A" },
     { 1, 0, 0, nullptr },
-    { 1, 0, 32790, "Move Up" },
-    { 1, 0, 32791, "Move Down" },
+    { 1, 0, ID_EDIT_MOVE_UP, "Move Up" },
+    { 1, 0, ID_EDIT_MOVE_DOWN, "Move Down" },
     { 1, 0, 0, nullptr },
-    { 1, 0, 32799, "Search\tF7" },
+    { 1, 0, ID_EDIT_SEARCH, "Search\tF7" },
     { 0, P, 0, "&View" },
-    { 1, 0, 59392, "Tool Bar" },
-    { 1, 0, 59393, "Status Bar" },
+    { 1, 0, AFX_IDW_TOOLBAR, "Tool Bar" },
+    { 1, 0, AFX_IDW_STATUS_BAR, "Status Bar" },
     { 1, P, 0, "UML Bar" },
-    { 2, 0, 32775, "&Model\tF11" },
-    { 2, 0, 32774, "&Properties\tF12" },
-    { 2, 0, 32778, "&Symbol" },
-    { 2, 0, 32776, "&Messages" },
+    { 2, 0, ID_VIEW_MODEL, "&Model\tF11" },
+    { 2, 0, ID_VIEW_PROPERTIES, "&Properties\tF12" },
+    { 2, 0, ID_VIEW_SYMBOL, "&Symbol" },
+    { 2, 0, ID_VIEW_MESSAGES, "&Messages" },
     { 1, P, 0, "Zoom" },
-    { 2, 0, 32787, "Zoom In\tCtrl+Add" },
-    { 2, 0, 32788, "Zoom Out\tCtrl+Subtract" },
-    { 2, 0, 32789, "Actual Size\tCtrl+Divide" },
+    { 2, 0, ID_ZOOM_IN, "Zoom In\tCtrl+Add" },
+    { 2, 0, ID_ZOOM_OUT, "Zoom Out\tCtrl+Subtract" },
+    { 2, 0, ID_ZOOM_ACTUAL_SIZE, "Actual Size\tCtrl+Divide" },
     { 1, P, 0, "Page" },
-    { 2, 0, 32793, "Next page" },
-    { 2, 0, 32794, "Fore page" },
+    { 2, 0, ID_PAGE_NEXT, "Next page" },
+    { 2, 0, ID_PAGE_PREV, "Fore page" },
     { 0, P, 0, "&Tools" },
-    { 1, 0, 32798, "Options" },
-    { 1, 0, 32795, "Run Javascript" },
+    { 1, 0, ID_TOOLS_OPTIONS, "Options" },
+    { 1, 0, ID_TOOLS_RUN_SCRIPT, "Run Javascript" },
     { 0, P, 0, "&Window" },
-    { 1, 0, 32785, "Close\tAlt+F5" },
-    { 1, 0, 32786, "Close All\tAlt+F6" },
+    { 1, 0, ID_WINDOW_CLOSE, "Close\tAlt+F5" },
+    { 1, 0, ID_WINDOW_CLOSE_ALL, "Close All\tAlt+F6" },
     { 0, P, 0, "&Help" },
-    { 1, 0, 57667, "Help Topics" },
+    { 1, 0, ID_HELP_TOPICS, "Help Topics" },
     { 1, 0, 0, nullptr },
-    { 1, 0, 57664, "&About Vexal" },
+    { 1, 0, ID_APP_ABOUT, "&About Vexal" },
 };
 
 const BYTE K = FVIRTKEY | FNOINVERT;
 
 // Keys of the main window.
 const ACCEL kMainKeys[] = {
-    { K | FCONTROL, 'N', 57600 }, { K | FCONTROL, 'O', 57601 }, { K | FCONTROL, 'P', 57607 },
-    { K | FCONTROL, 'S', 57603 }, { K, VK_F1, 57667 },          { K, VK_F11, 32775 },
-    { K, VK_F12, 32774 },         { K, VK_F7, 32799 },          { K | FCONTROL, 'W', 57602 },
+    { K | FCONTROL, 'N', ID_FILE_NEW },
+    { K | FCONTROL, 'O', ID_FILE_OPEN },
+    { K | FCONTROL, 'P', ID_FILE_PRINT },
+    { K | FCONTROL, 'S', ID_FILE_SAVE },
+    { K, VK_F1, ID_HELP_TOPICS },
+    { K, VK_F11, ID_VIEW_MODEL },
+    { K, VK_F12, ID_VIEW_PROPERTIES },
+    { K, VK_F7, ID_EDIT_SEARCH },
+    { K | FCONTROL, 'W', ID_FILE_CLOSE },
 };
 
 // Keys of the focused pane.
 const ACCEL kPaneKeys[] = {
-    { K | FCONTROL, 'A', 57642 },          { K | FCONTROL | FSHIFT, 'A', 32783 }, { K | FCONTROL, 'C', 57634 },
-    { K | FCONTROL, 'V', 57637 },          { K | FCONTROL, VK_ADD, 32787 },       { K | FALT, VK_BACK, 57643 },
-    { K, VK_DELETE, 32773 },               { K | FSHIFT, VK_DELETE, 57635 },      { K | FCONTROL, VK_DIVIDE, 32789 },
-    { K | FALT, VK_F5, 32785 },            { K | FALT, VK_F6, 32786 },            { K | FCONTROL, VK_INSERT, 57634 },
-    { K | FSHIFT, VK_INSERT, 57637 },      { K | FCONTROL, VK_SUBTRACT, 32788 },  { K | FCONTROL, 'X', 57635 },
-    { K | FCONTROL, 'Y', 57644 },          { K | FCONTROL, 'Z', 57643 },
+    { K | FCONTROL, 'A', ID_EDIT_SELECT_ALL },
+    { K | FCONTROL | FSHIFT, 'A', ID_FILE_SAVE_ALL },
+    { K | FCONTROL, 'C', ID_EDIT_COPY },
+    { K | FCONTROL, 'V', ID_EDIT_PASTE },
+    { K | FCONTROL, VK_ADD, ID_ZOOM_IN },
+    { K | FALT, VK_BACK, ID_EDIT_UNDO },
+    { K, VK_DELETE, ID_EDIT_DELETE },
+    { K | FSHIFT, VK_DELETE, ID_EDIT_CUT },
+    { K | FCONTROL, VK_DIVIDE, ID_ZOOM_ACTUAL_SIZE },
+    { K | FALT, VK_F5, ID_WINDOW_CLOSE },
+    { K | FALT, VK_F6, ID_WINDOW_CLOSE_ALL },
+    { K | FCONTROL, VK_INSERT, ID_EDIT_COPY },
+    { K | FSHIFT, VK_INSERT, ID_EDIT_PASTE },
+    { K | FCONTROL, VK_SUBTRACT, ID_ZOOM_OUT },
+    { K | FCONTROL, 'X', ID_EDIT_CUT },
+    { K | FCONTROL, 'Y', ID_EDIT_REDO },
+    { K | FCONTROL, 'Z', ID_EDIT_UNDO },
 };
 
 const DWORD kChild = WS_CHILD | WS_VISIBLE;
 const DWORD kTab = kChild | WS_TABSTOP;
 const WORD kNoId = 0xFFFF;
 
-// About: the picture (bitmap 164) is the whole dialog.
+// About: the picture is the whole dialog.
 const DialogItemSpec kAboutItems[] = {
-    { "STATIC", nullptr, 164, kNoId, kChild | SS_BITMAP, 0, CRect(0, 0, 272, 149) },
+    { "STATIC", nullptr, IDB_ABOUT, kNoId, kChild | SS_BITMAP, 0, CRect(0, 0, 272, 149) },
 };
 
 // Search: the controls' positions are laid out again at run time.
 const DialogItemSpec kSearchItems[] = {
-    { "STATIC", "", 0, 1009, kChild, 0, CRect(4, 4, 150, 14) },
-    { "BUTTON", "Search in diagram", 0, 1007, kTab | BS_AUTOCHECKBOX, 0, CRect(200, 4, 284, 14) },
-    { "COMBOBOX", "", 0, 1004, kTab | WS_VSCROLL | CBS_DROPDOWN | ES_AUTOHSCROLL, 0, CRect(4, 18, 210, 120) },
-    { "COMBOBOX", "", 0, 1014, kTab | WS_VSCROLL | CBS_DROPDOWNLIST, 0, CRect(214, 18, 284, 120) },
-    { "STATIC", "", 0, 1008, kChild, 0, CRect(4, 172, 284, 182) },
+    { "STATIC", "", 0, IDC_SEARCH_COUNT, kChild, 0, CRect(4, 4, 150, 14) },
+    { "BUTTON", "Search in diagram", 0, IDC_SEARCH_IN_DIAGRAM, kTab | BS_AUTOCHECKBOX, 0, CRect(200, 4, 284, 14) },
+    { "COMBOBOX", "", 0, IDC_SEARCH_TEXT, kTab | WS_VSCROLL | CBS_DROPDOWN | ES_AUTOHSCROLL, 0,
+      CRect(4, 18, 210, 120) },
+    { "COMBOBOX", "", 0, IDC_SEARCH_FILTER, kTab | WS_VSCROLL | CBS_DROPDOWNLIST, 0, CRect(214, 18, 284, 120) },
+    { "STATIC", "", 0, IDC_SEARCH_PATH, kChild, 0, CRect(4, 172, 284, 182) },
 };
 
 // Options: the tab control and the grids are made at run time.
 const DialogItemSpec kOptionsItems[] = {
-    { "BUTTON", "OK", 0, 1, kTab | BS_DEFPUSHBUTTON, 0, CRect(141, 130, 175, 141) },
-    { "BUTTON", "Cancel", 0, 2, kTab, 0, CRect(181, 130, 215, 141) },
-    { "BUTTON", "Reset", 0, 3, kTab, 0, CRect(222, 130, 256, 141) },
+    { "BUTTON", "OK", 0, IDOK, kTab | BS_DEFPUSHBUTTON, 0, CRect(141, 130, 175, 141) },
+    { "BUTTON", "Cancel", 0, IDCANCEL, kTab, 0, CRect(181, 130, 215, 141) },
+    { "BUTTON", "Reset", 0, IDC_OPTIONS_RESET, kTab, 0, CRect(222, 130, 256, 141) },
 };
 
-// Font selection; 157 is the script list, whose selection changes the sample.
+// Font selection.
 const DialogItemSpec kFontItems[] = {
     { "STATIC", "&Font:", 0, kNoId, kChild, 0, CRect(7, 7, 100, 16) },
-    { "COMBOBOX", "", 0, 154, kTab | WS_VSCROLL | CBS_DROPDOWN | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | CBS_SORT, 0,
-      CRect(7, 17, 105, 110) },
+    { "COMBOBOX", "", 0, IDC_OT_FS_FACE,
+      kTab | WS_VSCROLL | CBS_DROPDOWN | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | CBS_SORT, 0, CRect(7, 17, 105, 110) },
     { "STATIC", "Font st&yle:", 0, kNoId, kChild, 0, CRect(110, 7, 180, 16) },
-    { "COMBOBOX", "", 0, 155, kTab | WS_VSCROLL | CBS_DROPDOWN, 0, CRect(110, 17, 184, 110) },
+    { "COMBOBOX", "", 0, IDC_OT_FS_STYLE, kTab | WS_VSCROLL | CBS_DROPDOWN, 0, CRect(110, 17, 184, 110) },
     { "STATIC", "&Size:", 0, kNoId, kChild, 0, CRect(189, 7, 225, 16) },
-    { "COMBOBOX", "", 0, 156, kTab | WS_VSCROLL | CBS_DROPDOWN, 0, CRect(189, 17, 225, 110) },
+    { "COMBOBOX", "", 0, IDC_OT_FS_SIZE, kTab | WS_VSCROLL | CBS_DROPDOWN, 0, CRect(189, 17, 225, 110) },
     { "BUTTON", "Effects", 0, kNoId, kChild | BS_GROUPBOX, 0, CRect(7, 36, 105, 98) },
-    { "BUTTON", "Stri&keout", 0, 145, kTab | BS_AUTOCHECKBOX, 0, CRect(13, 48, 100, 58) },
-    { "BUTTON", "&Underline", 0, 146, kTab | BS_AUTOCHECKBOX, 0, CRect(13, 61, 100, 71) },
+    { "BUTTON", "Stri&keout", 0, IDC_OT_FS_STRIKEOUT, kTab | BS_AUTOCHECKBOX, 0, CRect(13, 48, 100, 58) },
+    { "BUTTON", "&Underline", 0, IDC_OT_FS_UNDERLINE, kTab | BS_AUTOCHECKBOX, 0, CRect(13, 61, 100, 71) },
     { "STATIC", "&Color:", 0, kNoId, kChild, 0, CRect(13, 75, 100, 84) },
-    { "BUTTON", "", 0, 143, kTab | BS_OWNERDRAW, 0, CRect(13, 84, 100, 96) },
+    { "BUTTON", "", 0, IDC_OT_FS_COLOR, kTab | BS_OWNERDRAW, 0, CRect(13, 84, 100, 96) },
     { "BUTTON", "Sample", 0, kNoId, kChild | BS_GROUPBOX, 0, CRect(110, 36, 225, 98) },
-    { "STATIC", "", 0, 152, kChild | SS_CENTER, 0, CRect(116, 46, 219, 80) },
+    { "STATIC", "", 0, IDC_OT_FS_SAMPLE, kChild | SS_CENTER, 0, CRect(116, 46, 219, 80) },
     { "STATIC", "Sc&ript:", 0, kNoId, kChild, 0, CRect(116, 82, 150, 91) },
-    { "COMBOBOX", "", 0, 157, kTab | WS_VSCROLL | CBS_DROPDOWNLIST, 0, CRect(150, 81, 219, 130) },
-    { "BUTTON", "OK", 0, 139, kTab | BS_DEFPUSHBUTTON, 0, CRect(232, 7, 282, 21) },
-    { "BUTTON", "Cancel", 0, 140, kTab, 0, CRect(232, 24, 282, 38) },
-    { "BUTTON", "&Apply", 0, 141, kTab, 0, CRect(232, 41, 282, 55) },
-    { "BUTTON", "&Reset", 0, 142, kTab, 0, CRect(232, 58, 282, 72) },
+    { "COMBOBOX", "", 0, IDC_OT_FS_SCRIPT, kTab | WS_VSCROLL | CBS_DROPDOWNLIST, 0, CRect(150, 81, 219, 130) },
+    { "BUTTON", "OK", 0, IDC_OT_FS_OK, kTab | BS_DEFPUSHBUTTON, 0, CRect(232, 7, 282, 21) },
+    { "BUTTON", "Cancel", 0, IDC_OT_FS_CANCEL, kTab, 0, CRect(232, 24, 282, 38) },
+    { "BUTTON", "&Apply", 0, IDC_OT_FS_APPLY, kTab, 0, CRect(232, 41, 282, 55) },
+    { "BUTTON", "&Reset", 0, IDC_OT_FS_RESET, kTab, 0, CRect(232, 58, 282, 72) },
 };
 
 const DWORD kModal = WS_POPUP | DS_MODALFRAME;
@@ -166,20 +188,20 @@ struct Store {
     Store()
     {
         blobs.reserve(16);
-        Add(RT_ICON, 158, std::vector<BYTE>(std::begin(kIcon158), std::end(kIcon158)));
-        Add(RT_ICON, 159, std::vector<BYTE>(std::begin(kIcon159), std::end(kIcon159)));
-        Add(RT_BITMAP, 164, std::vector<BYTE>(std::begin(kBitmap164), std::end(kBitmap164)));
-        Add(RT_MENU, 128, BuildMenuTemplate(kMainMenu, int(std::size(kMainMenu))));
-        Add(RT_ACCELERATOR, 128, BuildAcceleratorTable(kMainKeys, int(std::size(kMainKeys))));
-        Add(RT_ACCELERATOR, 160, BuildAcceleratorTable(kPaneKeys, int(std::size(kPaneKeys))));
-        Add(RT_DIALOG, 100,
+        Add(RT_ICON, IDI_CHM_OPTIONS, std::vector<BYTE>(std::begin(kIcon158), std::end(kIcon158)));
+        Add(RT_ICON, IDI_DIAGRAM_OPTIONS, std::vector<BYTE>(std::begin(kIcon159), std::end(kIcon159)));
+        Add(RT_BITMAP, IDB_ABOUT, std::vector<BYTE>(std::begin(kBitmap164), std::end(kBitmap164)));
+        Add(RT_MENU, IDR_MAINFRAME, BuildMenuTemplate(kMainMenu, int(std::size(kMainMenu))));
+        Add(RT_ACCELERATOR, IDR_MAINFRAME, BuildAcceleratorTable(kMainKeys, int(std::size(kMainKeys))));
+        Add(RT_ACCELERATOR, IDR_PANE_KEYS, BuildAcceleratorTable(kPaneKeys, int(std::size(kPaneKeys))));
+        Add(RT_DIALOG, IDD_ABOUTBOX,
             BuildDialogTemplate(Dialog(kModal, CRect(0, 0, 272, 149), "", 9, "\xE5\xAE\x8B\xE4\xBD\x93", kAboutItems)));
-        Add(RT_DIALOG, 152,
+        Add(RT_DIALOG, IDD_SEARCH,
             BuildDialogTemplate(Dialog(kCaptioned, CRect(0, 0, 288, 188), "Search", 8, "System", kSearchItems)));
-        Add(RT_DIALOG, 156,
+        Add(RT_DIALOG, IDD_OPTIONS,
             BuildDialogTemplate(Dialog(kCaptioned, CRect(0, 0, 262, 146), "Options", 8, "System", kOptionsItems)));
-        Add(RT_BITMAP, 32384, std::vector<BYTE>(std::begin(kBitmap32384), std::end(kBitmap32384)));
-        Add(RT_DIALOG, 32000,
+        Add(RT_BITMAP, IDB_OT_TRUETYPE, std::vector<BYTE>(std::begin(kBitmap32384), std::end(kBitmap32384)));
+        Add(RT_DIALOG, IDD_OT_FONTSEL,
             BuildDialogTemplate(Dialog(kCaptioned, CRect(0, 0, 289, 140), "Font", 8, "Arial", kFontItems)));
         int cursors = 0;
         const RESOURCE_ENTRY* cursor = ProgramCursorResources(&cursors);

@@ -8,7 +8,7 @@
 #pragma once
 
 // Messages and prompts.
-#define IDS_PROJECT_FILTER 57611
+#define IDS_UML_FILE_FILTER 57611
 #define IDS_SAVE_CHANGED_PROJECT 61458
 #define IDS_NO_PROJECT_OPENED 61557
 #define IDS_PAGE_TOO_SMALL 61558

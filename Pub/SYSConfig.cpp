@@ -1,5 +1,6 @@
 // The system configuration and cfg/sys.xml.
 #include "Pub/SYSConfig.h"
+#include "Platform/CommandIds.h"
 #include "Pub/AtomicSave.h"
 #include "Pub/Log.h"
 #include "Pub/ModuleDir.h"
@@ -42,22 +43,37 @@ struct IconName {
 };
 
 const IconName kIcons[] = {
-    {"common", "Workspace.bmp", 3024}, {"common", "empty.bmp", 57642},
-    {"toolbar", "new.bmp", 57600},     {"toolbar", "open.bmp", 57601},
-    {"toolbar", "save.bmp", 57603},    {"toolbar", "saveas.bmp", 57604},
-    {"toolbar", "cut.bmp", 57635},     {"toolbar", "copy.bmp", 57634},
-    {"toolbar", "paste.bmp", 57637},   {"toolbar", "print.bmp", 57607},
-    {"toolbar", "about.bmp", 57664},   {"toolbar", "close.bmp", 57602},
-    {"toolbar", "delete.bmp", 32773},  {"toolbar", "saveall.bmp", 32783},
-    {"toolbar", "undo.bmp", 57643},    {"toolbar", "redo.bmp", 57644},
-    {"toolbar", "exportchm.bmp", 32784}, {"toolbar", "closewnd.bmp", 32785},
-    {"toolbar", "closeall.bmp", 32786}, {"toolbar", "zoomin.bmp", 32787},
-    {"toolbar", "zoomout.bmp", 32788}, {"toolbar", "actualsize.bmp", 32789},
-    {"toolbar", "moveup.bmp", 32790},  {"toolbar", "movedown.bmp", 32791},
-    {"toolbar", "nextpage.bmp", 32793}, {"toolbar", "forepage.bmp", 32794},
-    {"toolbar", "search.bmp", 32799},  {"toolbar", "options.bmp", 32798},
-    {"toolbar", "javascript.bmp", 32795}, {"toolbar", "loadlib.bmp", 32800},
-    {"toolbar", "removelib.bmp", 32801},
+    {"common", "Workspace.bmp", ID_WORKSPACE_IMAGE},
+    {"common", "empty.bmp", ID_EDIT_SELECT_ALL},
+    {"toolbar", "new.bmp", ID_FILE_NEW},
+    {"toolbar", "open.bmp", ID_FILE_OPEN},
+    {"toolbar", "save.bmp", ID_FILE_SAVE},
+    {"toolbar", "saveas.bmp", ID_FILE_SAVE_AS},
+    {"toolbar", "cut.bmp", ID_EDIT_CUT},
+    {"toolbar", "copy.bmp", ID_EDIT_COPY},
+    {"toolbar", "paste.bmp", ID_EDIT_PASTE},
+    {"toolbar", "print.bmp", ID_FILE_PRINT},
+    {"toolbar", "about.bmp", ID_APP_ABOUT},
+    {"toolbar", "close.bmp", ID_FILE_CLOSE},
+    {"toolbar", "delete.bmp", ID_EDIT_DELETE},
+    {"toolbar", "saveall.bmp", ID_FILE_SAVE_ALL},
+    {"toolbar", "undo.bmp", ID_EDIT_UNDO},
+    {"toolbar", "redo.bmp", ID_EDIT_REDO},
+    {"toolbar", "exportchm.bmp", ID_FILE_EXPORT_CHM},
+    {"toolbar", "closewnd.bmp", ID_WINDOW_CLOSE},
+    {"toolbar", "closeall.bmp", ID_WINDOW_CLOSE_ALL},
+    {"toolbar", "zoomin.bmp", ID_ZOOM_IN},
+    {"toolbar", "zoomout.bmp", ID_ZOOM_OUT},
+    {"toolbar", "actualsize.bmp", ID_ZOOM_ACTUAL_SIZE},
+    {"toolbar", "moveup.bmp", ID_EDIT_MOVE_UP},
+    {"toolbar", "movedown.bmp", ID_EDIT_MOVE_DOWN},
+    {"toolbar", "nextpage.bmp", ID_PAGE_NEXT},
+    {"toolbar", "forepage.bmp", ID_PAGE_PREV},
+    {"toolbar", "search.bmp", ID_EDIT_SEARCH},
+    {"toolbar", "options.bmp", ID_TOOLS_OPTIONS},
+    {"toolbar", "javascript.bmp", ID_TOOLS_RUN_SCRIPT},
+    {"toolbar", "loadlib.bmp", ID_FILE_LOAD_LIBRARY},
+    {"toolbar", "removelib.bmp", ID_FILE_REMOVE_LIBRARY},
 };
 
 } // namespace

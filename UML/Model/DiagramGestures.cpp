@@ -6,8 +6,10 @@
 #include "MemDB/db.h"
 #include "MemDB/dbCursor.h"
 #include "MemDB/dbQueryText.h"
+#include "Platform/CommandIds.h"
 #include "Platform/Cursor.h"
 #include "Platform/Messages.h"
+#include "Platform/StringIds.h"
 #include "Pub/DiagramCursors.h"
 #include "Pub/TextPool.h"
 #include "UML/Model/HotSpotList.h"
@@ -324,30 +326,19 @@ int CDiagramController::OnDoubleClick(UINT flags, POINT point, CDC* dc)
 
 bool CDiagramController::OnContextMenu(UINT, POINT point, CDC*, CWnd* owner, POINT screen)
 {
-    enum : unsigned {
-        Copy = 57634,
-        Cut = 57635,
-        Paste = 57637,
-        Delete = 32773,
-        SelectAllCommand = 57642,
-        ZoomIn = 32787,
-        ZoomOut = 32788,
-        ActualSize = 32789,
-        ZoomCaption = 61505,
-    };
     HitSymbol scratch;
     const bool onSymbol = HitTest(point, scratch) && scratch.rec.ID > 0;
     menu_.clear();
     if (onSymbol) {
         SetSelection(thePageState.PageId, true, scratch.rec.ID);
-        menu_.push_back({Copy, 0, {}});
-        menu_.push_back({Cut, 0, {}});
+        menu_.push_back({ID_EDIT_COPY, 0, {}});
+        menu_.push_back({ID_EDIT_CUT, 0, {}});
     }
-    menu_.push_back({Paste, 0, {}});
+    menu_.push_back({ID_EDIT_PASTE, 0, {}});
     if (onSymbol)
-        menu_.push_back({Delete, 0, {}});
-    menu_.push_back({SelectAllCommand, 0, {}});
-    menu_.push_back({0, ZoomCaption, {{ZoomIn, 0, {}}, {ZoomOut, 0, {}}, {ActualSize, 0, {}}}});
+        menu_.push_back({ID_EDIT_DELETE, 0, {}});
+    menu_.push_back({ID_EDIT_SELECT_ALL, 0, {}});
+    menu_.push_back({0, IDS_ZOOM, {{ID_ZOOM_IN, 0, {}}, {ID_ZOOM_OUT, 0, {}}, {ID_ZOOM_ACTUAL_SIZE, 0, {}}}});
     theShellHooks.TrackContextMenu(menu_, owner, screen);
     return true;
 }

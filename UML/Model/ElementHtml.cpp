@@ -3,6 +3,7 @@
 #include "UML/Model/Symbol.h"
 
 #include "Platform/Resource.h"
+#include "Platform/StringIds.h"
 #include "Pub/BufferedFile.h"
 #include "Pub/Log.h"
 #include "Pub/Paths.h"
@@ -39,7 +40,7 @@ bool CSymbol::WriteHtmlPage(const char* folder, const ModelT& element)
     if (!OpenHtmlPage(folder, element, file))
         return false;
     HtmlPageHead(element, file);
-    HtmlSectionRow(file, LoadResString(61447));
+    HtmlSectionRow(file, LoadResString(IDS_BASE_PROPERTIES));
     HtmlCommonRows(element, file);
     HtmlPageTail(file);
     return CloseHtmlPage(file);

@@ -2,6 +2,7 @@
 
 #include "MemDB/dbCursor.h"
 #include "Platform/Resource.h"
+#include "Platform/StringIds.h"
 #include "Pub/BufferedFile.h"
 
 #include <cstdint>
@@ -122,8 +123,8 @@ void HtmlRowElementRef(CBufferedFile& file, const char* label, const char* guid)
 
 void HtmlCommonRows(const ModelT& element, CBufferedFile& file)
 {
-    HtmlRowText(file, LoadResString(61470), element.Name);
-    HtmlRowText(file, LoadResString(61471), element.Type);
-    HtmlRowElementRef(file, LoadResString(61472), element.Stereotype);
-    HtmlRowVisibility(file, LoadResString(61476), element.Visibility);
+    HtmlRowText(file, LoadResString(IDS_NAME), element.Name);
+    HtmlRowText(file, LoadResString(IDS_TYPE), element.Type);
+    HtmlRowElementRef(file, LoadResString(IDS_STEREOTYPE), element.Stereotype);
+    HtmlRowVisibility(file, LoadResString(IDS_VISIBILITY), element.Visibility);
 }

@@ -10,6 +10,7 @@
 #include "MemDB/dbFieldInfo.h"
 #include "MemDB/dbTableInfo.h"
 #include "Platform/Resource.h"
+#include "Platform/StringIds.h"
 #include "UML/Model/FieldText.h"
 #include "UML/Model/TypeResolution.h"
 
@@ -102,7 +103,7 @@ void AddCheckRow(COptionTreeItem* category, COptionTree* grid, const char* key, 
     COptionTreeCheckBoxItem* row = Insert(grid, category, label, new COptionTreeCheckBoxItem);
     if (!row || !row->CreateEditor(checked, OT_CHECK_SHOWBOX | OT_CHECK_SHOWTEXT))
         return;
-    row->SetCheckText(LoadResString(61449), LoadResString(61450));
+    row->SetCheckText(LoadResString(IDS_YES), LoadResString(IDS_NO));
     row->SetKey(key);
     row->SetReadOnly(readOnly);
 }

@@ -7,6 +7,7 @@
 #include "MemDB/dbCursor.h"
 #include "MemDB/dbQueryText.h"
 #include "Platform/Resource.h"
+#include "Platform/StringIds.h"
 #include "UML/Model/PropertyRows.h"
 
 #include <cstring>
@@ -60,7 +61,8 @@ oid_t ValueRow(int owner, const std::string& tag, StereotypeT& row)
 COptionTreeComboBoxItem* AddStereotypeRow(COptionTreeItem* category, COptionTree* grid, const char* metaclass,
                                           int owner, const char* currentGuid, bool readOnly)
 {
-    COptionTreeComboBoxItem* chooser = AddComboRow(category, grid, "Stereotype", LoadResString(61472), readOnly);
+    COptionTreeComboBoxItem* chooser =
+        AddComboRow(category, grid, "Stereotype", LoadResString(IDS_STEREOTYPE), readOnly);
     if (!chooser)
         return nullptr;
     const char* current = currentGuid ? currentGuid : "";

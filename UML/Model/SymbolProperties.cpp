@@ -7,6 +7,7 @@
 #include "Controls/OptionTreeComboBoxItem.h"
 #include "MemDB/db.h"
 #include "Platform/Resource.h"
+#include "Platform/StringIds.h"
 #include "UML/Model/PropertyRows.h"
 #include "UML/Model/ShellHooks.h"
 #include "UML/Model/StereotypeRows.h"
@@ -16,15 +17,15 @@
 
 COptionTreeItem* CSymbol::AddElementProperties(const ModelT& element, bool readOnly, COptionTree* grid)
 {
-    COptionTreeItem* category = AddCategoryRow(grid, LoadResString(61447), PROPERTY_BASE);
+    COptionTreeItem* category = AddCategoryRow(grid, LoadResString(IDS_BASE_PROPERTIES), PROPERTY_BASE);
     if (!category)
         return nullptr;
-    AddEditRow(category, grid, "Name", LoadResString(61470), element.Name, readOnly, false);
-    AddEditRow(category, grid, "Type", LoadResString(61471), element.Type, true, false);
+    AddEditRow(category, grid, "Name", LoadResString(IDS_NAME), element.Name, readOnly, false);
+    AddEditRow(category, grid, "Type", LoadResString(IDS_TYPE), element.Type, true, false);
     AddStereotypeRow(category, grid, element.Type, element.ID, element.Stereotype, readOnly);
-    AddVisibilityRow(category, grid, LoadResString(61476), element.Visibility, readOnly);
+    AddVisibilityRow(category, grid, LoadResString(IDS_VISIBILITY), element.Visibility, readOnly);
     if (fileUnit)
-        AddEditRow(category, grid, "File", LoadResString(61515), element.File, true, false);
+        AddEditRow(category, grid, "File", LoadResString(IDS_FILE), element.File, true, false);
     return category;
 }
 
@@ -39,18 +40,18 @@ int CSymbol::ApplyElementProperties(oid_t recordId, ModelT& element, COptionTree
 
 COptionTreeItem* CSymbol::AddSymbolProperties(const SymbolT& row, COptionTree* grid)
 {
-    COptionTreeItem* category = AddCategoryRow(grid, LoadResString(61466), PROPERTY_SYMBOL);
+    COptionTreeItem* category = AddCategoryRow(grid, LoadResString(IDS_SYMBOL_PROPERTIES), PROPERTY_SYMBOL);
     if (!category)
         return nullptr;
     const bool readOnly = (row.ItemState & SYMBOL_READONLY) != 0;
-    AddCheckRow(category, grid, "Autolayout", LoadResString(61519), (row.ItemState & SYMBOL_AUTOLAYOUT) != 0,
+    AddCheckRow(category, grid, "Autolayout", LoadResString(IDS_AUTOLAYOUT), (row.ItemState & SYMBOL_AUTOLAYOUT) != 0,
                 readOnly);
     if (row.MSC != MSC_LINE)
-        AddColorRow(category, grid, LoadResString(61520), static_cast<COLORREF>(row.Color), readOnly);
+        AddColorRow(category, grid, LoadResString(IDS_SYMBOL_COLOR), static_cast<COLORREF>(row.Color), readOnly);
     if (!row.GUID || !*row.GUID)
         AddStereotypeRow(category, grid, row.Type, -row.ID, row.Stereotype, readOnly);
     if (row.MMC == MMC_NONE)
-        AddEditRow(category, grid, "Type", LoadResString(61471), row.Type, true, false);
+        AddEditRow(category, grid, "Type", LoadResString(IDS_TYPE), row.Type, true, false);
     return category;
 }
 

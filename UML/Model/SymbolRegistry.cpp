@@ -7,6 +7,7 @@
 #include "Controls/CommandImageList.h"
 #include "Controls/SyntaxColourer.h"
 #include "MemDB/ModelSchema.h"
+#include "Platform/CommandIds.h"
 #include "Pub/Log.h"
 #include "Pub/ModuleDir.h"
 #include "Pub/TextHelpers.h"
@@ -30,8 +31,6 @@ std::vector<CSymbol*> theSortedMetaclasses;
 CCommandImageList* theMetaIconList = nullptr;
 int theNextMetaIndex = 0;
 int theNextMetaRuleId = 1;
-
-const unsigned kFirstPaletteCommand = 2024;
 
 struct Kind {
     const char* key;
@@ -228,7 +227,7 @@ bool ReadMetaclass(CXmlFile& xml)
             if (theMetaIconList) {
                 const std::string path = std::string(theModuleDir) + "Img/" + value;
                 prototype->iconIndex = theMetaIconList->AddBitmap(
-                    path.c_str(), 0xFFFFFF, kFirstPaletteCommand + unsigned(prototype->metaIndex),
+                    path.c_str(), 0xFFFFFF, ID_NEW_SYMBOL_FIRST + unsigned(prototype->metaIndex),
                     prototype->symbolName);
             }
         } else if (IsName(name, "file")) {

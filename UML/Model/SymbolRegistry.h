@@ -12,7 +12,8 @@ class CDiagramController;
 class CCommandImageList;
 
 // The icon list the next load adds metaclass icons to, each under its palette
-// command (2024 + metaIndex); without one the icons are not loaded.
+// command (ID_NEW_SYMBOL_FIRST + metaIndex); without one the icons are not
+// loaded.
 void SetMetaIconList(CCommandImageList* icons);
 
 // Registers prototype under key in place of the base handler: the symbol
