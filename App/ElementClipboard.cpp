@@ -83,7 +83,7 @@ int PasteElementBlock(const void* block, size_t size, int targetId)
         if (!entry)
             break;
         ++pasted;
-        ModifiedUnits::Mark(targetId, 1);
+        ModifiedUnits::Mark(targetId, ModifiedUnits::UnitModified);
         at = start + entry;
     }
     return pasted;

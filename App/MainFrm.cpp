@@ -76,7 +76,7 @@ bool CMainFrame::InitServices()
     SetMetaIconList(&GetCommandImages());
     RegisterUmlSymbolClasses();
     if (!LoadMetaModel()) {
-        LogFailure(4, __FILE__, 115, "Fail to read meta model\r\n");
+        LogFailure(LogError, __FILE__, 115, "Fail to read meta model\r\n");
         return false;
     }
     m_scriptHost = theScriptSeam.Init();

@@ -85,7 +85,7 @@ void CMainFrame::LoadScriptMenu()
         if (id > LastScriptId) {
             CString line;
             line.Format("Script menu full: %s left out\r\n", name.GetString());
-            LogFailure(2, __FILE__, __LINE__, line);
+            LogFailure(LogDetail, __FILE__, __LINE__, line);
             continue;
         }
         const CString text = name.Mid(5, name.GetLength() - 8);

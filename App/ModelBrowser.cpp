@@ -684,7 +684,7 @@ void CModelBrowser::DropSelection(int targetId)
         oid_t oid = 0;
         if (!FetchElement(entry.id, element, &oid) || IsFixed(element))
             continue;
-        ModifiedUnits::Mark(element.FID, 1);
+        ModifiedUnits::Mark(element.FID, ModifiedUnits::UnitModified);
         element.FID = targetId;
         MemDbUpdate(&ModelT::TableInfo, &element, oid);
         entry.fid = targetId;
@@ -692,7 +692,7 @@ void CModelBrowser::DropSelection(int targetId)
     }
     if (!moved)
         return;
-    ModifiedUnits::Mark(targetId, 1);
+    ModifiedUnits::Mark(targetId, ModifiedUnits::UnitModified);
     Refresh(true);
 }
 

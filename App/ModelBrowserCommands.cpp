@@ -213,7 +213,7 @@ void CModelBrowser::CommitRename(bool focusLeaving)
     }
     element.Name = text.GetString();
     MemDbUpdate(&ModelT::TableInfo, &element, oid);
-    ModifiedUnits::Mark(element.ID, 1);
+    ModifiedUnits::Mark(element.ID, ModifiedUnits::UnitModified);
     if (FetchElementById(element.ID, element))
         RefreshSymbolsOfElement(element);
     PropertyPaneReload(element.ID, true);
@@ -368,7 +368,7 @@ void CModelBrowser::MoveSiblings(bool up)
         std::swap(element.SN, other.SN);
         theModelDb.UpdateRecord(oid, &ModelT::TableInfo, &element);
         theModelDb.UpdateRecord(otherOid, &ModelT::TableInfo, &other);
-        ModifiedUnits::Mark(element.FID, 1);
+        ModifiedUnits::Mark(element.FID, ModifiedUnits::UnitModified);
         moved = true;
     }
     if (moved)
@@ -400,8 +400,8 @@ void CModelBrowser::OnFileSaveAs()
     }
     UndoLog::NewGroup();
     ProjectStore::SetUnitPath(element.ID, path.c_str());
-    ModifiedUnits::Mark(element.FID, 1);
-    ModifiedUnits::Mark(element.ID, 1);
+    ModifiedUnits::Mark(element.FID, ModifiedUnits::UnitModified);
+    ModifiedUnits::Mark(element.ID, ModifiedUnits::UnitModified);
     Refresh(true);
 }
 
@@ -435,7 +435,7 @@ void CModelBrowser::OnRemoveLibrary()
     CloseDiagramsGone();
     RefreshDiagram(0);
     PropertyPaneClear();
-    ModifiedUnits::Mark(theProjectRootId, 1);
+    ModifiedUnits::Mark(theProjectRootId, ModifiedUnits::UnitModified);
     Refresh(true);
 }
 

@@ -150,7 +150,7 @@ void CPropertyPane::ApplySymbolRows(oid_t oid, SymbolT& symbol)
     if (!prototype->ApplySymbolProperties(m_id, symbol, category) ||
         !MemDbUpdate(&SymbolT::TableInfo, &symbol, oid))
         return;
-    ModifiedUnits::Mark(pageId, 1);
+    ModifiedUnits::Mark(pageId, ModifiedUnits::UnitModified);
     RefreshDiagram(m_id);
 }
 
@@ -176,7 +176,7 @@ void CPropertyPane::ApplyElementRows(oid_t oid, ModelT& element)
         if (FetchElementById(id, stored))
             RefreshSymbolsOfElement(stored);
         RefreshModelTree();
-        ModifiedUnits::Mark(id, 1);
+        ModifiedUnits::Mark(id, ModifiedUnits::UnitModified);
         if (CVexalView* view = GetMainView(); view && id == thePageState.PageId)
             view->RefreshPage();
     }
@@ -185,7 +185,7 @@ void CPropertyPane::ApplyElementRows(oid_t oid, ModelT& element)
         return;
     COptionTreeItem* chooser = ChildLabelled(GetRootItem()->GetFirstChild(), IDS_STEREOTYPE);
     if (chooser && ApplyStereotypeRows(id, chooser))
-        ModifiedUnits::Mark(id, 1);
+        ModifiedUnits::Mark(id, ModifiedUnits::UnitModified);
 }
 
 void CPropertyPane::OnItemExpanded(COptionTreeItem* otiItem, BOOL bExpanded)

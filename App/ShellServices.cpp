@@ -86,7 +86,7 @@ unsigned InsertElement(const ModelT& element)
 {
     const oid_t id = MemDbInsert(&ModelT::TableInfo, &element);
     RefreshModelTree();
-    ModifiedUnits::Mark(element.FID, 1);
+    ModifiedUnits::Mark(element.FID, ModifiedUnits::UnitModified);
     return unsigned(id);
 }
 

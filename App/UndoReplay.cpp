@@ -101,7 +101,7 @@ int ReplayUndoLog(bool redo)
     }
     for (int id : elements) {
         if (id > 0)
-            ModifiedUnits::Mark(id, 1);
+            ModifiedUnits::Mark(id, ModifiedUnits::UnitModified);
     }
     for (int id : removed) {
         if (!ElementExists(id))

@@ -80,7 +80,7 @@ BOOL CVexalApp::InitInstance()
     CCommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);
     if (!ProcessShellCommand(cmdInfo)) {
-        LogFailure(4, __FILE__, 128, "Fail to call ProcessShellCommand(cmdInfo)\r\n");
+        LogFailure(LogError, __FILE__, 128, "Fail to call ProcessShellCommand(cmdInfo)\r\n");
         return FALSE;
     }
     m_pMainWnd->ShowWindow(SW_SHOW);

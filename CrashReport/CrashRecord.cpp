@@ -1,15 +1,16 @@
-// The exception record. XML mode (2):
+// The exception record. XmlMode:
 //   <EXCEPTION code="C0000005" addr="00005555555551A4" date="MM/DD/YY"
 //     time="HH:MM:SS" code_desc="ACCESS VIOLATION" more_desc="...">
 //   <STACKENTRY decl="..." decl_offset="+12" srcfile="..." line="42"
 //     line_offset="+4" module="..." base="..." offset="..."/>   one per level, at most 256
 //   </EXCEPTION>
-// Text modes 0 and 1 write the same facts as lines. The handler only walks
+// TextMode0 and TextMode1 write the same facts as lines. The handler only walks
 // the stack; the resolver program names the levels (demangled names,
 // source files and lines). Without its answer the record says why and
 // keeps what the handler finds alone: the dynamic symbols' raw names and
 // no source lines. offset (address less the module's base) is what a line
 // lookup takes later.
+#include "CrashReport/CrashReporter.h"
 #include "CrashReport/CrashState.h"
 #include "CrashReport/CrashWriter.h"
 #include "CrashReport/ExceptionCodes.h"
@@ -66,7 +67,7 @@ int OpenLog()
 
 void WriteHeader(CrashWriter& w, const CrashEvent& e)
 {
-    if (theCrash.mode != 2) {
+    if (theCrash.mode != CrashReporter::XmlMode) {
         w.Text("######## EXCEPTION: 0x").Hex(e.code, 8, true).Text(" at address: 0x").Hex(e.address, 8, true);
         w.Text(": ").Text(ExceptionCodeName(e.code)).Text(" ").Text(e.detail).Text("\n");
         return;
@@ -99,12 +100,12 @@ ResolvedName Name(uintptr_t address, uintptr_t lookup, const ResolvedName* resol
 void WriteLevel(CrashWriter& w, unsigned long walk, int level, uintptr_t address, const ResolvedName* resolved)
 {
     const int mode = theCrash.mode;
-    if (mode == 1)
+    if (mode == CrashReporter::TextMode1)
         w.Text("\n").Decimal(walk).Text(": ").Decimal(uint64_t(level), 3);
     if (address == 0) {
-        if (mode == 0)
+        if (mode == CrashReporter::TextMode0)
             w.Decimal(walk).Text(": (-nosymbols- PC == 0)\n");
-        else if (mode == 1)
+        else if (mode == CrashReporter::TextMode1)
             w.Text("   (-nosymbols- PC == 0)\n");
         else
             w.Text("<STACKENTRY decl=\"(-nosymbols- PC == 0)\"/>\n");
@@ -116,10 +117,10 @@ void WriteLevel(CrashWriter& w, unsigned long walk, int level, uintptr_t address
     const CrashModule* module = ModuleList::Find(lookup);
     const ResolvedName n = Name(address, lookup, resolved);
     const bool hasLine = *n.srcfile != 0;
-    if (mode == 0) {
+    if (mode == CrashReporter::TextMode0) {
         w.Decimal(walk).Text(": ").Text(n.srcfile).Text("(").Decimal(n.line).Text(") ");
         w.Signed(hasLine ? n.lineOffset : n.declOffset).Text(" bytes (").Text(n.shortName).Text(")\n");
-    } else if (mode == 1) {
+    } else if (mode == CrashReporter::TextMode1) {
         if (*n.shortName) {
             w.Text("     ").Text(n.shortName).Text(" ").Signed(n.declOffset).Text(" bytes\n");
             w.Decimal(walk).Text(":     Decl: ").Text(n.fullName).Text("\n");
@@ -224,7 +225,7 @@ void WriteCrashRecord(const CrashEvent& event)
         CrashWriter w(fd);
         WriteHeader(w, event);
         WriteStack(w, event.firstFrame);
-        if (theCrash.mode == 2)
+        if (theCrash.mode == CrashReporter::XmlMode)
             w.Text("</EXCEPTION>\n");
     }
     if (fd != STDOUT_FILENO)

@@ -39,17 +39,18 @@ long LocalTimeOffset()
 
 void ComputeLogPaths(int mode)
 {
+    const bool xml = mode == CrashReporter::XmlMode;
     char exe[PATH_MAX];
     const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
     const bool known = n > 0;
     exe[known ? n : 0] = 0;
     Copy(theCrash.exePath, sizeof theCrash.exePath, exe);
     if (known) {
-        Copy(theCrash.logPath, sizeof theCrash.logPath, exe, mode == 2 ? ".exp.xml" : ".exp.log");
-        Copy(theCrash.memLogPath, sizeof theCrash.memLogPath, exe, mode == 2 ? ".mem.xml-leaks" : ".mem.log");
+        Copy(theCrash.logPath, sizeof theCrash.logPath, exe, xml ? ".exp.xml" : ".exp.log");
+        Copy(theCrash.memLogPath, sizeof theCrash.memLogPath, exe, xml ? ".mem.xml-leaks" : ".mem.log");
     } else {
         Copy(theCrash.logPath, sizeof theCrash.logPath, "/exceptions.log");
-        Copy(theCrash.memLogPath, sizeof theCrash.memLogPath, mode == 2 ? "/mem-leaks.xml-leaks" : "/mem-leaks.log");
+        Copy(theCrash.memLogPath, sizeof theCrash.memLogPath, xml ? "/mem-leaks.xml-leaks" : "/mem-leaks.log");
     }
     Copy(theCrash.oldLogPath, sizeof theCrash.oldLogPath, theCrash.logPath, ".old");
     if (char* slash = std::strrchr(exe, '/')) {
@@ -153,7 +154,7 @@ void CrashReporter::ShowFatalBox(const char* text) { FatalAppExit(0, text); }
 
 CrashReporterStartup::CrashReporterStartup()
 {
-    CrashReporter::Install(2, true, 0);
+    CrashReporter::Install(CrashReporter::XmlMode, true, 0);
     theCrash.fatalBox = HasDisplay();
     std::atexit(CrashReporter::Uninstall);
 }

@@ -27,7 +27,7 @@ public:
 
     // Computes the log paths, prepares the stack walk (Setup) and, when
     // setFilter is true and no earlier call did, takes over the fatal signals
-    // and the terminate handler. The program's start-up passes (2, true, 0).
+    // and the terminate handler. The program's start-up passes (XmlMode, true, 0).
     static void Install(int mode, bool setFilter, unsigned long count);
     // Keeps the mode, the memory-log path and the count (0 unless below 4)
     // and prepares the stack walk. 2 when it was prepared already, else what

@@ -6,13 +6,15 @@
 // the record in progress, which are atomics.
 #pragma once
 
+#include "CrashReport/CrashReporter.h"
+
 #include <atomic>
 #include <climits>
 #include <cstdint>
 #include <sys/types.h>
 
 struct CrashState {
-    int mode = 2;
+    int mode = CrashReporter::XmlMode;
     unsigned long count = 0;
     char exePath[PATH_MAX] = "";
     char logPath[PATH_MAX + 16] = "";

@@ -336,7 +336,7 @@ int CompileChm(const char* hhpPath)
     if (program.empty()) {
         const std::string bundled = std::string(theModuleDir) + "Lib/chmcmd";
         if (access(bundled.c_str(), X_OK) != 0) {
-            LOG_FAILURE(3, ("Can't load " + bundled + "\r\n").c_str());
+            LOG_FAILURE(LogWarning, ("Can't load " + bundled + "\r\n").c_str());
             Message("Can't load chmcmd");
             return 0;
         }

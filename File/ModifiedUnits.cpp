@@ -15,7 +15,7 @@
 namespace {
 
 struct UnitEntry {
-    int flag = 0;
+    int flag = ModifiedUnits::UnitClean;
     bool flagged = false;
     bool readOnly = false;
     bool incomplete = false;
@@ -62,11 +62,11 @@ int IsModified(int rootId)
     if (rootId < 0) {
         for (const auto& unit : theModifiedUnits)
             if (unit.second.flagged && unit.second.flag)
-                return 1;
-        return 0;
+                return UnitModified;
+        return UnitClean;
     }
     const auto it = theModifiedUnits.find(rootId);
-    return it != theModifiedUnits.end() && it->second.flagged ? it->second.flag : 0;
+    return it != theModifiedUnits.end() && it->second.flagged ? it->second.flag : UnitClean;
 }
 
 void SetUnitFile(int elementId, const char* path)
@@ -82,12 +82,12 @@ void SetUnitFile(int elementId, const char* path)
         theModifiedUnits.erase(elementId);
     } else {
         UnitEntry& entry = theModifiedUnits[elementId];
-        entry.flag = 1;
+        entry.flag = UnitModified;
         entry.flagged = true;
     }
     row.File = newFile.c_str();
     theModelDb.UpdateRecord(c.GetCurrentOid(), &ModelT::TableInfo, &row);
-    Mark(row.FID, 1);
+    Mark(row.FID, UnitModified);
 }
 
 void Clear()

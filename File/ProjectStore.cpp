@@ -39,11 +39,11 @@ const int kPathSize = 260;
 
 void LogPath(const char* format, const char* path)
 {
-    if (!theLog.Enabled(2))
+    if (!theLog.Enabled(LogDetail))
         return;
     char text[kPathSize + 64];
     std::snprintf(text, sizeof text, format, path);
-    LOG_FAILURE(2, text);
+    LOG_FAILURE(LogDetail, text);
 }
 
 CString Cut(const CString& text)
@@ -82,8 +82,8 @@ void ReadModelEntry(CXmlFile& xml)
         const BOOL loaded = ProjectStore::LoadUnit(theModelRootId, stored.c_str(), FALSE);
         // An incomplete model unit is never written, so it leaves nothing to save.
         if (loaded || ModifiedUnits::IsIncomplete(theModelRootId)) {
-            ModifiedUnits::Mark(theModelRootId, 0);
-            ModifiedUnits::Mark(theProjectRootId, 0);
+            ModifiedUnits::Mark(theModelRootId, ModifiedUnits::UnitClean);
+            ModifiedUnits::Mark(theProjectRootId, ModifiedUnits::UnitClean);
         }
         if (!loaded) {
             LogPath("Fail to load %s", value.c_str());
@@ -97,7 +97,7 @@ void ReadLibraryEntry(CXmlFile& xml)
     while (xml.ReadNextAttribute())
         if (xml.NameIs("file") && xml.GetValue()[0] && !ProjectStore::AddLibrary(Slashed(xml.GetValue()).c_str()))
             LogPath("Fail to load library %s\r\n", xml.GetValue());
-    ModifiedUnits::Mark(theLibraryRootId, 0);
+    ModifiedUnits::Mark(theLibraryRootId, ModifiedUnits::UnitClean);
 }
 
 bool HoldsProject(CXmlFile& xml)
@@ -257,7 +257,7 @@ int Save(int unit, FileFailures* failures)
             out.push_back({path, reason, false});
             return 0;
         }
-        ModifiedUnits::Mark(theProjectRootId, 0);
+        ModifiedUnits::Mark(theProjectRootId, ModifiedUnits::UnitClean);
     }
     return SaveUnits(unit, &out);
 }

@@ -261,7 +261,7 @@ void ReadUnitElements(CXmlFile& xml, int owner, BOOL readOnly, LoadCauses& cause
             if (id > 0 && file[0]) {
                 StoreSlashedFile(id, file);
                 ModifiedUnits::SetUnitFile(id, file);
-                ModifiedUnits::Mark(id, 0);
+                ModifiedUnits::Mark(id, ModifiedUnits::UnitClean);
                 ProjectStore::LoadUnit(id, file, readOnly);
             }
         }
@@ -385,7 +385,7 @@ void SaveUnit(int root, SaveSession& session)
     if (reason.empty() && stat(path.c_str(), &written) == 0)
         theStamps[FileKey(path)] = StampOf(written);
     if (reason.empty())
-        ModifiedUnits::Mark(root, 0);
+        ModifiedUnits::Mark(root, ModifiedUnits::UnitClean);
     else
         session.failures->push_back({path, reason, skipped});
 }
@@ -394,7 +394,7 @@ void SaveUnit(int root, SaveSession& session)
 
 void ReportStoreProblem(const std::string& text)
 {
-    LOG_FAILURE(2, text.c_str());
+    LOG_FAILURE(LogDetail, text.c_str());
     theShellHooks.OutputMessage(text.c_str());
 }
 
@@ -577,11 +577,11 @@ BOOL AddLibrary(const char* path)
     theModelDb.InsertRecord(&ModelT::TableInfo, &row);
     ModifiedUnits::SetReadOnly(row.ID);
     if (!LoadUnit(row.ID, full, TRUE)) {
-        if (theLog.Enabled(2))
-            LOG_FAILURE(2, (std::string("Fail to load ") + path).c_str());
+        if (theLog.Enabled(LogDetail))
+            LOG_FAILURE(LogDetail, (std::string("Fail to load ") + path).c_str());
         return FALSE;
     }
-    ModifiedUnits::Mark(theProjectRootId, 1);
+    ModifiedUnits::Mark(theProjectRootId, ModifiedUnits::UnitModified);
     return TRUE;
 }
 

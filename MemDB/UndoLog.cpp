@@ -122,7 +122,7 @@ void Drop(Side& side, const char* message)
 {
     Empty(side);
     UndoSpill::Delete(side.prefix);
-    LOG_FAILURE(3, message);
+    LOG_FAILURE(LogWarning, message);
 }
 
 // Room for an image of size bytes at the buffer's position, spilling the

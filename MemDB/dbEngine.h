@@ -95,8 +95,8 @@ public:
     dbEngine(const dbEngine&) = delete;
     dbEngine& operator=(const dbEngine&) = delete;
 
-    // False after reporting code 4 with the failing step's message; the
-    // engine then holds nothing and may be opened again.
+    // False after reporting dbDatabaseOpenError with the failing step's
+    // message; the engine then holds nothing and may be opened again.
     bool Open(const char* databaseName, const char* fileName = nullptr,
               int waitLockTimeoutMs = -1, unsigned commitDelaySec = 0);
     bool OpenWithParameters(const OpenParameters& parameters);
@@ -127,9 +127,10 @@ public:
 
     // ---- Errors ----------------------------------------------------------
 
-    // Code 0 is ignored, code 4 (and code 11 while no static table
-    // descriptor exists) is printed to stderr, every other code throws
-    // dbException. A user handler, when set, sees every report first.
+    // dbNoError is ignored, dbDatabaseOpenError (and
+    // dbInconsistentInverseReference while no static table descriptor
+    // exists) is printed to stderr, every other code throws dbException.
+    // A user handler, when set, sees every report first.
     virtual void HandleError(int code, const char* message = nullptr, int arg = 0);
     virtual int FormatErrorMessage(char* buffer, size_t bufferSize, int code,
                                    const char* message, int arg);

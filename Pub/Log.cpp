@@ -87,7 +87,7 @@ void LogFailure(int severity, const char* sourceFile, int line, const char* mess
 {
     if (!theLog.Enabled(severity))
         return;
-    if (severity >= 3) {
+    if (severity >= LogWarning) {
         // This file's own path, less "Pub/Log.cpp", is the source tree root.
         static const size_t rootLength = std::strlen(__FILE__) - std::strlen("Pub/Log.cpp");
         const char* source = sourceFile ? sourceFile : "";

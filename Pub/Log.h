@@ -48,8 +48,12 @@ private:
 
 extern CLogFile theLog;
 
-// Writes a failure entry when the level allows it. Severities 3 and 4 give
-// two entries, "<source>(<line>):" with the source path relative to the
+// Severities of failure entries. A detail shows only at the most verbose
+// levels (below InitialLevel).
+enum LogSeverity { LogDetail = 2, LogWarning = 3, LogError = 4 };
+
+// Writes a failure entry when the level allows it. LogWarning and LogError
+// give two entries, "<source>(<line>):" with the source path relative to the
 // source tree and then message; lower severities give the message alone.
 void LogFailure(int severity, const char* sourceFile, int line, const char* message);
 #define LOG_FAILURE(severity, message) LogFailure((severity), __FILE__, __LINE__, (message))

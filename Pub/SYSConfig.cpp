@@ -112,7 +112,7 @@ BOOL CSysConfig::LoadFrom(const char* path)
     CXmlFile xml;
     if (!xml.Open(path, XML_READ)) {
         const CString message = CString("Fail to open ") + path + "\r\n";
-        LOG_FAILURE(4, message);
+        LOG_FAILURE(LogError, message);
         return FALSE;
     }
     while (xml.ReadNextNode()) {
@@ -222,7 +222,7 @@ BOOL CSysConfig::SaveTo(const char* path)
     });
     if (!saved) {
         const CString message = CString(opened ? "Fail to write " : "Fail to open ") + path + "\r\n";
-        LOG_FAILURE(4, message);
+        LOG_FAILURE(LogError, message);
     }
     return saved;
 }

@@ -48,6 +48,17 @@ std::vector<oid_t> TopLevelRows(int pageId, bool descending, const char* kind = 
     return rows;
 }
 
+// The gestures whose tracking figure is the rectangle Tracking.
+bool TracksRectangle(int mode)
+{
+    return mode == CDiagramController::RubberBand || mode == CDiagramController::MoveBoxes ||
+           mode == CDiagramController::MoveLabel || mode == CDiagramController::ResizeBox;
+}
+
+// The gestures whose tracking figure is a line from Tracking's top-left
+// corner through CurrentPoint (and on to its bottom-right for a bend point).
+bool TracksLine(int mode) { return mode == CDiagramController::DragLineEnd || mode == CDiagramController::DrawNewLine; }
+
 } // namespace
 
 std::vector<int> PagesOf(int diagramId)
@@ -63,8 +74,7 @@ CDiagramController::CDiagramController(const char* kindKey, Order order) : order
 
 void CDiagramController::Attach(int ownerId, int diagramId, CColorEdit* editor)
 {
-    Mode = 12;
-    Dragged = 0;
+    Mode = Idle;
     HotHandle = -1;
     Current.Clear();
     OwnerId = ownerId;
@@ -205,10 +215,10 @@ void CDiagramController::DrawTracking(CDC* dc)
     const int oldRop = dc->SetROP2(R2_NOTXORPEN);
     CPen* old = dc->SelectObject(&DrawResources::DottedPen);
     const RECT& t = Tracking;
-    if (Mode == 1 || Mode == 4 || Mode == 5 || Mode == 8) {
+    if (TracksRectangle(Mode)) {
         if (t.left != t.right || t.top != t.bottom)
             PageBorderRect(dc, t.left, t.top, t.right, t.bottom);
-    } else if (Mode == 6 || Mode == 7) {
+    } else if (TracksLine(Mode)) {
         PageMoveTo(dc, t.left, t.top);
         PageLineTo(dc, CurrentPoint.x, CurrentPoint.y);
         if (HotHandle >= 2)

@@ -313,7 +313,7 @@ bool LoadMetaModel()
     CXmlFile xml;
     if (!xml.Open(path.c_str(), XML_READ)) {
         std::string message = "Fail to open " + path + "\r\n";
-        LOG_FAILURE(4, message.c_str());
+        LOG_FAILURE(LogError, message.c_str());
         return false;
     }
     // A file cut short, or one whose tags never close, has lost the rules
@@ -336,7 +336,7 @@ bool LoadMetaModel()
     SortMetaclasses();
     if (!rootClosed || !elementsClosed) {
         std::string message = "Fail to read " + path + " to its end\r\n";
-        LOG_FAILURE(4, message.c_str());
+        LOG_FAILURE(LogError, message.c_str());
         return false;
     }
     return true;
