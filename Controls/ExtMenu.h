@@ -39,8 +39,8 @@ public:
     ~CExtMenu() override;
 
     // Settings of the class. Only the image size can change (SetImageSize).
-    static int ImageWidth;
-    static int ImageHeight;
+    static int GetImageWidth() { return ImageWidth; }
+    static int GetImageHeight() { return ImageHeight; }
     static const int XpLookOnXp = 1;
     static const int XpLookElsewhere = 0;
     static const int DerivedImages = 1;
@@ -200,6 +200,10 @@ public:
     bool LoadedFromResource() const { return m_loadedFromResource; }
 
 private:
+    // The size of every image column and image list of the class.
+    static int ImageWidth;
+    static int ImageHeight;
+
     static UINT NewItemFlags(UINT flags, UINT_PTR id, bool byPosition);
     void RegisterPopup(UINT flags, UINT_PTR id);
     std::unique_ptr<CExtMenuItemData> NewRecord(LPCWSTR text, UINT flags, UINT_PTR id);

@@ -37,7 +37,7 @@ ItemText SplitText(const std::u16string& text)
 void DrawLabels(CDC* dc, const ItemText& text, CRect r)
 {
     if (text.hasTab)
-        r.right -= CExtMenu::ImageWidth;
+        r.right -= CExtMenu::GetImageWidth();
     dc->DrawText(text.label.c_str(), -1, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
     if (text.hasTab)
         dc->DrawText(text.accelerator.c_str(), -1, &r, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);

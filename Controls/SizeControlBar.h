@@ -43,7 +43,6 @@ public:
     CSize m_sizeMinHorz{ 33, 32 };
     CSize m_sizeMinVert{ 33, 32 };
     CSize m_sizeMinFloat{ 37, 32 };
-    int m_nEdgeWidth = 5;
 
     // The child window of the bar: its style bits beyond CBRS_ALL are
     // window styles. False when the window cannot be made.
@@ -126,6 +125,8 @@ protected:
     UINT m_nDockSide = 0;
 
 private:
+    // The thickness of a sizable edge's grip.
+    int m_nEdgeWidth = 5;
     UINT m_nTrackHit = 0;
     int m_nTrackMin = 0;
     int m_nTrackMax = 0;

@@ -72,13 +72,12 @@ CDiagramController::CDiagramController(const char* kindKey, Order order) : order
     ResetPageState();
 }
 
-void CDiagramController::Attach(int ownerId, int diagramId, CColorEdit* editor)
+void CDiagramController::Attach(int, int diagramId, CColorEdit* editor)
 {
     Mode = Idle;
     HotHandle = -1;
     Current.Clear();
-    OwnerId = ownerId;
-    Editor = editor;
+    editor_ = editor;
     SelectionCount = 0;
     ResetPageState();
     thePageState.DiagramId = diagramId;

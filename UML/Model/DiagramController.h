@@ -79,7 +79,8 @@ public:
     // Selects every top-level symbol of the page; true when one changed.
     virtual bool SelectAll();
     // Binds the controller to the diagram the view opens, with the view's
-    // in-place text editor; the view chooses the page afterwards.
+    // in-place text editor; the view chooses the page afterwards. The owner
+    // is not kept: each text edit is given its own (BeginTextEdit).
     virtual void Attach(int ownerId, int diagramId, CColorEdit* editor);
 
     // Moves the selected symbols that are not lines by (dx, dy), each clamped
@@ -126,17 +127,15 @@ public:
     int GetSelectionCount() const { return SelectionCount; }
     const HitSymbol* GetCurrentSymbol() const { return SelectionCount > 0 ? &Current : nullptr; }
 
-    // The symbol whose text is open in Editor; -1 when none is open.
+    // The gesture state below is written by the controller alone; it stays
+    // open to the tests that stage a gesture and read its outcome.
+    // The symbol whose text is open in the editor; -1 when none is open.
     int EditSymbolId = 0;
-    CColorEdit* Editor = nullptr;
     CSymbol* KindPrototype = nullptr;
     int HotHandle = -1;
     int Mode = Idle;
     POINT CurrentPoint{0, 0};
-    POINT PressPoint{0, 0};
     RECT Tracking{0, 0, 0, 0};
-    int Dragged = 0;
-    int OwnerId = 0;
     HitSymbol Current;
     int SelectionCount = 0;
 
@@ -163,6 +162,10 @@ private:
     void MoveLabelOf(CDC* dc, int dx, int dy, int id);
 
     Order order_;
+    // The view's in-place editor.
+    CColorEdit* editor_ = nullptr;
+    // Where the gesture's press was.
+    POINT pressPoint_{0, 0};
     int cursorIndex_ = 0;
     // Set when this gesture's press accepted the source of a new line: only
     // then does the release draw the line.

@@ -96,11 +96,10 @@ void CDiagramController::RefreshCurrent()
 int CDiagramController::OnMouseDown(UINT flags, POINT point, CDC* dc)
 {
     const bool committed = CommitTextEdit(dc);
-    Dragged = 0;
     Mode = Idle;
     HotHandle = -1;
     lineSourceAccepted_ = false;
-    CurrentPoint = PressPoint = point;
+    CurrentPoint = pressPoint_ = point;
     Tracking = RECT{point.x, point.y, point.x, point.y};
 
     // A handle acts on the symbol that drew it, whichever symbol was current.
@@ -195,7 +194,6 @@ void CDiagramController::TrackLineEnd(POINT point)
         const bool accepted = line && HitTest(point, scratch) && FindConnectTarget(scratch, line, false);
         SetCursorIndex(accepted ? LineTargetCursor : LineEndCursor);
     }
-    Dragged = 1;
 }
 
 int CDiagramController::OnMouseMove(UINT flags, POINT point, CDC*)
@@ -225,7 +223,6 @@ int CDiagramController::OnMouseMove(UINT flags, POINT point, CDC*)
         Current.Clear();
         Tracking.right = point.x;
         Tracking.bottom = point.y;
-        Dragged = 1;
         return BandChanged;
     case MoveBoxes:
     case MoveLabel:
@@ -233,12 +230,10 @@ int CDiagramController::OnMouseMove(UINT flags, POINT point, CDC*)
         Tracking.right += dx;
         Tracking.top += dy;
         Tracking.bottom += dy;
-        Dragged = 1;
         return ModelChanged;
     case ResizeBox:
         (HotHandle == 0 ? Tracking.left : Tracking.right) = point.x;
         (HotHandle == 0 ? Tracking.top : Tracking.bottom) = point.y;
-        Dragged = 1;
         return ModelChanged;
     default:
         TrackLineEnd(point);
@@ -253,7 +248,7 @@ int CDiagramController::OnMouseUp(UINT, POINT point, CDC* dc)
     if (result != SymbolCreated)
         result = FinishDrop(point, dc);
     if (result != SymbolCreated) {
-        const bool click = Mode == Idle || (point.x == PressPoint.x && point.y == PressPoint.y);
+        const bool click = Mode == Idle || (point.x == pressPoint_.x && point.y == pressPoint_.y);
         CSymbol* prototype = PrototypeOf(Current.rec);
         const int owner = prototype && PointInTextBox(point, Current.rec)
                               ? prototype->GetOwnerElement(Current.rec, thePageState.DiagramId)
@@ -271,10 +266,10 @@ int CDiagramController::OnMouseUp(UINT, POINT point, CDC* dc)
                 result = BandChanged;
                 break;
             case MoveBoxes:
-                MoveSelection(dc, point.x - PressPoint.x, point.y - PressPoint.y);
+                MoveSelection(dc, point.x - pressPoint_.x, point.y - pressPoint_.y);
                 break;
             case MoveLabel:
-                MoveLabelOf(dc, point.x - PressPoint.x, point.y - PressPoint.y, Current.rec.ID);
+                MoveLabelOf(dc, point.x - pressPoint_.x, point.y - pressPoint_.y, Current.rec.ID);
                 break;
             case DragLineEnd:
             case DrawNewLine:
@@ -298,7 +293,7 @@ int CDiagramController::OnMouseUp(UINT, POINT point, CDC* dc)
         }
     }
     Mode = Idle;
-    CurrentPoint = PressPoint = POINT{0, 0};
+    CurrentPoint = pressPoint_ = POINT{0, 0};
     Tracking = RECT{0, 0, 0, 0};
     lineSourceAccepted_ = false;
     return result;

@@ -49,17 +49,17 @@ bool RenameShownElement(CSymbol* prototype, const SymbolT& row)
 
 void CDiagramController::BeginTextEdit(int ownerId, POINT point, const SymbolT& record, CDC* dc, CSymbol* prototype)
 {
-    if (!Editor)
+    if (!editor_)
         return;
     const RECT box = ToWindow(dc, record.tx1, record.ty1, record.tx2, record.ty2);
     const RECT page = ToWindow(dc, 0, 0, thePageState.UsableWidth, thePageState.UsableHeight);
     POINT click{point.x - record.tx1, point.y - record.ty1};
     ZoomScalePoint(click);
-    Editor->SetBkColor(record.Color ? COLORREF(record.Color) : theSysConfig.m_clrSymbolBg);
-    Editor->SetTextFont(theSysConfig.m_szFontName, ZoomScale(theSysConfig.m_nFontSize));
-    Editor->GetBuffer().SetSyntaxContext(record);
-    Editor->SetWantReturn(prototype->msc == MSC_TEXT);
-    Editor->BeginEdit(record.Text ? record.Text : "", box, &page, click, ownerId);
+    editor_->SetBkColor(record.Color ? COLORREF(record.Color) : theSysConfig.m_clrSymbolBg);
+    editor_->SetTextFont(theSysConfig.m_szFontName, ZoomScale(theSysConfig.m_nFontSize));
+    editor_->GetBuffer().SetSyntaxContext(record);
+    editor_->SetWantReturn(prototype->msc == MSC_TEXT);
+    editor_->BeginEdit(record.Text ? record.Text : "", box, &page, click, ownerId);
     EditSymbolId = record.ID;
 }
 
@@ -69,14 +69,14 @@ bool CDiagramController::CommitTextEdit(CDC* dc)
         return false;
     const int editing = EditSymbolId;
     EditSymbolId = -1;
-    if (!Editor)
+    if (!editor_)
         return false;
     if (!dc) {
-        Editor->HideEdit();
+        editor_->HideEdit();
         return false;
     }
     CString edited;
-    if (!Editor->EndEdit(edited))
+    if (!editor_->EndEdit(edited))
         return false;
     std::string text = static_cast<const char*>(edited);
     if (HoldsForbiddenXmlChar(text.c_str())) {
@@ -85,9 +85,9 @@ bool CDiagramController::CommitTextEdit(CDC* dc)
     }
     // The editor's joined text ends every line in a break; the last one was
     // never typed.
-    if (Editor->GetBuffer().GetLineCount() > 1 && !text.empty() && text.back() == '\n')
+    if (editor_->GetBuffer().GetLineCount() > 1 && !text.empty() && text.back() == '\n')
         text.pop_back();
-    const char* runs = Editor->GetBuffer().GetRunText();
+    const char* runs = editor_->GetBuffer().GetRunText();
     const std::string syntax = runs ? runs : "";
     if (editing > 0) {
         SymbolT row;
