@@ -116,6 +116,25 @@ void FindTitled(Display* dpy, XWindow window, const std::string& title, XWindow&
         XFree(children);
 }
 
+// The windows the window manager manages, bottom to top.
+std::vector<XWindow> ManagedClients(Display* dpy)
+{
+    std::vector<XWindow> clients;
+    Atom type;
+    int format;
+    unsigned long count = 0, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(dpy, DefaultRootWindow(dpy), XInternAtom(dpy, "_NET_CLIENT_LIST_STACKING", False), 0,
+                           4096, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        data) {
+        const auto* listed = reinterpret_cast<const ::Window*>(data);
+        clients.assign(listed, listed + count);
+    }
+    if (data)
+        XFree(data);
+    return clients;
+}
+
 } // namespace
 
 int DarkPixels(const QImage& shot, ScreenRect area)
@@ -314,7 +333,7 @@ std::string DesktopSession::ReadFile(const std::string& relative) const
     return s.str();
 }
 
-void DesktopSession::StartVexal(const std::vector<std::string>& arguments)
+void DesktopSession::StartVexal(const std::vector<std::string>& arguments, const std::string& workDir)
 {
     // The program finds cfg/ and Img/ beside itself, through the real path.
     const fs::path program = fs::path(folder_) / "vexal";
@@ -328,7 +347,7 @@ void DesktopSession::StartVexal(const std::vector<std::string>& arguments)
     }
     std::vector<std::string> argv{ program.string() };
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    vexal_ = Spawn(argv, folder_, folder_ + "vexal.out",
+    vexal_ = Spawn(argv, folder_ + workDir, folder_ + "vexal.out",
                    { "DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb", "HOME=" + folder_ + "home",
                      "XDG_CONFIG_HOME=" + folder_ + "home/config" });
 }
@@ -388,6 +407,24 @@ XWindow DesktopSession::WaitWindow(const std::string& title, int timeoutMs)
 
 std::string DesktopSession::Title(XWindow window) const { return NameOf(Dpy(x_), window); }
 
+XWindow DesktopSession::WaitOtherWindow(const std::vector<XWindow>& known, int timeoutMs)
+{
+    Display* dpy = Dpy(x_);
+    XWindow found = 0;
+    WaitFor(
+        [&] {
+            for (const XWindow client : ManagedClients(dpy)) {
+                XWindowAttributes a;
+                if (std::find(known.begin(), known.end(), client) == known.end() && XGetWindowAttributes(dpy, client, &a) && a.map_state == IsViewable &&
+                    TopLevelOf(dpy, client) != client)
+                    found = client;
+            }
+            return found != 0;
+        },
+        timeoutMs);
+    return found;
+}
+
 ScreenRect DesktopSession::ClientRect(XWindow window) const { return RectOf(Dpy(x_), window); }
 
 ScreenRect DesktopSession::FrameRect(XWindow window) const
@@ -429,19 +466,8 @@ std::vector<ScreenRect> DesktopSession::Popups() const
     };
     // The managed ones bottom to top, then those the window manager leaves
     // alone (its own pop-ups are unmapped or 1x1 while nothing is shown).
-    Atom type;
-    int format;
-    unsigned long count = 0, after;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(dpy, DefaultRootWindow(dpy), XInternAtom(dpy, "_NET_CLIENT_LIST_STACKING", False), 0,
-                           4096, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-        data) {
-        const auto* clients = reinterpret_cast<const ::Window*>(data);
-        for (unsigned long i = 0; i < count; ++i)
-            add(clients[i], true);
-    }
-    if (data)
-        XFree(data);
+    for (const XWindow client : ManagedClients(dpy))
+        add(client, true);
     ::Window rootReturn, parent;
     ::Window* children = nullptr;
     unsigned n = 0;

@@ -76,8 +76,9 @@ public:
     void WriteFile(const std::string& relative, const std::string& bytes) const;
     std::string ReadFile(const std::string& relative) const;
 
-    // Starts the program in its folder with the given arguments.
-    void StartVexal(const std::vector<std::string>& arguments = {});
+    // Starts the program with the given arguments, working in its folder or
+    // in the folder given relative to it.
+    void StartVexal(const std::vector<std::string>& arguments = {}, const std::string& workDir = "");
     void StartVexal(const std::string& project) { StartVexal(std::vector<std::string>{ project }); }
     bool VexalRunning();
     // The main window once it is mapped and its menu bar painted.
@@ -90,6 +91,9 @@ public:
     // The first mapped window whose title holds the text; 0 on timeout.
     XWindow WaitWindow(const std::string& title, int timeoutMs = 30000);
     std::string Title(XWindow window) const;
+    // The topmost mapped window the window manager decorates that is none of
+    // the known ones (a dialog over the main window); 0 on timeout.
+    XWindow WaitOtherWindow(const std::vector<XWindow>& known, int timeoutMs = 15000);
     // The client area in screen pixels, as the server places it.
     ScreenRect ClientRect(XWindow window) const;
     // The window with the window manager's decoration around it.

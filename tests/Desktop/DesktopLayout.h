@@ -1,0 +1,73 @@
+// The main window's default layout as the editing cases use it: client
+// points of the model browser's rows and the steps that browse to them.
+// The browser's rows are 16 pixels high; the root row comes first, "Model"
+// under it, then the model's elements in their file's order.
+#pragma once
+
+#include "DesktopSession.h"
+
+#include <string>
+
+namespace layout {
+
+const ScreenPoint kRootExpandBox{ 15, 72 };
+const ScreenRect kRowsUnderRoot{ 30, 84, 110, 40 };
+const ScreenPoint kModelExpandBox{ 31, 88 };
+const int kRowHeight = 16;
+// A point on the label of the model's first element.
+const ScreenPoint kFirstElement{ 80, 104 };
+
+// The label of the n-th element row under "Model" (0 is the first), the
+// elements above it collapsed.
+inline ScreenPoint ElementRow(int n) { return { kFirstElement.x, kFirstElement.y + n * kRowHeight }; }
+
+// Expands the root row and "Model" so that the model's elements show;
+// false when a row did not appear.
+inline bool ShowModelElements(DesktopSession& desk, XWindow main)
+{
+    desk.Click(desk.InClient(main, kRootExpandBox));
+    if (!desk.WaitFor([&] { return DarkPixels(desk.Grab(), desk.InClientRect(main, kRowsUnderRoot)) > 50; }))
+        return false;
+    desk.Click(desk.InClient(main, kModelExpandBox));
+    const ScreenPoint first = desk.InClient(main, kFirstElement);
+    return desk.WaitFor([&] { return DarkPixels(desk.Grab(), { first.x - 4, first.y - 6, 30, 12 }) > 10; });
+}
+
+// File > Save All, chosen with the keys: the menu's fourth item from its
+// end. Its shortcut is a pane key no pane answers.
+inline void ChooseSaveAll(DesktopSession& desk)
+{
+    desk.Key("alt+f");
+    for (int i = 0; i < 4; ++i)
+        desk.Key("Up");
+    desk.Key("Return");
+}
+
+// Waits until a unit file of the program folder differs from the bytes and
+// is written to its end; its bytes then, or "" on timeout.
+inline std::string WaitSaved(DesktopSession& desk, const std::string& relative, const std::string& before)
+{
+    std::string now;
+    const std::string end = "</uml>\r\n";
+    const bool saved = desk.WaitFor([&] {
+        now = desk.ReadFile(relative);
+        return now != before && now.size() >= end.size() && now.compare(now.size() - end.size(), end.size(), end) == 0;
+    });
+    return saved ? now : "";
+}
+
+// The rightmost column of the area holding a pixel darker than mid-grey,
+// relative to the area's left edge; -1 for none. A longer text reaches
+// further.
+inline int InkExtent(const QImage& shot, ScreenRect area)
+{
+    for (int x = area.Right() - 1; x >= area.x; --x) {
+        if (DarkPixels(shot, { x, area.y, 1, area.height }) > 0)
+            return x - area.x;
+    }
+    return -1;
+}
+
+inline bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+} // namespace layout

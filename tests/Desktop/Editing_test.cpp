@@ -1,0 +1,206 @@
+// Edits made with the real mouse and keyboard land on what the user pointed
+// at, and Save All writes them: a Delete after a click on a diagram's box,
+// Edit > Delete from the menu bar, a rename in the property pane while the
+// browser's own rename editor was open.
+#include "DesktopLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <tuple>
+
+namespace {
+
+using layout::Holds;
+
+const std::string kUnit = "Sample/Sample.uml";
+const QRgb kSymbolFill = qRgb(243, 242, 255);
+
+// A package of two classes, each shown by a box on the diagram's page.
+const char* const kPackageAndDiagram = "<Package Name=\"Pkg\" GUID=\"G1\">\r\n"
+                                       "<Class Name=\"Klass\" GUID=\"G2\"/>\r\n"
+                                       "<Class Name=\"Other\" GUID=\"G3\"/>\r\n"
+                                       "</Package>\r\n"
+                                       "<Classdiagram Name=\"D\" GUID=\"G6\">\r\n"
+                                       "<Page Name=\"P1\" GUID=\"G7\">\r\n"
+                                       "<Class sid=\"S1\" mid=\"G2\" area=\"7D0,7D0,2710,1770\" text=\"Klass\"/>\r\n"
+                                       "<Class sid=\"S2\" mid=\"G3\" area=\"3A98,7D0,4E20,1770\" text=\"Other\"/>\r\n"
+                                       "</Page>\r\n"
+                                       "</Classdiagram>\r\n";
+
+const char* const kTwoClasses = "<Class Name=\"Gone\" GUID=\"G1\"/>\r\n"
+                                "<Class Name=\"Stays\" GUID=\"G2\"/>\r\n";
+
+const char* const kPackageAndClass = "<Package Name=\"Pkg\" GUID=\"G1\"/>\r\n"
+                                     "<Class Name=\"Other\" GUID=\"G2\"/>\r\n";
+
+// Client points of the default layout; the property pane's from the
+// client's right edge.
+const ScreenPoint kEditTitle{ 46, 9 };
+// Delete in the Edit menu: its height in the menu, and the Down presses
+// that reach it from a menu opened by its key.
+const int kDeleteItemY = 121, kDeleteItemDowns = 6;
+const ScreenPoint kBrowserBlank{ 80, 400 };
+const int kCategoryFromRight = 185, kBaseCategoryY = 71;
+const int kNameValueFromRight = 60, kNameRowY = 92;
+const ScreenRect kNameValueFromRightEdge{ 100, 86, 95, 12 };
+
+std::string SaveAll(DesktopSession& desk)
+{
+    const std::string before = desk.ReadFile(kUnit);
+    layout::ChooseSaveAll(desk);
+    return layout::WaitSaved(desk, kUnit, before);
+}
+
+class Editing : public ::testing::TestWithParam<Placement> {};
+
+// The package selected in the browser, then a click on a class's box: Delete
+// takes that box off the page; the package and both classes stay.
+TEST_P(Editing, DeleteAfterAClickOnABoxRemovesThatBoxOnly)
+{
+    DesktopSession desk;
+    const XWindow main = desk.OpenVexal(desk.MakeProject("Sample", kPackageAndDiagram), GetParam());
+    ASSERT_NE(main, 0u);
+    const ScreenRect client = desk.ClientRect(main);
+    ASSERT_TRUE(layout::ShowModelElements(desk, main));
+    desk.DoubleClick(desk.InClient(main, layout::ElementRow(1)));
+    ScreenPoint box;
+    ASSERT_TRUE(desk.WaitFor([&] { return FindColour(desk.Grab(), client, kSymbolFill, &box); }));
+    desk.Click(desk.InClient(main, layout::ElementRow(0)));
+    desk.Settle();
+    const ScreenPoint onKlass{ box.x + 20, box.y + 20 };
+    desk.Click(onKlass);
+    desk.Settle();
+    desk.Shot("box-selected");
+
+    desk.Key("Delete");
+    ASSERT_TRUE(desk.WaitFor([&] { return (desk.Grab().pixel(onKlass.x, onKlass.y) & 0xFFFFFF) != (kSymbolFill & 0xFFFFFF); }));
+    ScreenPoint other;
+    EXPECT_TRUE(FindColour(desk.Shot("deleted"), client, kSymbolFill, &other)) << "the other box stays";
+    const std::string saved = SaveAll(desk);
+    ASSERT_FALSE(saved.empty()) << "Save All wrote nothing";
+    EXPECT_TRUE(Holds(saved, "Name=\"Pkg\""));
+    EXPECT_TRUE(Holds(saved, "Name=\"Klass\"")) << "Delete takes the box, not the element";
+    EXPECT_FALSE(Holds(saved, "mid=\"G2\""));
+    EXPECT_TRUE(Holds(saved, "mid=\"G3\""));
+}
+
+// A package selected, its label clicked again (the browser's rename editor
+// opens), then a new name typed into the property pane's Name row: the
+// name stays when the browser's editor ends.
+TEST_P(Editing, ARenameInThePropertyPaneOutlastsTheBrowsersOpenEditor)
+{
+    DesktopSession desk;
+    const XWindow main = desk.OpenVexal(desk.MakeProject("Sample", kPackageAndClass), GetParam());
+    ASSERT_NE(main, 0u);
+    const ScreenRect client = desk.ClientRect(main);
+    ASSERT_TRUE(layout::ShowModelElements(desk, main));
+    const ScreenPoint label = desk.InClient(main, layout::ElementRow(0));
+    const ScreenRect row{ label.x - 4, label.y - 7, 120, 14 };
+    const ScreenRect nameValue{ client.Right() - kNameValueFromRightEdge.x, client.y + kNameValueFromRightEdge.y,
+                                kNameValueFromRightEdge.width, kNameValueFromRightEdge.height };
+    desk.Click(label);
+    const ScreenRect category{ client.Right() - kCategoryFromRight + 12, client.y + kBaseCategoryY - 6, 100, 12 };
+    ASSERT_TRUE(desk.WaitFor([&] { return DarkPixels(desk.Grab(), category) > 20; }));
+    desk.Click({ client.Right() - kCategoryFromRight, client.y + kBaseCategoryY });
+    desk.Settle();
+    desk.Shot("base-expanded");
+    ASSERT_TRUE(desk.WaitFor([&] { return DarkPixels(desk.Grab(), nameValue) > 10; }));
+    const QImage before = desk.Shot("selected");
+    const int rowInk = layout::InkExtent(before, row);
+    const int valueInk = layout::InkExtent(before, nameValue);
+
+    // Later than a double click would be: the browser's editor opens.
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    desk.Click(label);
+    // The editor's caret blinks over the label.
+    const auto rowChanged = [&] {
+        const QImage now = desk.Grab();
+        for (int y = row.y; y < row.Bottom(); ++y) {
+            for (int x = row.x; x < row.Right(); ++x) {
+                if (now.pixel(x, y) != before.pixel(x, y))
+                    return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(desk.WaitFor(rowChanged, 3000)) << "the browser's editor did not open";
+    desk.Shot("browser-editor");
+    desk.Click({ client.Right() - kNameValueFromRight, client.y + kNameRowY });
+    desk.Settle();
+    desk.Key("End");
+    desk.Key("shift+Home");
+    desk.Type("Renamed");
+    desk.Key("Return");
+    desk.Click(desk.InClient(main, kBrowserBlank));
+    desk.Settle();
+    const QImage after = desk.Shot("renamed");
+    EXPECT_GT(layout::InkExtent(after, row), rowInk + 15) << "the browser shows the new name";
+    EXPECT_GT(layout::InkExtent(after, nameValue), valueInk + 15) << "the pane shows the new name";
+
+    desk.Click(label);
+    desk.Settle();
+    const std::string saved = SaveAll(desk);
+    ASSERT_FALSE(saved.empty()) << "Save All wrote nothing";
+    EXPECT_TRUE(Holds(saved, "<Package Name=\"Renamed\""));
+    EXPECT_FALSE(Holds(saved, "Name=\"Pkg\""));
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, Editing, ::testing::Values(Placement::AsOpened, Placement::Moved),
+                         [](const auto& info) { return PlacementName(info.param); });
+
+// How Edit > Delete is chosen.
+enum class Way { Mouse, Keys };
+
+class EditDelete : public ::testing::TestWithParam<std::tuple<Placement, Way>> {};
+
+// A class selected in the browser, then Edit > Delete from the menu bar: the
+// class is gone, the other stays.
+TEST_P(EditDelete, RemovesTheSelectedElement)
+{
+    const auto [placement, way] = GetParam();
+    DesktopSession desk;
+    const XWindow main = desk.OpenVexal(desk.MakeProject("Sample", kTwoClasses), placement);
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(layout::ShowModelElements(desk, main));
+    desk.Click(desk.InClient(main, layout::ElementRow(0)));
+    desk.Settle();
+    if (way == Way::Mouse) {
+        desk.Click(desk.InClient(main, kEditTitle));
+        ASSERT_TRUE(desk.WaitFor([&] { return !desk.Popups().empty(); }));
+        desk.Settle();
+        const ScreenRect menu = desk.Popups().back();
+        const ScreenPoint item{ menu.x + 30, menu.y + kDeleteItemY };
+        desk.MoveTo(item);
+        desk.Settle();
+        desk.Shot("edit-menu");
+        desk.Click(item);
+    } else {
+        desk.Key("alt+e");
+        ASSERT_TRUE(desk.WaitFor([&] { return !desk.Popups().empty(); }));
+        for (int i = 0; i < kDeleteItemDowns; ++i)
+            desk.Key("Down");
+        desk.Settle();
+        desk.Shot("edit-menu");
+        desk.Key("Return");
+    }
+    ASSERT_TRUE(desk.WaitFor([&] { return desk.Popups().empty(); }));
+    desk.Settle();
+    desk.Shot("deleted");
+    const std::string saved = SaveAll(desk);
+    ASSERT_FALSE(saved.empty()) << "Save All wrote nothing";
+    EXPECT_FALSE(Holds(saved, "Name=\"Gone\""));
+    EXPECT_TRUE(Holds(saved, "Name=\"Stays\""));
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, EditDelete,
+                         ::testing::Combine(::testing::Values(Placement::AsOpened, Placement::Moved),
+                                            ::testing::Values(Way::Mouse, Way::Keys)),
+                         [](const auto& info) {
+                             return std::string(PlacementName(std::get<0>(info.param))) +
+                                    (std::get<1>(info.param) == Way::Mouse ? "Mouse" : "Keys");
+                         });
+
+} // namespace
