@@ -546,6 +546,11 @@ void DesktopSession::Xdotool(const std::vector<std::string>& arguments)
 
 void DesktopSession::MoveTo(ScreenPoint point)
 {
+    // A synchronous move waits for the pointer to move, which it never does
+    // when it stands there already.
+    const ScreenPoint now = Pointer();
+    if (now.x == point.x && now.y == point.y)
+        return;
     Xdotool({ "mousemove", "--sync", std::to_string(point.x), std::to_string(point.y) });
 }
 
