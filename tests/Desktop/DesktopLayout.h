@@ -1,5 +1,6 @@
-// The main window's default layout as the editing cases use it: client
-// points of the model browser's rows and the steps that browse to them.
+// The main window's default layout as the cases that edit a model use it:
+// client points of the model browser's rows, the steps that browse to them
+// and the File menu's items chosen with the keys.
 // The browser's rows are 16 pixels high; the root row comes first, "Model"
 // under it, then the model's elements in their file's order.
 #pragma once
@@ -40,6 +41,14 @@ inline void ChooseSaveAll(DesktopSession& desk)
     desk.Key("alt+f");
     for (int i = 0; i < 4; ++i)
         desk.Key("Up");
+    desk.Key("Return");
+}
+
+// File > Exit, the menu's last item.
+inline void ChooseExit(DesktopSession& desk)
+{
+    desk.Key("alt+f");
+    desk.Key("Up");
     desk.Key("Return");
 }
 

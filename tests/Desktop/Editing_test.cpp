@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -153,6 +154,8 @@ INSTANTIATE_TEST_SUITE_P(Desktop, Editing, ::testing::Values(Placement::AsOpened
 
 // How Edit > Delete is chosen.
 enum class Way { Mouse, Keys };
+const char* WayName(Way way) { return way == Way::Mouse ? "Mouse" : "Keys"; }
+void PrintTo(Way way, std::ostream* out) { *out << WayName(way); }
 
 class EditDelete : public ::testing::TestWithParam<std::tuple<Placement, Way>> {};
 
@@ -200,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(Desktop, EditDelete,
                                             ::testing::Values(Way::Mouse, Way::Keys)),
                          [](const auto& info) {
                              return std::string(PlacementName(std::get<0>(info.param))) +
-                                    (std::get<1>(info.param) == Way::Mouse ? "Mouse" : "Keys");
+                                    WayName(std::get<1>(info.param));
                          });
 
 } // namespace

@@ -1,0 +1,152 @@
+// Projects in the real program: one named relative to the folder the
+// program starts in loads and saves beside itself, and closing or ending
+// the program with a unit that cannot be saved stops until the user agrees.
+#include "DesktopLayout.h"
+
+#include "TestProject.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <set>
+#include <string>
+
+namespace {
+
+using layout::Holds;
+
+// The Messages pane's text area, from the client's bottom left corner.
+const ScreenRect kMessagesFromBottom{ 20, 200, 500, 150 };
+
+ScreenRect MessagesArea(const DesktopSession& desk, XWindow main)
+{
+    const ScreenRect client = desk.ClientRect(main);
+    return { client.x + kMessagesFromBottom.x, client.Bottom() - kMessagesFromBottom.y, kMessagesFromBottom.width,
+             kMessagesFromBottom.height };
+}
+
+// The project Demo/Demo.fup with a model unit and a library unit beside it.
+void MakeProjectWithLibrary(DesktopSession& desk)
+{
+    desk.MakeProject("Demo", "<Class Name=\"Gone\" GUID=\"G1\"/>\r\n<Class Name=\"Keep\" GUID=\"G2\"/>\r\n");
+    const std::string fup = desk.ReadFile("Demo/Demo.fup");
+    const std::string model = "<Model file=\"Demo.uml\"/>\r\n";
+    desk.WriteFile("Demo/Demo.fup", fup.substr(0, fup.find(model) + model.size()) + "<Library file=\"Lib.uml\"/>\r\n" +
+                                        fup.substr(fup.find(model) + model.size()));
+    desk.WriteFile("Demo/Lib.uml", ProjectFiles("Lib", "<Class Name=\"Shelf\" GUID=\"L1\"/>\r\n")[1].second);
+}
+
+struct Start {
+    const char* name;
+    const char* workDir;   // relative to the program folder
+    const char* project;
+};
+
+void PrintTo(const Start& start, std::ostream* out) { *out << start.name; }
+
+class RelativeProject : public ::testing::TestWithParam<Start> {};
+
+// The model's elements and the library show, nothing is reported, and a
+// deletion saved with Save All lands in the unit file beside the project.
+TEST_P(RelativeProject, LoadsItsUnitsAndSavesBesideItself)
+{
+    const Start start = GetParam();
+    DesktopSession desk;
+    MakeProjectWithLibrary(desk);
+    desk.StartVexal({ start.project }, start.workDir);
+    const XWindow main = desk.MainWindow();
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(layout::ShowModelElements(desk, main));
+
+    // "Library" follows the model's two elements; it has an expand box only
+    // when its unit loaded, and expanding it pushes "Predefined" a row down.
+    const ScreenPoint libraryBox = desk.InClient(main, { layout::kModelExpandBox.x, layout::ElementRow(2).y });
+    const ScreenPoint belowPredefined = desk.InClient(main, layout::ElementRow(4));
+    const ScreenRect fifthRow{ belowPredefined.x - 20, belowPredefined.y - 6, 60, 12 };
+    EXPECT_EQ(DarkPixels(desk.Grab(), fifthRow), 0);
+    desk.Click(libraryBox);
+    EXPECT_TRUE(desk.WaitFor([&] { return DarkPixels(desk.Grab(), fifthRow) > 10; })) << "the library loaded";
+    desk.Settle();
+    EXPECT_EQ(DarkPixels(desk.Shot("loaded"), MessagesArea(desk, main)), 0) << "a failure was reported";
+
+    const std::string before = desk.ReadFile("Demo/Demo.uml");
+    desk.Click(desk.InClient(main, layout::ElementRow(0)));
+    desk.Key("Delete");
+    layout::ChooseSaveAll(desk);
+    const std::string saved = layout::WaitSaved(desk, "Demo/Demo.uml", before);
+    desk.Shot("saved");
+    ASSERT_FALSE(saved.empty()) << "Save All wrote nothing";
+    EXPECT_FALSE(Holds(saved, "Name=\"Gone\""));
+    EXPECT_TRUE(Holds(saved, "Name=\"Keep\""));
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(desk.Folder() + "Demo"))
+        files.insert(entry.path().filename().string());
+    EXPECT_EQ(files, (std::set<std::string>{ "Demo.fup", "Demo.uml", "Lib.uml" }));
+    EXPECT_FALSE(std::filesystem::exists(desk.Folder() + "Demo.uml"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, RelativeProject,
+                         ::testing::Values(Start{ "InItsFolder", "Demo", "Demo.fup" },
+                                           Start{ "FromTheParent", "", "Demo/Demo.fup" }),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A modified unit that did not load whole is never written: Close asks,
+// then names it and keeps the project unless the user agrees to lose the
+// change; Exit does the same and ends the program only on that agreement.
+TEST(UnsavedUnit, StopsCloseAndExitUntilTheUserAgrees)
+{
+    DesktopSession desk;
+    const XWindow main = desk.OpenVexal(
+        desk.MakeProject("Sample", "<Class Name=\"Keep\" GUID=\"G1\"/>\r\n<Class Name=\"Gone\" GUID=\"G2\"/>\r\n"
+                                   "<Bogus/>\r\n"),
+        Placement::AsOpened);
+    ASSERT_NE(main, 0u);
+    const std::string unit = desk.ReadFile("Sample/Sample.uml");
+    ASSERT_TRUE(layout::ShowModelElements(desk, main));
+    desk.Click(desk.InClient(main, layout::ElementRow(1)));
+    desk.Key("Delete");
+    desk.Settle();
+    const ScreenRect messages = MessagesArea(desk, main);
+    const int reported = DarkPixels(desk.Shot("modified"), messages);
+
+    // Close: Yes to saving, then No to losing the change.
+    desk.Key("ctrl+w");
+    const XWindow question = desk.WaitOtherWindow({ main });
+    ASSERT_NE(question, 0u) << "no save question";
+    desk.Settle();
+    desk.Shot("close-question");
+    const int questionHeight = desk.ClientRect(question).height;
+    desk.Key("Return");
+    const XWindow unsaved = desk.WaitOtherWindow({ main, question });
+    ASSERT_NE(unsaved, 0u) << "no word of the unsaved unit";
+    desk.Settle();
+    desk.Shot("close-unsaved");
+    EXPECT_GT(desk.ClientRect(unsaved).height, questionHeight) << "its lines name no unit";
+    desk.Key("Return");
+    ASSERT_TRUE(desk.WaitFor([&] { return desk.WaitOtherWindow({ main }, 0) == 0; }));
+    desk.Settle();
+    EXPECT_TRUE(desk.VexalRunning());
+    EXPECT_GT(DarkPixels(desk.Shot("close-refused"), messages), reported) << "the unit is named in the Messages pane";
+    const ScreenPoint keep = desk.InClient(main, layout::ElementRow(0));
+    EXPECT_GT(DarkPixels(desk.Grab(), { keep.x - 4, keep.y - 6, 30, 12 }), 10) << "the project stays open";
+
+    // Exit: Yes to saving, Yes to losing the change.
+    layout::ChooseExit(desk);
+    const XWindow exitQuestion = desk.WaitOtherWindow({ main, question, unsaved });
+    ASSERT_NE(exitQuestion, 0u) << "Exit did not ask";
+    desk.Settle();
+    desk.Shot("exit-question");
+    EXPECT_TRUE(desk.VexalRunning());
+    desk.Key("Return");
+    const XWindow exitUnsaved = desk.WaitOtherWindow({ main, question, unsaved, exitQuestion });
+    ASSERT_NE(exitUnsaved, 0u);
+    desk.Settle();
+    desk.Shot("exit-unsaved");
+    EXPECT_TRUE(desk.VexalRunning());
+    desk.Key("y");
+    EXPECT_TRUE(desk.WaitFor([&] { return !desk.VexalRunning(); })) << "the program did not end";
+    EXPECT_EQ(desk.ReadFile("Sample/Sample.uml"), unit);
+}
+
+} // namespace
