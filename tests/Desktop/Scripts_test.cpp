@@ -1,6 +1,7 @@
 // Scripts run from the Tools menu of the real program: a script that never
-// ends can be stopped, after which the window answers again.
-#include "DesktopSession.h"
+// ends can be stopped, after which the window answers again, and what a
+// script changes is saved, or asked about before the program ends.
+#include "DesktopLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,70 @@ TEST(Scripts, ALoopingScriptIsStoppedAndTheWindowThenAnswersAClick)
     EXPECT_TRUE(desk.WaitFor([&] { return !desk.Popups().empty(); }));
     desk.Shot("answers");
     desk.Key("Escape");
+}
+
+// Renames Order to Invoice and adds Customer beside it; run again, renames
+// Invoice to Bill.
+const char* const kRenameScript = "var app = new Application();\n"
+                                  "var d = new Database();\n"
+                                  "if (d.queryModel(\"Name='Order'\") == 1) {\n"
+                                  "    d.setColumn('Name', 'Invoice');\n"
+                                  "    d.updateModel('Class', d.getColumn('ID'));\n"
+                                  "    d.setColumn('Name', 'Customer', 'FID', app.modelId);\n"
+                                  "    d.insertModel('Class');\n"
+                                  "} else if (d.queryModel(\"Name='Invoice'\") == 1) {\n"
+                                  "    d.setColumn('Name', 'Bill');\n"
+                                  "    d.updateModel('Class', d.getColumn('ID'));\n"
+                                  "}\n"
+                                  "app.refreshModelTree();\n";
+
+TEST(Scripts, AScriptsChangesAreSavedAndAskedAboutOnExit)
+{
+    DesktopSession desk;
+    desk.WriteFile("Script/menu_rename.js", kRenameScript);
+    const XWindow main = desk.OpenVexal(desk.MakeProject("Sample", kOrder), Placement::AsOpened);
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(layout::ShowModelElements(desk, main));
+    // Order, then "Library" and "Predefined": a new element pushes the
+    // latter into the row below.
+    const ScreenPoint below = desk.InClient(main, layout::ElementRow(3));
+    const ScreenRect belowPredefined{ below.x - 24, below.y - 6, 60, 12 };
+    EXPECT_EQ(DarkPixels(desk.Grab(), belowPredefined), 0);
+
+    ChooseLastToolsItem(desk);
+    EXPECT_TRUE(desk.WaitFor([&] { return DarkPixels(desk.Grab(), belowPredefined) > 10; }))
+        << "the tree shows no new class";
+    desk.Settle();
+    desk.Shot("script-ran");
+    const std::string before = desk.ReadFile("Sample/Sample.uml");
+    layout::ChooseSaveAll(desk);
+    const std::string saved = layout::WaitSaved(desk, "Sample/Sample.uml", before);
+    ASSERT_FALSE(saved.empty()) << "Save All wrote nothing";
+    EXPECT_TRUE(layout::Holds(saved, "<Class Name=\"Invoice\" GUID=\"G1\""));
+    EXPECT_TRUE(layout::Holds(saved, "<Class Name=\"Customer\""));
+    EXPECT_FALSE(layout::Holds(saved, "Order"));
+
+    // A further change, then File > Exit: the program asks and runs on
+    // until answered; Yes saves it.
+    const ScreenPoint first = desk.InClient(main, layout::ElementRow(0));
+    const ScreenRect firstRow{ first.x - 4, first.y - 7, 120, 14 };
+    const int invoice = layout::InkExtent(desk.Grab(), firstRow);
+    ChooseLastToolsItem(desk);
+    EXPECT_TRUE(desk.WaitFor([&] { return layout::InkExtent(desk.Grab(), firstRow) < invoice - 10; }))
+        << "Invoice was not renamed";
+    desk.Settle();
+    desk.Shot("script-ran-again");
+    layout::ChooseExit(desk);
+    const XWindow question = desk.WaitOtherWindow({ main });
+    ASSERT_NE(question, 0u) << "Exit did not ask";
+    desk.Settle();
+    desk.Shot("exit-question");
+    EXPECT_TRUE(desk.VexalRunning());
+    desk.Key("Return");
+    EXPECT_TRUE(desk.WaitFor([&] { return !desk.VexalRunning(); })) << "the program did not end";
+    const std::string atExit = desk.ReadFile("Sample/Sample.uml");
+    EXPECT_TRUE(layout::Holds(atExit, "<Class Name=\"Bill\" GUID=\"G1\""));
+    EXPECT_TRUE(layout::Holds(atExit, "<Class Name=\"Customer\""));
 }
 
 } // namespace
