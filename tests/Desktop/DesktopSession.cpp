@@ -415,7 +415,8 @@ XWindow DesktopSession::WaitOtherWindow(const std::vector<XWindow>& known, int t
         [&] {
             for (const XWindow client : ManagedClients(dpy)) {
                 XWindowAttributes a;
-                if (std::find(known.begin(), known.end(), client) == known.end() && XGetWindowAttributes(dpy, client, &a) && a.map_state == IsViewable &&
+                const bool seen = std::find(known.begin(), known.end(), client) != known.end();
+                if (!seen && XGetWindowAttributes(dpy, client, &a) && a.map_state == IsViewable &&
                     TopLevelOf(dpy, client) != client)
                     found = client;
             }

@@ -77,7 +77,7 @@ TEST_P(Editing, DeleteAfterAClickOnABoxRemovesThatBoxOnly)
     desk.Shot("box-selected");
 
     desk.Key("Delete");
-    ASSERT_TRUE(desk.WaitFor([&] { return (desk.Grab().pixel(onKlass.x, onKlass.y) & 0xFFFFFF) != (kSymbolFill & 0xFFFFFF); }));
+    ASSERT_TRUE(desk.WaitFor([&] { return desk.Grab().pixel(onKlass.x, onKlass.y) != kSymbolFill; }));
     ScreenPoint other;
     EXPECT_TRUE(FindColour(desk.Shot("deleted"), client, kSymbolFill, &other)) << "the other box stays";
     const std::string saved = SaveAll(desk);
@@ -116,7 +116,7 @@ TEST_P(Editing, ARenameInThePropertyPaneOutlastsTheBrowsersOpenEditor)
     // Later than a double click would be: the browser's editor opens.
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     desk.Click(label);
-    // The editor's caret blinks over the label.
+    // The editor takes the highlighted label's place.
     const auto rowChanged = [&] {
         const QImage now = desk.Grab();
         for (int y = row.y; y < row.Bottom(); ++y) {
@@ -141,8 +141,6 @@ TEST_P(Editing, ARenameInThePropertyPaneOutlastsTheBrowsersOpenEditor)
     EXPECT_GT(layout::InkExtent(after, row), rowInk + 15) << "the browser shows the new name";
     EXPECT_GT(layout::InkExtent(after, nameValue), valueInk + 15) << "the pane shows the new name";
 
-    desk.Click(label);
-    desk.Settle();
     const std::string saved = SaveAll(desk);
     ASSERT_FALSE(saved.empty()) << "Save All wrote nothing";
     EXPECT_TRUE(Holds(saved, "<Package Name=\"Renamed\""));

@@ -30,10 +30,10 @@ ScreenRect MessagesArea(const DesktopSession& desk, XWindow main)
 void MakeProjectWithLibrary(DesktopSession& desk)
 {
     desk.MakeProject("Demo", "<Class Name=\"Gone\" GUID=\"G1\"/>\r\n<Class Name=\"Keep\" GUID=\"G2\"/>\r\n");
-    const std::string fup = desk.ReadFile("Demo/Demo.fup");
+    std::string fup = desk.ReadFile("Demo/Demo.fup");
     const std::string model = "<Model file=\"Demo.uml\"/>\r\n";
-    desk.WriteFile("Demo/Demo.fup", fup.substr(0, fup.find(model) + model.size()) + "<Library file=\"Lib.uml\"/>\r\n" +
-                                        fup.substr(fup.find(model) + model.size()));
+    fup.insert(fup.find(model) + model.size(), "<Library file=\"Lib.uml\"/>\r\n");
+    desk.WriteFile("Demo/Demo.fup", fup);
     desk.WriteFile("Demo/Lib.uml", ProjectFiles("Lib", "<Class Name=\"Shelf\" GUID=\"L1\"/>\r\n")[1].second);
 }
 

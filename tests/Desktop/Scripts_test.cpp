@@ -98,6 +98,8 @@ TEST(Scripts, AScriptsChangesAreSavedAndAskedAboutOnExit)
     // until answered; Yes saves it.
     const ScreenPoint first = desk.InClient(main, layout::ElementRow(0));
     const ScreenRect firstRow{ first.x - 4, first.y - 7, 120, 14 };
+    ASSERT_TRUE(desk.WaitFor([&] { return desk.Popups().empty(); }));
+    desk.Settle();
     const int invoice = layout::InkExtent(desk.Grab(), firstRow);
     ChooseLastToolsItem(desk);
     EXPECT_TRUE(desk.WaitFor([&] { return layout::InkExtent(desk.Grab(), firstRow) < invoice - 10; }))
