@@ -62,19 +62,6 @@ void DrawText(const SymbolT& row, CDC* dc)
     DrawSyntaxText(dc, row.tx1, row.ty1, row.tx2, row.ty2, row.Text, runs);
 }
 
-int InsertBox(CSymbol& prototype, POINT start, POINT end, int pageId, const std::string& text,
-              const std::string& guid, const std::string& model, const SymbolT* container)
-{
-    char sguid[GuidTextLength + 1];
-    if (!MakeGuidText(sguid, sizeof sguid, FALSE))
-        return 0;
-    SymbolT record;
-    record.Model = model.empty() ? nullptr : model.c_str();
-    prototype.FillSymbolRecord(record, start.x, start.y, end.x, end.y, pageId, text.c_str(), guid.c_str(), sguid,
-                               container, nullptr);
-    return MemDbInsert(&SymbolT::TableInfo, &record) ? record.ID : 0;
-}
-
 // A new element of prototype's kind under owner named text (a default name
 // when empty); its GUID, empty when refused.
 std::string NewElement(CSymbol& prototype, int owner, std::string& text)
@@ -133,7 +120,8 @@ int CComponentSymbol::CreateSymbol(POINT start, POINT end, int pageId, const cha
         if (guid.empty())
             return 0;
     }
-    return InsertBox(*this, start, end, pageId, name, guid, model, related);
+    return InsertSymbolRow(start, end, pageId, name.c_str(), guid.c_str(), related,
+                           model.empty() ? nullptr : model.c_str());
 }
 
 void CComponentSymbol::Draw(const SymbolT& row, CDC* dc)
@@ -250,7 +238,8 @@ int CSubjectSymbol::CreateSymbol(POINT start, POINT end, int pageId, const char*
         if (guid.empty())
             return 0;
     }
-    return InsertBox(*this, start, end, pageId, name, guid, model, nullptr);
+    return InsertSymbolRow(start, end, pageId, name.c_str(), guid.c_str(), nullptr,
+                           model.empty() ? nullptr : model.c_str());
 }
 
 void CSubjectSymbol::Draw(const SymbolT& row, CDC* dc)

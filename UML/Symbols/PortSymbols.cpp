@@ -160,18 +160,6 @@ bool ShownInContainer(const char* guid, int containerId)
     return c.Select(q, dbCursorViewOnly) > 0;
 }
 
-int InsertContainedSymbol(CSymbol& prototype, POINT start, POINT end, int pageId, const std::string& text,
-                          const std::string& guid, const SymbolT* container)
-{
-    char sguid[GuidTextLength + 1];
-    if (!MakeGuidText(sguid, sizeof sguid, FALSE))
-        return 0;
-    SymbolT record;
-    prototype.FillSymbolRecord(record, start.x, start.y, end.x, end.y, pageId, text.c_str(), guid.c_str(), sguid,
-                               container, nullptr);
-    return MemDbInsert(&SymbolT::TableInfo, &record) ? record.ID : 0;
-}
-
 // Stores a laid-out interface end and has its lines follow.
 void StoreEnd(CSymbol& prototype, SymbolT& end, oid_t oid, CDC* dc)
 {
@@ -205,7 +193,7 @@ int CPortSymbol::CreateSymbol(POINT start, POINT end, int pageId, const char* te
             return 0;
         guid = elementGuid;
     }
-    return InsertContainedSymbol(*this, start, end, pageId, name, guid, related);
+    return InsertSymbolRow(start, end, pageId, name.c_str(), guid.c_str(), related);
 }
 
 void CPortSymbol::Draw(const SymbolT& row, CDC* dc)
@@ -380,7 +368,7 @@ int CRealizedSymbol::CreateSymbol(POINT start, POINT end, int pageId, const char
             return 0;
         guid = made;
     }
-    return InsertContainedSymbol(*this, start, end, pageId, name, guid, related);
+    return InsertSymbolRow(start, end, pageId, name.c_str(), guid.c_str(), related);
 }
 
 void CRealizedSymbol::DrawEnd(const SymbolT& row, CDC* dc)
