@@ -153,7 +153,7 @@ COptionTreeItem* CAssociationSymbol::AddElementProperties(const ModelT& element,
 {
     ModelAttribute a;
     const bool hasExtension = FetchExtension(element.ID, a);
-    COptionTreeItem* last = AddTypedRows(element, readOnly, readOnly || ElementHasSymbols(element.GUID), grid);
+    COptionTreeItem* last = AddExtendedRows(element, readOnly, readOnly || ElementHasSymbols(element.GUID), grid);
     if (last && hasExtension)
         AddCheckRow(last, grid, "Navigable", LoadResString(61518), a.Navigable != 0, readOnly);
     return last;

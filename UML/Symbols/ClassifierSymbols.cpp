@@ -7,12 +7,10 @@
 #include "Controls/OptionTree.h"
 #include "MemDB/dbQueryText.h"
 #include "Platform/Resource.h"
-#include "Pub/BufferedFile.h"
 #include "Pub/SYSConfig.h"
 #include "Pub/SyntaxRunCodec.h"
 #include "UML/Model/DrawResources.h"
 #include "UML/Model/HotSpotList.h"
-#include "UML/Model/HtmlRows.h"
 #include "UML/Model/PageDraw.h"
 #include "UML/Model/PropertyRows.h"
 #include "UML/Model/ParameterText.h"
@@ -31,6 +29,12 @@ namespace {
 const int kMemberIndent = 150;
 const COLORREF kPunctuation = 0xFF0000;
 const COLORREF kTypeName = 0x008000;
+
+// Saved, shown and listed in this order.
+const ExtensionField kClassFields[] = {
+    {"Abstract", kCheckRow, 0, 61477, 0},
+    {"Active", kCheckRow, 0, 61478, 1},
+};
 
 int FontHeight()
 {
@@ -388,6 +392,11 @@ void BuildTemplateText(const ModelT& element)
     TextPool.Append(">");
 }
 
+CClassSymbol::CClassSymbol()
+{
+    SetFields(kClassFields);
+}
+
 void CClassSymbol::Draw(const SymbolT& row, CDC* dc)
 {
     CInterfaceSymbol::Draw(row, dc);
@@ -488,34 +497,4 @@ const char* CClassSymbol::MakeSyntax(const SymbolT& row, int scopeId)
         }
     }
     return theSyntaxWriter.GetText();
-}
-
-void CClassSymbol::SaveElementXml(CXmlFile& xml, const ModelT& element)
-{
-    CSymbol::SaveElementXml(xml, element);
-    ModelClass extension{};
-    if (!FetchExtension(element.ID, extension))
-        return;
-    XmlWriteHexIfNotDefault(xml, "Abstract", extension.Abstract, 0);
-    XmlWriteHexIfNotDefault(xml, "Active", extension.Active, 0);
-}
-
-bool CClassSymbol::WriteHtmlPage(const char* folder, const ModelT& element)
-{
-    return WriteExtendedPage(folder, element, 0, [](CBufferedFile& file, const ModelClass& extension) {
-        HtmlRowBool(file, LoadResString(61477), extension.Abstract);
-        HtmlRowBool(file, LoadResString(61478), extension.Active);
-    });
-}
-
-COptionTreeItem* CClassSymbol::AddElementProperties(const ModelT& element, bool readOnly, COptionTree* grid)
-{
-    COptionTreeItem* last = CSymbol::AddElementProperties(element, readOnly, grid);
-    ModelClass k{};
-    COptionTreeItem* extended = FetchExtension(element.ID, k) ? AddExtendedCategory(grid) : nullptr;
-    if (!extended)
-        return last;
-    AddCheckRow(extended, grid, "Abstract", LoadResString(61477), k.Abstract != 0, readOnly);
-    AddCheckRow(extended, grid, "Active", LoadResString(61478), k.Active != 0, readOnly);
-    return extended;
 }

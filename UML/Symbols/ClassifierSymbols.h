@@ -82,6 +82,7 @@ protected:
 // (child rows of Type Port, Realized and Required) on its border.
 class CClassSymbol : public CExtendedElement<CInterfaceSymbol, ModelClass> {
 public:
+    CClassSymbol();
     // The box, then its ports and interface ends.
     void Draw(const SymbolT& row, CDC* dc) override;
     // The box, then its ports, then its interface ends on the border.
@@ -93,11 +94,7 @@ public:
     // The template text with its colour runs, the Active bit and the
     // stereotype; writes the row only when one of them changed.
     int SyncFromElement(const ModelT& element, const SymbolT& row, oid_t oid) override;
-    void SaveElementXml(CXmlFile& xml, const ModelT& element) override;
     const char* MakeSyntax(const SymbolT& row, int scopeId) override;
-    bool WriteHtmlPage(const char* folder, const ModelT& element) override;
-    // The base rows, then Abstract and Active.
-    COptionTreeItem* AddElementProperties(const ModelT& element, bool readOnly, COptionTree* grid) override;
 };
 
 // Artifact: a class box under a metaclass name of its own.

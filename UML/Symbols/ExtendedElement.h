@@ -1,9 +1,11 @@
 // Elements made of a ModelT row and an extension row of table Ext that shares
-// its ID. Creation, deletion, loading, field access and the clipboard images
-// are one code over the pair; a class adds only what differs (the attributes
-// it saves, its rows and its page). Invariant: wherever this code writes the
-// element it writes the extension row with it, and a missing extension row
-// reads as Ext's defaults carrying the element's ID.
+// its ID. Creation, deletion, loading, saving, field access, the clipboard
+// images, the help page and the grid rows are one code over the pair; a class
+// adds only what differs: the table of the fields it saves and shows (see
+// ExtensionFields.h), the label of its type, and its own behaviour.
+// Invariant: wherever this code writes the element it writes the extension
+// row with it, and a missing extension row reads as Ext's defaults carrying
+// the element's ID.
 #pragma once
 
 #include "MemDB/FlatImage.h"
@@ -23,6 +25,7 @@
 #include "UML/Model/StereotypeValues.h"
 #include "UML/Model/Symbol.h"
 #include "UML/Model/SymbolRows.h"
+#include "UML/Symbols/ExtensionFields.h"
 
 #include <cstring>
 
@@ -223,12 +226,19 @@ public:
         return MemDbUpdate(&ModelT::TableInfo, &element, recordId) || changed;
     }
 
-protected:
-    // The element's help page: the base rows, the type reference labelled
-    // typeLabel (none for 0), then, when the extension row exists, the
-    // "Extended properties" section with rows(file, extension row).
-    template <class Rows>
-    bool WriteExtendedPage(const char* folder, const ModelT& element, UINT typeLabel, Rows rows)
+    // The element's attributes, then those of the extension row's fields.
+    void SaveElementXml(CXmlFile& xml, const ModelT& element) override
+    {
+        Base::SaveElementXml(xml, element);
+        Ext row;
+        if (FetchExtension(element.ID, row))
+            fields.Save(xml, &row);
+    }
+
+    // The base rows, the type reference when the class has a type label,
+    // then, when the extension row exists, the "Extended properties" section
+    // with the fields' rows.
+    bool WriteHtmlPage(const char* folder, const ModelT& element) override
     {
         CBufferedFile file;
         if (!this->OpenHtmlPage(folder, element, file))
@@ -241,16 +251,36 @@ protected:
         Ext row;
         if (FetchExtension(element.ID, row)) {
             HtmlSectionRow(file, LoadResString(61448));
-            rows(file, row);
+            fields.WriteRows(file, &row);
         }
         HtmlPageTail(file);
         return this->CloseHtmlPage(file);
     }
 
-    // The "Extended properties" category at the end of the grid, or null.
-    static COptionTreeItem* AddExtendedCategory(COptionTree* grid)
+    COptionTreeItem* AddElementProperties(const ModelT& element, bool readOnly, COptionTree* grid) override
     {
-        return AddCategoryRow(grid, LoadResString(61448), PROPERTY_EXTENDED);
+        return AddExtendedRows(element, readOnly, readOnly, grid);
+    }
+
+protected:
+    // The base rows, the type row when the grid shows the type (read-only
+    // when typeReadOnly), then, when the extension row exists, the "Extended
+    // properties" category with the fields' rows. The last category made,
+    // null without the base one.
+    COptionTreeItem* AddExtendedRows(const ModelT& element, bool readOnly, bool typeReadOnly, COptionTree* grid)
+    {
+        COptionTreeItem* base = Base::AddElementProperties(element, readOnly, grid);
+        if (!base)
+            return nullptr;
+        if (typeLabel && typeInGrid)
+            AddTypeRow(base, grid, "Use", LoadResString(typeLabel), element.Use, element.FID, typeReadOnly);
+        Ext row;
+        COptionTreeItem* extended =
+            FetchExtension(element.ID, row) ? AddCategoryRow(grid, LoadResString(61448), PROPERTY_EXTENDED) : nullptr;
+        if (!extended)
+            return base;
+        fields.AddRows(extended, grid, &row, readOnly);
+        return extended;
     }
 
     // Sets the fields of a new row that differ from Ext's defaults.
@@ -264,6 +294,20 @@ protected:
         FetchExtension(id, row);
         return row;
     }
+
+    // The fields of Ext the class saves and shows, set by its constructor.
+    template <size_t N>
+    void SetFields(const ExtensionField (&rows)[N])
+    {
+        fields = ExtensionFields(rows, &Ext::TableInfo);
+    }
+
+    ExtensionFields fields;
+    // Also set by the constructor of each class: the string id labelling the
+    // element's Use as its type (0: the type is not shown), and whether the
+    // grid shows that type as well as the page.
+    UINT typeLabel = 0;
+    bool typeInGrid = true;
 
 private:
     static void Split(const ColumnValueList& pairs, ColumnValueList& own, ColumnValueList& extension)

@@ -6,13 +6,9 @@
 #include "UML/Symbols/MemberSymbols.h"
 
 #include "MemDB/dbQueryText.h"
-#include "Platform/Resource.h"
-#include "Pub/BufferedFile.h"
 #include "Pub/GuidText.h"
 #include "Pub/SyntaxRunCodec.h"
-#include "UML/Model/HtmlRows.h"
 #include "UML/Model/ParameterText.h"
-#include "UML/Model/PropertyRows.h"
 #include "UML/Model/ShellHooks.h"
 #include "UML/Model/SymbolText.h"
 #include "UML/Model/TypeResolution.h"
@@ -31,6 +27,40 @@ const COLORREF kPunctuation = 0xFF0000;
 const COLORREF kTypeName = 0x008000;
 const COLORREF kUnresolved = 0x969696;
 const COLORREF kMultiplicity = 0x0000FF;
+
+// Listed in page and grid order; Navigable is saved only (an association's
+// grid adds it).
+const ExtensionField kAttributeFields[] = {
+    {"Static", kCheckRow, 0, 61479, 1},
+    {"Derived", kCheckRow, 0, 61480, 0},
+    {"Associationkind", kAggregationRow, 0, 61481, 2},
+    {"ReadOnly", kCheckRow, 0, 61482, 3},
+    {"Defaultvalue", kTextRow, kNoDefault, 61483, 4},
+    {"Multiplicity", kTextRow, kNoDefault, 61484, 5},
+    {"Navigable", kCheckRow, 1, 0, 6},
+};
+
+// Listed in page and grid order.
+const ExtensionField kOperationFields[] = {
+    {"Abstract", kCheckRow, 0, 61491, 0},
+    {"Derived", kCheckRow, 0, 61490, 1},
+    {"Static", kCheckRow, 0, 61489, 2},
+    {"Virtuality", kVirtualityRow, 0, 61493, 3},
+    {"Multiplicity", kTextRow, kNoDefault, 61494, 4},
+    {"Query", kTextRow, kNoDefault, 61495, 6},
+    {"RaisedException", kTextRow, kNoDefault, 61492, 5},
+};
+
+// An operation's fields under labels of their own; the texts are saved only.
+const ExtensionField kSignalFields[] = {
+    {"Abstract", kCheckRow, 0, 61498, 0},
+    {"Derived", kCheckRow, 0, 61497, 1},
+    {"Static", kCheckRow, 0, 61496, 2},
+    {"Virtuality", kVirtualityRow, 0, 61499, 3},
+    {"Multiplicity", kTextRow, kNoDefault, 0, 4},
+    {"Query", kTextRow, kNoDefault, 0, 6},
+    {"RaisedException", kTextRow, kNoDefault, 0, 5},
+};
 
 const char* const kVisibilityPrefix[] = {"- ", "# ", "~ ", "+ "};
 const char* const kVisibilityMark[] = {"-", "#", "~", "+"};
@@ -210,6 +240,8 @@ CAttributeSymbol::CAttributeSymbol()
 {
     mmc = MMC_ATTRIBUTE;
     msc = MSC_LINETEXT;
+    SetFields(kAttributeFields);
+    typeLabel = 61474;
 }
 
 int CAttributeSymbol::CreateSymbol(POINT start, POINT end, int pageId, const char* text, CDC*,
@@ -313,33 +345,6 @@ const char* CAttributeSymbol::MakeSyntax(const SymbolT& row, int scopeId)
     return ColorTypeAfterColon(text, colon, kDelimiters, scopeId);
 }
 
-void CAttributeSymbol::SaveElementXml(CXmlFile& xml, const ModelT& element)
-{
-    CSymbol::SaveElementXml(xml, element);
-    ModelAttribute a;
-    if (!FetchExtension(element.ID, a))
-        return;
-    XmlWriteHexIfNotDefault(xml, "Derived", a.Derived, 0);
-    XmlWriteHexIfNotDefault(xml, "Static", a.Static, 0);
-    XmlWriteHexIfNotDefault(xml, "Associationkind", a.Associationkind, 0);
-    XmlWriteHexIfNotDefault(xml, "ReadOnly", a.ReadOnly, 0);
-    XmlWriteTextIfSet(xml, "Defaultvalue", a.Defaultvalue);
-    XmlWriteTextIfSet(xml, "Multiplicity", a.Multiplicity);
-    XmlWriteHexIfNotDefault(xml, "Navigable", a.Navigable, 1);
-}
-
-bool CAttributeSymbol::WriteHtmlPage(const char* folder, const ModelT& element)
-{
-    return WriteExtendedPage(folder, element, 61474, [](CBufferedFile& file, const ModelAttribute& a) {
-        HtmlRowBool(file, LoadResString(61479), a.Static);
-        HtmlRowBool(file, LoadResString(61480), a.Derived);
-        HtmlRowAggregation(file, LoadResString(61481), a.Associationkind);
-        HtmlRowBool(file, LoadResString(61482), a.ReadOnly);
-        HtmlRowText(file, LoadResString(61483), a.Defaultvalue);
-        HtmlRowText(file, LoadResString(61484), a.Multiplicity);
-    });
-}
-
 void CAttributeSymbol::DeleteElement(int elementId)
 {
     ModelT element, owner;
@@ -441,6 +446,8 @@ COperationSymbol::COperationSymbol()
 {
     mmc = MMC_OPERATION;
     msc = MSC_LINETEXT;
+    SetFields(kOperationFields);
+    typeLabel = 61473;
 }
 
 int COperationSymbol::CreateSymbol(POINT start, POINT end, int pageId, const char* text, CDC*,
@@ -599,99 +606,9 @@ const char* COperationSymbol::MakeSyntax(const SymbolT& row, int scopeId)
     return ColorTypeAfterColon(text, colon, kDelimiters, scopeId);
 }
 
-void COperationSymbol::SaveElementXml(CXmlFile& xml, const ModelT& element)
+CSignalSymbol::CSignalSymbol()
 {
-    CSymbol::SaveElementXml(xml, element);
-    ModelOperation o;
-    if (!FetchExtension(element.ID, o))
-        return;
-    XmlWriteHexIfNotDefault(xml, "Abstract", o.Abstract, 0);
-    XmlWriteHexIfNotDefault(xml, "Derived", o.Derived, 0);
-    XmlWriteHexIfNotDefault(xml, "Static", o.Static, 0);
-    XmlWriteHexIfNotDefault(xml, "Virtuality", o.Virtuality, 0);
-    XmlWriteTextIfSet(xml, "Multiplicity", o.Multiplicity);
-    XmlWriteTextIfSet(xml, "RaisedException", o.RaisedException);
-    XmlWriteTextIfSet(xml, "Query", o.Query);
-}
-
-bool COperationSymbol::WriteHtmlPage(const char* folder, const ModelT& element)
-{
-    return WriteExtendedPage(folder, element, 61473, [](CBufferedFile& file, const ModelOperation& o) {
-        HtmlRowBool(file, LoadResString(61491), o.Abstract);
-        HtmlRowBool(file, LoadResString(61490), o.Derived);
-        HtmlRowBool(file, LoadResString(61489), o.Static);
-        HtmlRowVirtuality(file, LoadResString(61493), o.Virtuality);
-        HtmlRowText(file, LoadResString(61494), o.Multiplicity);
-        HtmlRowText(file, LoadResString(61495), o.Query);
-        HtmlRowText(file, LoadResString(61492), o.RaisedException);
-    });
-}
-
-bool CSignalSymbol::WriteHtmlPage(const char* folder, const ModelT& element)
-{
-    return WriteExtendedPage(folder, element, 61501, [](CBufferedFile& file, const ModelOperation& o) {
-        HtmlRowBool(file, LoadResString(61498), o.Abstract);
-        HtmlRowBool(file, LoadResString(61497), o.Derived);
-        HtmlRowBool(file, LoadResString(61496), o.Static);
-        HtmlRowVirtuality(file, LoadResString(61499), o.Virtuality);
-    });
-}
-
-COptionTreeItem* CAttributeSymbol::AddElementProperties(const ModelT& element, bool readOnly, COptionTree* grid)
-{
-    return AddTypedRows(element, readOnly, readOnly, grid);
-}
-
-COptionTreeItem* CAttributeSymbol::AddTypedRows(const ModelT& element, bool readOnly, bool typeReadOnly,
-                                                COptionTree* grid)
-{
-    COptionTreeItem* base = CSymbol::AddElementProperties(element, readOnly, grid);
-    if (!base)
-        return nullptr;
-    AddTypeRow(base, grid, "Use", LoadResString(61474), element.Use, element.FID, typeReadOnly);
-    ModelAttribute a;
-    COptionTreeItem* extended = FetchExtension(element.ID, a) ? AddExtendedCategory(grid) : nullptr;
-    if (!extended)
-        return base;
-    AddCheckRow(extended, grid, "Static", LoadResString(61479), a.Static != 0, readOnly);
-    AddCheckRow(extended, grid, "Derived", LoadResString(61480), a.Derived != 0, readOnly);
-    AddAggregationRow(extended, grid, LoadResString(61481), a.Associationkind, readOnly);
-    AddCheckRow(extended, grid, "ReadOnly", LoadResString(61482), a.ReadOnly != 0, readOnly);
-    AddEditRow(extended, grid, "Defaultvalue", LoadResString(61483), a.Defaultvalue, readOnly, false);
-    AddEditRow(extended, grid, "Multiplicity", LoadResString(61484), a.Multiplicity, readOnly, false);
-    return extended;
-}
-
-COptionTreeItem* COperationSymbol::AddElementProperties(const ModelT& element, bool readOnly, COptionTree* grid)
-{
-    COptionTreeItem* base = CSymbol::AddElementProperties(element, readOnly, grid);
-    if (!base)
-        return nullptr;
-    AddTypeRow(base, grid, "Use", LoadResString(61473), element.Use, element.FID, readOnly);
-    ModelOperation o;
-    COptionTreeItem* extended = FetchExtension(element.ID, o) ? AddExtendedCategory(grid) : nullptr;
-    if (!extended)
-        return base;
-    AddCheckRow(extended, grid, "Abstract", LoadResString(61491), o.Abstract != 0, readOnly);
-    AddCheckRow(extended, grid, "Derived", LoadResString(61490), o.Derived != 0, readOnly);
-    AddCheckRow(extended, grid, "Static", LoadResString(61489), o.Static != 0, readOnly);
-    AddVirtualityRow(extended, grid, LoadResString(61493), o.Virtuality, readOnly);
-    AddEditRow(extended, grid, "Multiplicity", LoadResString(61494), o.Multiplicity, readOnly, false);
-    AddEditRow(extended, grid, "Query", LoadResString(61495), o.Query, readOnly, false);
-    AddEditRow(extended, grid, "RaisedException", LoadResString(61492), o.RaisedException, readOnly, false);
-    return extended;
-}
-
-COptionTreeItem* CSignalSymbol::AddElementProperties(const ModelT& element, bool readOnly, COptionTree* grid)
-{
-    COptionTreeItem* base = CSymbol::AddElementProperties(element, readOnly, grid);
-    ModelOperation o;
-    COptionTreeItem* extended = base && FetchExtension(element.ID, o) ? AddExtendedCategory(grid) : nullptr;
-    if (!extended)
-        return base;
-    AddCheckRow(extended, grid, "Abstract", LoadResString(61498), o.Abstract != 0, readOnly);
-    AddCheckRow(extended, grid, "Derived", LoadResString(61497), o.Derived != 0, readOnly);
-    AddCheckRow(extended, grid, "Static", LoadResString(61496), o.Static != 0, readOnly);
-    AddVirtualityRow(extended, grid, LoadResString(61499), o.Virtuality, readOnly);
-    return extended;
+    SetFields(kSignalFields);
+    typeLabel = 61501;
+    typeInGrid = false;
 }

@@ -108,17 +108,8 @@ public:
     bool RenameElement(const SymbolT& row) override;
     int SyncFromElement(const ModelT& element, const SymbolT& row, oid_t oid) override;
     const char* MakeSyntax(const SymbolT& row, int scopeId) override;
-    void SaveElementXml(CXmlFile& xml, const ModelT& element) override;
-    bool WriteHtmlPage(const char* folder, const ModelT& element) override;
-    // The base rows and the type, then the extension rows.
-    COptionTreeItem* AddElementProperties(const ModelT& element, bool readOnly, COptionTree* grid) override;
     // Also removes every tag value of a stereotype that names the attribute.
     void DeleteElement(int elementId) override;
-
-protected:
-    // The base rows with the type row, then the extension rows; the last
-    // category made, null without the base one.
-    COptionTreeItem* AddTypedRows(const ModelT& element, bool readOnly, bool typeReadOnly, COptionTree* grid);
 };
 
 class COperationSymbol : public CExtendedElement<CSymbol, ModelOperation> {
@@ -132,22 +123,17 @@ public:
     bool RenameElement(const SymbolT& row) override;
     int SyncFromElement(const ModelT& element, const SymbolT& row, oid_t oid) override;
     const char* MakeSyntax(const SymbolT& row, int scopeId) override;
-    void SaveElementXml(CXmlFile& xml, const ModelT& element) override;
-    bool WriteHtmlPage(const char* folder, const ModelT& element) override;
-    // The base rows and the return type, then the extension rows.
-    COptionTreeItem* AddElementProperties(const ModelT& element, bool readOnly, COptionTree* grid) override;
 };
 
 // Activity and Interaction: operation lines under metaclass names of their own.
 class CActivitySymbol : public COperationSymbol {};
 class CInteractionSymbol : public COperationSymbol {};
 
-// Signal and Statemachine: operation lines whose page has no return type,
-// multiplicity, query or raised exception rows.
+// Signal and Statemachine: operation lines whose page and grid show no
+// multiplicity, query or raised exception, and whose grid shows no type.
 class CSignalSymbol : public COperationSymbol {
 public:
-    bool WriteHtmlPage(const char* folder, const ModelT& element) override;
-    COptionTreeItem* AddElementProperties(const ModelT& element, bool readOnly, COptionTree* grid) override;
+    CSignalSymbol();
 };
 
 class CStatemachineSymbol : public CSignalSymbol {};

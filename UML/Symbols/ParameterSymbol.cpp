@@ -2,12 +2,15 @@
 // each change refreshes the owner's symbols, which show the parameter.
 #include "UML/Symbols/ParameterSymbol.h"
 
-#include "Platform/Resource.h"
-#include "Pub/BufferedFile.h"
-#include "UML/Model/HtmlRows.h"
-#include "UML/Model/PropertyRows.h"
-
 namespace {
+
+// Saved, shown and listed in this order.
+const ExtensionField kParameterFields[] = {
+    {"Direction", kDirectionRow, 0, 61487, 0},
+    {"Reference", kCheckRow, 0, 61488, 1},
+    {"Multiplicity", kTextRow, kNoDefault, 61486, 2},
+    {"Defaultvalue", kTextRow, kNoDefault, 61485, 3},
+};
 
 void RefreshOwner(int ownerId)
 {
@@ -22,6 +25,8 @@ CParameterSymbol::CParameterSymbol()
 {
     mmc = MMC_ATTRIBUTE;
     msc = MSC_LINETEXT;
+    SetFields(kParameterFields);
+    typeLabel = 61500;
 }
 
 int CParameterSymbol::CreateElement(int ownerId, const char* name, const char* guid, const char* use)
@@ -36,45 +41,6 @@ int CParameterSymbol::SyncFromElement(const ModelT& element, const SymbolT&, oid
 {
     RefreshOwner(element.FID);
     return 0;
-}
-
-void CParameterSymbol::SaveElementXml(CXmlFile& xml, const ModelT& element)
-{
-    CSymbol::SaveElementXml(xml, element);
-    ModelParameter p;
-    if (!FetchExtension(element.ID, p))
-        return;
-    XmlWriteHexIfNotDefault(xml, "Direction", p.Direction, 0);
-    XmlWriteHexIfNotDefault(xml, "Reference", p.Reference, 0);
-    XmlWriteTextIfSet(xml, "Multiplicity", p.Multiplicity);
-    XmlWriteTextIfSet(xml, "Defaultvalue", p.Defaultvalue);
-}
-
-bool CParameterSymbol::WriteHtmlPage(const char* folder, const ModelT& element)
-{
-    return WriteExtendedPage(folder, element, 61500, [](CBufferedFile& file, const ModelParameter& p) {
-        HtmlRowDirection(file, LoadResString(61487), p.Direction);
-        HtmlRowBool(file, LoadResString(61488), p.Reference);
-        HtmlRowText(file, LoadResString(61486), p.Multiplicity);
-        HtmlRowText(file, LoadResString(61485), p.Defaultvalue);
-    });
-}
-
-COptionTreeItem* CParameterSymbol::AddElementProperties(const ModelT& element, bool readOnly, COptionTree* grid)
-{
-    COptionTreeItem* base = CSymbol::AddElementProperties(element, readOnly, grid);
-    if (!base)
-        return nullptr;
-    AddTypeRow(base, grid, "Use", LoadResString(61500), element.Use, element.FID, readOnly);
-    ModelParameter p;
-    COptionTreeItem* extended = FetchExtension(element.ID, p) ? AddExtendedCategory(grid) : nullptr;
-    if (!extended)
-        return base;
-    AddDirectionRow(extended, grid, LoadResString(61487), p.Direction, readOnly);
-    AddCheckRow(extended, grid, "Reference", LoadResString(61488), p.Reference != 0, readOnly);
-    AddEditRow(extended, grid, "Multiplicity", LoadResString(61486), p.Multiplicity, readOnly, false);
-    AddEditRow(extended, grid, "Defaultvalue", LoadResString(61485), p.Defaultvalue, readOnly, false);
-    return extended;
 }
 
 int CParameterSymbol::ApplyElementProperties(oid_t recordId, ModelT& element, COptionTreeItem* root)

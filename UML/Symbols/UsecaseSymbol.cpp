@@ -28,6 +28,21 @@ const int kStoryInset = 150;
 const COLORREF kPartnered = 0xC02040;
 const COLORREF kAlone = 0x969696;
 
+// The measures of a use case: saved and listed in this order, on no page.
+const ExtensionField kUsecaseFields[] = {
+    {"EstimatedSize", kNumberRow, 0, 61524, 0},
+    {"EstimatedCost", kNumberRow, 0, 61525, 1},
+    {"ActualSize", kNumberRow, 0, 61526, 2},
+    {"ActualCost", kNumberRow, 0, 61527, 3},
+    {"Author", kTextRow, kNoDefault, 61530, 4},
+};
+
+const ExtensionFields& UsecaseFields()
+{
+    static const ExtensionFields fields(kUsecaseFields, &ModelUsecase::TableInfo);
+    return fields;
+}
+
 bool IsStory(const SymbolT& row)
 {
     return (row.ItemState & kUserStory) != 0;
@@ -258,11 +273,7 @@ void CUsecaseSymbol::SaveElementXml(CXmlFile& xml, const ModelT& element)
     ModelUsecase u;
     if (!FetchExtension(element.ID, u))
         return;
-    XmlWriteHexIfNotDefault(xml, "EstimatedSize", u.EstimatedSize, 0);
-    XmlWriteHexIfNotDefault(xml, "EstimatedCost", u.EstimatedCost, 0);
-    XmlWriteHexIfNotDefault(xml, "ActualSize", u.ActualSize, 0);
-    XmlWriteHexIfNotDefault(xml, "ActualCost", u.ActualCost, 0);
-    XmlWriteTextIfSet(xml, "Author", u.Author);
+    UsecaseFields().Save(xml, &u);
 }
 
 int CUsecaseSymbol::GetElementField(const ModelT& element, const char* column, char* buffer, int size)
@@ -303,11 +314,7 @@ COptionTreeItem* CUsecaseSymbol::AddElementProperties(const ModelT& element, boo
     COptionTreeItem* measures = AddCategoryRow(grid, LoadResString(61529), PROPERTY_EXTENDED);
     if (!measures)
         return last;
-    AddNumberRow(measures, grid, "EstimatedSize", LoadResString(61524), u.EstimatedSize, readOnly);
-    AddNumberRow(measures, grid, "EstimatedCost", LoadResString(61525), u.EstimatedCost, readOnly);
-    AddNumberRow(measures, grid, "ActualSize", LoadResString(61526), u.ActualSize, readOnly);
-    AddNumberRow(measures, grid, "ActualCost", LoadResString(61527), u.ActualCost, readOnly);
-    AddEditRow(measures, grid, "Author", LoadResString(61530), u.Author, readOnly, false);
+    UsecaseFields().AddRows(measures, grid, &u, readOnly);
     return measures;
 }
 
