@@ -5,7 +5,9 @@
 // diagram whose A2 page shows its classes on a 10 x 10 grid with 50
 // realization and 50 association lines; the packages go to nested unit files
 // of 100 packages each below the model unit.
-//   build/bin/bench_large_model [N=10000] [pages to open, default all]
+//   build/bin/bench_large_model [N=10000] [pages to open, default all] [folder]
+// A folder given receives a copy of the generated project (Large.fup and its
+// units), for opening in the program itself.
 // Targets: N=10,000: open <= 1 s, open + first round <= 2.5 s;
 // N=100,000: open <= 8 s, first open of any page <= 50 ms,
 // open + first round <= 45 s, peak RSS <= 700 MB, open within 12 times
@@ -333,6 +335,32 @@ Round OpenPages(const std::vector<std::pair<int, int>>& pages, size_t count)
     return round;
 }
 
+void PrintTarget(const char* figure, double value, double target, const char* unit)
+{
+    std::printf("target: %-28s %9.3f %s, at most %g %s: %s\n", figure, value, unit, target, unit,
+                value <= target ? "met" : "missed");
+}
+
+// The targets set for the two sizes, in wall time; the round ones only when
+// every page was opened.
+void PrintTargets(int classes, bool allPages, double open, const Round& first, double peak)
+{
+    if (classes == 10000) {
+        PrintTarget("open", open, 1, "s");
+        if (allPages)
+            PrintTarget("open + first open and paint", open + first.total, 2.5, "s");
+    } else if (classes == 100000) {
+        PrintTarget("open", open, 8, "s");
+        if (allPages) {
+            PrintTarget("slowest first open of a page", 1000 * first.slowest, 50, "ms");
+            PrintTarget("open + first open and paint", open + first.total, 45, "s");
+            PrintTarget("peak RSS", peak, 700, "MB");
+        }
+        std::printf("target: open within 12 times the open at N=10,000, so that one should take at least %.3f s\n",
+                    open / 12);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -354,6 +382,16 @@ int main(int argc, char** argv)
     }
     const double generate = generating.Wall();
     const double generated = PeakMegabytes();
+    if (argc > 3) {
+        std::error_code failed;
+        std::filesystem::create_directories(argv[3], failed);
+        std::filesystem::copy(dir, argv[3], std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+                              failed);
+        if (failed) {
+            std::printf("the project could not be copied to %s: %s\n", argv[3], failed.message().c_str());
+            return 1;
+        }
+    }
 
     const Stopwatch opening;
     frame->OpenProject(dir + "Large.fup", false);
@@ -379,6 +417,7 @@ int main(int argc, char** argv)
     std::printf("second open and paint       %8.3f s (processor %.3f s; %.1f ms a page, slowest %.1f ms)   "
                 "peak RSS %.0f MB\n",
                 second.total, second.cpu, 1000 * second.total / pageCount, 1000 * second.slowest, PeakMegabytes());
+    PrintTargets(classes, count == pages.size(), open, first, PeakMegabytes());
     frame->CloseProject();
     frame->DestroyWindow();
     std::filesystem::remove_all(home);
