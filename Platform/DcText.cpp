@@ -5,6 +5,7 @@
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QRawFont>
 
@@ -90,6 +91,26 @@ int Advance(const QFont& font, const QString& text)
     return int(std::lround(QFontMetricsF(font).horizontalAdvance(text)));
 }
 
+// Measuring shapes the text, and a paint measures the same few texts again
+// and again: the font record keeps what it measured in its cached font, up
+// to a bound that keeps a large model's names from piling up.
+const int kAdvancesKept = 4096;
+
+int Advance(const DcRecord& dc, const QFont& font, const QString& text)
+{
+    FontRecord* record = dc.state.font;
+    if (!record || record->cachedScale != std::fabs(DcScaleY(dc)))
+        return Advance(font, text);
+    const auto known = record->advances.constFind(text);
+    if (known != record->advances.cend())
+        return *known;
+    if (record->advances.size() >= kAdvancesKept)
+        record->advances.clear();
+    const int advance = Advance(font, text);
+    record->advances.insert(text, advance);
+    return advance;
+}
+
 int ToLogicalX(const DcRecord& dc, int device) { return int(std::lround(device / std::fabs(DcScaleX(dc)))); }
 int ToLogicalY(const DcRecord& dc, int device) { return int(std::lround(device / std::fabs(DcScaleY(dc)))); }
 
@@ -111,6 +132,25 @@ void DrawRun(DcRecord& dc, QPainter* painter, const QFont& font, const Metrics& 
         const double w = fm.horizontalAdvance(text.mid(underlineAt, 1));
         painter->fillRect(QRectF(x0, topLeft.y() + m.ascent + 1, w, 1), QColor(RgbFromColorRef(dc.state.textColor)));
     }
+}
+
+// True when a run with its top-left corner at a device point cannot reach a
+// pixel of the painter's raster device, so that drawing it would only shape
+// it. width is the run's advance, or below 0 when it was not measured: a
+// bound on it stands in then. Margins of a line and the widest glyph cover
+// bearings, overhangs and marks outside the cell.
+bool OutsideDevice(QPainter* painter, const Metrics& m, QPointF topLeft, const QString& text, int width)
+{
+    const QPaintEngine* engine = painter->paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !painter->deviceTransform().isIdentity())
+        return false;
+    const QPaintDevice* device = painter->device();
+    const double margin = m.height + m.maxWidth;
+    if (topLeft.y() + m.height + margin < 0 || topLeft.y() - margin > device->height() ||
+        topLeft.x() - margin > device->width())
+        return true;
+    const double reach = width >= 0 ? width : text.size() * double(std::max(m.maxWidth, 2 * m.height));
+    return topLeft.x() + reach + margin < 0;
 }
 
 struct Line {
@@ -228,6 +268,7 @@ QFont DcFont(const DcRecord& dc)
     font.setStrikeOut(lf.lfStrikeOut != 0);
     if (record) {
         const Metrics m = MetricsOf(font);
+        record->advances.clear();
         record->cached = font;
         record->cachedScale = scale;
         record->ascent = m.ascent;
@@ -254,7 +295,7 @@ BOOL CDC::TextOut(int x, int y, LPCTSTR text, int count)
     const Metrics m = MetricsOf(*dc, font);
     // Measuring shapes the text: only when the placement needs the width.
     const bool needWidth = (align & (TA_UPDATECP | TA_RIGHT | TA_CENTER)) || dc->state.bkMode == OPAQUE;
-    const int width = needWidth ? Advance(font, s) : 0;
+    const int width = needWidth ? Advance(*dc, font, s) : 0;
     if (align & TA_UPDATECP)
         dc->state.current.rx() += ToLogicalX(*dc, width) * (DcScaleX(*dc) < 0 ? -1 : 1);
     QPainter* painter = DcPainter(*dc);
@@ -271,6 +312,8 @@ BOOL CDC::TextOut(int x, int y, LPCTSTR text, int count)
     else if (align & TA_BOTTOM)
         top -= m.height;
     const LONG escapement = dc->state.font ? dc->state.font->lf.lfEscapement : 0;
+    if (!escapement && OutsideDevice(painter, m, QPointF(left, top), s, needWidth ? width : -1))
+        return TRUE;
     if (escapement) {
         painter->save();
         painter->translate(p);
@@ -466,7 +509,7 @@ CSize CDC::GetTextExtent(LPCTSTR text, int count) const
         return CSize();
     const QFont font = DcFont(*dc);
     const Metrics m = MetricsOf(*dc, font);
-    return CSize(ToLogicalX(*dc, Advance(font, DcString(*dc, text, count))), ToLogicalY(*dc, m.height));
+    return CSize(ToLogicalX(*dc, Advance(*dc, font, DcString(*dc, text, count))), ToLogicalY(*dc, m.height));
 }
 
 BOOL GetTextExtentPoint32(HDC dc, LPCTSTR text, int count, SIZE* size)

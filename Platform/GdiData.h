@@ -7,6 +7,7 @@
 #include "Platform/Dc.h"
 
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
@@ -51,6 +52,8 @@ struct FontRecord : GdiRecord {
     double cachedScale = 0;
     int ascent = 0, descent = 0, internalLeading = 0, externalLeading = 0;
     int averageWidth = 0, maxWidth = 0;
+    // Advances (device pixels) of texts measured in the cached font.
+    QHash<QString, int> advances;
 };
 
 struct DcRecord;

@@ -251,4 +251,66 @@ TEST(DcText, PlacedCharactersLandWhereOneTextOutEachPutsThem)
     }
 }
 
+// A run that only partly reaches the bitmap, or not at all, leaves there the
+// pixels a larger bitmap shows in the same place.
+TEST(DcText, TextOutAtTheEdgesLeavesWhatALargerBitmapShows)
+{
+    struct Case {
+        int x, y;
+        UINT align;
+        int bkMode;
+    };
+    const int width = 60, height = 30, margin = 120;
+    const Case cases[] = {
+        {-25, 8, TA_LEFT, TRANSPARENT},   {50, 8, TA_LEFT, TRANSPARENT},   {10, -14, TA_LEFT, TRANSPARENT},
+        {10, 26, TA_LEFT, TRANSPARENT},   {-90, 8, TA_LEFT, TRANSPARENT},  {64, 8, TA_LEFT, TRANSPARENT},
+        {10, -40, TA_LEFT, TRANSPARENT},  {10, 34, TA_LEFT, TRANSPARENT},  {75, 8, TA_RIGHT, TRANSPARENT},
+        {-5, 8, TA_CENTER, TRANSPARENT},  {-25, 8, TA_LEFT, OPAQUE},       {10, 26, TA_LEFT, OPAQUE},
+        {10, 30, TA_BASELINE, TRANSPARENT},
+    };
+    for (const bool italic : {false, true}) {
+        CFont font;
+        LOGFONT lf = Font(-18);
+        lf.lfItalic = italic;
+        font.CreateFontIndirect(&lf);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " align " << c.align << " italic " << italic);
+            DcCanvas small(width, height), large(width + 2 * margin, height + 2 * margin);
+            for (DcCanvas* canvas : {&small, &large}) {
+                canvas->dc.SelectObject(&font);
+                canvas->dc.SetTextAlign(c.align);
+                canvas->dc.SetBkMode(c.bkMode);
+                canvas->dc.SetBkColor(RGB(0, 200, 0));
+                canvas->dc.SetTextColor(RGB(0, 0, 200));
+            }
+            small.dc.TextOut(c.x, c.y, "Wjf_Qy");
+            large.dc.TextOut(c.x + margin, c.y + margin, "Wjf_Qy");
+            int differing = 0;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    differing += small.Pixel(x, y) != large.Pixel(x + margin, y + margin);
+            EXPECT_EQ(differing, 0);
+            EXPECT_FALSE(large.InkBox().isEmpty());
+        }
+    }
+}
+
+// The measures a font record keeps belong to the scale they were taken at.
+TEST(DcText, ExtentsFollowTheMappingOfTheSameFont)
+{
+    CFont font;
+    LOGFONT lf = Font(-423);
+    font.CreateFontIndirect(&lf);
+    const auto measure = [&font](CDC& dc, int mode) {
+        dc.SetMapMode(mode);
+        dc.SelectObject(&font);
+        return dc.GetTextExtent("name : Type").cx;
+    };
+    DcCanvas shared(10, 10), text(10, 10), metric(10, 10);
+    const int alone[] = {measure(text.dc, MM_TEXT), measure(metric.dc, MM_HIMETRIC)};
+    EXPECT_NE(alone[0], alone[1]);
+    for (const int mode : {MM_TEXT, MM_HIMETRIC, MM_TEXT, MM_HIMETRIC})
+        EXPECT_EQ(measure(shared.dc, mode), alone[mode == MM_TEXT ? 0 : 1]);
+}
+
 } // namespace
