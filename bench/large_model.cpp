@@ -25,6 +25,7 @@
 #include "MemDB/db.h"
 #include "MemDB/dbCursor.h"
 #include "Pub/GuidText.h"
+#include "Pub/PageLimits.h"
 #include "UML/Model/DrawResources.h"
 #include "UML/Model/Symbol.h"
 #include "UML/Model/SymbolRows.h"
@@ -49,8 +50,9 @@ CVexalApp theApp;
 namespace {
 
 const int kClassesPerPackage = 100, kPackagesPerUnit = 100, kGrid = 10;
-// A2 landscape, in page units (0.01 mm).
-const int kPageWidth = 59400, kPageHeight = 42000;
+// A2, the largest page a diagram takes (0.01 mm): a wider page would be
+// refused at load and its symbols moved onto the default one.
+const int kPageWidth = kMaxPageWidth, kPageHeight = kMaxPageHeight;
 const char kTemplateName[] = "Package00000";
 
 // Wall-clock and processor seconds since it was made: on a busy machine the
