@@ -94,6 +94,7 @@ const ResourceString theProgramStrings[] = {
     {IDS_SIGNAL_STATIC, "Static"},
     {IDS_SIGNAL_DERIVED, "Derived"},
     {IDS_SIGNAL_ABSTRACT, "Abstract"},
+    {IDS_SIGNAL_VIRTUALITY, "Virtuality"},
     {IDS_PARAMETER_TYPE, "Parameter type"},
     {IDS_SIGNAL_RETURN_TYPE, "Return type"},
     {IDS_PORT_REQUIRED, "Required"},
