@@ -4,6 +4,7 @@
 #include "App/ShellServices.h"
 #include "File/ExportCHM.h"
 #include "File/ProjectStore.h"
+#include "Platform/WinApp.h"
 #include "Pub/Paths.h"
 #include "Scripting/HostClass.h"
 
@@ -13,9 +14,6 @@ namespace {
 struct ApplicationState {};
 
 enum ApplicationProperty { kProjectOpened = 1, kCheckedModel, kModelId, kLibraryId, kPredefinedId };
-
-// The string-table entry of the application title.
-const UINT kAppTitle = 57344;
 
 extern const HostClassDef kApplication;
 
@@ -173,7 +171,7 @@ bool MessageBoxNative(JSContext* cx, unsigned argc, JS::Value* vp)
     std::string caption;
     if (!ArgText(cx, args, 1, caption) || caption.empty()) {
         CString title;
-        title.LoadString(kAppTitle);
+        title.LoadString(AFX_IDS_APP_TITLE);
         caption = title.GetString();
     }
     int32_t type = 0;

@@ -5,6 +5,7 @@
 
 #include "Platform/Dc.h"
 #include "Platform/Gdi.h"
+#include "Platform/StringIds.h"
 #include "Pub/SyntaxRunCodec.h"
 #include "UML/Model/PageDraw.h"
 #include "UML/Model/SymbolRows.h"
@@ -155,6 +156,6 @@ COptionTreeItem* CAssociationSymbol::AddElementProperties(const ModelT& element,
     const bool hasExtension = FetchExtension(element.ID, a);
     COptionTreeItem* last = AddExtendedRows(element, readOnly, readOnly || ElementHasSymbols(element.GUID), grid);
     if (last && hasExtension)
-        AddCheckRow(last, grid, "Navigable", LoadResString(61518), a.Navigable != 0, readOnly);
+        AddCheckRow(last, grid, "Navigable", LoadResString(IDS_NAVIGABLE), a.Navigable != 0, readOnly);
     return last;
 }

@@ -2,14 +2,15 @@
 
 #include "Platform/CString.h"
 #include "Platform/Resource.h"
+#include "Platform/StringIds.h"
 #include "UML/Model/PropertyRows.h"
 
 COptionTreeItem* AddNameTypeCategory(const ModelT& element, bool readOnly, bool multiLineName, COptionTree* grid)
 {
-    COptionTreeItem* category = AddCategoryRow(grid, LoadResString(61447), PROPERTY_BASE);
+    COptionTreeItem* category = AddCategoryRow(grid, LoadResString(IDS_BASE_PROPERTIES), PROPERTY_BASE);
     if (!category)
         return nullptr;
-    AddEditRow(category, grid, "Name", LoadResString(61470), element.Name, readOnly, multiLineName);
-    AddEditRow(category, grid, "Type", LoadResString(61471), element.Type, true, false);
+    AddEditRow(category, grid, "Name", LoadResString(IDS_NAME), element.Name, readOnly, multiLineName);
+    AddEditRow(category, grid, "Type", LoadResString(IDS_TYPE), element.Type, true, false);
     return category;
 }

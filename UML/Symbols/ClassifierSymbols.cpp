@@ -7,6 +7,7 @@
 #include "Controls/OptionTree.h"
 #include "MemDB/dbQueryText.h"
 #include "Platform/Resource.h"
+#include "Platform/StringIds.h"
 #include "Pub/SYSConfig.h"
 #include "Pub/SyntaxRunCodec.h"
 #include "UML/Model/DrawResources.h"
@@ -32,8 +33,8 @@ const COLORREF kTypeName = 0x008000;
 
 // Saved, shown and listed in this order.
 const ExtensionField kClassFields[] = {
-    {"Abstract", kCheckRow, 0, 61477, 0},
-    {"Active", kCheckRow, 0, 61478, 1},
+    {"Abstract", kCheckRow, 0, IDS_CLASSIFIER_ABSTRACT, 0},
+    {"Active", kCheckRow, 0, IDS_CLASSIFIER_ACTIVE, 1},
 };
 
 int FontHeight()
@@ -324,14 +325,14 @@ bool CInterfaceSymbol::HitTest(POINT p, const SymbolT& row, HitSymbol& out)
 
 COptionTreeItem* CInterfaceSymbol::AddSymbolProperties(const SymbolT& row, COptionTree* grid)
 {
-    COptionTreeItem* category = AddCategoryRow(grid, LoadResString(61466), PROPERTY_SYMBOL);
+    COptionTreeItem* category = AddCategoryRow(grid, LoadResString(IDS_SYMBOL_PROPERTIES), PROPERTY_SYMBOL);
     if (!category)
         return nullptr;
     const bool readOnly = (row.ItemState & SYMBOL_READONLY) != 0;
-    AddCheckRow(category, grid, "Autolayout", LoadResString(61519), (row.ItemState & SYMBOL_AUTOLAYOUT) != 0,
+    AddCheckRow(category, grid, "Autolayout", LoadResString(IDS_AUTOLAYOUT), (row.ItemState & SYMBOL_AUTOLAYOUT) != 0,
                 readOnly);
-    AddColorRow(category, grid, LoadResString(61520), static_cast<COLORREF>(row.Color), readOnly);
-    AddCheckRow(category, grid, "Collapse", LoadResString(61522), (row.ItemState & BOX_COLLAPSED) != 0, readOnly);
+    AddColorRow(category, grid, LoadResString(IDS_SYMBOL_COLOR), static_cast<COLORREF>(row.Color), readOnly);
+    AddCheckRow(category, grid, "Collapse", LoadResString(IDS_COLLAPSE), (row.ItemState & BOX_COLLAPSED) != 0, readOnly);
     if (IsEmpty(row.GUID))
         AddStereotypeRow(category, grid, row.Type, -row.ID, row.Stereotype, readOnly);
     return category;

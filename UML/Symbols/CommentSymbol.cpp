@@ -4,6 +4,7 @@
 
 #include "Platform/Dc.h"
 #include "Platform/Resource.h"
+#include "Platform/StringIds.h"
 #include "Pub/BufferedFile.h"
 #include "Pub/SyntaxRunCodec.h"
 #include "Pub/TextHelpers.h"
@@ -120,8 +121,8 @@ bool CCommentSymbol::WriteHtmlPage(const char* folder, const ModelT& element)
     if (!OpenHtmlPage(folder, element, file))
         return false;
     HtmlPageHead(element, file);
-    HtmlSectionRow(file, LoadResString(61447));
-    HtmlRowText(file, LoadResString(61470), element.Name);
+    HtmlSectionRow(file, LoadResString(IDS_BASE_PROPERTIES));
+    HtmlRowText(file, LoadResString(IDS_NAME), element.Name);
     HtmlPageTail(file);
     return CloseHtmlPage(file);
 }

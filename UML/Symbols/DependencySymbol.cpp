@@ -5,6 +5,7 @@
 #include "Platform/Dc.h"
 #include "Platform/Resource.h"
 #include "Platform/CString.h"
+#include "Platform/StringIds.h"
 #include "Pub/SyntaxRunCodec.h"
 #include "Pub/TextPool.h"
 #include "UML/Model/DrawResources.h"
@@ -55,7 +56,7 @@ COptionTreeItem* CDependencySymbol::AddElementProperties(const ModelT& element, 
 {
     COptionTreeItem* base = CSymbol::AddElementProperties(element, readOnly, grid);
     if (base)
-        AddTypeRow(base, grid, "Use", LoadResString(61521), element.Use, element.FID,
+        AddTypeRow(base, grid, "Use", LoadResString(IDS_ASSOCIATED_TYPE), element.Use, element.FID,
                    readOnly || ElementHasSymbols(element.GUID));
     return base;
 }

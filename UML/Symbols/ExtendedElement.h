@@ -18,6 +18,7 @@
 #include "UML/Model/ElementXml.h"
 #include "Controls/OptionTree.h"
 #include "Platform/Resource.h"
+#include "Platform/StringIds.h"
 #include "UML/Model/FieldText.h"
 #include "UML/Model/HtmlRows.h"
 #include "UML/Model/PropertyRows.h"
@@ -244,13 +245,13 @@ public:
         if (!this->OpenHtmlPage(folder, element, file))
             return false;
         HtmlPageHead(element, file);
-        HtmlSectionRow(file, LoadResString(61447));
+        HtmlSectionRow(file, LoadResString(IDS_BASE_PROPERTIES));
         HtmlCommonRows(element, file);
         if (typeLabel)
             HtmlRowElementRef(file, LoadResString(typeLabel), element.Use);
         Ext row;
         if (FetchExtension(element.ID, row)) {
-            HtmlSectionRow(file, LoadResString(61448));
+            HtmlSectionRow(file, LoadResString(IDS_EXTENDED_PROPERTIES));
             fields.WriteRows(file, &row);
         }
         HtmlPageTail(file);
@@ -276,7 +277,7 @@ protected:
             AddTypeRow(base, grid, "Use", LoadResString(typeLabel), element.Use, element.FID, typeReadOnly);
         Ext row;
         COptionTreeItem* extended =
-            FetchExtension(element.ID, row) ? AddCategoryRow(grid, LoadResString(61448), PROPERTY_EXTENDED) : nullptr;
+            FetchExtension(element.ID, row) ? AddCategoryRow(grid, LoadResString(IDS_EXTENDED_PROPERTIES), PROPERTY_EXTENDED) : nullptr;
         if (!extended)
             return base;
         fields.AddRows(extended, grid, &row, readOnly);

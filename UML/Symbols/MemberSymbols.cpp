@@ -6,6 +6,7 @@
 #include "UML/Symbols/MemberSymbols.h"
 
 #include "MemDB/dbQueryText.h"
+#include "Platform/StringIds.h"
 #include "Pub/GuidText.h"
 #include "Pub/SyntaxRunCodec.h"
 #include "UML/Model/ParameterText.h"
@@ -31,32 +32,32 @@ const COLORREF kMultiplicity = 0x0000FF;
 // Listed in page and grid order; Navigable is saved only (an association's
 // grid adds it).
 const ExtensionField kAttributeFields[] = {
-    {"Static", kCheckRow, 0, 61479, 1},
-    {"Derived", kCheckRow, 0, 61480, 0},
-    {"Associationkind", kAggregationRow, 0, 61481, 2},
-    {"ReadOnly", kCheckRow, 0, 61482, 3},
-    {"Defaultvalue", kTextRow, kNoDefault, 61483, 4},
-    {"Multiplicity", kTextRow, kNoDefault, 61484, 5},
+    {"Static", kCheckRow, 0, IDS_ATTRIBUTE_STATIC, 1},
+    {"Derived", kCheckRow, 0, IDS_ATTRIBUTE_DERIVED, 0},
+    {"Associationkind", kAggregationRow, 0, IDS_ATTRIBUTE_AGGREGATION, 2},
+    {"ReadOnly", kCheckRow, 0, IDS_ATTRIBUTE_READ_ONLY, 3},
+    {"Defaultvalue", kTextRow, kNoDefault, IDS_ATTRIBUTE_DEFAULT, 4},
+    {"Multiplicity", kTextRow, kNoDefault, IDS_ATTRIBUTE_MULTIPLICITY, 5},
     {"Navigable", kCheckRow, 1, 0, 6},
 };
 
 // Listed in page and grid order.
 const ExtensionField kOperationFields[] = {
-    {"Abstract", kCheckRow, 0, 61491, 0},
-    {"Derived", kCheckRow, 0, 61490, 1},
-    {"Static", kCheckRow, 0, 61489, 2},
-    {"Virtuality", kVirtualityRow, 0, 61493, 3},
-    {"Multiplicity", kTextRow, kNoDefault, 61494, 4},
-    {"Query", kTextRow, kNoDefault, 61495, 6},
-    {"RaisedException", kTextRow, kNoDefault, 61492, 5},
+    {"Abstract", kCheckRow, 0, IDS_OPERATION_ABSTRACT, 0},
+    {"Derived", kCheckRow, 0, IDS_OPERATION_DERIVED, 1},
+    {"Static", kCheckRow, 0, IDS_OPERATION_STATIC, 2},
+    {"Virtuality", kVirtualityRow, 0, IDS_OPERATION_VIRTUALITY, 3},
+    {"Multiplicity", kTextRow, kNoDefault, IDS_OPERATION_MULTIPLICITY, 4},
+    {"Query", kTextRow, kNoDefault, IDS_OPERATION_QUERY, 6},
+    {"RaisedException", kTextRow, kNoDefault, IDS_OPERATION_RAISED_EXCEPTION, 5},
 };
 
 // An operation's fields under labels of their own; the texts are saved only.
 const ExtensionField kSignalFields[] = {
-    {"Abstract", kCheckRow, 0, 61498, 0},
-    {"Derived", kCheckRow, 0, 61497, 1},
-    {"Static", kCheckRow, 0, 61496, 2},
-    {"Virtuality", kVirtualityRow, 0, 61499, 3},
+    {"Abstract", kCheckRow, 0, IDS_SIGNAL_ABSTRACT, 0},
+    {"Derived", kCheckRow, 0, IDS_SIGNAL_DERIVED, 1},
+    {"Static", kCheckRow, 0, IDS_SIGNAL_STATIC, 2},
+    {"Virtuality", kVirtualityRow, 0, IDS_SIGNAL_VIRTUALITY, 3},
     {"Multiplicity", kTextRow, kNoDefault, 0, 4},
     {"Query", kTextRow, kNoDefault, 0, 6},
     {"RaisedException", kTextRow, kNoDefault, 0, 5},
@@ -241,7 +242,7 @@ CAttributeSymbol::CAttributeSymbol()
     mmc = MMC_ATTRIBUTE;
     msc = MSC_LINETEXT;
     SetFields(kAttributeFields);
-    typeLabel = 61474;
+    typeLabel = IDS_ATTRIBUTE_TYPE;
 }
 
 int CAttributeSymbol::CreateSymbol(POINT start, POINT end, int pageId, const char* text, CDC*,
@@ -447,7 +448,7 @@ COperationSymbol::COperationSymbol()
     mmc = MMC_OPERATION;
     msc = MSC_LINETEXT;
     SetFields(kOperationFields);
-    typeLabel = 61473;
+    typeLabel = IDS_OPERATION_RETURN_TYPE;
 }
 
 int COperationSymbol::CreateSymbol(POINT start, POINT end, int pageId, const char* text, CDC*,
@@ -609,6 +610,6 @@ const char* COperationSymbol::MakeSyntax(const SymbolT& row, int scopeId)
 CSignalSymbol::CSignalSymbol()
 {
     SetFields(kSignalFields);
-    typeLabel = 61501;
+    typeLabel = IDS_SIGNAL_RETURN_TYPE;
     typeInGrid = false;
 }

@@ -11,6 +11,7 @@
 #include "Controls/OptionTree.h"
 #include "Controls/OptionTreeEditItem.h"
 #include "Platform/Resource.h"
+#include "Platform/StringIds.h"
 #include "Pub/BufferedFile.h"
 #include "Pub/GuidText.h"
 #include "Pub/Log.h"
@@ -85,7 +86,7 @@ void LogRefusedValues(const char* what, const PageValues& v)
     const std::string text = std::string(what) + ": page values out of limits (" + std::to_string(v.width) + ", " +
                              std::to_string(v.height) + ", " + std::to_string(v.edgeX) + ", " +
                              std::to_string(v.edgeY) + ")\r\n";
-    LOG_FAILURE(3, text.c_str());
+    LOG_FAILURE(LogWarning, text.c_str());
 }
 
 // Applies the pairs: a ModelT column of the name, else a page value; ID,
@@ -287,12 +288,12 @@ bool CPageSymbol::WriteHtmlPage(const char* folder, const ModelT& element)
     if (!OpenHtmlPage(folder, element, file))
         return false;
     HtmlPageHead(element, file);
-    HtmlSectionRow(file, LoadResString(61447));
-    HtmlRowText(file, LoadResString(61470), element.Name);
-    HtmlRowText(file, LoadResString(61471), element.Type);
+    HtmlSectionRow(file, LoadResString(IDS_BASE_PROPERTIES));
+    HtmlRowText(file, LoadResString(IDS_NAME), element.Name);
+    HtmlRowText(file, LoadResString(IDS_TYPE), element.Type);
     ModelPage page;
     if (FetchPageRow(element.ID, page)) {
-        HtmlSectionRow(file, LoadResString(61448));
+        HtmlSectionRow(file, LoadResString(IDS_EXTENDED_PROPERTIES));
         HtmlRowInt(file, "PageWidth", page.PageWidth);
         HtmlRowInt(file, "PageHeight", page.PageHeight);
         HtmlRowInt(file, "EdgeX", page.EdgeX);
@@ -307,7 +308,7 @@ namespace {
 const struct {
     const char* key;
     UINT label;
-} kPageRows[] = {{"PageWidth", 61506}, {"PageHeight", 61507}, {"EdgeX", 61508}, {"EdgeY", 61509}};
+} kPageRows[] = {{"PageWidth", IDS_PAGE_WIDTH}, {"PageHeight", IDS_PAGE_HEIGHT}, {"EdgeX", IDS_PAGE_EDGE_X}, {"EdgeY", IDS_PAGE_EDGE_Y}};
 
 // The largest right and bottom edge of the page's symbols, boxes and texts.
 POINT SymbolExtent(int pageId)
@@ -345,7 +346,7 @@ COptionTreeItem* CPageSymbol::AddElementProperties(const ModelT& element, bool r
     ModelPage page;
     if (!FetchPageRow(element.ID, page))
         return category;
-    COptionTreeItem* extended = AddCategoryRow(grid, LoadResString(61448), PROPERTY_EXTENDED);
+    COptionTreeItem* extended = AddCategoryRow(grid, LoadResString(IDS_EXTENDED_PROPERTIES), PROPERTY_EXTENDED);
     if (!extended)
         return category;
     const int values[] = {page.PageWidth, page.PageHeight, page.EdgeX, page.EdgeY};
@@ -376,7 +377,7 @@ int CPageSymbol::ApplyElementProperties(oid_t recordId, ModelT& element, COption
     const POINT extent = SymbolExtent(element.ID);
     if (values.width - 2 * values.edgeX < extent.x || values.height - 2 * values.edgeY < extent.y) {
         char message[128];
-        std::snprintf(message, sizeof message, LoadResString(61558), extent.x + 2 * values.edgeX,
+        std::snprintf(message, sizeof message, LoadResString(IDS_PAGE_TOO_SMALL), extent.x + 2 * values.edgeX,
                       extent.y + 2 * values.edgeY);
         theShellHooks.OutputMessage(message);
         ShowStoredValues(extended, page);

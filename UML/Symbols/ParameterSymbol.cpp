@@ -2,14 +2,16 @@
 // each change refreshes the owner's symbols, which show the parameter.
 #include "UML/Symbols/ParameterSymbol.h"
 
+#include "Platform/StringIds.h"
+
 namespace {
 
 // Saved, shown and listed in this order.
 const ExtensionField kParameterFields[] = {
-    {"Direction", kDirectionRow, 0, 61487, 0},
-    {"Reference", kCheckRow, 0, 61488, 1},
-    {"Multiplicity", kTextRow, kNoDefault, 61486, 2},
-    {"Defaultvalue", kTextRow, kNoDefault, 61485, 3},
+    {"Direction", kDirectionRow, 0, IDS_PARAMETER_DIRECTION, 0},
+    {"Reference", kCheckRow, 0, IDS_PARAMETER_REFERENCE, 1},
+    {"Multiplicity", kTextRow, kNoDefault, IDS_PARAMETER_MULTIPLICITY, 2},
+    {"Defaultvalue", kTextRow, kNoDefault, IDS_PARAMETER_DEFAULT, 3},
 };
 
 void RefreshOwner(int ownerId)
@@ -26,7 +28,7 @@ CParameterSymbol::CParameterSymbol()
     mmc = MMC_ATTRIBUTE;
     msc = MSC_LINETEXT;
     SetFields(kParameterFields);
-    typeLabel = 61500;
+    typeLabel = IDS_PARAMETER_TYPE;
 }
 
 int CParameterSymbol::CreateElement(int ownerId, const char* name, const char* guid, const char* use)

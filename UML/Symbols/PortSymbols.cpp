@@ -10,6 +10,7 @@
 #include "MemDB/dbQueryText.h"
 #include "Platform/CString.h"
 #include "Platform/Resource.h"
+#include "Platform/StringIds.h"
 #include "Pub/GuidText.h"
 #include "Pub/SyntaxRunCodec.h"
 #include "UML/Model/BoxGeometry.h"
@@ -331,12 +332,12 @@ COptionTreeItem* CPortSymbol::AddElementProperties(const ModelT& element, bool r
     COptionTreeItem* base = CSymbol::AddElementProperties(element, readOnly, grid);
     if (!base)
         return nullptr;
-    AddTypeRow(base, grid, "Use", LoadResString(61517), element.Use, element.FID, readOnly);
+    AddTypeRow(base, grid, "Use", LoadResString(IDS_PORT_TYPE), element.Use, element.FID, readOnly);
     ModelT end;
     if (ChildOfType(element.ID, "Realized", end))
-        AddTextRow(base, grid, LoadResString(61504), end.Name);
+        AddTextRow(base, grid, LoadResString(IDS_PORT_REALIZED), end.Name);
     if (ChildOfType(element.ID, "Required", end))
-        AddTextRow(base, grid, LoadResString(61503), end.Name);
+        AddTextRow(base, grid, LoadResString(IDS_PORT_REQUIRED), end.Name);
     return base;
 }
 
@@ -601,12 +602,12 @@ const char* CRealizedSymbol::GetLabel(const ModelT& element)
 
 COptionTreeItem* CRealizedSymbol::AddElementProperties(const ModelT& element, bool readOnly, COptionTree* grid)
 {
-    COptionTreeItem* category = AddCategoryRow(grid, LoadResString(61447), PROPERTY_BASE);
+    COptionTreeItem* category = AddCategoryRow(grid, LoadResString(IDS_BASE_PROPERTIES), PROPERTY_BASE);
     if (!category)
         return nullptr;
-    AddEditRow(category, grid, "Type", LoadResString(61471), element.Type, true, false);
+    AddEditRow(category, grid, "Type", LoadResString(IDS_TYPE), element.Type, true, false);
     AddStereotypeRow(category, grid, metaName, element.ID, element.Stereotype, readOnly);
-    AddVisibilityRow(category, grid, LoadResString(61476), element.Visibility, readOnly);
+    AddVisibilityRow(category, grid, LoadResString(IDS_VISIBILITY), element.Visibility, readOnly);
     AddInterfaceRow(category, grid, element.Use, element.FID, readOnly);
     return category;
 }
@@ -614,7 +615,7 @@ COptionTreeItem* CRealizedSymbol::AddElementProperties(const ModelT& element, bo
 void CRealizedSymbol::AddInterfaceRow(COptionTreeItem* category, COptionTree* grid, const char* currentUse,
                                       int scope, bool readOnly)
 {
-    COptionTreeComboBoxItem* combo = AddComboRow(category, grid, "Use", LoadResString(61531), readOnly);
+    COptionTreeComboBoxItem* combo = AddComboRow(category, grid, "Use", LoadResString(IDS_INTERFACE), readOnly);
     if (!combo)
         return;
     auto add = [combo](const char* text, const char* datum, bool selected) {

@@ -8,6 +8,7 @@
 #include "MemDB/dbQueryText.h"
 #include "Platform/Dc.h"
 #include "Platform/Resource.h"
+#include "Platform/StringIds.h"
 #include "Pub/SYSConfig.h"
 #include "UML/Model/DrawResources.h"
 #include "UML/Model/PageDraw.h"
@@ -91,7 +92,7 @@ COptionTreeItem* CStereotypeSymbol::AddElementProperties(const ModelT& element, 
     COptionTreeItem* category = AddNameTypeCategory(element, readOnly, false, grid);
     if (!category)
         return nullptr;
-    AddBaseTypeRow(category, grid, LoadResString(61516), element.Use, readOnly);
+    AddBaseTypeRow(category, grid, LoadResString(IDS_STEREOTYPE_BASE_TYPE), element.Use, readOnly);
     return category;
 }
 

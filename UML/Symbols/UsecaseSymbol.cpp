@@ -7,6 +7,7 @@
 #include "Controls/OptionTree.h"
 #include "MemDB/dbQueryText.h"
 #include "Platform/Dc.h"
+#include "Platform/StringIds.h"
 #include "Pub/SyntaxRunCodec.h"
 #include "UML/Model/DrawResources.h"
 #include "UML/Model/LinePath.h"
@@ -30,11 +31,11 @@ const COLORREF kAlone = 0x969696;
 
 // The measures of a use case: saved and listed in this order, on no page.
 const ExtensionField kUsecaseFields[] = {
-    {"EstimatedSize", kNumberRow, 0, 61524, 0},
-    {"EstimatedCost", kNumberRow, 0, 61525, 1},
-    {"ActualSize", kNumberRow, 0, 61526, 2},
-    {"ActualCost", kNumberRow, 0, 61527, 3},
-    {"Author", kTextRow, kNoDefault, 61530, 4},
+    {"EstimatedSize", kNumberRow, 0, IDS_ESTIMATED_SIZE, 0},
+    {"EstimatedCost", kNumberRow, 0, IDS_ESTIMATED_COST, 1},
+    {"ActualSize", kNumberRow, 0, IDS_ACTUAL_SIZE, 2},
+    {"ActualCost", kNumberRow, 0, IDS_ACTUAL_COST, 3},
+    {"Author", kTextRow, kNoDefault, IDS_AUTHOR, 4},
 };
 
 const ExtensionFields& UsecaseFields()
@@ -311,7 +312,7 @@ COptionTreeItem* CUsecaseSymbol::AddElementProperties(const ModelT& element, boo
     ModelUsecase u;
     if (!last || !FetchExtension(element.ID, u))
         return last;
-    COptionTreeItem* measures = AddCategoryRow(grid, LoadResString(61529), PROPERTY_EXTENDED);
+    COptionTreeItem* measures = AddCategoryRow(grid, LoadResString(IDS_MEASUREMENT), PROPERTY_EXTENDED);
     if (!measures)
         return last;
     UsecaseFields().AddRows(measures, grid, &u, readOnly);
@@ -335,14 +336,14 @@ int CUsecaseSymbol::ApplyElementProperties(oid_t recordId, ModelT& element, COpt
 
 COptionTreeItem* CUsecaseSymbol::AddSymbolProperties(const SymbolT& row, COptionTree* grid)
 {
-    COptionTreeItem* category = AddCategoryRow(grid, LoadResString(61466), PROPERTY_SYMBOL);
+    COptionTreeItem* category = AddCategoryRow(grid, LoadResString(IDS_SYMBOL_PROPERTIES), PROPERTY_SYMBOL);
     if (!category)
         return nullptr;
     const bool readOnly = (row.ItemState & SYMBOL_READONLY) != 0;
-    AddCheckRow(category, grid, "Autolayout", LoadResString(61519), (row.ItemState & SYMBOL_AUTOLAYOUT) != 0,
+    AddCheckRow(category, grid, "Autolayout", LoadResString(IDS_AUTOLAYOUT), (row.ItemState & SYMBOL_AUTOLAYOUT) != 0,
                 readOnly);
-    AddColorRow(category, grid, LoadResString(61520), static_cast<COLORREF>(row.Color), readOnly);
-    AddCheckRow(category, grid, "Showstory", LoadResString(61523), IsStory(row), readOnly);
+    AddColorRow(category, grid, LoadResString(IDS_SYMBOL_COLOR), static_cast<COLORREF>(row.Color), readOnly);
+    AddCheckRow(category, grid, "Showstory", LoadResString(IDS_SHOW_USER_STORY), IsStory(row), readOnly);
     if (IsEmpty(row.GUID))
         AddStereotypeRow(category, grid, row.Type, -row.ID, row.Stereotype, readOnly);
     return category;
