@@ -19,6 +19,19 @@ inline std::string TestName()
     return name;
 }
 
+// A package Pkg of two classes, Klass (G2) and Other (G3), each shown by a box
+// on the page P1 of the class diagram D: Klass's box at 2000,2000.
+inline const char* const kPackageWithTwoBoxes = "<Package Name=\"Pkg\" GUID=\"G1\">\r\n"
+                                                "<Class Name=\"Klass\" GUID=\"G2\"/>\r\n"
+                                                "<Class Name=\"Other\" GUID=\"G3\"/>\r\n"
+                                                "</Package>\r\n"
+                                                "<Classdiagram Name=\"D\" GUID=\"G6\">\r\n"
+                                                "<Page Name=\"P1\" GUID=\"G7\">\r\n"
+                                                "<Class sid=\"S1\" mid=\"G2\" area=\"7D0,7D0,2710,1770\" text=\"Klass\"/>\r\n"
+                                                "<Class sid=\"S2\" mid=\"G3\" area=\"3A98,7D0,4E20,1770\" text=\"Other\"/>\r\n"
+                                                "</Page>\r\n"
+                                                "</Classdiagram>\r\n";
+
 // The project <name>/<name>.fup with its model unit holding the elements:
 // each file's path relative to the program folder, and its bytes.
 inline std::vector<std::pair<std::string, std::string>> ProjectFiles(const std::string& name,

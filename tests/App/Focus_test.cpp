@@ -26,18 +26,6 @@ namespace {
 
 const UINT kDelete = 32773, kCut = 57635;
 
-// A package of two classes, each shown by a box on the diagram's page.
-const char* kElements = "<Package Name=\"Pkg\" GUID=\"G1\">\r\n"
-                        "<Class Name=\"Klass\" GUID=\"G2\"/>\r\n"
-                        "<Class Name=\"Other\" GUID=\"G3\"/>\r\n"
-                        "</Package>\r\n"
-                        "<Classdiagram Name=\"D\" GUID=\"G6\">\r\n"
-                        "<Page Name=\"P1\" GUID=\"G7\">\r\n"
-                        "<Class sid=\"S1\" mid=\"G2\" area=\"7D0,7D0,2710,1770\" text=\"Klass\"/>\r\n"
-                        "<Class sid=\"S2\" mid=\"G3\" area=\"3A98,7D0,4E20,1770\" text=\"Other\"/>\r\n"
-                        "</Page>\r\n"
-                        "</Classdiagram>\r\n";
-
 const POINT kOnKlass{3000, 2500};
 const POINT kOnOther{16000, 2500};
 const POINT kOnNothing{12000, 20000};
@@ -58,7 +46,7 @@ class Focus : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        project = shell.MakeProject("Focus", kElements);
+        project = shell.MakeProject("Focus", kPackageWithTwoBoxes);
         ASSERT_TRUE(shell.Start({project}));
         ASSERT_TRUE(OpenDiagram(ElementNamed("D"), 0));
         view = GetMainView();

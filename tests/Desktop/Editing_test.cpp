@@ -3,6 +3,7 @@
 // Edit > Delete from the menu bar, a rename in the property pane while the
 // browser's own rename editor was open.
 #include "DesktopLayout.h"
+#include "TestProject.h"
 
 #include <gtest/gtest.h>
 
@@ -18,18 +19,6 @@ using layout::Holds;
 
 const std::string kUnit = "Sample/Sample.uml";
 const QRgb kSymbolFill = qRgb(243, 242, 255);
-
-// A package of two classes, each shown by a box on the diagram's page.
-const char* const kPackageAndDiagram = "<Package Name=\"Pkg\" GUID=\"G1\">\r\n"
-                                       "<Class Name=\"Klass\" GUID=\"G2\"/>\r\n"
-                                       "<Class Name=\"Other\" GUID=\"G3\"/>\r\n"
-                                       "</Package>\r\n"
-                                       "<Classdiagram Name=\"D\" GUID=\"G6\">\r\n"
-                                       "<Page Name=\"P1\" GUID=\"G7\">\r\n"
-                                       "<Class sid=\"S1\" mid=\"G2\" area=\"7D0,7D0,2710,1770\" text=\"Klass\"/>\r\n"
-                                       "<Class sid=\"S2\" mid=\"G3\" area=\"3A98,7D0,4E20,1770\" text=\"Other\"/>\r\n"
-                                       "</Page>\r\n"
-                                       "</Classdiagram>\r\n";
 
 const char* const kTwoClasses = "<Class Name=\"Gone\" GUID=\"G1\"/>\r\n"
                                 "<Class Name=\"Stays\" GUID=\"G2\"/>\r\n";
@@ -62,7 +51,7 @@ class Editing : public ::testing::TestWithParam<Placement> {};
 TEST_P(Editing, DeleteAfterAClickOnABoxRemovesThatBoxOnly)
 {
     DesktopSession desk;
-    const XWindow main = desk.OpenVexal(desk.MakeProject("Sample", kPackageAndDiagram), GetParam());
+    const XWindow main = desk.OpenVexal(desk.MakeProject("Sample", kPackageWithTwoBoxes), GetParam());
     ASSERT_NE(main, 0u);
     const ScreenRect client = desk.ClientRect(main);
     ASSERT_TRUE(layout::ShowModelElements(desk, main));
