@@ -48,9 +48,9 @@ public:
     static const int SelectDisabledXp = 0;
     static const int AlignAcceleratorsXp = 1;
     static const int AlignAcceleratorsClassic = 1;
-    // Set for the rest of the run by the first bitmap loaded without
-    // colour mapping; the classic painter then greys disabled images.
-    static int GreyDisabledImages;
+    // 1 for the rest of the run once a bitmap was loaded without colour
+    // mapping: the classic painter then greys disabled images. Else 0.
+    static int GetGreyDisabledImages() { return GreyDisabledImages; }
 
     // The system tests.
     static bool IsWin95Class();
@@ -203,6 +203,10 @@ private:
     // The size of every image column and image list of the class.
     static int ImageWidth;
     static int ImageHeight;
+    static int GreyDisabledImages;
+
+    // Adds the bitmap resource to list with mask, without derived copies.
+    static bool AddBitmapResource(CImageList* list, UINT bitmapId, COLORREF mask);
 
     static UINT NewItemFlags(UINT flags, UINT_PTR id, bool byPosition);
     void RegisterPopup(UINT flags, UINT_PTR id);

@@ -59,11 +59,12 @@ void MapPixels(CBitmap* bitmap, const std::function<COLORREF(COLORREF)>& map)
 
 COLORREF ButtonFace() { return GetSysColor(COLOR_BTNFACE); }
 
-// Steps of loading a bitmap resource into a list, without derived copies.
-bool AddBitmapResource(CImageList* list, UINT bitmapId, COLORREF mask)
+} // namespace
+
+bool CExtMenu::AddBitmapResource(CImageList* list, UINT bitmapId, COLORREF mask)
 {
     CBitmap bitmap;
-    if (HBITMAP mapped = CExtMenu::LoadSysColourBitmap(bitmapId)) {
+    if (HBITMAP mapped = LoadSysColourBitmap(bitmapId)) {
         bitmap.Attach(mapped);
     } else {
         const HINSTANCE module = AfxFindBitmapHandle(bitmapId);
@@ -71,13 +72,11 @@ bool AddBitmapResource(CImageList* list, UINT bitmapId, COLORREF mask)
         if (!raw)
             return false;
         bitmap.Attach(raw);
-        CExtMenu::GreyDisabledImages = 1;
-        CExtMenu::ReplaceLightGrey(&bitmap);
+        GreyDisabledImages = 1;
+        ReplaceLightGrey(&bitmap);
     }
     return list->Add(&bitmap, mask) >= 0;
 }
-
-} // namespace
 
 COLORREF CExtMenu::BlendToWhite(COLORREF colour, double f) { return Blend(colour, f, true); }
 COLORREF CExtMenu::BlendToBlack(COLORREF colour, double f) { return Blend(colour, f, false); }

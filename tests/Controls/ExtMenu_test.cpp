@@ -367,13 +367,13 @@ TEST(ExtMenu, BitmapKindsAndToolbarImages)
     menu.CreatePopupMenu();
     CImageList list;
     list.Create(16, 16, ILC_COLORDDB | ILC_MASK, 0, 1);
-    const int before = CExtMenu::GreyDisabledImages;
+    const int before = CExtMenu::GetGreyDisabledImages();
     ASSERT_TRUE(menu.AddResourceImage(&list, 300));  // 16 colours: mapped
     EXPECT_EQ(list.GetImageCount(), 3);
-    EXPECT_EQ(CExtMenu::GreyDisabledImages, before);
+    EXPECT_EQ(CExtMenu::GetGreyDisabledImages(), before);
     ASSERT_TRUE(menu.AddResourceImage(&list, 301));  // 256 colours: light grey replaced
     EXPECT_EQ(list.GetImageCount(), 4);
-    EXPECT_EQ(CExtMenu::GreyDisabledImages, 1);
+    EXPECT_EQ(CExtMenu::GetGreyDisabledImages(), 1);
     EXPECT_FALSE(menu.AddResourceImage(&list, 399));
     EXPECT_EQ(CExtMenu::DibColourCount(BITMAPINFOHEADER{ 40, 1, 1, 1, 4, 0, 0, 0, 0, 0, 0 }), 16);
     EXPECT_EQ(CExtMenu::DibColourCount(BITMAPINFOHEADER{ 40, 1, 1, 1, 8, 0, 0, 0, 0, 5, 0 }), 5);
