@@ -36,7 +36,7 @@ void CDockCloseButton::Paint(CDC* pDC) const
 
 CCoolDockBar::CCoolDockBar()
 {
-    m_dwSizeFlags = (m_dwSizeFlags & ~DWORD(SCBS_EDGEALL)) | SCBS_SIZECHILD;
+    SetSizeFlags((GetSizeFlags() & ~DWORD(SCBS_EDGEALL)) | SCBS_SIZECHILD);
 }
 
 BOOL CCoolDockBar::Create(LPCTSTR lpszWindowName, CWnd* pParentWnd, UINT nID, DWORD dwStyle)

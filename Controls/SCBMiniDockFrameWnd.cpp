@@ -49,7 +49,7 @@ void CSCBMiniDockFrameWnd::OnSize(UINT nType, int cx, int cy)
 {
     CSizeControlBar* bar = GetSizeBar();
     if (bar && (bar->GetStyle() & WS_VISIBLE) && !(GetStyle() & MFS_4THICKFRAME))
-        bar->m_sizeFloat = CSize(cx + 4, cy + 4);
+        bar->SetSizeFloat(CSize(cx + 4, cy + 4));
     CMiniDockFrameWnd::OnSize(nType, cx, cy);
 }
 
@@ -57,7 +57,7 @@ void CSCBMiniDockFrameWnd::OnGetMinMaxInfo(MINMAXINFO* lpMMI)
 {
     CMiniDockFrameWnd::OnGetMinMaxInfo(lpMMI);
     if (CSizeControlBar* bar = GetSizeBar()) {
-        CRect r(0, 0, bar->m_sizeMinFloat.cx - 4, bar->m_sizeMinFloat.cy - 4);
+        CRect r(0, 0, bar->GetMinSizeFloat().cx - 4, bar->GetMinSizeFloat().cy - 4);
         CMiniFrameWnd::CalcBorders(&r, WS_THICKFRAME);
         lpMMI->ptMinTrackSize = POINT{ r.Width(), r.Height() };
     }

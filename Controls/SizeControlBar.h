@@ -35,14 +35,20 @@ class CSizeControlBar : public CControlBar {
 public:
     CSizeControlBar();
 
-    DWORD m_dwSizeFlags = 0;
-    // Size docked at top or bottom, at left or right, floating, and their minimums.
-    CSize m_sizeHorz{ 200, 200 };
-    CSize m_sizeVert{ 200, 200 };
-    CSize m_sizeFloat{ 200, 200 };
-    CSize m_sizeMinHorz{ 33, 32 };
-    CSize m_sizeMinVert{ 33, 32 };
-    CSize m_sizeMinFloat{ 37, 32 };
+    DWORD GetSizeFlags() const { return m_dwSizeFlags; }
+    // Size docked at top or bottom, at left or right, floating, and their
+    // minimums.
+    CSize GetSizeHorz() const { return m_sizeHorz; }
+    CSize GetSizeVert() const { return m_sizeVert; }
+    CSize GetSizeFloat() const { return m_sizeFloat; }
+    CSize GetMinSizeHorz() const { return m_sizeMinHorz; }
+    CSize GetMinSizeVert() const { return m_sizeMinVert; }
+    CSize GetMinSizeFloat() const { return m_sizeMinFloat; }
+    void SetSizeHorz(CSize size) { m_sizeHorz = size; }
+    void SetSizeVert(CSize size) { m_sizeVert = size; }
+    void SetSizeFloat(CSize size) { m_sizeFloat = size; }
+    void SetMinSizeHorz(CSize size) { m_sizeMinHorz = size; }
+    void SetMinSizeVert(CSize size) { m_sizeMinVert = size; }
 
     // The child window of the bar: its style bits beyond CBRS_ALL are
     // window styles. False when the window cannot be made.
@@ -86,6 +92,7 @@ public:
     int GetTrackMax() const { return m_nTrackMax; }
 
 protected:
+    void SetSizeFlags(DWORD flags) { m_dwSizeFlags = flags; }
     BOOL IsSideHorz() const;
     BOOL IsSideVert() const;
     BOOL IsSideFloating() const;
@@ -125,6 +132,13 @@ protected:
     UINT m_nDockSide = 0;
 
 private:
+    DWORD m_dwSizeFlags = 0;
+    CSize m_sizeHorz{ 200, 200 };
+    CSize m_sizeVert{ 200, 200 };
+    CSize m_sizeFloat{ 200, 200 };
+    CSize m_sizeMinHorz{ 33, 32 };
+    CSize m_sizeMinVert{ 33, 32 };
+    CSize m_sizeMinFloat{ 37, 32 };
     // The thickness of a sizable edge's grip.
     int m_nEdgeWidth = 5;
     UINT m_nTrackHit = 0;

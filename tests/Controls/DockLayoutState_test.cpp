@@ -42,8 +42,8 @@ TEST_F(DockLayoutState, SizesRowsVisibilityAndAFloatingPlaceComeBack)
     CSize floatSize;
     {
         DockFrame f;
-        f.model.m_sizeVert.cx = 250;
-        f.messages.m_sizeHorz.cy = 120;
+        f.model.SetSizeVert(CSize(250, f.model.GetSizeVert().cy));
+        f.messages.SetSizeHorz(CSize(f.messages.GetSizeHorz().cx, 120));
         f.frame->FloatControlBar(&f.properties, CPoint(900, 300));
         f.Idle();
         f.frame->ShowControlBar(&f.messages, FALSE, FALSE);
@@ -51,7 +51,7 @@ TEST_F(DockLayoutState, SizesRowsVisibilityAndAFloatingPlaceComeBack)
         CSCBMiniDockFrameWnd* floating = FloatingFrameOf(f.properties);
         ASSERT_NE(floating, nullptr);
         floating->GetWindowRect(&floatingPlace);
-        floatSize = f.properties.m_sizeFloat;
+        floatSize = f.properties.GetSizeFloat();
         CSizeControlBar::SaveAllBarStates(f.frame, kProfile);
         f.frame->SaveBarState(kProfile);
     }
@@ -59,9 +59,9 @@ TEST_F(DockLayoutState, SizesRowsVisibilityAndAFloatingPlaceComeBack)
     CSizeControlBar::LoadAllBarStates(g.frame, kProfile);
     g.frame->LoadBarState(kProfile);
     g.Idle();
-    EXPECT_EQ(g.model.m_sizeVert.cx, 250);
+    EXPECT_EQ(g.model.GetSizeVert().cx, 250);
     EXPECT_EQ(g.InFrame(g.model).Width(), 250);
-    EXPECT_EQ(g.messages.m_sizeHorz.cy, 120);
+    EXPECT_EQ(g.messages.GetSizeHorz().cy, 120);
     EXPECT_FALSE(g.messages.IsWindowVisible());
     EXPECT_TRUE(g.model.IsWindowVisible());
     CSCBMiniDockFrameWnd* floating = FloatingFrameOf(g.properties);
@@ -71,7 +71,7 @@ TEST_F(DockLayoutState, SizesRowsVisibilityAndAFloatingPlaceComeBack)
     floating->GetWindowRect(&place);
     EXPECT_EQ(place.TopLeft(), floatingPlace.TopLeft());
     EXPECT_EQ(place.Size(), floatingPlace.Size());
-    EXPECT_EQ(g.properties.m_sizeFloat, floatSize);
+    EXPECT_EQ(g.properties.GetSizeFloat(), floatSize);
     // The right dock bar keeps the pane's place for when it docks again.
     CDockBar* right = g.DockBar(AFX_IDW_DOCKBAR_RIGHT);
     EXPECT_GT(right->FindBar(static_cast<CControlBar*>(AfxPlaceHolderOf(&g.properties))), 0);
@@ -103,10 +103,10 @@ TEST_F(DockLayoutState, AbsurdProfileValuesLoadClamped)
 
     DockFrame f;
     f.model.LoadState(kProfile);
-    EXPECT_EQ(f.model.m_sizeHorz.cx, 33);
-    EXPECT_EQ(f.model.m_sizeVert.cx, GetSystemMetrics(SM_CXSCREEN));
-    EXPECT_EQ(f.model.m_sizeVert.cy, 32);
-    EXPECT_EQ(f.model.m_sizeFloat, CSize(300, 200));  // a missing value leaves the size as it was
+    EXPECT_EQ(f.model.GetSizeHorz().cx, 33);
+    EXPECT_EQ(f.model.GetSizeVert().cx, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(f.model.GetSizeVert().cy, 32);
+    EXPECT_EQ(f.model.GetSizeFloat(), CSize(300, 200));  // a missing value leaves the size as it was
     f.frame->LoadBarState(kProfile);
     f.Idle();
     EXPECT_TRUE(f.model.IsWindowVisible());

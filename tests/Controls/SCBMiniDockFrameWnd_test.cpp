@@ -42,7 +42,7 @@ TEST(SCBMiniDockFrameWnd, ADragFloatsThePaneInAFrameWithoutCaption)
     // The frame fits the pane: its client area is the floating size less 4.
     CRect client;
     floating->GetClientRect(&client);
-    EXPECT_EQ(client.Size(), f.properties.m_sizeFloat - CSize(4, 4));
+    EXPECT_EQ(client.Size(), f.properties.GetSizeFloat() - CSize(4, 4));
     CRect window;
     floating->GetWindowRect(&window);
     EXPECT_TRUE(window.PtInRect(CPoint(1300, 700)));
@@ -66,7 +66,7 @@ TEST(SCBMiniDockFrameWnd, ItsSizeIsThePanesFloatingSizeAndItsMinimumThePanes)
     const CSize borders = window.Size() - client.Size();
     floating->SetWindowPos(nullptr, 0, 0, 300 + borders.cx, 200 + borders.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     f.Idle();
-    EXPECT_EQ(f.properties.m_sizeFloat, CSize(304, 204));
+    EXPECT_EQ(f.properties.GetSizeFloat(), CSize(304, 204));
     floating->GetClientRect(&client);
     EXPECT_EQ(client.Size(), CSize(300, 200));
 

@@ -53,18 +53,18 @@ TEST(SizeBarTrack, MovesToSizesWithinTheLimits)
     };
     // The middle of the frame is 640 - 2 * (200 - 4) = 248 wide, less 2 of room.
     const Case cases[] = {
-        { "left pane wider", false, &DockFrame::model, HTRIGHT, CSize(30, 0), [](DockFrame& f) { return int(f.model.m_sizeVert.cx); }, 230 },
-        { "left pane narrower", false, &DockFrame::model, HTRIGHT, CSize(-50, 0), [](DockFrame& f) { return int(f.model.m_sizeVert.cx); }, 150 },
-        { "at most the room", false, &DockFrame::model, HTRIGHT, CSize(1000, 0), [](DockFrame& f) { return int(f.model.m_sizeVert.cx); }, 446 },
-        { "at least the minimum", false, &DockFrame::model, HTRIGHT, CSize(-1000, 0), [](DockFrame& f) { return int(f.model.m_sizeVert.cx); }, 33 },
-        { "right pane by its left edge", false, &DockFrame::properties, HTLEFT, CSize(-40, 0), [](DockFrame& f) { return int(f.properties.m_sizeVert.cx); }, 240 },
-        { "bottom pane by its top edge", false, &DockFrame::messages, HTTOP, CSize(0, -60), [](DockFrame& f) { return int(f.messages.m_sizeHorz.cy); }, 260 },
+        { "left pane wider", false, &DockFrame::model, HTRIGHT, CSize(30, 0), [](DockFrame& f) { return int(f.model.GetSizeVert().cx); }, 230 },
+        { "left pane narrower", false, &DockFrame::model, HTRIGHT, CSize(-50, 0), [](DockFrame& f) { return int(f.model.GetSizeVert().cx); }, 150 },
+        { "at most the room", false, &DockFrame::model, HTRIGHT, CSize(1000, 0), [](DockFrame& f) { return int(f.model.GetSizeVert().cx); }, 446 },
+        { "at least the minimum", false, &DockFrame::model, HTRIGHT, CSize(-1000, 0), [](DockFrame& f) { return int(f.model.GetSizeVert().cx); }, 33 },
+        { "right pane by its left edge", false, &DockFrame::properties, HTLEFT, CSize(-40, 0), [](DockFrame& f) { return int(f.properties.GetSizeVert().cx); }, 240 },
+        { "bottom pane by its top edge", false, &DockFrame::messages, HTTOP, CSize(0, -60), [](DockFrame& f) { return int(f.messages.GetSizeHorz().cy); }, 260 },
         { "along the row: length moves over", true, &DockFrame::model, HTBOTTOM, CSize(0, 40),
-          [](DockFrame& f) { return int(f.model.m_sizeVert.cy + f.properties.m_sizeVert.cy); }, -1 },
+          [](DockFrame& f) { return int(f.model.GetSizeVert().cy + f.properties.GetSizeVert().cy); }, -1 },
         { "along the row: the lower pane stops at its minimum", true, &DockFrame::model, HTBOTTOM, CSize(0, 1000),
-          [](DockFrame& f) { return int(f.properties.m_sizeVert.cy); }, 32 },
+          [](DockFrame& f) { return int(f.properties.GetSizeVert().cy); }, 32 },
         { "along the row: both panes take the new thickness", true, &DockFrame::properties, HTRIGHT, CSize(20, 0),
-          [](DockFrame& f) { return int(f.model.m_sizeVert.cx + f.properties.m_sizeVert.cx); }, 440 },
+          [](DockFrame& f) { return int(f.model.GetSizeVert().cx + f.properties.GetSizeVert().cx); }, 440 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -72,14 +72,14 @@ TEST(SizeBarTrack, MovesToSizesWithinTheLimits)
         if (c.stacked)
             StackOnTheLeft(f);
         CCoolDockBar& pane = f.*c.pane;
-        const int modelLength = f.model.m_sizeVert.cy, propertiesLength = f.properties.m_sizeVert.cy;
+        const int modelLength = f.model.GetSizeVert().cy, propertiesLength = f.properties.GetSizeVert().cy;
         Drag(pane, c.hit, c.by);
         EXPECT_FALSE(pane.IsTracking());
         if (c.expected >= 0) {
             EXPECT_EQ(c.size(f), c.expected);
         } else {
-            EXPECT_EQ(f.model.m_sizeVert.cy, modelLength + 40);
-            EXPECT_EQ(f.properties.m_sizeVert.cy, propertiesLength - 40);
+            EXPECT_EQ(f.model.GetSizeVert().cy, modelLength + 40);
+            EXPECT_EQ(f.properties.GetSizeVert().cy, propertiesLength - 40);
         }
         f.Idle();
     }
@@ -91,7 +91,7 @@ TEST(SizeBarTrack, TheLayoutWaitsForTheEndOfTheDrag)
     const CRect before = f.InFrame(f.model);
     Drag(f.model, HTRIGHT, CSize(30, 0), false);
     EXPECT_TRUE(f.model.IsTracking());
-    EXPECT_EQ(f.model.m_sizeVert.cx, 230);
+    EXPECT_EQ(f.model.GetSizeVert().cx, 230);
     EXPECT_EQ(f.InFrame(f.model), before);
     PlayMouse(WM_LBUTTONUP, OnEdge(f.model, HTRIGHT) + CSize(30, 0));
     f.Idle();
@@ -117,7 +117,7 @@ TEST(SizeBarTrack, ARightPressOrALostCaptureEndsTheDragKeepingTheSizes)
         c.end(f);
         EXPECT_FALSE(f.model.IsTracking());
         EXPECT_NE(CWnd::GetCapture(), &f.model);
-        EXPECT_EQ(f.model.m_sizeVert.cx, 225);
+        EXPECT_EQ(f.model.GetSizeVert().cx, 225);
         PlayMouse(WM_LBUTTONUP, CPoint(0, 0));
     }
 }
@@ -142,13 +142,13 @@ TEST(SizeBarTrack, NoRoomAndNoSpareLeaveTheEdgeWhereItIs)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DockFrame f(c.frameWidth, 300);
-        f.model.m_sizeVert.cx = c.thickness;
+        f.model.SetSizeVert(CSize(c.thickness, f.model.GetSizeVert().cy));
         f.frame->RecalcLayout();
         Drag(f.model, HTRIGHT, c.by, false);
         ASSERT_TRUE(f.model.IsTracking());
         EXPECT_LE(f.model.GetTrackMin(), f.model.GetTrackMax());
         PlayMouse(WM_LBUTTONUP, CPoint(0, 0));
-        EXPECT_EQ(f.model.m_sizeVert.cx, c.expected);
+        EXPECT_EQ(f.model.GetSizeVert().cx, c.expected);
     }
 }
 

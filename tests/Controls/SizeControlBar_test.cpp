@@ -37,8 +37,10 @@ struct Row {
         auto* bar = new CSizeControlBar;
         bar->Create(nullptr, frame, 100 + UINT(bars.size()), WS_CHILD | WS_VISIBLE | CBRS_ALIGN_BOTTOM);
         bar->EnableDocking(CBRS_ALIGN_ANY);
-        bar->m_sizeHorz.cx = bar->m_sizeVert.cy = length;
-        bar->m_sizeMinHorz.cx = bar->m_sizeMinVert.cy = minimum;
+        bar->SetSizeHorz(CSize(length, bar->GetSizeHorz().cy));
+        bar->SetSizeVert(CSize(bar->GetSizeVert().cx, length));
+        bar->SetMinSizeHorz(CSize(minimum, bar->GetMinSizeHorz().cy));
+        bar->SetMinSizeVert(CSize(bar->GetMinSizeVert().cx, minimum));
         frame->DockControlBar(bar, side);
         bars.emplace_back(bar);
         return bar;
@@ -82,7 +84,7 @@ struct Row {
         rows.pop_back();
         return rows;
     }
-    int Length(int index) const { return static_cast<CSizeControlBar*>(bars[size_t(index)].get())->m_sizeHorz.cx; }
+    int Length(int index) const { return static_cast<CSizeControlBar*>(bars[size_t(index)].get())->GetSizeHorz().cx; }
 };
 
 TEST(SizeControlBar, ARowSharesItsLengthAndSplitsWhereItDoesNotFit)
@@ -143,8 +145,8 @@ TEST(SizeControlBar, EdgesAreSizableTowardTheMiddleAndBetweenNeighbours)
     CSizeControlBar* second = r.Sizing(200, 33, AFX_IDW_DOCKBAR_TOP);
     r.OneRow(AFX_IDW_DOCKBAR_TOP);
     r.frame->RecalcLayout();
-    EXPECT_EQ(first->m_dwSizeFlags & SCBS_EDGEALL, DWORD(SCBS_EDGEBOTTOM | SCBS_EDGERIGHT));
-    EXPECT_EQ(second->m_dwSizeFlags & SCBS_EDGEALL, DWORD(SCBS_EDGEBOTTOM | SCBS_EDGELEFT));
+    EXPECT_EQ(first->GetSizeFlags() & SCBS_EDGEALL, DWORD(SCBS_EDGEBOTTOM | SCBS_EDGERIGHT));
+    EXPECT_EQ(second->GetSizeFlags() & SCBS_EDGEALL, DWORD(SCBS_EDGEBOTTOM | SCBS_EDGELEFT));
     CRect w;
     first->GetWindowRect(&w);
     auto hit = [&](int x, int y) { return first->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(WORD(x), WORD(y))); };
@@ -170,10 +172,10 @@ TEST(SizeControlBar, ABarMissingFromItsDockBarsListHasNoRow)
     CPtrArray& list = r.Dock()->m_arrBars;
     list.RemoveAt(r.Dock()->FindBar(bar));
     bar->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
-    EXPECT_EQ(bar->m_dwSizeFlags & SCBS_EDGEALL, DWORD(SCBS_EDGETOP));
-    const CSize before = bar->m_sizeHorz;
+    EXPECT_EQ(bar->GetSizeFlags() & SCBS_EDGEALL, DWORD(SCBS_EDGETOP));
+    const CSize before = bar->GetSizeHorz();
     EXPECT_EQ(bar->CalcDynamicLayout(-1, LM_HORZ | LM_HORZDOCK), before);
-    EXPECT_EQ(bar->m_sizeHorz, before);
+    EXPECT_EQ(bar->GetSizeHorz(), before);
     EXPECT_FALSE(bar->ArrangeRow());
     EXPECT_GT(r.Dock()->FindBar(other), 0);
 }
