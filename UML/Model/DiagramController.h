@@ -126,10 +126,19 @@ public:
 
     int GetSelectionCount() const { return SelectionCount; }
     const HitSymbol* GetCurrentSymbol() const { return SelectionCount > 0 ? &Current : nullptr; }
-
-    // The gesture state below is written by the controller alone; it stays
-    // open to the tests that stage a gesture and read its outcome.
+    // The gesture under way (a GestureMode) and the handle it drags.
+    int GetMode() const { return Mode; }
+    int GetHotHandle() const { return HotHandle; }
     // The symbol whose text is open in the editor; -1 when none is open.
+    int GetEditSymbolId() const { return EditSymbolId; }
+    // The prototype of the diagram kind, whose rules say what the page takes.
+    CSymbol* GetKindPrototype() const { return KindPrototype; }
+
+private:
+    // Tests stage a gesture's state through it, as a press or a move leaves it.
+    friend struct GestureStage;
+
+    // The gesture state, written by the controller alone.
     int EditSymbolId = 0;
     CSymbol* KindPrototype = nullptr;
     int HotHandle = -1;
@@ -139,7 +148,6 @@ public:
     HitSymbol Current;
     int SelectionCount = 0;
 
-private:
     // Draws or hit-tests one row through its prototype; rows of unknown kinds
     // are skipped.
     void DrawRow(CDC* dc, const SymbolT& row);

@@ -4,6 +4,7 @@
 #include "ModelEnvironment.h"
 #include "PageCanvas.h"
 #include "Pub/SYSConfig.h"
+#include "UML/Model/GestureStage.h"
 #include "UML/Model/HotSpotList.h"
 #include "UML/Model/PageState.h"
 #include "UML/Model/SymbolRegistry.h"
@@ -239,10 +240,10 @@ TEST_F(PageFixture, TrackingOverlayFollowsTheGestureMode)
     CDiagramController* c = Controller("Classdiagram");
     for (const auto& k : cases) {
         PageCanvas canvas(PageCanvas::Device(5000), PageCanvas::Device(3000));
-        c->Mode = k.mode;
-        c->HotHandle = k.hotHandle;
-        c->Tracking = RECT{1000, 1000, 3000, 2000};
-        c->CurrentPoint = POINT{4000, 500};
+        GestureStage::Mode(*c) = k.mode;
+        GestureStage::HotHandle(*c) = k.hotHandle;
+        GestureStage::Tracking(*c) = RECT{1000, 1000, 3000, 2000};
+        GestureStage::CurrentPoint(*c) = POINT{4000, 500};
         c->DrawTracking(&canvas.dc);
         const QRect ink = canvas.InkBox();
         if (k.box.right == 0) {
@@ -256,8 +257,8 @@ TEST_F(PageFixture, TrackingOverlayFollowsTheGestureMode)
     }
     // A band whose corners coincide draws nothing.
     PageCanvas canvas(PageCanvas::Device(5000), PageCanvas::Device(3000));
-    c->Mode = 1;
-    c->Tracking = RECT{1000, 1000, 1000, 1000};
+    GestureStage::Mode(*c) = 1;
+    GestureStage::Tracking(*c) = RECT{1000, 1000, 1000, 1000};
     c->DrawTracking(&canvas.dc);
     EXPECT_TRUE(canvas.InkBox().isEmpty());
     c->Attach(0, 0, nullptr);
@@ -362,8 +363,8 @@ TEST_F(PageFixture, TheTrackingFigureShowsOnAnyFillAndUndrawsItself)
     canvas.dc.RestoreDC(-1);
     const std::vector<COLORREF> before = Pixels(canvas, w, h);
     CDiagramController* c = Controller("Classdiagram");
-    c->Mode = CDiagramController::RubberBand;
-    c->Tracking = RECT{500, 500, 4500, 2500};
+    GestureStage::Mode(*c) = CDiagramController::RubberBand;
+    GestureStage::Tracking(*c) = RECT{500, 500, 4500, 2500};
     c->DrawTracking(&canvas.dc);
     canvas.Save("tracking-xor");
     const int top = PageCanvas::Device(500);

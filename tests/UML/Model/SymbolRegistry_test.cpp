@@ -171,7 +171,7 @@ TEST(SymbolRegistry, ControllersBindTheirKindPrototype)
     for (const auto& c : cases) {
         CDiagramController* controller = nullptr;
         ASSERT_TRUE(FindDiagramController(c.kind, controller)) << c.kind;
-        EXPECT_EQ(controller->KindPrototype, Prototype(c.prototype)) << c.kind;
+        EXPECT_EQ(controller->GetKindPrototype(), Prototype(c.prototype)) << c.kind;
     }
     CDiagramController* anatomy = nullptr;
     CDiagramController* package = nullptr;

@@ -129,7 +129,7 @@ TEST_F(BandTyping, TypingInEachBandMakesAMemberOfTheBoxsElementAndUndoesRowForRo
         ASSERT_TRUE(BandPoint(box, c.member, band));
         const Snapshot before = TakeSnapshot();
         Click(band);
-        ASSERT_EQ(controller->EditSymbolId, 0) << "the editor opens on the band";
+        ASSERT_EQ(controller->GetEditSymbolId(), 0) << "the editor opens on the band";
         ASSERT_TRUE(Commit(c.typed));
 
         const std::vector<SymbolT> lines = Lines(box);
@@ -159,7 +159,7 @@ TEST_F(BandTyping, AnEmptyCommitRemovesTheLineAndKeepsTheElement)
 
     const POINT onLine{(lines[0].tx1 + lines[0].tx2) / 2, (lines[0].ty1 + lines[0].ty2) / 2};
     Click(onLine);
-    ASSERT_EQ(controller->EditSymbolId, line) << "the editor opens on the line";
+    ASSERT_EQ(controller->GetEditSymbolId(), line) << "the editor opens on the line";
     const Snapshot before = TakeSnapshot();  // the click selected the line, which undo leaves alone
     Commit("");
     EXPECT_EQ(CountSymbols("ID", line), 0);
@@ -199,7 +199,7 @@ TEST_F(BandTyping, TheEditorColoursTheTypedTextAsTheBandsKind)
         POINT band;
         ASSERT_TRUE(BandPoint(box, c.member, band));
         Click(band);
-        ASSERT_EQ(controller->EditSymbolId, 0);
+        ASSERT_EQ(controller->GetEditSymbolId(), 0);
         const CString old = editor.GetBuffer().GetJoinedText();
         editor.SetSelection(0, 0, old.GetLength(), editor.GetBuffer().GetLineCount() - 1);
         editor.InsertText(c.typed);

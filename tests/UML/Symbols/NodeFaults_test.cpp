@@ -86,7 +86,7 @@ protected:
         UndoLog::NewGroup();
         controller->OnMouseDown(MK_LBUTTON, p, &canvas.dc);
         controller->OnMouseUp(0, p, &canvas.dc);
-        ASSERT_EQ(controller->EditSymbolId, state);
+        ASSERT_EQ(controller->GetEditSymbolId(), state);
     }
     // Empties the open editor and types text a key at a time, each
     // keystroke coloured as the editor colours it.
@@ -172,7 +172,7 @@ TEST_F(ActionTexts, AreStoredAsTypedWithoutTheJoiningLineBreak)
         const int action = Place("Action", RECT{1000, 1000, 1100, 1100}, 0, "x");
         ASSERT_GT(action, 0);
         controller->BeginTextEdit(0, POINT{1000, 1000}, Row(action), &canvas.dc, Prototype("Action"));
-        ASSERT_EQ(controller->EditSymbolId, action);
+        ASSERT_EQ(controller->GetEditSymbolId(), action);
         editor.SetSelection(0, 0, 1, 0);
         for (size_t i = 0; i < c.lines.size(); ++i) {
             if (i > 0)

@@ -181,8 +181,8 @@ TEST(Registration, ControllersHoldTheDiagramPrototypes)
         SCOPED_TRACE(key);
         CDiagramController* controller = nullptr;
         ASSERT_TRUE(FindDiagramController(key, controller));
-        ASSERT_NE(controller->KindPrototype, nullptr);
-        EXPECT_EQ(typeid(*controller->KindPrototype), typeid(CDiagramSymbol));
+        ASSERT_NE(controller->GetKindPrototype(), nullptr);
+        EXPECT_EQ(typeid(*controller->GetKindPrototype()), typeid(CDiagramSymbol));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "Platform/GlobalMemory.h"
 #include "Pub/SYSConfig.h"
 #include "UML/Model/DiagramController.h"
+#include "UML/Model/GestureStage.h"
 #include "UML/Model/PageCanvas.h"
 #include "UML/Model/PageState.h"
 #include "UML/Model/SymbolClipboard.h"
@@ -36,7 +37,7 @@ protected:
         Add(2, 1, "Class", "C-S2", "", RECT{1500, 2000, 3000, 3000}, 0);
         Add(3, 0, "Class", "C-S3", "", RECT{9000, 1000, 11000, 2000}, SYMBOL_CHECKED);
         Add(4, 0, "Association", "C-S4", "", RECT{5000, 2000, 9000, 1500}, SYMBOL_CHECKED, MSC_LINE);
-        controller->SelectionCount = 3;
+        GestureStage::SelectionCount(*controller) = 3;
     }
 
     static void Add(int id, int fid, const char* type, const char* sguid, const char* guid, RECT r, int state,

@@ -2,6 +2,7 @@
 #include "MemDB/dbCursor.h"
 #include "Platform/Messages.h"
 #include "TestSymbols.h"
+#include "UML/Model/GestureStage.h"
 #include "UML/Model/PageCanvas.h"
 
 #include <gtest/gtest.h>
@@ -59,11 +60,11 @@ TEST_F(Gestures, AHandleActsOnTheSymbolThatDrewIt)
     AddBox(2, 0, "G-Y", "", RECT{6000, 1000, 8000, 2000});
     controller->SetSelection(3, true, -1);
     ASSERT_EQ(controller->GetSelectionCount(), 2);
-    controller->Current.Set(Row(2));
+    GestureStage::Current(*controller).Set(Row(2));
     Paint();
     EXPECT_EQ(controller->OnMouseDown(MK_LBUTTON, POINT{2980, 1980}, &canvas.dc), 0);
-    EXPECT_EQ(controller->Mode, CDiagramController::ResizeBox);
-    EXPECT_EQ(controller->Current.rec.ID, 1);
+    EXPECT_EQ(controller->GetMode(), CDiagramController::ResizeBox);
+    EXPECT_EQ(GestureStage::Current(*controller).rec.ID, 1);
     controller->OnMouseMove(MK_LBUTTON, POINT{4000, 2500}, &canvas.dc);
     EXPECT_EQ(controller->OnMouseUp(0, POINT{4000, 2500}, &canvas.dc), CDiagramController::ModelChanged);
     EXPECT_EQ(Row(1).x2, 4000);
@@ -155,12 +156,12 @@ TEST_F(Gestures, CursorsAndResultsWhileHovering)
         SCOPED_TRACE(c.name);
         controller->SetSelection(3, false, -1);
         controller->SetSelection(3, true, c.selected);
-        controller->Current.Set(Row(c.selected));
+        GestureStage::Current(*controller).Set(Row(c.selected));
         Paint();
         EXPECT_EQ(controller->OnMouseMove(c.flags, c.at, &canvas.dc), 0);
         EXPECT_EQ(controller->GetCursorIndex(), c.cursor);
     }
-    controller->Mode = CDiagramController::Idle;
+    GestureStage::Mode(*controller) = CDiagramController::Idle;
     EXPECT_EQ(controller->OnMouseMove(MK_LBUTTON, POINT{100, 100}, &canvas.dc), CDiagramController::ModelChanged);
 }
 
@@ -173,7 +174,7 @@ TEST_F(Gestures, BrowserDropsFollowTheDiagramKindsRules)
     ASSERT_TRUE(FindDiagramController("Anatomydiagram", anatomy));
     CSymbol* package = nullptr;
     ASSERT_TRUE(FindMetaclass("Packagediagram", package));
-    EXPECT_EQ(anatomy->KindPrototype, package) << "an anatomy diagram follows the package diagram's rules";
+    EXPECT_EQ(anatomy->GetKindPrototype(), package) << "an anatomy diagram follows the package diagram's rules";
     struct Case {
         CDiagramController* kind;
         int element;
@@ -194,7 +195,7 @@ TEST_F(Gestures, BrowserDropsFollowTheDiagramKindsRules)
         PlacementTool::BeginDrag(c.element, c.metaclass);
         EXPECT_EQ(PlacementTool::GetDraggedElement(), c.element);
         EXPECT_EQ(c.kind->OnMouseMove(MK_LBUTTON, POINT{5000, 9000}, &canvas.dc), 0);
-        EXPECT_EQ(c.kind->Mode, c.mode);
+        EXPECT_EQ(c.kind->GetMode(), c.mode);
         EXPECT_EQ(c.kind->GetCursorIndex(), c.mode);
         PlacementTool::Reset();
     }
@@ -284,7 +285,7 @@ TEST_F(Gestures, LabelsMoveAndBendPointsGoWithCtrl)
         theModelDb.UpdateRecord(c.GetCurrentOid(), &SymbolT::TableInfo, &row);
     }
     EXPECT_EQ(controller->OnMouseDown(MK_LBUTTON, POINT{5500, 900}, &canvas.dc), CDiagramController::SelectionChanged);
-    EXPECT_EQ(controller->Mode, CDiagramController::MoveLabel);
+    EXPECT_EQ(controller->GetMode(), CDiagramController::MoveLabel);
     controller->OnMouseMove(MK_LBUTTON, POINT{5700, 600}, &canvas.dc);
     EXPECT_EQ(controller->OnMouseUp(0, POINT{5700, 600}, &canvas.dc), CDiagramController::ModelChanged);
     const SymbolT moved = Row(3);

@@ -179,7 +179,7 @@ TEST_F(Scenario, GesturesOnAClassDiagramUndoAndRedoExactly)
     Step("03-move", [&] {
         const POINT from = view->Arrives(Body(a0)), to = view->Arrives(POINT{Body(a0).x + 1000, Body(a0).y + 3000});
         EXPECT_EQ(Press(from), CDiagramController::SelectionChanged) << "a plain press selects anew";
-        EXPECT_EQ(controller->Mode, CDiagramController::MoveBoxes);
+        EXPECT_EQ(controller->GetMode(), CDiagramController::MoveBoxes);
         EXPECT_EQ(Drag(to), CDiagramController::ModelChanged);
         view->Save("03-move-mid");
         EXPECT_EQ(Release(to), CDiagramController::ModelChanged);
@@ -194,8 +194,8 @@ TEST_F(Scenario, GesturesOnAClassDiagramUndoAndRedoExactly)
         const POINT corner = view->Arrives(POINT{a.x2 - 40, a.y2 - 40});
         const POINT to = view->Arrives(POINT{a.x2 + 1500, a.y2 + 800});
         EXPECT_EQ(Press(corner), 0);
-        EXPECT_EQ(controller->Mode, CDiagramController::ResizeBox);
-        EXPECT_EQ(controller->HotHandle, 1);
+        EXPECT_EQ(controller->GetMode(), CDiagramController::ResizeBox);
+        EXPECT_EQ(controller->GetHotHandle(), 1);
         Drag(to);
         view->Save("04-resize-mid");
         EXPECT_EQ(Release(to), CDiagramController::ModelChanged);
@@ -211,7 +211,7 @@ TEST_F(Scenario, GesturesOnAClassDiagramUndoAndRedoExactly)
         PlacementTool::SelectKind(PaletteIndex("Association"));
         ASSERT_EQ(PlacementTool::GetMode(), PlacementTool::LineKind);
         EXPECT_EQ(Press(Centre(a)), CDiagramController::SymbolCreated);
-        EXPECT_EQ(controller->Mode, CDiagramController::DrawNewLine);
+        EXPECT_EQ(controller->GetMode(), CDiagramController::DrawNewLine);
         EXPECT_EQ(PlacementTool::GetMode(), PlacementTool::LineStarted);
         Drag(POINT{7000, 4000});
         view->Save("05-line-mid");
@@ -240,8 +240,8 @@ TEST_F(Scenario, GesturesOnAClassDiagramUndoAndRedoExactly)
         Release(middle);
         const POINT to = view->Arrives(POINT{middle.x, middle.y + 2500});
         EXPECT_EQ(Press(middle), 0);
-        EXPECT_EQ(controller->Mode, CDiagramController::DragLineEnd);
-        EXPECT_EQ(controller->HotHandle, 2);
+        EXPECT_EQ(controller->GetMode(), CDiagramController::DragLineEnd);
+        EXPECT_EQ(controller->GetHotHandle(), 2);
         Drag(to);
         view->Save("06-bend-mid");
         EXPECT_EQ(Release(to), CDiagramController::ModelChanged);
@@ -253,7 +253,7 @@ TEST_F(Scenario, GesturesOnAClassDiagramUndoAndRedoExactly)
         const SymbolT line = SymbolRow(line0.ID);
         const POINT end = view->Arrives(POINT{line.x2, line.y2});
         EXPECT_EQ(Press(end), 0);
-        EXPECT_EQ(controller->HotHandle, 1);
+        EXPECT_EQ(controller->GetHotHandle(), 1);
         Drag(Centre(c0));
         EXPECT_EQ(controller->GetCursorIndex(), 7) << "C accepts the end";
         view->Save("07-line-end-mid");
@@ -280,13 +280,13 @@ TEST_F(Scenario, GesturesOnAClassDiagramUndoAndRedoExactly)
         const SymbolT a = SymbolRow(a0.ID);
         const POINT name = view->Arrives(POINT{(a.tx1 + a.tx2) / 2, (a.ty1 + a.ty2) / 2});
         Click(name);
-        EXPECT_EQ(controller->EditSymbolId, a0.ID);
+        EXPECT_EQ(controller->GetEditSymbolId(), a0.ID);
         EXPECT_TRUE(view->Editor().IsWindowEnabled()) << "the editor is open";
         view->Type("Invoice");
         EXPECT_TRUE(view->EditorKey(VK_RETURN));
         EXPECT_STREQ(SymbolRow(a0.ID).Text, "Invoice");
         EXPECT_STREQ(ElementRow(a0.GUID).Name, "Invoice") << "the element takes the name";
-        EXPECT_EQ(controller->EditSymbolId, -1);
+        EXPECT_EQ(controller->GetEditSymbolId(), -1);
 
         const SymbolT renamed = SymbolRow(a0.ID);
         Click(view->Arrives(POINT{(renamed.tx1 + renamed.tx2) / 2, (renamed.ty1 + renamed.ty2) / 2}));
@@ -298,7 +298,7 @@ TEST_F(Scenario, GesturesOnAClassDiagramUndoAndRedoExactly)
         // The band under the name makes a member in the box.
         const POINT band = view->Arrives(POINT{(renamed.x1 + renamed.x2) / 2, renamed.y2 - 40});
         Click(band);
-        EXPECT_EQ(controller->EditSymbolId, 0);
+        EXPECT_EQ(controller->GetEditSymbolId(), 0);
         view->Type("count");
         EXPECT_TRUE(view->EditorKey(VK_RETURN));
         const std::vector<SymbolT> members = SymbolsOf(3, "Attribute");
@@ -329,7 +329,7 @@ TEST_F(Scenario, GesturesOnAClassDiagramUndoAndRedoExactly)
         PlacementTool::BeginDrag(a.ID, "Class");
         const POINT spot{3000, 20000};
         EXPECT_EQ(view->Mouse(WM_MOUSEMOVE, MK_LBUTTON, spot), 0);
-        EXPECT_EQ(controller->Mode, CDiagramController::DropAllowed);
+        EXPECT_EQ(controller->GetMode(), CDiagramController::DropAllowed);
         EXPECT_EQ(Release(spot), CDiagramController::SymbolCreated);
         EXPECT_EQ(PlacementTool::GetMode(), PlacementTool::None);
         std::vector<SymbolT> shown;

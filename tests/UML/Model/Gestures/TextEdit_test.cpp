@@ -47,7 +47,7 @@ TEST_F(TextEdit, TheEditorCoversTheTextBoxAtEveryZoom)
         SCOPED_TRACE(zoom);
         SetZoom(zoom);
         controller->BeginTextEdit(2, POINT{row.tx2, row.ty1 + 100}, row, view->Dc(), box);
-        EXPECT_EQ(controller->EditSymbolId, 7);
+        EXPECT_EQ(controller->GetEditSymbolId(), 7);
         const CRect place = view->EditorRect();
         EXPECT_EQ(place.left, 30 + Pixels(2540));
         EXPECT_EQ(place.top, 40 + Pixels(5080));
