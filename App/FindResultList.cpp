@@ -46,7 +46,7 @@ int IconOf(const char* type, bool& known)
 {
     CSymbol* prototype = nullptr;
     known = FindMetaclass(type, prototype);
-    return known ? prototype->iconIndex : -1;
+    return known ? prototype->GetIconIndex() : -1;
 }
 
 } // namespace

@@ -161,7 +161,7 @@ bool CMainFrame::LoadSymbolToolBar(int diagramId)
     for (bool more = true; more; more = rules.Next() != nullptr) {
         CSymbol* prototype = nullptr;
         if (FindMetaclass(rules->Symbol, prototype))
-            m_wndSymbolBar.AddButton(FirstSymbolId + UINT(prototype->metaIndex));
+            m_wndSymbolBar.AddButton(FirstSymbolId + UINT(prototype->GetMetaIndex()));
     }
     m_wndSymbolBar.UnlockWindowUpdate();
     m_wndSymbolBar.ShowWindow(SW_SHOW);

@@ -234,7 +234,7 @@ int CModelBrowser::BuildChildren(int ownerId, int x, int& y, bool expanded, Exte
         int height = size.cy;
         int textX = x + kIconX;
         int iconWidth = 0, iconHeight = 0;
-        if (prototype->iconIndex >= 0 && m_icons && prototype->iconIndex < m_icons->GetImageCount() &&
+        if (prototype->GetIconIndex() >= 0 && m_icons && prototype->GetIconIndex() < m_icons->GetImageCount() &&
             m_icons->GetIconSize(&iconWidth, &iconHeight)) {
             width += iconWidth + 2;
             textX += iconWidth + 2;
@@ -378,8 +378,8 @@ void CModelBrowser::PaintRow(CDC* dc, const Row& row, const CRect& client, int i
             m_firstPainted = index;
         m_lastPainted = index;
         const int textX = row.textX - m_scrollX;
-        if (row.prototype->iconIndex >= 0 && m_icons && row.prototype->iconIndex < m_icons->GetImageCount())
-            m_icons->Draw(dc, row.prototype->iconIndex, POINT{r.left + kIconX, r.top}, ILD_TRANSPARENT);
+        if (row.prototype->GetIconIndex() >= 0 && m_icons && row.prototype->GetIconIndex() < m_icons->GetImageCount())
+            m_icons->Draw(dc, row.prototype->GetIconIndex(), POINT{r.left + kIconX, r.top}, ILD_TRANSPARENT);
         const bool checked = (element.ItemState & ITEM_CHECKED) && m_state != Renaming;
         if (checked)
             dc->FillSolidRect(textX, r.top, r.right - textX, r.Height(), kCheckedFill);

@@ -121,7 +121,7 @@ void CModelBrowser::TrackRowMenu(int index, CPoint point)
     add(ID_EDIT_PASTE);
     if (!fixed) {
         add(ID_EDIT_DELETE);
-        if (prototype->fileUnit)
+        if (prototype->GetFileUnit())
             add(ID_FILE_SAVE_AS);
         add(ID_EDIT_MOVE_UP);
         add(ID_EDIT_MOVE_DOWN);
@@ -129,7 +129,7 @@ void CModelBrowser::TrackRowMenu(int index, CPoint point)
     add(ID_EDIT_SELECT_ALL);
     ContextMenuItem create{0, IDS_NEW_MENU, {}};
     for (CSymbol* kind : OwnableKinds(element.Type))
-        create.submenu.push_back({ID_NEW_SYMBOL_FIRST + UINT(kind->metaIndex), 0, {}});
+        create.submenu.push_back({ID_NEW_SYMBOL_FIRST + UINT(kind->GetMetaIndex()), 0, {}});
     if (!create.submenu.empty())
         items.push_back(create);
     CPoint screen = point;
@@ -445,7 +445,7 @@ void CModelBrowser::OnHelpTopics()
 {
     CString target = CString(theModuleDir) + "help.chm::/Index.htm";
     CSymbol* prototype = nullptr;
-    if (!m_selection.empty() && FindMetaclass(m_selection.front().type.c_str(), prototype) && prototype->helpTopic[0])
-        target = CString(theModuleDir) + "help.chm::" + prototype->helpTopic;
+    if (!m_selection.empty() && FindMetaclass(m_selection.front().type.c_str(), prototype) && prototype->GetHelpTopic()[0])
+        target = CString(theModuleDir) + "help.chm::" + prototype->GetHelpTopic();
     theHelpSeam.ShowTopic(target.GetString());
 }

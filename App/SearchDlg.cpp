@@ -105,9 +105,9 @@ void CSearchDlg::FillMetaclassFilter(bool elementMode)
     m_filter.ResetContent();
     m_filter.AddString("");
     for (CSymbol* prototype : GetSortedMetaclasses()) {
-        if (!prototype->metaName[0] || (elementMode && prototype->mmc == MMC_NONE))
+        if (!prototype->GetMetaName()[0] || (elementMode && prototype->mmc == MMC_NONE))
             continue;
-        m_filter.AddString(prototype->metaName);
+        m_filter.AddString(prototype->GetMetaName());
     }
 }
 

@@ -585,8 +585,8 @@ void CVexalView::OnHelpTopics()
     std::string topic = "/Index.htm";
     CSymbol* prototype = nullptr;
     const HitSymbol* current = m_controller ? m_controller->GetCurrentSymbol() : nullptr;
-    if (current && FindMetaclass(current->type, prototype) && prototype && prototype->helpTopic[0])
-        topic = prototype->helpTopic;
+    if (current && FindMetaclass(current->type, prototype) && prototype && prototype->GetHelpTopic()[0])
+        topic = prototype->GetHelpTopic();
     theHelpSeam.ShowTopic((std::string(theModuleDir) + "help.chm::" + topic).c_str());
 }
 

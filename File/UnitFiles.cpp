@@ -248,7 +248,7 @@ void ReadUnitElements(CXmlFile& xml, int owner, BOOL readOnly, LoadCauses& cause
                 continue;
             }
             ModelT row;
-            row.Type = prototype->metaName[0] ? prototype->metaName : xml.GetName();
+            row.Type = prototype->GetMetaName()[0] ? prototype->GetMetaName() : xml.GetName();
             row.MMC = prototype->mmc;
             row.ItemState = readOnly ? ITEM_FIXED : 0;
             char file[260] = "";

@@ -354,7 +354,7 @@ bool PrintMeta(JSContext*, unsigned argc, JS::Value* vp)
     OutputLine("%-32s %s", "Name", "Meta model class");
     OutputLine("%-32s %s", "---------", "--------------");
     for (const CSymbol* prototype : GetSortedMetaclasses())
-        OutputLine("%-32s %s", prototype->metaName, CategoryName(prototype->mmc));
+        OutputLine("%-32s %s", prototype->GetMetaName(), CategoryName(prototype->mmc));
     args.rval().setBoolean(true);
     return true;
 }
@@ -417,13 +417,13 @@ bool PrintMetaTable(JSContext* cx, unsigned argc, JS::Value* vp)
             if (table)
                 tables.push_back(table);
         }
-        PrintTable("Model table fields(%s):", prototype->metaName, tables);
+        PrintTable("Model table fields(%s):", prototype->GetMetaName(), tables);
     } else {
         OutputMessage("No model table");
         OutputMessage("");
     }
     OutputMessage("");
-    PrintTable("Symbol table fields(%s):", prototype->metaName, { &SymbolT::TableInfo });
+    PrintTable("Symbol table fields(%s):", prototype->GetMetaName(), { &SymbolT::TableInfo });
     return true;
 }
 

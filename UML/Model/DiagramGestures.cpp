@@ -209,7 +209,7 @@ int CDiagramController::OnMouseMove(UINT flags, POINT point, CDC*)
         const bool hit = HitTest(point, Current);
         Mode = DropRefused;
         if (hit ? FindMetaRuleSymbol(Current.rec.Type, metaclass, nullptr)
-                : KindPrototype && FindMetaRuleSymbol(KindPrototype->metaName, metaclass, nullptr))
+                : KindPrototype && FindMetaRuleSymbol(KindPrototype->GetMetaName(), metaclass, nullptr))
             Mode = DropAllowed;
         SetCursorIndex(Mode);
         return NoChange;
@@ -385,9 +385,9 @@ bool CDiagramController::FindContainer(HitSymbol& record, CSymbol*& prototype)
     std::unordered_set<int> seen;
     char symbol[65];
     for (;;) {
-        if (FindMetaRuleSymbol(row.Type, prototype->metaName, symbol)) {
+        if (FindMetaRuleSymbol(row.Type, prototype->GetMetaName(), symbol)) {
             record.Set(row);
-            if (std::strcmp(symbol, prototype->metaName) == 0)
+            if (std::strcmp(symbol, prototype->GetMetaName()) == 0)
                 return true;
             CSymbol* shown = nullptr;
             if (!FindMetaclass(symbol, shown))
@@ -478,7 +478,7 @@ int CDiagramController::FinishDrop(POINT point, CDC* dc)
         container = &Current.rec;
     } else {
         char symbol[65];
-        if (!KindPrototype || !FindMetaRuleSymbol(KindPrototype->modelName, element.Type, symbol) ||
+        if (!KindPrototype || !FindMetaRuleSymbol(KindPrototype->GetModelName(), element.Type, symbol) ||
             !FindMetaclass(symbol, prototype))
             return SymbolCreated;
     }

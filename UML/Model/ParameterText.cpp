@@ -269,7 +269,7 @@ int CSymbol::ParseParameters(int ownerId, const char* text, int length)
         child.ID = child.SN = ++theNextElementId;
         child.FID = ownerId;
         child.Name = item.name;
-        child.Type = parameter->metaName;
+        child.Type = parameter->GetMetaName();
         char guid[GuidTextLength + 1] = "";
         MakeGuidText(guid, sizeof guid, TRUE);
         child.GUID = guid;

@@ -34,7 +34,7 @@ void PlacementTool::SelectKind(int index)
     if (!FindMetaclassByIndex(index, prototype))
         return;
     theTool.kind = index;
-    SafeStrCopy(theTool.metaclassName, prototype->metaName, sizeof theTool.metaclassName);
+    SafeStrCopy(theTool.metaclassName, prototype->GetMetaName(), sizeof theTool.metaclassName);
     theTool.mode = prototype->msc == MSC_LINE ? LineKind : NodeKind;
 }
 
@@ -45,7 +45,7 @@ void PlacementTool::BeginDrag(int elementId, const char* metaclass)
     if (!FindMetaclass(metaclass, prototype))
         return;
     SafeStrCopy(theTool.metaclassName, metaclass, sizeof theTool.metaclassName);
-    theTool.kind = prototype->metaIndex;
+    theTool.kind = prototype->GetMetaIndex();
     theTool.draggedElement = elementId;
     theTool.mode = Dragging;
 }

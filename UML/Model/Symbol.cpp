@@ -125,6 +125,12 @@ CSymbol::CSymbol(int8_t mmcCode, int8_t mscCode) : mmc(mmcCode), msc(mscCode)
 {
 }
 
+void CSymbol::SetMetaName(const char* name) { SafeStrCopy(metaName, name, sizeof metaName); }
+void CSymbol::SetModelName(const char* name) { SafeStrCopy(modelName, name, sizeof modelName); }
+void CSymbol::SetSymbolName(const char* name) { SafeStrCopy(symbolName, name, sizeof symbolName); }
+void CSymbol::SetDefaultStereotype(const char* name) { SafeStrCopy(defaultStereotype, name, sizeof defaultStereotype); }
+void CSymbol::SetHelpTopic(const char* topic) { SafeStrCopy(helpTopic, topic, sizeof helpTopic); }
+
 void CSymbol::Draw(const SymbolT& row, CDC* dc)
 {
     SyntaxRunCodec runs;

@@ -201,15 +201,33 @@ public:
     // moved already).
     bool FitLineEnds(SymbolT& line, CDC* dc);
 
-    int nameCounter = 1;
-    int metaIndex = -1;
-    char metaName[65] = "";
-    char modelName[65] = "";
-    char symbolName[65] = "";
-    char defaultStereotype[65] = "";
-    char helpTopic[260] = "";
-    int iconIndex = -1;
-    int fileUnit = 0;
+    // The metaclass as the metamodel describes it, set by the registry as it
+    // reads the metamodel; a kind the metamodel does not name keeps index -1
+    // and empty names. The index is the 0-based palette position in file
+    // order; the model and symbol names are the Types of this metaclass's
+    // elements and symbols (both the metaclass name unless the metamodel
+    // says otherwise). The setters cut texts to the size of their field.
+    int GetMetaIndex() const { return metaIndex; }
+    const char* GetMetaName() const { return metaName; }
+    const char* GetModelName() const { return modelName; }
+    const char* GetSymbolName() const { return symbolName; }
+    const char* GetDefaultStereotype() const { return defaultStereotype; }
+    const char* GetHelpTopic() const { return helpTopic; }
+    // The position in the metaclass icon list; -1 without an icon.
+    int GetIconIndex() const { return iconIndex; }
+    // 1 when the elements are kept in units of their own, else 0.
+    int GetFileUnit() const { return fileUnit; }
+    void SetMetaIndex(int index) { metaIndex = index; }
+    void SetMetaName(const char* name);
+    void SetModelName(const char* name);
+    void SetSymbolName(const char* name);
+    void SetDefaultStereotype(const char* name);
+    void SetHelpTopic(const char* topic);
+    void SetIconIndex(int index) { iconIndex = index; }
+    void SetFileUnit(int unit) { fileUnit = unit; }
+    // The number the next default name takes (MakeDefaultName).
+    int GetNameCounter() const { return nameCounter; }
+
     int8_t mmc;
     int8_t msc;
     dbTableInfo* elementTable = &ModelT::TableInfo;
@@ -240,6 +258,17 @@ protected:
     // The default stereotype shown on a row: that of the metaclass its Model
     // names, else this prototype's.
     const char* DefaultStereotypeOf(const SymbolT& row) const;
+
+private:
+    int nameCounter = 1;
+    int metaIndex = -1;
+    char metaName[65] = "";
+    char modelName[65] = "";
+    char symbolName[65] = "";
+    char defaultStereotype[65] = "";
+    char helpTopic[260] = "";
+    int iconIndex = -1;
+    int fileUnit = 0;
 };
 
 // "<<name>>" centred between the row's tx1 and tx2 on line y, in the

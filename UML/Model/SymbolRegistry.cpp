@@ -208,10 +208,10 @@ bool ReadMetaclass(CXmlFile& xml)
     SafeStrCopy(tag, xml.GetName(), sizeof tag);
     CSymbol* prototype = nullptr;
     if (FindMetaclass(tag, prototype)) {
-        prototype->metaIndex = theNextMetaIndex++;
-        SafeStrCopy(prototype->metaName, tag, sizeof prototype->metaName);
-        SafeStrCopy(prototype->modelName, tag, sizeof prototype->modelName);
-        SafeStrCopy(prototype->symbolName, tag, sizeof prototype->symbolName);
+        prototype->SetMetaIndex(theNextMetaIndex++);
+        prototype->SetMetaName(tag);
+        prototype->SetModelName(tag);
+        prototype->SetSymbolName(tag);
         theMetaclassNames.push_back(tag);
     }
     while (xml.ReadNextAttribute()) {
@@ -220,22 +220,22 @@ bool ReadMetaclass(CXmlFile& xml)
         const char* name = xml.GetName();
         const char* value = xml.GetValue();
         if (IsName(name, "model")) {
-            SafeStrCopy(prototype->modelName, value, sizeof prototype->modelName);
+            prototype->SetModelName(value);
         } else if (IsName(name, "symbol")) {
-            SafeStrCopy(prototype->symbolName, value, sizeof prototype->symbolName);
+            prototype->SetSymbolName(value);
         } else if (IsName(name, "img")) {
             if (theMetaIconList) {
                 const std::string path = std::string(theModuleDir) + "Img/" + value;
-                prototype->iconIndex = theMetaIconList->AddBitmap(
-                    path.c_str(), 0xFFFFFF, ID_NEW_SYMBOL_FIRST + unsigned(prototype->metaIndex),
-                    prototype->symbolName);
+                prototype->SetIconIndex(theMetaIconList->AddBitmap(
+                    path.c_str(), 0xFFFFFF, ID_NEW_SYMBOL_FIRST + unsigned(prototype->GetMetaIndex()),
+                    prototype->GetSymbolName()));
             }
         } else if (IsName(name, "file")) {
-            prototype->fileUnit = IsName(value, "true") ? 1 : 0;
+            prototype->SetFileUnit(IsName(value, "true") ? 1 : 0);
         } else if (IsName(name, "stereotype")) {
-            SafeStrCopy(prototype->defaultStereotype, value, sizeof prototype->defaultStereotype);
+            prototype->SetDefaultStereotype(value);
         } else if (IsName(name, "help")) {
-            SafeStrCopy(prototype->helpTopic, value, sizeof prototype->helpTopic);
+            prototype->SetHelpTopic(value);
         }
     }
     while (xml.ReadNextNode()) {

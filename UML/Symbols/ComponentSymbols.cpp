@@ -99,7 +99,7 @@ int CComponentSymbol::CreateSymbol(POINT start, POINT end, int pageId, const cha
         }
         guid = elementGuid;
         name = dropped.Name ? dropped.Name : "";
-        if (!IsEmpty(dropped.Type) && std::strcmp(dropped.Type, modelName) != 0)
+        if (!IsEmpty(dropped.Type) && std::strcmp(dropped.Type, GetModelName()) != 0)
             model = dropped.Type;
         ModelT target;
         if (MovesDropped() && container > 0 && dropped.FID != container && FetchElementById(container, target)) {
@@ -228,7 +228,7 @@ int CSubjectSymbol::CreateSymbol(POINT start, POINT end, int pageId, const char*
             return 0;
         guid = elementGuid;
         name = dropped.Name ? dropped.Name : "";
-        if (!IsEmpty(dropped.Type) && std::strcmp(dropped.Type, modelName) != 0)
+        if (!IsEmpty(dropped.Type) && std::strcmp(dropped.Type, GetModelName()) != 0)
             model = dropped.Type;
     } else {
         const int owner = PageDiagramOwner(pageId);

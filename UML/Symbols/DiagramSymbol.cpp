@@ -92,13 +92,13 @@ bool CDiagramSymbol::WriteHtmlPage(const char* folder, const ModelT& element)
         return false;
     HtmlPageHead(element, file);
     PageStateKeeper keeper;
-    CDiagramController controller(metaName);
+    CDiagramController controller(GetMetaName());
     const std::vector<int> pages = PagesOf(element.ID);
     for (size_t n = 0; n < pages.size(); ++n) {
         if (controller.OpenPage(element.ID, pages[n]) < 0)
             continue;
         SafeStrCopy(thePageState.Title, element.Name ? element.Name : "", sizeof thePageState.Title);
-        const std::string picture = std::string(metaName) + std::to_string(element.ID) + "_" + std::to_string(n) + ".svg";
+        const std::string picture = std::string(GetMetaName()) + std::to_string(element.ID) + "_" + std::to_string(n) + ".svg";
         file.WriteString(("<tr><td align='center'><img src=\"" + picture + "\"></td></tr>\r\n").c_str());
         const RECT bounds{0, 0, thePageState.UsableWidth, thePageState.UsableHeight};
         CMetaFileDC metafile;

@@ -71,7 +71,7 @@ int CLifelinestopSymbol::CreateSymbol(POINT start, POINT end, int pageId, const 
     int lifeline = related->ID;
     dbQueryText q;
     q.Append(dbFragText, "FID=").Append(dbFragInt4, &lifeline);
-    q.Append(dbFragText, " and Type=").AppendString(metaName);
+    q.Append(dbFragText, " and Type=").AppendString(GetMetaName());
     if (AnySymbol(q))
         return 0;
     return CSymbol::CreateSymbol(start, end, pageId, text, dc, elementGuid, related);

@@ -178,7 +178,7 @@ bool CPackageSymbol::FitChildren(SymbolT& row, CDC* dc)
         row.ItemState |= SYMBOL_HAS_CHILDREN;
         if (prototype->Layout(child, dc, &row) && MemDbUpdate(&SymbolT::TableInfo, &child, oid))
             prototype->UpdateAttachedLines(child, dc);
-        if (!FindMetaRuleSymbol(modelName, child.Type, nullptr))
+        if (!FindMetaRuleSymbol(GetModelName(), child.Type, nullptr))
             continue;
         row.x1 = std::min(row.x1, child.x1 - p);
         row.x2 = std::max(row.x2, child.x2 + p);

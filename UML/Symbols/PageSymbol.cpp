@@ -238,7 +238,7 @@ int CPageSymbol::InsertElementFields(const ColumnValueList& pairs)
         return 0;
     }
     element.ID = element.SN = ++theNextElementId;
-    element.Type = metaName;
+    element.Type = GetMetaName();
     char guid[GuidTextLength + 1];
     if ((!element.GUID || !*element.GUID) && MakeGuidText(guid, sizeof guid, TRUE))
         element.GUID = guid;

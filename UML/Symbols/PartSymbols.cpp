@@ -74,7 +74,7 @@ void CPartSymbol::InitExtension(ModelAttribute& row)
 int CPartSymbol::CreateSymbol(POINT start, POINT end, int pageId, const char* text, CDC*, const char* elementGuid,
                               const SymbolT* related)
 {
-    const bool part = std::strcmp(metaName, "Part") == 0;
+    const bool part = std::strcmp(GetMetaName(), "Part") == 0;
     const int owner = part ? ElementIdOfSymbol(related) : PageDiagramOwner(pageId);
     if (owner <= 0)
         return 0;
@@ -83,7 +83,7 @@ int CPartSymbol::CreateSymbol(POINT start, POINT end, int pageId, const char* te
         ModelT dropped;
         if (!FetchElementByGuid(elementGuid, dropped))
             return 0;
-        if (!IsEmpty(dropped.Type) && std::strcmp(dropped.Type, modelName) != 0)
+        if (!IsEmpty(dropped.Type) && std::strcmp(dropped.Type, GetModelName()) != 0)
             model = dropped.Type;
         const std::string use = elementGuid;
         if (dropped.MMC == MMC_CLASS) {

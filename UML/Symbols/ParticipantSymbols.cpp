@@ -69,7 +69,7 @@ int CreateShownElementSymbol(CSymbol& prototype, POINT start, POINT end, int pag
             return 0;
         if (nameFromElement || name.empty())
             name = dropped.Name ? dropped.Name : "";
-        if (dropped.Type && std::strcmp(dropped.Type, prototype.modelName) != 0)
+        if (dropped.Type && std::strcmp(dropped.Type, prototype.GetModelName()) != 0)
             model = dropped.Type;
         guid = elementGuid;
     } else {

@@ -351,7 +351,7 @@ int CRealizedSymbol::CreateSymbol(POINT start, POINT end, int pageId, const char
     std::string name = text ? text : "", guid = elementGuid ? elementGuid : "";
     ModelT existing;
     if (IsType(*related, "Port")) {
-        if (ChildOfType(shown.ID, metaName, existing))
+        if (ChildOfType(shown.ID, GetMetaName(), existing))
             guid = existing.GUID;
     } else if (shown.MMC == MMC_ATTRIBUTE) {
         owner = OwnerInContainer(related, shown);
@@ -606,7 +606,7 @@ COptionTreeItem* CRealizedSymbol::AddElementProperties(const ModelT& element, bo
     if (!category)
         return nullptr;
     AddEditRow(category, grid, "Type", LoadResString(IDS_TYPE), element.Type, true, false);
-    AddStereotypeRow(category, grid, metaName, element.ID, element.Stereotype, readOnly);
+    AddStereotypeRow(category, grid, GetMetaName(), element.ID, element.Stereotype, readOnly);
     AddVisibilityRow(category, grid, LoadResString(IDS_VISIBILITY), element.Visibility, readOnly);
     AddInterfaceRow(category, grid, element.Use, element.FID, readOnly);
     return category;

@@ -115,8 +115,8 @@ void CStereotypeSymbol::AddBaseTypeRow(COptionTreeItem* category, COptionTree* g
         return;
     }
     for (CSymbol* prototype : GetSortedMetaclasses())
-        if (prototype->metaName[0])
-            add(prototype->metaName);
+        if (prototype->GetMetaName()[0])
+            add(prototype->GetMetaName());
 }
 
 void CStereotypeSymbol::DeleteElement(int elementId)

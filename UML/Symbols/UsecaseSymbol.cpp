@@ -440,7 +440,7 @@ const char* CJunctionSymbol::MakeSyntax(const SymbolT& row, int)
         dbQueryText q;
         q.Append(dbFragText, "PID=").Append(dbFragInt4, &pageId);
         q.Append(dbFragText, " and Text=").AppendString(row.Text);
-        q.Append(dbFragText, " and Type=").AppendString(metaName);
+        q.Append(dbFragText, " and Type=").AppendString(GetMetaName());
         q.Append(dbFragText, " and ID!=").Append(dbFragInt4, &self);
         dbTypedCursor<SymbolT> c(&SymbolT::TableInfo);
         if (c.Select(q, dbCursorViewOnly) > 0) {

@@ -501,7 +501,7 @@ ContextMenu RightClick(BrowserDriver& ui, int id, UINT choose = 0)
 UINT NewCommand(const char* metaclass)
 {
     CSymbol* prototype = nullptr;
-    return FindMetaclass(metaclass, prototype) ? 2024 + UINT(prototype->metaIndex) : 0;
+    return FindMetaclass(metaclass, prototype) ? 2024 + UINT(prototype->GetMetaIndex()) : 0;
 }
 
 TEST_F(Browser, TheContextMenuOffersWhatTheRowAllowsAndCreatesElements)

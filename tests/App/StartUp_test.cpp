@@ -126,7 +126,7 @@ TEST(StartUp, TheSymbolClassesServeTheirKeys)
         ASSERT_TRUE(FindMetaclass(c.key, prototype)) << c.key;
         EXPECT_TRUE(c.isClass(prototype)) << c.key;
         CommandImageInfo info = {};
-        EXPECT_TRUE(GetCommandImages().Lookup(CMainFrame::FirstSymbolId + UINT(prototype->metaIndex), info)) << c.key;
+        EXPECT_TRUE(GetCommandImages().Lookup(CMainFrame::FirstSymbolId + UINT(prototype->GetMetaIndex()), info)) << c.key;
     }
 }
 

@@ -492,7 +492,7 @@ TEST_F(View, HelpTopicsHandsTheSelectedSymbolsTopicToTheHelpViewer)
     theHelpSeam.ShowTopic = [](const char* target) { shown.push_back(target); };
     CSymbol* box = nullptr;
     ASSERT_TRUE(FindMetaclass("Class", box));
-    ASSERT_NE(box->helpTopic[0], 0);
+    ASSERT_NE(box->GetHelpTopic()[0], 0);
     view->SetFocus();
     shell.Command(57667);
     Click(POINT{3000, 2500});
@@ -501,7 +501,7 @@ TEST_F(View, HelpTopicsHandsTheSelectedSymbolsTopicToTheHelpViewer)
     shell.Command(57667);
     ResetHelpSeam();
     const std::string file = shell.Folder() + "help.chm::";
-    EXPECT_EQ(shown, (std::vector<std::string>{file + "/Index.htm", file + box->helpTopic}));
+    EXPECT_EQ(shown, (std::vector<std::string>{file + "/Index.htm", file + box->GetHelpTopic()}));
 }
 
 // A drag held near the bottom (or top) edge scrolls a line each tick until

@@ -77,7 +77,7 @@ protected:
             CSymbol* p = nullptr;
             EXPECT_TRUE(FindMetaclass(xml.GetName(), p)) << xml.GetName();
             ModelT record;
-            record.Type = p->metaName;
+            record.Type = p->GetMetaName();
             record.MMC = p->mmc;
             record.ItemState = static_cast<int16_t>(itemState);
             char out[260] = "unchanged";

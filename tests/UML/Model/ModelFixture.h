@@ -43,8 +43,8 @@ protected:
         CSymbol* p = nullptr;
         EXPECT_TRUE(FindMetaclass(key, p)) << key;
         // Kinds missing from the test metamodel are named as a full one names them.
-        if (p && !p->metaName[0])
-            SafeStrCopy(p->metaName, key, sizeof p->metaName);
+        if (p && !p->GetMetaName()[0])
+            p->SetMetaName(key);
         return p;
     }
     static std::string Guid(int id) { return "E" + std::to_string(id); }

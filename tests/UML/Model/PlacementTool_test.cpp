@@ -12,7 +12,7 @@ namespace {
 int IndexOf(const char* key)
 {
     CSymbol* p = nullptr;
-    return FindMetaclass(key, p) ? p->metaIndex + 1 : 0;
+    return FindMetaclass(key, p) ? p->GetMetaIndex() + 1 : 0;
 }
 
 // Each row: an event, then the mode, kind, dragged element and name it leaves.

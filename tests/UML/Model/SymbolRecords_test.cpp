@@ -62,7 +62,7 @@ TEST(SymbolRecords, NewRowsTakeTheirNumbersTypesAndEnds)
         EXPECT_EQ(row.FID, c.fid);
         EXPECT_EQ(row.MMC, c.mmc);
         EXPECT_EQ(row.ItemState, SYMBOL_AUTOLAYOUT);
-        EXPECT_STREQ(row.Type, p->symbolName);
+        EXPECT_STREQ(row.Type, p->GetSymbolName());
         EXPECT_STREQ(row.SrcID, c.src);
         EXPECT_STREQ(row.DestID, c.dest);
         EXPECT_EQ(row.x2 + row.y2 + row.PID, 3 + 4 + 9);

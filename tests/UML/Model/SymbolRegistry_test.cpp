@@ -91,17 +91,17 @@ TEST(SymbolRegistry, MetaclassAttributes)
     for (const auto& c : cases) {
         CSymbol* p = Prototype(c.key);
         ASSERT_NE(p, nullptr);
-        EXPECT_EQ(p->metaIndex, c.metaIndex) << c.key;
-        EXPECT_STREQ(p->modelName, c.model) << c.key;
-        EXPECT_STREQ(p->symbolName, c.symbol) << c.key;
-        EXPECT_STREQ(p->defaultStereotype, c.stereotype) << c.key;
-        EXPECT_STREQ(p->helpTopic, c.help) << c.key;
-        EXPECT_EQ(p->fileUnit, c.fileUnit) << c.key;
+        EXPECT_EQ(p->GetMetaIndex(), c.metaIndex) << c.key;
+        EXPECT_STREQ(p->GetModelName(), c.model) << c.key;
+        EXPECT_STREQ(p->GetSymbolName(), c.symbol) << c.key;
+        EXPECT_STREQ(p->GetDefaultStereotype(), c.stereotype) << c.key;
+        EXPECT_STREQ(p->GetHelpTopic(), c.help) << c.key;
+        EXPECT_EQ(p->GetFileUnit(), c.fileUnit) << c.key;
     }
     // The icon goes into the list under the palette command, named by the key
     // since img stands before symbol; a missing file leaves the index at -1.
-    EXPECT_EQ(Prototype("Class")->iconIndex, 0); // kept by the second element, which has no img
-    EXPECT_EQ(Prototype("Activitydiagram")->iconIndex, -1);
+    EXPECT_EQ(Prototype("Class")->GetIconIndex(), 0); // kept by the second element, which has no img
+    EXPECT_EQ(Prototype("Activitydiagram")->GetIconIndex(), -1);
     ASSERT_EQ(ModelEnvironment::icons.GetCount(), 1);
     CommandImageInfo info{};
     ASSERT_TRUE(ModelEnvironment::icons.Lookup(2024, info));
@@ -152,7 +152,7 @@ TEST(SymbolRegistry, LookupsAndSorting)
     const std::vector<CSymbol*>& sorted = GetSortedMetaclasses();
     std::vector<std::string> keys;
     for (CSymbol* s : sorted)
-        keys.push_back(s->metaName);
+        keys.push_back(s->GetMetaName());
     const std::vector<std::string> expected = {"Activity", "Activitydiagram", "Actor", "Association",
                                                "Attribute", "Class", "Class", "Dependency"};
     EXPECT_EQ(keys, expected);

@@ -139,11 +139,11 @@ TEST_F(SymbolBase, NamesCountPerKeyAndPointsStayOnThePage)
     char name[65];
     CSymbol* initial = Prototype("Initial");
     CSymbol* start = Prototype("Start");
-    const int i0 = initial->nameCounter, s0 = start->nameCounter;
+    const int i0 = initial->GetNameCounter(), s0 = start->GetNameCounter();
     initial->MakeDefaultName(name, sizeof name);
     initial->MakeDefaultName(name, sizeof name);
-    EXPECT_EQ(initial->nameCounter, i0 + 2);
-    EXPECT_EQ(start->nameCounter, s0);
+    EXPECT_EQ(initial->GetNameCounter(), i0 + 2);
+    EXPECT_EQ(start->GetNameCounter(), s0);
     Prototype("Class")->MakeDefaultName(name, sizeof name);
     EXPECT_EQ(std::string(name).substr(0, 5), "Class");
 

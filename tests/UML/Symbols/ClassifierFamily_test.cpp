@@ -190,7 +190,7 @@ TEST_F(ClassifierFamily, TheBaseTypeChooserListsTheMetaclassesAndAReadOnlyOneIts
     EXPECT_STREQ(static_cast<const char*>(chooser->GetLabelText()), "Base type of stereotype ");
     std::vector<std::string> expected;
     for (CSymbol* prototype : GetSortedMetaclasses())
-        expected.emplace_back(prototype->metaName);
+        expected.emplace_back(prototype->GetMetaName());
     EXPECT_EQ(Entries(chooser), expected);
     EXPECT_TRUE(std::is_sorted(expected.begin(), expected.end()));
     EXPECT_EQ(chooser->GetValueInt(), -1) << "an empty Use selects nothing";

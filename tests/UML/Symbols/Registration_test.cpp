@@ -137,7 +137,7 @@ TEST(Registration, EachKeyHoldsItsClassWithItsCategoryShapeAndTables)
         EXPECT_EQ(prototype->elementTable, &ModelT::TableInfo);
         EXPECT_EQ(prototype->extensionTable, r.extension);
         EXPECT_EQ(prototype->secondExtensionTable, r.second);
-        EXPECT_STREQ(prototype->metaName, r.key);
+        EXPECT_STREQ(prototype->GetMetaName(), r.key);
     }
     for (const char* key : kDiagramKeys) {
         SCOPED_TRACE(key);
@@ -146,7 +146,7 @@ TEST(Registration, EachKeyHoldsItsClassWithItsCategoryShapeAndTables)
         EXPECT_EQ(typeid(*prototype), typeid(CDiagramSymbol));
         EXPECT_EQ(prototype->mmc, MMC_DIAGRAM);
         EXPECT_EQ(prototype->msc, static_cast<int8_t>(MSC_NONE));
-        EXPECT_STREQ(prototype->metaName, key);
+        EXPECT_STREQ(prototype->GetMetaName(), key);
     }
 }
 
@@ -171,7 +171,7 @@ TEST(Registration, NoKeyOfTheShippedMetamodelKeepsTheBaseHandler)
     CSymbol* entry = nullptr;
     for (int index = 1; FindMetaclassByIndex(index, entry); ++index) {
         SCOPED_TRACE(index);
-        EXPECT_NE(typeid(*entry), typeid(CSymbol)) << entry->metaName;
+        EXPECT_NE(typeid(*entry), typeid(CSymbol)) << entry->GetMetaName();
     }
 }
 

@@ -197,7 +197,7 @@ protected:
     {
         UndoLog::NewGroup();
         const int before = theNextSymbolId;
-        PlacementTool::SelectKind(entry->metaIndex + 1);
+        PlacementTool::SelectKind(entry->GetMetaIndex() + 1);
         EXPECT_NE(PlacementTool::GetMode(), PlacementTool::None);
         Press(down);
         Release(up);
@@ -219,7 +219,7 @@ protected:
     bool PlaceEntry(Band& band, CSymbol* entry)
     {
         static const Recipe plain{""};
-        const Recipe* recipe = RecipeOf(kind_, entry->metaName);
+        const Recipe* recipe = RecipeOf(kind_, entry->GetMetaName());
         const Recipe& r = recipe ? *recipe : plain;
         int id = 0;
         SymbolT container, from, to;
@@ -232,14 +232,14 @@ protected:
             }
             if (!Placed(band, r.from, false, from) || !Placed(band, r.to, true, to)) {
                 EXPECT_FALSE(HasClassOfItsOwn(r.from) && HasClassOfItsOwn(r.to))
-                    << entry->metaName << ": no " << r.from << " or " << r.to << " placed before it";
+                    << entry->GetMetaName() << ": no " << r.from << " or " << r.to << " placed before it";
                 return false;
             }
             const POINT down = Centre(from), up = Centre(to);
             id = Gesture(entry, POINT{down.x, down.y + r.below}, POINT{up.x, up.y + r.below});
         } else if (r.in) {
             if (!Placed(band, r.in, true, container)) {
-                EXPECT_FALSE(HasClassOfItsOwn(r.in)) << entry->metaName << ": no " << r.in << " placed before it";
+                EXPECT_FALSE(HasClassOfItsOwn(r.in)) << entry->GetMetaName() << ": no " << r.in << " placed before it";
                 return false;
             }
             const POINT down{Centre(container).x, Centre(container).y + r.below};
@@ -249,7 +249,7 @@ protected:
                 NextRow(band);
             id = Gesture(entry, band.next, band.next);
         }
-        EXPECT_GT(id, 0) << entry->metaName << " was refused";
+        EXPECT_GT(id, 0) << entry->GetMetaName() << " was refused";
         if (id <= 0)
             return true;
         const SymbolT row = Row(id);
@@ -264,9 +264,9 @@ protected:
 
         const POINT click = r.byText ? POINT{(row.tx1 + row.tx2) / 2, (row.ty1 + row.ty2) / 2} : Centre(row);
         HitSymbol out;
-        EXPECT_TRUE(controller->HitTest(click, out)) << entry->metaName;
+        EXPECT_TRUE(controller->HitTest(click, out)) << entry->GetMetaName();
         EXPECT_TRUE(out.rec.ID == id || (out.rec.ID == 0 && out.rec.FID == id))
-            << entry->metaName << " click found " << out.rec.Type << " " << out.rec.ID;
+            << entry->GetMetaName() << " click found " << out.rec.Type << " " << out.rec.ID;
         return true;
     }
 
@@ -312,9 +312,9 @@ TEST_P(SymbolGallery, PlacesEveryToolbarEntryPlainAndSelected)
             band = Band{bands[0].left, bands[0].right, bands[0].next, {}, {}, {}};
         }
         for (CSymbol* entry : toolbar) {
-            SCOPED_TRACE(entry->metaName);
-            if ((!HasClassOfItsOwn(entry->metaName) || !PlaceEntry(band, entry)) && &band == bands)
-                waiting += std::string(waiting.empty() ? "" : " ") + entry->metaName;
+            SCOPED_TRACE(entry->GetMetaName());
+            if ((!HasClassOfItsOwn(entry->GetMetaName()) || !PlaceEntry(band, entry)) && &band == bands)
+                waiting += std::string(waiting.empty() ? "" : " ") + entry->GetMetaName();
         }
     }
     for (int id : bands[1].placed)

@@ -88,7 +88,7 @@ inline std::vector<int> ReadUnit(const std::string& path, int owner, int itemSta
             continue;
         }
         ModelT record;
-        record.Type = prototype->metaName;
+        record.Type = prototype->GetMetaName();
         record.MMC = prototype->mmc;
         record.ItemState = static_cast<int16_t>(itemState);
         char file[260] = "";

@@ -104,7 +104,7 @@ TEST_F(Gestures, ANewLineNeedsASourceAcceptedByItsOwnPress)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PlacementTool::SelectKind(line->metaIndex + 1);
+        PlacementTool::SelectKind(line->GetMetaIndex() + 1);
         EXPECT_EQ(controller->OnMouseDown(MK_LBUTTON, c.press, &canvas.dc), CDiagramController::SymbolCreated);
         EXPECT_EQ(PlacementTool::GetMode(), PlacementTool::LineStarted);
         EXPECT_EQ(controller->OnMouseUp(0, POINT{9000, 1500}, &canvas.dc), CDiagramController::SymbolCreated);

@@ -72,7 +72,7 @@ int PaletteIndex(const char* key)
 {
     CSymbol* p = nullptr;
     EXPECT_TRUE(FindMetaclass(key, p)) << key;
-    return p ? p->metaIndex + 1 : 0;
+    return p ? p->GetMetaIndex() + 1 : 0;
 }
 
 POINT Centre(const SymbolT& s)
