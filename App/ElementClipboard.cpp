@@ -72,7 +72,7 @@ int PasteElementBlock(const void* block, size_t size, int targetId)
             break;
         element.File = "";
         element.ItemState = static_cast<int16_t>(element.ItemState & ~(ITEM_CHECKED | ITEM_FIXED));
-        element.MMC = prototype->mmc;
+        element.MMC = prototype->GetMmc();
         std::vector<char> image(MemDbImageSize(&ModelT::TableInfo, &element));
         MemDbFlatten(&ModelT::TableInfo, &element, image.data());
         const size_t start = at + used - image.size();

@@ -534,9 +534,9 @@ void CModelBrowser::LocateElement(int elementId)
     if (!FetchElement(elementId, element))
         return;
     EnableRefresh(false);
-    if (FindMetaclass(element.Type, prototype) && prototype->mmc == MMC_DIAGRAM)
+    if (FindMetaclass(element.Type, prototype) && prototype->GetMmc() == MMC_DIAGRAM)
         OpenDiagram(elementId, 0);
-    else if (prototype && prototype->mmc == MMC_PAGE)
+    else if (prototype && prototype->GetMmc() == MMC_PAGE)
         OpenDiagram(element.FID, elementId);
     std::set<int> visited;
     for (int id = elementId; id > 0 && visited.insert(id).second;) {
@@ -709,11 +709,11 @@ void CModelBrowser::OnLButtonDblClk(UINT, CPoint point)
     ModelT element;
     if (!FetchElement(row.id, element))
         return;
-    if (row.prototype->mmc == MMC_DIAGRAM) {
+    if (row.prototype->GetMmc() == MMC_DIAGRAM) {
         OpenDiagram(row.id, 0);
         return;
     }
-    if (row.prototype->mmc == MMC_PAGE) {
+    if (row.prototype->GetMmc() == MMC_PAGE) {
         OpenDiagram(element.FID, row.id);
         return;
     }

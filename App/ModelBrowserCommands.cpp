@@ -149,7 +149,7 @@ void CModelBrowser::OnNewElement(UINT nID)
         return;
     prototype->MakeDefaultName(name, sizeof name);
     const int id = prototype->CreateElement(owner, name, guid, nullptr);
-    if (id > 0 && prototype->mmc == MMC_DIAGRAM)
+    if (id > 0 && prototype->GetMmc() == MMC_DIAGRAM)
         OpenDiagram(id, 0);
 }
 

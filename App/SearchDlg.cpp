@@ -105,7 +105,7 @@ void CSearchDlg::FillMetaclassFilter(bool elementMode)
     m_filter.ResetContent();
     m_filter.AddString("");
     for (CSymbol* prototype : GetSortedMetaclasses()) {
-        if (!prototype->GetMetaName()[0] || (elementMode && prototype->mmc == MMC_NONE))
+        if (!prototype->GetMetaName()[0] || (elementMode && prototype->GetMmc() == MMC_NONE))
             continue;
         m_filter.AddString(prototype->GetMetaName());
     }

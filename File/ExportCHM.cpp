@@ -170,7 +170,7 @@ bool OpenTocNode(ChmProject& project, const std::string& folder, const ModelT& e
         project.work.AddFile(path);
         project.hhp.WriteString(((relativeFolder.empty() ? "" : relativeFolder + "/") + picture + "\r\n").c_str());
     }
-    node.children = prototype->mmc == MMC_DIAGRAM ? std::vector<int>() : ChildElementIds(element.ID);
+    node.children = prototype->GetMmc() == MMC_DIAGRAM ? std::vector<int>() : ChildElementIds(element.ID);
     project.hhc.WriteString((node.children.empty() ? entry : entry + "<UL>\r\n").c_str());
     return true;
 }

@@ -249,7 +249,7 @@ void ReadUnitElements(CXmlFile& xml, int owner, BOOL readOnly, LoadCauses& cause
             }
             ModelT row;
             row.Type = prototype->GetMetaName()[0] ? prototype->GetMetaName() : xml.GetName();
-            row.MMC = prototype->mmc;
+            row.MMC = prototype->GetMmc();
             row.ItemState = readOnly ? ITEM_FIXED : 0;
             char file[260] = "";
             const int skipped = CPageSymbol::SkippedElements();

@@ -354,7 +354,7 @@ bool PrintMeta(JSContext*, unsigned argc, JS::Value* vp)
     OutputLine("%-32s %s", "Name", "Meta model class");
     OutputLine("%-32s %s", "---------", "--------------");
     for (const CSymbol* prototype : GetSortedMetaclasses())
-        OutputLine("%-32s %s", prototype->GetMetaName(), CategoryName(prototype->mmc));
+        OutputLine("%-32s %s", prototype->GetMetaName(), CategoryName(prototype->GetMmc()));
     args.rval().setBoolean(true);
     return true;
 }
@@ -411,9 +411,9 @@ bool PrintMetaTable(JSContext* cx, unsigned argc, JS::Value* vp)
     CSymbol* prototype = nullptr;
     if (!FindMetaclass(name.c_str(), prototype))
         return ScriptWarn(cx, "Meta doesn't exist");
-    if (prototype->mmc != MMC_NONE) {
+    if (prototype->GetMmc() != MMC_NONE) {
         std::vector<dbTableInfo*> tables;
-        for (dbTableInfo* table : { prototype->elementTable, prototype->extensionTable, prototype->secondExtensionTable }) {
+        for (dbTableInfo* table : { prototype->GetElementTable(), prototype->GetExtensionTable(), prototype->GetSecondExtensionTable() }) {
             if (table)
                 tables.push_back(table);
         }

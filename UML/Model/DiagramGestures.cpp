@@ -409,7 +409,7 @@ void CDiagramController::PlaceSymbol(CDC* dc, POINT point, bool hit)
     }
     const SymbolT* container = nullptr;
     if (hit) {
-        if (prototype->msc == MSC_LINE) {
+        if (prototype->GetMsc() == MSC_LINE) {
             if (PlacementTool::GetMode() == PlacementTool::LineKind && FindConnectTarget(Current, prototype, true)) {
                 Tracking = RECT{point.x, point.y, point.x, point.y};
                 Mode = DrawNewLine;

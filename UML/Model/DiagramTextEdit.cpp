@@ -34,7 +34,7 @@ RECT ToWindow(CDC* dc, int x1, int y1, int x2, int y2)
 // Renames the element the row shows and marks its unit; true when it changed.
 bool RenameShownElement(CSymbol* prototype, const SymbolT& row)
 {
-    if (prototype->mmc == MMC_NONE || !prototype->RenameElement(row))
+    if (prototype->GetMmc() == MMC_NONE || !prototype->RenameElement(row))
         return false;
     dbTypedCursor<ModelT> c(&ModelT::TableInfo);
     if (row.GUID && c.SelectByKey("GUID", row.GUID) > 0) {
@@ -58,7 +58,7 @@ void CDiagramController::BeginTextEdit(int ownerId, POINT point, const SymbolT& 
     editor_->SetBkColor(record.Color ? COLORREF(record.Color) : theSysConfig.m_clrSymbolBg);
     editor_->SetTextFont(theSysConfig.m_szFontName, ZoomScale(theSysConfig.m_nFontSize));
     editor_->GetBuffer().SetSyntaxContext(record);
-    editor_->SetWantReturn(prototype->msc == MSC_TEXT);
+    editor_->SetWantReturn(prototype->GetMsc() == MSC_TEXT);
     editor_->BeginEdit(record.Text ? record.Text : "", box, &page, click, ownerId);
     EditSymbolId = record.ID;
 }

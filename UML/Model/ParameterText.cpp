@@ -274,7 +274,7 @@ int CSymbol::ParseParameters(int ownerId, const char* text, int length)
         MakeGuidText(guid, sizeof guid, TRUE);
         child.GUID = guid;
         child.Use = item.type;
-        child.MMC = parameter->mmc;
+        child.MMC = parameter->GetMmc();
         child.Visibility = 0;
         MemDbInsert(&ModelT::TableInfo, &child);
         ModelParameter row;

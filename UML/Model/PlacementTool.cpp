@@ -35,7 +35,7 @@ void PlacementTool::SelectKind(int index)
         return;
     theTool.kind = index;
     SafeStrCopy(theTool.metaclassName, prototype->GetMetaName(), sizeof theTool.metaclassName);
-    theTool.mode = prototype->msc == MSC_LINE ? LineKind : NodeKind;
+    theTool.mode = prototype->GetMsc() == MSC_LINE ? LineKind : NodeKind;
 }
 
 void PlacementTool::BeginDrag(int elementId, const char* metaclass)

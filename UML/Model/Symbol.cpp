@@ -121,7 +121,8 @@ void HitSymbol::Clear()
     rec.SGUID = sguid;
 }
 
-CSymbol::CSymbol(int8_t mmcCode, int8_t mscCode) : mmc(mmcCode), msc(mscCode)
+CSymbol::CSymbol(int8_t mmcCode, int8_t mscCode, dbTableInfo* extension, dbTableInfo* secondExtension)
+    : mmc(mmcCode), msc(mscCode), extensionTable(extension), secondExtensionTable(secondExtension)
 {
 }
 

@@ -61,7 +61,10 @@ bool UpdateSymbolFields(int symbolId, const ColumnValueList& pairs);
 
 class CSymbol : public CSyntaxColourer {
 public:
-    CSymbol(int8_t mmc = MMC_CLASS, int8_t msc = MSC_RECTANGLE);
+    // The category of the metaclass's elements and the shape of its symbols,
+    // with the tables that extend its elements (none by default).
+    CSymbol(int8_t mmc = MMC_CLASS, int8_t msc = MSC_RECTANGLE, dbTableInfo* extension = nullptr,
+            dbTableInfo* secondExtension = nullptr);
     virtual ~CSymbol() = default;
     CSymbol(const CSymbol&) = delete;
     CSymbol& operator=(const CSymbol&) = delete;
@@ -227,12 +230,13 @@ public:
     void SetFileUnit(int unit) { fileUnit = unit; }
     // The number the next default name takes (MakeDefaultName).
     int GetNameCounter() const { return nameCounter; }
-
-    int8_t mmc;
-    int8_t msc;
-    dbTableInfo* elementTable = &ModelT::TableInfo;
-    dbTableInfo* extensionTable = nullptr;
-    dbTableInfo* secondExtensionTable = nullptr;
+    // The MMC of the elements and the MSC of the symbols; MSC_NONE (255) reads as -1.
+    int8_t GetMmc() const { return mmc; }
+    int8_t GetMsc() const { return msc; }
+    // The element table and the tables that extend it; null for none.
+    dbTableInfo* GetElementTable() const { return elementTable; }
+    dbTableInfo* GetExtensionTable() const { return extensionTable; }
+    dbTableInfo* GetSecondExtensionTable() const { return secondExtensionTable; }
 
     // Rebuilds a typed-element symbol's Text ("name:Type[multiplicity]"),
     // colour runs and Stereotype (the type's) from the element, and stores
@@ -242,6 +246,13 @@ public:
     CString HtmlPageName(const ModelT& element) const;
 
 protected:
+    // A handler class that differs from the base in these sets them in its
+    // constructor.
+    void SetMmc(int8_t code) { mmc = code; }
+    void SetMsc(int8_t code) { msc = code; }
+    void SetExtensionTable(dbTableInfo* table) { extensionTable = table; }
+    void SetSecondExtensionTable(dbTableInfo* table) { secondExtensionTable = table; }
+
     // The creation of a symbol that shows an element, for the handlers whose
     // symbols do: a dropped element (elementGuid) must exist and lends its
     // name; otherwise a new element is made under the element the enclosing
@@ -269,6 +280,11 @@ private:
     char helpTopic[260] = "";
     int iconIndex = -1;
     int fileUnit = 0;
+    int8_t mmc;
+    int8_t msc;
+    dbTableInfo* elementTable = &ModelT::TableInfo;
+    dbTableInfo* extensionTable;
+    dbTableInfo* secondExtensionTable;
 };
 
 // "<<name>>" centred between the row's tx1 and tx2 on line y, in the

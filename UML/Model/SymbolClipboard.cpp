@@ -108,7 +108,7 @@ CopyPlan PlanCopy(int pageId)
             continue;
         RECT bounds{row.x1, row.y1, row.x2, row.y2};
         plan.Add(row);
-        if (prototype->msc == MSC_LINE) {
+        if (prototype->GetMsc() == MSC_LINE) {
             GetSymbolExtent(row, bounds);
         } else {
             std::vector<int> path;

@@ -285,10 +285,8 @@ void BuildSymbolRegistry()
     const bool first = objects.prototypes.empty();
     if (first) {
         for (const Kind& k : kKinds) {
-            auto prototype = std::make_unique<CSymbol>(static_cast<int8_t>(k.mmc), static_cast<int8_t>(k.msc));
-            prototype->extensionTable = k.extension;
-            prototype->secondExtensionTable = k.secondExtension;
-            objects.prototypes.push_back(std::move(prototype));
+            objects.prototypes.push_back(std::make_unique<CSymbol>(static_cast<int8_t>(k.mmc), static_cast<int8_t>(k.msc),
+                                                                   k.extension, k.secondExtension));
         }
     }
     size_t next = 0;

@@ -430,7 +430,7 @@ bool RefreshSymbolsOfElement(const ModelT& element)
     CSymbol* prototype = nullptr;
     if (!FindMetaclass(element.Type, prototype) || !SyncSymbolsOf(element))
         return false;
-    if (prototype->mmc == MMC_CLASS) {
+    if (prototype->GetMmc() == MMC_CLASS) {
         for (oid_t oid : ElementsBy("Use", element.GUID)) {
             ModelT user;
             if (theModelDb.FetchRecord(oid, &ModelT::TableInfo, &user))

@@ -39,7 +39,7 @@ void DrawEndDiamond(CDC* dc, const LineSegment& first, COLORREF colour)
 
 CAssociationSymbol::CAssociationSymbol()
 {
-    msc = MSC_LINE;
+    SetMsc(MSC_LINE);
 }
 
 void CAssociationSymbol::InitExtension(ModelAttribute& row)

@@ -86,7 +86,7 @@ Ext NewExtension(int id)
 template <class Base, class Ext>
 class CExtendedElement : public Base {
 public:
-    CExtendedElement() { this->extensionTable = &Ext::TableInfo; }
+    CExtendedElement() { this->SetExtensionTable(&Ext::TableInfo); }
 
     // The element through the shell's undoable insertion, then its extension
     // row from InitExtension.

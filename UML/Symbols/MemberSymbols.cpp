@@ -239,8 +239,8 @@ TypedTextFields ParseTypedText(const char* raw)
 
 CAttributeSymbol::CAttributeSymbol()
 {
-    mmc = MMC_ATTRIBUTE;
-    msc = MSC_LINETEXT;
+    SetMmc(MMC_ATTRIBUTE);
+    SetMsc(MSC_LINETEXT);
     SetFields(kAttributeFields);
     typeLabel = IDS_ATTRIBUTE_TYPE;
 }
@@ -445,8 +445,8 @@ SignatureFields ParseSignature(const std::string& text)
 
 COperationSymbol::COperationSymbol()
 {
-    mmc = MMC_OPERATION;
-    msc = MSC_LINETEXT;
+    SetMmc(MMC_OPERATION);
+    SetMsc(MSC_LINETEXT);
     SetFields(kOperationFields);
     typeLabel = IDS_OPERATION_RETURN_TYPE;
 }

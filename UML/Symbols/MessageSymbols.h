@@ -14,7 +14,7 @@
 
 class CMessageSymbol : public CDependencySymbol {
 public:
-    CMessageSymbol() { mmc = MMC_NONE; }
+    CMessageSymbol() { SetMmc(MMC_NONE); }
     // A line from the remembered source to destination, without text or
     // element, each end placed as ConnectLineEnd places it; a lifeline at
     // either end must show an element.

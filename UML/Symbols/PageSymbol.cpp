@@ -126,7 +126,7 @@ bool PageValuesFit(int width, int height, int edgeX, int edgeY)
 
 CPageSymbol::CPageSymbol() : CSymbol(MMC_PAGE, static_cast<int8_t>(MSC_NONE))
 {
-    extensionTable = &ModelPage::TableInfo;
+    SetExtensionTable(&ModelPage::TableInfo);
 }
 
 int CPageSymbol::CreateElement(int diagramId, const char* name, const char* guid, const char* use)
@@ -230,7 +230,7 @@ int CPageSymbol::GetElementField(const ModelT& element, const char* column, char
 int CPageSymbol::InsertElementFields(const ColumnValueList& pairs)
 {
     ModelT element;
-    element.MMC = mmc;
+    element.MMC = GetMmc();
     PageValues values = NewPageValues();
     ApplyPagePairs(pairs, element, values);
     if (!values.Fit()) {

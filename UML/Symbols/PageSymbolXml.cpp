@@ -136,8 +136,8 @@ int LoadSymbolXml(CXmlFile& xml, const CSymbol& prototype, int pageId, int paren
     row.ID = ++theNextSymbolId;
     row.PID = pageId;
     row.FID = parentId;
-    row.MSC = prototype.msc;
-    row.MMC = prototype.mmc;
+    row.MSC = prototype.GetMsc();
+    row.MMC = prototype.GetMmc();
     row.Type = type.c_str();
     row.ItemState = static_cast<int16_t>(state);
     row.Model = TextOrNull(texts.model);
@@ -157,7 +157,7 @@ int LoadSymbolXml(CXmlFile& xml, const CSymbol& prototype, int pageId, int paren
 CSymbol* SymbolPrototype(const char* tag)
 {
     CSymbol* prototype = nullptr;
-    if (!FindMetaclass(tag, prototype) || prototype->msc == static_cast<int8_t>(MSC_NONE))
+    if (!FindMetaclass(tag, prototype) || prototype->GetMsc() == static_cast<int8_t>(MSC_NONE))
         return nullptr;
     return prototype;
 }

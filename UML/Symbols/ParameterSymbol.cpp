@@ -25,8 +25,8 @@ void RefreshOwner(int ownerId)
 
 CParameterSymbol::CParameterSymbol()
 {
-    mmc = MMC_ATTRIBUTE;
-    msc = MSC_LINETEXT;
+    SetMmc(MMC_ATTRIBUTE);
+    SetMsc(MSC_LINETEXT);
     SetFields(kParameterFields);
     typeLabel = IDS_PARAMETER_TYPE;
 }

@@ -62,8 +62,8 @@ void PlacePinText(SymbolT& row, int side, int w, int h, int sw, int sh)
 
 CPartSymbol::CPartSymbol()
 {
-    mmc = MMC_ATTRIBUTE;
-    msc = MSC_RECTANGLE;
+    SetMmc(MMC_ATTRIBUTE);
+    SetMsc(MSC_RECTANGLE);
 }
 
 void CPartSymbol::InitExtension(ModelAttribute& row)

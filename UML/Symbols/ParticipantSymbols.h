@@ -22,7 +22,7 @@ int CreateShownElementSymbol(CSymbol& prototype, POINT start, POINT end, int pag
 // 500 x 1050 with the text below; lines aim at the figure's centre.
 class CActorSymbol : public CAttributeSymbol {
 public:
-    CActorSymbol() { msc = MSC_RECTANGLE; }
+    CActorSymbol() { SetMsc(MSC_RECTANGLE); }
     int CreateSymbol(POINT start, POINT end, int pageId, const char* text, CDC* dc, const char* elementGuid,
                      const SymbolT* related) override;
     void Draw(const SymbolT& row, CDC* dc) override;
@@ -35,7 +35,7 @@ public:
 // above it, on the head's side facing the reference point.
 class CLifelineSymbol : public CActorSymbol {
 public:
-    CLifelineSymbol() { msc = MSC_LIFELINE; }
+    CLifelineSymbol() { SetMsc(MSC_LIFELINE); }
     void Draw(const SymbolT& row, CDC* dc) override;
     int Layout(SymbolT& row, CDC* dc, const SymbolT* related) override;
     // Children first, then the head box or the 300-wide column of the line.
@@ -53,7 +53,7 @@ public:
 // children and never reaches over them with its header.
 class CPartitionSymbol : public CLifelineSymbol {
 public:
-    CPartitionSymbol() { msc = MSC_RECTANGLE; }
+    CPartitionSymbol() { SetMsc(MSC_RECTANGLE); }
     void Draw(const SymbolT& row, CDC* dc) override;
     int Layout(SymbolT& row, CDC* dc, const SymbolT* related) override;
     bool HitTest(POINT point, const SymbolT& row, HitSymbol& out) override;
@@ -65,7 +65,7 @@ public:
 // from 150 right of the widest state name on.
 class CTimelifelineSymbol : public CLifelineSymbol {
 public:
-    CTimelifelineSymbol() { msc = MSC_RECTANGLE; }
+    CTimelifelineSymbol() { SetMsc(MSC_RECTANGLE); }
     void Draw(const SymbolT& row, CDC* dc) override;
     int Layout(SymbolT& row, CDC* dc, const SymbolT* related) override;
     bool HitTest(POINT point, const SymbolT& row, HitSymbol& out) override;

@@ -31,8 +31,8 @@ const COLORREF kStereotypeColour = 0xFF0000;
 
 CStereotypeSymbol::CStereotypeSymbol()
 {
-    mmc = MMC_STEREOTYPE;
-    msc = MSC_RECTANGLE;
+    SetMmc(MMC_STEREOTYPE);
+    SetMsc(MSC_RECTANGLE);
 }
 
 int CStereotypeSymbol::SyncFromElement(const ModelT& element, const SymbolT& row, oid_t oid)

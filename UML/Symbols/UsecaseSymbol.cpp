@@ -106,9 +106,9 @@ COptionTreeItem* RowByKey(COptionTreeItem* category, const char* key)
 
 CUsecaseSymbol::CUsecaseSymbol()
 {
-    mmc = MMC_OPERATION;
-    msc = MSC_ELLIPSE;
-    secondExtensionTable = &ModelUsecase::TableInfo;
+    SetMmc(MMC_OPERATION);
+    SetMsc(MSC_ELLIPSE);
+    SetSecondExtensionTable(&ModelUsecase::TableInfo);
 }
 
 int CUsecaseSymbol::CreateElement(int ownerId, const char* name, const char* guid, const char* use)

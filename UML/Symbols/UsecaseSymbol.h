@@ -51,7 +51,7 @@ public:
 
 class CJunctionSymbol : public CUsecaseSymbol {
 public:
-    CJunctionSymbol() { mmc = MMC_NONE; }
+    CJunctionSymbol() { SetMmc(MMC_NONE); }
     // A default label, no element, on the page only.
     int CreateSymbol(POINT start, POINT end, int pageId, const char* text, CDC* dc, const char* elementGuid,
                      const SymbolT* related) override;

@@ -78,7 +78,7 @@ protected:
             EXPECT_TRUE(FindMetaclass(xml.GetName(), p)) << xml.GetName();
             ModelT record;
             record.Type = p->GetMetaName();
-            record.MMC = p->mmc;
+            record.MMC = p->GetMmc();
             record.ItemState = static_cast<int16_t>(itemState);
             char out[260] = "unchanged";
             owners.push_back(p->LoadElementXml(xml, record, owners.back(), out));

@@ -63,7 +63,7 @@ protected:
         e.Use = use.c_str();
         e.Stereotype = stereotype;
         e.Visibility = static_cast<int8_t>(visibility);
-        e.MMC = Prototype(type)->mmc;
+        e.MMC = Prototype(type)->GetMmc();
         theModelDb.InsertRecord(&ModelT::TableInfo, &e);
         return e.ID;
     }
@@ -93,8 +93,8 @@ protected:
         const std::string sguid = "S" + std::to_string(s.ID);
         s.SGUID = sguid.c_str();
         s.GUID = guid.c_str();
-        s.MMC = Prototype(type)->mmc;
-        s.MSC = Prototype(type)->msc;
+        s.MMC = Prototype(type)->GetMmc();
+        s.MSC = Prototype(type)->GetMsc();
         theModelDb.InsertRecord(&SymbolT::TableInfo, &s);
         return s.ID;
     }

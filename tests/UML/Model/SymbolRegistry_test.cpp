@@ -145,9 +145,9 @@ TEST(SymbolRegistry, LookupsAndSorting)
 
     // Keys sharing a class still get an object each.
     EXPECT_NE(Prototype("Initial"), Prototype("Start"));
-    EXPECT_EQ(Prototype("Timestate")->mmc, MMC_COMMENT);
-    EXPECT_EQ(Prototype("Page")->msc, static_cast<int8_t>(MSC_NONE));
-    EXPECT_EQ(Prototype("Usecase")->secondExtensionTable, &ModelUsecase::TableInfo);
+    EXPECT_EQ(Prototype("Timestate")->GetMmc(), MMC_COMMENT);
+    EXPECT_EQ(Prototype("Page")->GetMsc(), static_cast<int8_t>(MSC_NONE));
+    EXPECT_EQ(Prototype("Usecase")->GetSecondExtensionTable(), &ModelUsecase::TableInfo);
 
     const std::vector<CSymbol*>& sorted = GetSortedMetaclasses();
     std::vector<std::string> keys;

@@ -47,7 +47,7 @@ protected:
     }
     bool IsColumn(CSymbol* prototype, const char* key)
     {
-        for (dbTableInfo* table : {&ModelT::TableInfo, prototype->extensionTable, prototype->secondExtensionTable})
+        for (dbTableInfo* table : {&ModelT::TableInfo, prototype->GetExtensionTable(), prototype->GetSecondExtensionTable()})
             if (table && FindColumn(table, key))
                 return true;
         return false;
@@ -63,7 +63,7 @@ TEST_F(ElementStages, EveryElementKeysItsRowsByColumnAndEscapesItsPage)
     int checked = 0;
     for (const std::string& key : GetMetaclassNames()) {
         CSymbol* prototype = Prototype(key.c_str());
-        if (!prototype || typeid(*prototype) == typeid(CSymbol) || prototype->mmc == MMC_NONE)
+        if (!prototype || typeid(*prototype) == typeid(CSymbol) || prototype->GetMmc() == MMC_NONE)
             continue;
         SCOPED_TRACE(key);
         const int id = prototype->CreateElement(owner, "A<&B", NewGuid(true).c_str(), nullptr);
@@ -103,7 +103,7 @@ TEST_F(ElementStages, EveryElementKeysItsRowsByColumnAndEscapesItsPage)
         }
 
         // A diagram's page needs the main view to measure its pictures.
-        if (prototype->mmc == MMC_DIAGRAM)
+        if (prototype->GetMmc() == MMC_DIAGRAM)
             continue;
         ASSERT_TRUE(prototype->WriteHtmlPage(folder.path.c_str(), element));
         const std::string html = TestFolder::Read(folder.path + key + std::to_string(id) + ".htm");

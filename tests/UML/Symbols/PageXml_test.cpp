@@ -115,7 +115,7 @@ TEST_F(PageXml, EachFieldIsWrittenAsItsAttributeAndReadBack)
         const SymbolT& back = loaded.begin()->second;
         EXPECT_STREQ(back.Type, "Fork");
         EXPECT_EQ(back.FID, 0);
-        EXPECT_EQ(back.MSC, Prototype("Fork")->msc);
+        EXPECT_EQ(back.MSC, Prototype("Fork")->GetMsc());
         c.check(back);
     }
 }

@@ -132,11 +132,11 @@ TEST(Registration, EachKeyHoldsItsClassWithItsCategoryShapeAndTables)
         CSymbol* prototype = Prototype(r.key);
         ASSERT_NE(prototype, nullptr);
         EXPECT_EQ(typeid(*prototype), r.type);
-        EXPECT_EQ(prototype->mmc, r.mmc);
-        EXPECT_EQ(prototype->msc, static_cast<int8_t>(r.msc));
-        EXPECT_EQ(prototype->elementTable, &ModelT::TableInfo);
-        EXPECT_EQ(prototype->extensionTable, r.extension);
-        EXPECT_EQ(prototype->secondExtensionTable, r.second);
+        EXPECT_EQ(prototype->GetMmc(), r.mmc);
+        EXPECT_EQ(prototype->GetMsc(), static_cast<int8_t>(r.msc));
+        EXPECT_EQ(prototype->GetElementTable(), &ModelT::TableInfo);
+        EXPECT_EQ(prototype->GetExtensionTable(), r.extension);
+        EXPECT_EQ(prototype->GetSecondExtensionTable(), r.second);
         EXPECT_STREQ(prototype->GetMetaName(), r.key);
     }
     for (const char* key : kDiagramKeys) {
@@ -144,8 +144,8 @@ TEST(Registration, EachKeyHoldsItsClassWithItsCategoryShapeAndTables)
         CSymbol* prototype = Prototype(key);
         ASSERT_NE(prototype, nullptr);
         EXPECT_EQ(typeid(*prototype), typeid(CDiagramSymbol));
-        EXPECT_EQ(prototype->mmc, MMC_DIAGRAM);
-        EXPECT_EQ(prototype->msc, static_cast<int8_t>(MSC_NONE));
+        EXPECT_EQ(prototype->GetMmc(), MMC_DIAGRAM);
+        EXPECT_EQ(prototype->GetMsc(), static_cast<int8_t>(MSC_NONE));
         EXPECT_STREQ(prototype->GetMetaName(), key);
     }
 }

@@ -210,7 +210,7 @@ TEST_P(SymbolCases, CreatesLaysOutDrawsAndHitTests)
     EXPECT_STREQ(row.Type, c.key);
     EXPECT_EQ(row.PID, page);
     EXPECT_EQ(row.FID, c.in == OnPage || line ? 0 : container);
-    EXPECT_EQ(row.MMC, Prototype(c.key)->mmc);
+    EXPECT_EQ(row.MMC, Prototype(c.key)->GetMmc());
     if (c.width >= 0) {
         EXPECT_EQ(row.x2 - row.x1, c.width);
     }

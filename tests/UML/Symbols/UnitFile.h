@@ -89,7 +89,7 @@ inline std::vector<int> ReadUnit(const std::string& path, int owner, int itemSta
         }
         ModelT record;
         record.Type = prototype->GetMetaName();
-        record.MMC = prototype->mmc;
+        record.MMC = prototype->GetMmc();
         record.ItemState = static_cast<int16_t>(itemState);
         char file[260] = "";
         const int id = prototype->LoadElementXml(xml, record, owners.back(), file);
