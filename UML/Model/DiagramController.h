@@ -139,7 +139,7 @@ private:
     friend struct GestureStage;
 
     // The gesture state, written by the controller alone.
-    int EditSymbolId = 0;
+    int EditSymbolId = -1;
     CSymbol* KindPrototype = nullptr;
     int HotHandle = -1;
     int Mode = Idle;
