@@ -176,9 +176,9 @@ bool ParseParameterItem(int scope, const char* text, int& pos, int length, Param
     if (type == "type") {
         SafeStrCopy(item.type, "type", sizeof item.type);
     } else if (!type.empty()) {
-        TypeMatchList matches;
-        if (ResolveTypeName(scope, MMC_CLASS, nullptr, type.c_str(), &matches) && !matches.empty())
-            SafeStrCopy(item.type, matches.front().guid, sizeof item.type);
+        TypeMatch first;
+        if (ResolveFirstTypeName(scope, MMC_CLASS, nullptr, type.c_str(), first))
+            SafeStrCopy(item.type, first.guid, sizeof item.type);
     }
     return true;
 }

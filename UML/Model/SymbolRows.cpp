@@ -13,6 +13,7 @@
 #include "UML/Model/SymbolRegistry.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -470,7 +471,7 @@ void CompletePageSymbols(int pageId)
         if (!theModelDb.FetchRecord(oid, &SymbolT::TableInfo, &row) || !FindMetaclass(row.Type, prototype))
             continue;
         std::string named;
-        prototype->TakeNamedElement(row, named);
+        const bool renamed = prototype->TakeNamedElement(row, named);
         int scope;
         if (row.GUID && *row.GUID) {
             dbTypedCursor<ModelT> element(&ModelT::TableInfo);
@@ -480,7 +481,11 @@ void CompletePageSymbols(int pageId)
         } else {
             scope = prototype->GetOwnerElement(row, diagramOwner);
         }
-        row.Syntax = prototype->MakeSyntax(row, scope);
+        const char* syntax = prototype->MakeSyntax(row, scope);
+        // An unchanged row is not written: a write takes new record space.
+        if (!renamed && std::strcmp(syntax ? syntax : "", row.Syntax ? row.Syntax : "") == 0)
+            continue;
+        row.Syntax = syntax;
         theModelDb.UpdateRecord(oid, &SymbolT::TableInfo, &row);
     }
 }

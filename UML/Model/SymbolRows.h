@@ -63,7 +63,8 @@ bool RefreshSymbolsOfElement(const ModelT& element);
 // Rebuilds the colour runs of every symbol of the page, nested ones included,
 // without undo records: a symbol showing an element is coloured in that
 // element's owner, one without an element in its owner element or else the
-// diagram's owner; a symbol naming a missing element is left alone.
+// diagram's owner; a symbol naming a missing element is left alone, and a row
+// whose runs come out as stored is not written.
 void CompletePageSymbols(int pageId);
 
 // Lays out, without undo records, each symbol of the page whose text box was

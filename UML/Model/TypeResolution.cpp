@@ -4,6 +4,7 @@
 #include "UML/Model/TypeResolution.h"
 
 #include "MemDB/ModelSchema.h"
+#include "MemDB/db.h"
 #include "MemDB/dbCursor.h"
 #include "MemDB/dbQueryText.h"
 #include "UML/Model/ShellHooks.h"
@@ -13,6 +14,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -128,16 +130,56 @@ struct Link {
     std::string stereotype;
 };
 
+// The criteria of a search without a list, put to one scope.
+struct Question {
+    int scope;
+    int category;
+    int visibility;
+    std::string metaclass;
+    std::string name;
+
+    bool operator==(const Question& o) const
+    {
+        return scope == o.scope && category == o.category && visibility == o.visibility &&
+               metaclass == o.metaclass && name == o.name;
+    }
+};
+
+struct QuestionHash {
+    size_t operator()(const Question& q) const
+    {
+        const std::hash<std::string> text;
+        size_t h = std::hash<int>()(q.scope);
+        for (size_t part : {size_t(q.category), size_t(q.visibility), text(q.metaclass), text(q.name)})
+            h = h * 31 + part;
+        return h;
+    }
+};
+
+typedef std::unordered_map<Question, oid_t, QuestionHash> Answers;
+
 // What the walks read of the relationships: their rows by metaclass and
-// owner, and the elements their Uses name. Every search shares it while the
-// element table holds still, so a page of member types or one key stroke's
-// look-ups read each metaclass once, and a walk asks per scope in constant
-// time.
+// owner, and the elements their Uses name; and what the searches without a
+// list read of scopes: each element's owner and namespaces, the engine id of
+// a scope's first child meeting criteria and of a whole search's match (0
+// for none). Every search shares it while the element table holds still, so
+// a page of member types or one key stroke's look-ups read each metaclass
+// once, a walk asks per scope in constant time, and the classes of a package
+// share their outer scopes' answers.
 struct LinkCache {
     std::unordered_map<std::string, std::unordered_map<int, std::vector<Link>>> links;
     std::unordered_map<std::string, int> ids;
+    std::unordered_map<int, std::pair<bool, int>> owners;
+    std::unordered_map<int, std::vector<int>> namespaces;
+    Answers firstChildren;
+    Answers firstMatches;
     uint64_t changeCount = 0;
 } theLinkCache;
+
+// Scope answers kept at most, so that walking a large model's pages does not
+// pile them up; past it they are read again. No reference or iterator into
+// them is kept across a call of Cache().
+const size_t kScopeAnswersKept = 1 << 16;
 
 LinkCache& Cache()
 {
@@ -146,7 +188,61 @@ LinkCache& Cache()
         theLinkCache = LinkCache();
         theLinkCache.changeCount = changes;
     }
+    LinkCache& c = theLinkCache;
+    const size_t answers = c.owners.size() + c.namespaces.size() + c.firstChildren.size() + c.firstMatches.size();
+    if (answers >= kScopeAnswersKept) {
+        c.owners.clear();
+        c.namespaces.clear();
+        c.firstChildren.clear();
+        c.firstMatches.clear();
+    }
     return theLinkCache;
+}
+
+// The owner of the element; false when there is no such element.
+bool OwnerOf(int id, int& owner)
+{
+    auto& owners = Cache().owners;
+    auto known = owners.find(id);
+    if (known == owners.end()) {
+        dbTypedCursor<ModelT> c(&ModelT::TableInfo);
+        const bool found = c.SelectByKey("ID", id) > 0;
+        known = owners.emplace(id, std::make_pair(found, found ? c->FID : 0)).first;
+    }
+    owner = known->second.second;
+    return known->second.first;
+}
+
+// The element's children that are namespaces, in selection order.
+const std::vector<int>& NamespacesOf(int id)
+{
+    auto& namespaces = Cache().namespaces;
+    auto known = namespaces.find(id);
+    if (known == namespaces.end()) {
+        std::vector<int> children;
+        dbTypedCursor<ModelT> c(&ModelT::TableInfo);
+        if (SelectChildren(c, id, MMC_NAMESPACE, nullptr, nullptr, 0) > 0)
+            do
+                children.push_back(c->ID);
+            while (c.Next());
+        known = namespaces.emplace(id, std::move(children)).first;
+    }
+    return known->second;
+}
+
+// The engine id of the first child of scope matching the criteria, 0 for none.
+oid_t FirstChild(int scope, int category, const char* metaclass, const char* name, int visibility)
+{
+    Question key{scope, category, visibility, metaclass ? metaclass : "", name ? name : ""};
+    auto& firstChildren = Cache().firstChildren;
+    auto known = firstChildren.find(key);
+    if (known == firstChildren.end()) {
+        dbTypedCursor<ModelT> c(&ModelT::TableInfo);
+        const oid_t first =
+            SelectChildren(c, scope, category, metaclass, name, visibility) > 0 ? c.GetCurrentOid() : 0;
+        known = firstChildren.emplace(std::move(key), first).first;
+    }
+    return known->second;
 }
 
 // The scope's children of one relationship metaclass (or Enumeration). All
@@ -188,6 +284,9 @@ public:
     {
     }
 
+    // The engine id of the match a search without a list ended at, 0 before.
+    oid_t First() const { return first_; }
+
     bool Resolve(int scope)
     {
         bool found = false;
@@ -204,12 +303,13 @@ public:
 
     bool Scope(int scope, int visibility)
     {
-        std::vector<ModelT> rows;
+        if (!list_) {
+            const oid_t first = FirstChild(scope, category_, metaclass_, name_, visibility);
+            return Matched(first) || Literals(scope, visibility);
+        }
         {
             dbTypedCursor<ModelT> c(&ModelT::TableInfo);
             if (SelectChildren(c, scope, category_, metaclass_, name_, visibility) > 0) {
-                if (!list_)
-                    return true;
                 do
                     if (!Append(list_, *c.GetRecord()))
                         break;
@@ -225,10 +325,14 @@ public:
         for (const Link& enumeration : LinksOf(scope, "Enumeration")) {
             if (visibility != 0 && enumeration.visibility < visibility)
                 continue;
+            if (!list_) {
+                if (Matched(FirstChild(enumeration.self, 0, nullptr, name_, 0)))
+                    return true;
+                continue;
+            }
             dbTypedCursor<ModelT> c(&ModelT::TableInfo);
             if (SelectChildren(c, enumeration.self, 0, nullptr, name_, 0) > 0) {
-                if (list_)
-                    Append(list_, *c.GetRecord());
+                Append(list_, *c.GetRecord());
                 return true;
             }
         }
@@ -330,12 +434,13 @@ public:
             if (id <= 0 || !FirstVisit(SubtreeStep, id))
                 continue;
             std::vector<int> next;
-            {
+            if (!list_) {
+                if (Matched(FirstChild(id, category_, metaclass_, name_, 0)))
+                    return true;
+            } else {
                 dbTypedCursor<ModelT> c(&ModelT::TableInfo);
                 if (SelectChildren(c, id, category_, metaclass_, name_, 0) > 0) {
                     found = true;
-                    if (!list_)
-                        return true;
                     do {
                         if (!Append(list_, *c.GetRecord()))
                             break;
@@ -343,13 +448,8 @@ public:
                     } while (c.Next());
                 }
             }
-            {
-                dbTypedCursor<ModelT> c(&ModelT::TableInfo);
-                if (SelectChildren(c, id, MMC_NAMESPACE, nullptr, nullptr, 0) > 0)
-                    do
-                        next.push_back(c->ID);
-                    while (c.Next());
-            }
+            const std::vector<int>& namespaces = NamespacesOf(id);
+            next.insert(next.end(), namespaces.begin(), namespaces.end());
             // Taken last in, first out: the matches' subtrees first, in their order.
             pending.insert(pending.end(), next.rbegin(), next.rend());
         }
@@ -361,12 +461,8 @@ public:
         bool found = false;
         while (scope > 0 && scope != theShellHooks.GetProjectRoot() && FirstVisit(OuterStep, scope)) {
             int owner;
-            {
-                dbTypedCursor<ModelT> c(&ModelT::TableInfo);
-                if (c.SelectByKey("ID", scope) <= 0)
-                    break;
-                owner = c->FID;
-            }
+            if (!OwnerOf(scope, owner))
+                break;
             found = Scope(owner, 0) || found;
             if (!Enough(found))
                 found = Imported(scope) || found;
@@ -398,8 +494,18 @@ private:
         return targets;
     }
 
-    // A search without a list ends at its first match.
+    // A search without a list ends at its first match; it reads only the
+    // first match of each scope, so it takes the scopes' answers from the
+    // cache.
     bool Enough(bool found) const { return found && !list_; }
+
+    // Keeps the first match of a search without a list; false for none (0).
+    bool Matched(oid_t oid)
+    {
+        if (oid != 0 && first_ == 0)
+            first_ = oid;
+        return oid != 0;
+    }
 
     bool FirstVisit(int step, int id)
     {
@@ -410,14 +516,42 @@ private:
     const char* metaclass_;
     const char* name_;
     TypeMatchList* list_;
+    oid_t first_ = 0;
     std::unordered_set<uint64_t> visited_;
 };
+
+// The engine id of the first match of a search without a list, 0 for none.
+oid_t FirstMatch(int scope, int category, const char* metaclass, const char* name)
+{
+    Question key{scope, category, 0, metaclass ? metaclass : "", name ? name : ""};
+    auto& firstMatches = Cache().firstMatches;
+    auto known = firstMatches.find(key);
+    if (known == firstMatches.end()) {
+        TypeSearch search(category, metaclass, name, nullptr);
+        search.Resolve(scope);
+        // The search may have dropped the answers kept: the iterator is taken again.
+        known = firstMatches.emplace(std::move(key), search.First()).first;
+    }
+    return known->second;
+}
 
 } // namespace
 
 bool ResolveTypeName(int scope, int category, const char* metaclass, const char* name, TypeMatchList* list)
 {
+    if (!list)
+        return FirstMatch(scope, category, metaclass, name) != 0;
     return TypeSearch(category, metaclass, name, list).Resolve(scope);
+}
+
+bool ResolveFirstTypeName(int scope, int category, const char* metaclass, const char* name, TypeMatch& first)
+{
+    ModelT row;
+    const oid_t oid = FirstMatch(scope, category, metaclass, name);
+    if (oid == 0 || !theModelDb.FetchRecord(oid, &ModelT::TableInfo, &row))
+        return false;
+    first = TypeMatch{row.Name, row.GUID, row.Use, row.MMC, row.ID, row.FID};
+    return true;
 }
 
 bool FindScopeMembers(int scope, int category, const char* metaclass, const char* name, int visibility,

@@ -7,13 +7,15 @@
 // name with empty for any, minimum visibility with 0 for any) and an optional
 // match list. Without a list it stops at the first match and reports it; with
 // one it runs every step and collects, appending while the list holds at most
-// MaxTypeMatches entries. Every walk (imports, realizations, ports, owners,
-// subtrees) visits an element once per search, so cycles end.
+// MaxTypeMatches entries, and stops once the list is full. Every walk
+// (imports, realizations, ports, owners, subtrees) visits an element once per
+// search, so cycles end.
 //
 // The selections are built once and bind the searched values, so the look-ups
 // that colouring makes on every key stroke compile nothing and a typed name
-// is never read as query text. What the walks read of relationships is kept
-// between searches until the element table changes.
+// is never read as query text. What the walks read of relationships, and what
+// searches without a list found, is kept between searches until the element
+// table changes.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +37,9 @@ typedef std::vector<TypeMatch> TypeMatchList;
 const size_t MaxTypeMatches = 500;
 
 bool ResolveTypeName(int scope, int category, const char* metaclass, const char* name, TypeMatchList* list);
+// The match a list search would take first, found without walking on; false
+// when there is none.
+bool ResolveFirstTypeName(int scope, int category, const char* metaclass, const char* name, TypeMatch& first);
 
 // The steps of the look-up, with the same criteria.
 bool FindScopeMembers(int scope, int category, const char* metaclass, const char* name, int visibility,

@@ -47,10 +47,8 @@ std::string ResolveType(int scope, const std::string& name, const char* metaclas
 {
     if (name.empty())
         return std::string();
-    TypeMatchList matches;
-    matches.reserve(100);
-    if (!ResolveTypeName(scope, MMC_CLASS, metaclass, name.c_str(), &matches) || matches.empty() ||
-        !matches[0].guid)
+    TypeMatch first;
+    if (!ResolveFirstTypeName(scope, MMC_CLASS, metaclass, name.c_str(), first) || !first.guid)
         return std::string();
-    return matches[0].guid;
+    return first.guid;
 }

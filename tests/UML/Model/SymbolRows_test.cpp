@@ -176,6 +176,51 @@ TEST_F(SymbolRows, RelayoutLaysOutTheTopLevelSymbolAndSurvivesBrokenChains)
     EXPECT_EQ(Row(2410).x2, 9000);
 }
 
+// Completing a page writes only the rows whose colour runs it changes: a
+// write takes new record space, and a page is completed on its first open.
+TEST_F(SymbolRows, PageCompletionWritesOnlyChangedRows)
+{
+    const int diagram = 2680, page = 2690;
+    AddElement(2670, "Package", "CompletedPackage000003");
+    ModelT owned;
+    owned.ID = owned.SN = diagram;
+    owned.FID = 2670;
+    owned.Type = "Classdiagram";
+    owned.GUID = "CompletedDiagram000003";
+    theModelDb.InsertRecord(&ModelT::TableInfo, &owned);
+    owned.ID = owned.SN = page;
+    owned.FID = diagram;
+    owned.Type = "Page";
+    owned.GUID = "CompletedPage000000003";
+    theModelDb.InsertRecord(&ModelT::TableInfo, &owned);
+    for (int id : {2601, 2602}) {
+        SymbolT s;
+        s.ID = id;
+        s.PID = page;
+        s.Type = "Class";
+        s.Text = "Shape";
+        s.MSC = MSC_RECTANGLE;
+        theModelDb.InsertRecord(&SymbolT::TableInfo, &s);
+    }
+    const auto writes = [&] {
+        const uint64_t before = SymbolT::TableInfo.changeCount;
+        CompletePageSymbols(page);
+        return SymbolT::TableInfo.changeCount - before;
+    };
+    EXPECT_EQ(writes(), 2u);
+    const std::string syntax = Row(2601).Syntax;
+    EXPECT_FALSE(syntax.empty());
+    EXPECT_EQ(writes(), 0u);
+
+    dbTypedCursor<SymbolT> c(&SymbolT::TableInfo);
+    ASSERT_GT(c.SelectByKey("ID", 2602), 0);
+    SymbolT stale = *c.GetRecord();
+    stale.Syntax = "";
+    ASSERT_TRUE(theModelDb.UpdateRecord(c.GetCurrentOid(), &SymbolT::TableInfo, &stale));
+    EXPECT_EQ(writes(), 1u);
+    EXPECT_EQ(Row(2602).Syntax, syntax);
+}
+
 TEST_F(SymbolRows, Lookups)
 {
     AddElement(2590, "Class", "LookupElement000000003");

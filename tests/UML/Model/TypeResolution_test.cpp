@@ -79,6 +79,35 @@ TEST_F(TypeResolution, AMatchCopiesTheRow)
     EXPECT_EQ(std::string(m.use), Guid(Id("Integer")));
 }
 
+// The first-match search stops early; it must stop at the list's first entry
+// whichever step reaches it, nearer scopes shadowing farther ones.
+TEST_F(TypeResolution, TheFirstMatchIsTheListsFirst)
+{
+    const int shadow = Add(geo, "Class", "Integer");
+    Add(library, "Class", "Integer");
+    Add(Add(Id("Shapes"), "Package", "Flat"), "Class", "Point");
+    struct Case {
+        int scope;
+        int category;
+        const char* name;
+    } const cases[] = {
+        {shape, 1, "Integer"}, {area, 1, "Integer"}, {vector, 1, "Integer"}, {shape, 1, ""}, {shape, 1, "Point"},
+        {circle, 0, "area"},   {hidden, 0, "area"},  {widget, 0, "draw"},    {a, 0, "InD"}, {shape, 0, "Nothing"},
+    };
+    for (const Case& k : cases) {
+        TypeMatchList list;
+        const bool listed = ResolveTypeName(k.scope, k.category, nullptr, k.name, &list);
+        TypeMatch first{};
+        EXPECT_EQ(ResolveFirstTypeName(k.scope, k.category, nullptr, k.name, first), listed) << k.name;
+        if (listed && !list.empty()) {
+            EXPECT_EQ(first.id, list.front().id) << k.name;
+        }
+    }
+    TypeMatch first{};
+    ASSERT_TRUE(ResolveFirstTypeName(shape, 1, nullptr, "Integer", first));
+    EXPECT_EQ(first.id, shadow);
+}
+
 TEST_F(TypeResolution, ClassifierListsGatherEveryStep)
 {
     const std::set<std::string> names = Names(shape, 1, "");
@@ -187,6 +216,47 @@ TEST_F(TypeResolution, SearchesSeeEveryChangeOfTheRelationships)
         for (const char* kind : {"Shape", "Drawable"})
             EXPECT_EQ(IsKindOfNamed(Guid(late).c_str(), kind), std::string(kind) == step.kindOf)
                 << step.change << " " << kind;
+    }
+}
+
+// The first-match searches keep each scope's answers (owners, namespaces,
+// first children) between searches; every kind of change to the elements
+// must be seen by the next search.
+TEST_F(TypeResolution, FirstMatchesSeeEveryChangeOfTheScopes)
+{
+    theModelDb.Commit();
+    int late = 0;
+    const auto edit = [&](const char* name, int owner, int visibility) {
+        ModelT row = Element(late);
+        row.Name = name;
+        row.FID = owner;
+        row.Visibility = static_cast<int8_t>(visibility);
+        ASSERT_TRUE(MemDbUpdate(&ModelT::TableInfo, &row, ElementOid(late)));
+    };
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+        bool fromShape, fromA;
+    } const steps[] = {
+        {"none", [] {}, false, false},
+        {"class inserted", [&] { late = Add(geo, "Class", "Late"); }, true, false},
+        {"class renamed", [&] { edit("Later", geo, 0); }, false, false},
+        {"renamed back", [&] { edit("Late", geo, 0); }, true, false},
+        {"moved to an imported package", [&] { edit("Late", d, VISIBILITY_PUBLIC); }, false, true},
+        {"made private", [&] { edit("Late", d, VISIBILITY_PRIVATE); }, false, false},
+        {"moved to a library package", [&] { edit("Late", Id("Solids"), 0); }, true, true},
+        {"removed", [&] { MemDbRemove(&ModelT::TableInfo, ElementOid(late)); }, false, false},
+        {"inserted again", [&] { late = Add(Id("Shapes"), "Class", "Late"); }, true, true},
+        {"rolled back", [] { theModelDb.Rollback(); }, false, false},
+    };
+    for (const Step& step : steps) {
+        step.apply();
+        EXPECT_EQ(ResolveTypeName(shape, 1, nullptr, "Late", nullptr), step.fromShape) << step.change;
+        TypeMatch first{};
+        EXPECT_EQ(ResolveFirstTypeName(a, 1, nullptr, "Late", first), step.fromA) << step.change;
+        if (step.fromA) {
+            EXPECT_STREQ(first.name, "Late") << step.change;
+        }
     }
 }
 
