@@ -8,6 +8,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRawFont>
+#include <QTextLayout>
 
 #include <cmath>
 #include <cstring>
@@ -111,6 +112,67 @@ int Advance(const DcRecord& dc, const QFont& font, const QString& text)
     return advance;
 }
 
+// Shaping is the larger part of drawing a text, and a paint draws the same
+// few texts again and again: the font record keeps their glyphs as drawText
+// places them, for plain texts on a raster device without a transform. The
+// texts kept are those whose shaping depends on nothing but the font: only
+// characters before the right-to-left scripts and no controls, in a painter
+// not set right to left, with no line through or under them.
+const int kRunsKept = 4096;
+
+bool KeepsShaping(const QPainter* painter, const QFont& font, const QString& text)
+{
+    if (font.underline() || font.overline() || font.strikeOut() || painter->layoutDirection() == Qt::RightToLeft)
+        return false;
+    const QPaintEngine* engine = painter->paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !painter->deviceTransform().isIdentity())
+        return false;
+    for (QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() >= 0x0590 || (c.unicode() >= 0x7F && c.unicode() < 0xA0))
+            return false;
+    }
+    return true;
+}
+
+QList<QGlyphRun> Shape(const QFont& font, const QPaintDevice* device, const QString& text)
+{
+    QTextLayout layout(text, font, device);
+    QTextOption option = layout.textOption();
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setNumColumns(int(text.size()));
+    layout.endLayout();
+    QList<QGlyphRun> runs = layout.glyphRuns();
+    for (QGlyphRun& run : runs) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF& p : positions)
+            p.ry() -= line.ascent();
+        run.setPositions(positions);
+    }
+    return runs;
+}
+
+// The kept glyphs of the text in the context's cached font, shaped now when
+// new; null where drawText must shape it.
+const QList<QGlyphRun>* KeptShaping(const DcRecord& dc, const QPainter* painter, const QFont& font,
+                                    const QString& text)
+{
+    FontRecord* record = dc.state.font;
+    if (!record || record->cachedScale != std::fabs(DcScaleY(dc)) || !KeepsShaping(painter, font, text))
+        return nullptr;
+    const int dpi = painter->device()->logicalDpiY();
+    if (record->runsDpi != dpi || record->runs.size() >= kRunsKept) {
+        record->runs.clear();
+        record->runsDpi = dpi;
+    }
+    auto known = record->runs.find(text);
+    if (known == record->runs.end())
+        known = record->runs.insert(text, Shape(font, painter->device(), text));
+    return &*known;
+}
+
 int ToLogicalX(const DcRecord& dc, int device) { return int(std::lround(device / std::fabs(DcScaleX(dc)))); }
 int ToLogicalY(const DcRecord& dc, int device) { return int(std::lround(device / std::fabs(DcScaleY(dc)))); }
 
@@ -125,7 +187,13 @@ void DrawRun(DcRecord& dc, QPainter* painter, const QFont& font, const Metrics& 
                           QColor(RgbFromColorRef(dc.state.bkColor)));
     painter->setFont(font);
     painter->setPen(QColor(RgbFromColorRef(dc.state.textColor)));
-    painter->drawText(QPointF(topLeft.x(), topLeft.y() + m.ascent), text);
+    const QPointF baseline(topLeft.x(), topLeft.y() + m.ascent);
+    if (const QList<QGlyphRun>* runs = KeptShaping(dc, painter, font, text)) {
+        for (const QGlyphRun& run : *runs)
+            painter->drawGlyphRun(baseline, run);
+    } else {
+        painter->drawText(baseline, text);
+    }
     if (underlineAt >= 0 && underlineAt < text.size()) {
         const QFontMetricsF fm(font);
         const double x0 = topLeft.x() + fm.horizontalAdvance(text.left(underlineAt));
@@ -269,6 +337,7 @@ QFont DcFont(const DcRecord& dc)
     if (record) {
         const Metrics m = MetricsOf(font);
         record->advances.clear();
+        record->runs.clear();
         record->cached = font;
         record->cachedScale = scale;
         record->ascent = m.ascent;

@@ -7,6 +7,7 @@
 #include "Platform/Dc.h"
 
 #include <QFont>
+#include <QGlyphRun>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
@@ -54,6 +55,10 @@ struct FontRecord : GdiRecord {
     int averageWidth = 0, maxWidth = 0;
     // Advances (device pixels) of texts measured in the cached font.
     QHash<QString, int> advances;
+    // Glyphs of texts shaped in the cached font on devices of runsDpi dots
+    // per inch, placed from the start of the baseline.
+    QHash<QString, QList<QGlyphRun>> runs;
+    int runsDpi = 0;
 };
 
 struct DcRecord;

@@ -295,6 +295,60 @@ TEST(DcText, TextOutAtTheEdgesLeavesWhatALargerBitmapShows)
     }
 }
 
+// Texts drawn from the glyphs the font record keeps, or shaped afresh, leave
+// the pixels drawText leaves with the same font and pen, for sizes, styles
+// and anchors taken from pages at several zooms.
+TEST(DcText, KeptShapingLeavesWhatDrawTextLeaves)
+{
+    const char* const texts[] = {
+        "Class0",      "a1:Integer",       "+ op3(x,y):String", "r12[0..*]", "Wavy AVA ffi fl",
+        "Größe déjà",  "e\xCC\x81 n\xCC\x83", "  two  spaces ", "\xCE\xA9\xD0\x96", "\xD7\xA9\xD7\x9C",
+        "tab\there",  "a\xF0\x9D\x84\x9E" "b",  "\xE2\x9C\x95 cross",
+    };
+    struct Style {
+        int height;
+        bool bold, italic, underline;
+    } const styles[] = {{-13, false, false, false}, {-9, true, false, false}, {-17, false, true, false},
+                        {-13, false, false, true},  {-31, true, true, false}};
+    const int width = 240, height = 40;
+    for (const Style& style : styles) {
+        CFont font;
+        LOGFONT lf = Font(style.height);
+        lf.lfWeight = style.bold ? FW_BOLD : FW_NORMAL;
+        lf.lfItalic = style.italic;
+        lf.lfUnderline = style.underline;
+        font.CreateFontIndirect(&lf);
+        for (const char* text : texts) {
+            for (const int x : {3, -4}) {
+                SCOPED_TRACE(testing::Message() << text << " height " << style.height << " at " << x);
+                DcCanvas canvas(width, height);
+                canvas.dc.SelectObject(&font);
+                canvas.dc.SetBkMode(TRANSPARENT);
+                canvas.dc.SetTextColor(RGB(0, 0, 200));
+                // The first draw shapes and keeps, the second draws what was kept.
+                for (int round = 0; round < 2; ++round) {
+                    canvas.dc.FillSolidRect(0, 0, width, height, RGB(255, 255, 255));
+                    canvas.dc.TextOut(x, 5, text);
+                    QImage reference(width, height, QImage::Format_RGB32);
+                    reference.fill(Qt::white);
+                    {
+                        QPainter painter(&reference);
+                        const QFont qfont = DcFont(*DcOf(&canvas.dc));
+                        painter.setFont(qfont);
+                        painter.setPen(QColor(0, 0, 200));
+                        painter.drawText(QPointF(x, 5 + QFontMetrics(qfont).ascent()), QString::fromUtf8(text));
+                    }
+                    int differing = 0;
+                    for (int py = 0; py < height; ++py)
+                        for (int px = 0; px < width; ++px)
+                            differing += canvas.Pixel(px, py) != ColorRefFromRgb(reference.pixel(px, py));
+                    EXPECT_EQ(differing, 0) << "round " << round;
+                }
+            }
+        }
+    }
+}
+
 // The measures a font record keeps belong to the scale they were taken at.
 TEST(DcText, ExtentsFollowTheMappingOfTheSameFont)
 {
