@@ -84,10 +84,16 @@ HDC GetDCEx(HWND window, HRGN, DWORD flags)
 
 int ReleaseDC(HWND window, HDC dc)
 {
+    // Only what the context could touch is shown again: the frame widget's
+    // children over the rest (scroll bars beside a client context) would be
+    // painted anew for nothing.
+    const DcRecord* record = DcFromHandle(dc);
+    const std::optional<QRegion> touched = record ? record->surfaceClip : std::nullopt;
     if (!DeleteDC(dc))
         return 0;
     if (WndData* d = WndData::From(window)) {
-        Wnd::Present(d, QRect(0, 0, d->window.Width(), d->window.Height()));
+        const QRect whole(0, 0, d->window.Width(), d->window.Height());
+        Wnd::Present(d, touched ? touched->boundingRect() & whole : whole);
         if (d->overlayWidget)
             d->overlayWidget->update();
     }

@@ -453,6 +453,49 @@ TEST(ScrollBars, RangeShowsAndHidesTheBarAndResizesTheClient)
     EXPECT_FALSE(bar->isEnabled());
 }
 
+// Releasing a context shows again what it could touch: a client context
+// leaves the scroll bars beside the client area unpainted, a window context
+// covers them.
+TEST(ScrollBars, ReleasingAClientContextLeavesTheBarsAlone)
+{
+    CWnd top;
+    CreateTop(top, 0, 0, 300, 300);
+    ScrollingWnd w;
+    ASSERT_TRUE(w.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 80), &top, 1));
+    SCROLLINFO si = { sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 199, 80, 0, 0 };
+    w.SetScrollInfo(SB_VERT, &si);
+    auto* bar = WndFrameWidget(w.GetSafeHwnd())->findChild<QScrollBar*>();
+    ASSERT_NE(nullptr, bar);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    bar->installEventFilter(&counter);
+    struct Case {
+        HDC (*get)(HWND);
+        bool barPainted;
+    } const cases[] = {{GetDC, false}, {GetWindowDC, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.barPainted ? "window context" : "client context");
+        counter.paints = 0;
+        HDC hdc = c.get(w.GetSafeHwnd());
+        ASSERT_NE(nullptr, hdc);
+        CDC::FromHandle(hdc)->FillSolidRect(10, 10, 20, 20, RGB(255, 0, 0));
+        ReleaseDC(w.GetSafeHwnd(), hdc);
+        QApplication::processEvents();
+        EXPECT_EQ(counter.paints > 0, c.barPainted);
+        EXPECT_EQ(QColor(Qt::red).rgb(), WndFrameWidget(w.GetSafeHwnd())->grab().toImage().pixel(15, 15));
+    }
+    bar->removeEventFilter(&counter);
+}
+
 class TimerWnd : public CWnd {
 public:
     int fired[3] = {};
