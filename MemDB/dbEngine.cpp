@@ -512,19 +512,24 @@ void dbEngine::GrowImage(size_t requiredSize)
         newSize = dbMaxImageSize;
 
     // A fresh section under the next free version; a leftover one is skipped.
+    // In one process the grown section holds the mapped one's pages, so that
+    // growing costs only the new pages; between processes, where a name
+    // cannot take over another's pages, it is a copy.
+    const bool local = kernelScope == dbProcessLocal;
     dbSharedMemory grown;
     int version = monitor->sectionVersion;
     char objectName[256];
     for (int attempt = 0; attempt < 16; attempt++) {
         snprintf(objectName, sizeof objectName, "%s.%d", databaseName, ++version);
-        if (grown.Open(objectName, newSize, kernelScope, false) == 0 && grown.WasCreated())
+        if (local ? grown.OpenExtension(file.Section(), objectName, newSize) == 0
+                  : grown.Open(objectName, newSize, kernelScope, false) == 0 && grown.WasCreated())
             break;
         grown.Close();
     }
     if (!grown.IsOpen())
         Fail(dbFileLimitExceeded);
-    memcpy(grown.Base(), baseAddr, oldSize);
-    reinterpret_cast<dbImageHeader*>(grown.Base())->size = static_cast<offs_t>(newSize);
+    if (!local)
+        memcpy(grown.Base(), baseAddr, oldSize);
 
     int workRoot = static_cast<int>(currIndex == index[1]);
     {
@@ -532,6 +537,9 @@ void dbEngine::GrowImage(size_t requiredSize)
         if (MapImage(version, newSize, dbOpenExisting) != 0)
             Fail(dbFileLimitExceeded);
     }
+    // Written once mapped: a failed remap leaves the image as it was, and a
+    // local section shares its header with the one mapped before.
+    header->size = static_cast<offs_t>(newSize);
     EnterMonitor();
     monitor->sectionVersion = version;
     monitor->size = static_cast<uint32_t>(newSize);

@@ -169,6 +169,42 @@ int dbSharedMemory::Open(const char* sectionName, size_t sectionSize, dbKernelSc
     return 0;
 }
 
+int dbSharedMemory::OpenExtension(const dbSharedMemory& from, const char* sectionName, size_t sectionSize)
+{
+    Close();
+    if (from.scope != dbProcessLocal || from.name[0] == '\0' || sectionName == nullptr
+        || !validName(sectionName) || sectionSize < from.size)
+        return EINVAL;
+    std::lock_guard<std::mutex> guard(registryLock());
+    auto& sections = registry();
+    auto source = sections.find(from.name);
+    if (source == sections.end())
+        return EINVAL;
+    if (sections.count(sectionName) != 0)
+        return EEXIST;
+    // Growing the file leaves from's pages in place: the new section needs
+    // no copy, and both names read the same memory.
+    int memfd = fcntl(source->second.fd, F_DUPFD_CLOEXEC, 0);
+    if (memfd < 0)
+        return errno;
+    void* p = MAP_FAILED;
+    if (ftruncate(memfd, static_cast<off_t>(sectionSize)) == 0)
+        p = mmap(nullptr, sectionSize, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_NORESERVE, memfd, 0);
+    if (p == MAP_FAILED) {
+        int error = errno;
+        close(memfd);
+        return error;
+    }
+    snprintf(name, sizeof name, "%s", sectionName);
+    sections.emplace(name, LocalSection{memfd, sectionSize, 1});
+    scope = dbProcessLocal;
+    created = true;
+    lent = false;
+    base = static_cast<char*>(p);
+    size = sectionSize;
+    return 0;
+}
+
 void dbSharedMemory::Close()
 {
     if (base != nullptr && !lent)

@@ -38,6 +38,13 @@ public:
     int Open(const char* name, size_t size, dbKernelScope scope, bool readOnly,
              dbOpenDisposition disposition = dbCreateOrOpen, char* at = nullptr);
     void Close();
+    // Creates the named section as the continuation of `from`, an open
+    // process-local section: it holds the same pages, grown to size (not
+    // below from's) with zeros after them, and is mapped like Open's. `from`
+    // keeps its name and size, and a holder of it reads what a holder of
+    // this one writes in the pages they share. EEXIST when the name is
+    // taken; EINVAL for a section of the other scope.
+    int OpenExtension(const dbSharedMemory& from, const char* name, size_t size);
 
     bool IsOpen() const { return base != nullptr; }
     bool WasCreated() const { return created; }

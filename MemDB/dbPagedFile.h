@@ -42,6 +42,8 @@ public:
     int Read(void* data, size_t length, size_t* read);
 
     char* Base() const { return base; }
+    // The mapped section; closed when none is.
+    const dbSharedMemory& Section() const { return sections[current]; }
     size_t Size() const { return size; }
     bool IsReadOnly() const { return readOnly; }
     bool IsOpen() const { return base != nullptr; }

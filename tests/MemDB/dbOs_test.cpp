@@ -99,6 +99,41 @@ TEST(dbKernel, NamedSectionIsSharedAndZeroFilled)
     EXPECT_EQ(bad.Open("", 4096, dbSystemWide, false), EINVAL);
 }
 
+// A grown section continues the pages of the one it grows: a write through
+// either reads through the other, each name keeps its own size, and the
+// pages outlive the first name while the second is held.
+TEST(dbKernel, AnExtendedSectionSharesThePagesItGrows)
+{
+    const std::string name = dbtest::UniqueName("grow"), grownName = name + "+";
+    dbSharedMemory small, grown, reopened, taken, wide;
+    ASSERT_EQ(small.Open(name.c_str(), 8192, dbProcessLocal, false), 0);
+    small.Base()[100] = 42;
+    ASSERT_EQ(grown.OpenExtension(small, grownName.c_str(), 65536), 0);
+    EXPECT_TRUE(grown.WasCreated());
+    EXPECT_EQ(grown.Size(), 65536u);
+    EXPECT_EQ(grown.Base()[100], 42);
+    EXPECT_EQ(grown.Base()[65535], 0);
+    grown.Base()[200] = 7;
+    EXPECT_EQ(small.Base()[200], 7);
+    EXPECT_EQ(dbSharedMemory::ExistingSize(name.c_str(), dbProcessLocal), 8192u);
+    EXPECT_EQ(dbSharedMemory::ExistingSize(grownName.c_str(), dbProcessLocal), 65536u);
+    EXPECT_EQ(taken.OpenExtension(small, grownName.c_str(), 65536), EEXIST);
+    EXPECT_EQ(taken.OpenExtension(grown, (name + "-").c_str(), 4096), EINVAL);
+
+    small.Close();
+    grown.Base()[65535] = 9;
+    ASSERT_EQ(reopened.Open(grownName.c_str(), 65536, dbProcessLocal, false, dbOpenExisting), 0);
+    grown.Close();
+    EXPECT_EQ(reopened.Base()[100], 42);
+    EXPECT_EQ(reopened.Base()[65535], 9);
+    reopened.Close();
+    EXPECT_EQ(dbSharedMemory::ExistingSize(grownName.c_str(), dbProcessLocal), 0u);
+
+    ASSERT_EQ(wide.Open(name.c_str(), 8192, dbSystemWide, false), 0);
+    EXPECT_EQ(taken.OpenExtension(wide, grownName.c_str(), 65536), EINVAL);
+    EXPECT_FALSE(taken.IsOpen());
+}
+
 TEST(dbKernel, SemaphoreAndEvents)
 {
     std::string name = dbtest::UniqueName("sem");
