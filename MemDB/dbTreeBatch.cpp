@@ -80,6 +80,36 @@ SortKey SortKeyOf(const uint8_t* rec, int type, size_t offs, uint32_t id)
 
 } // namespace
 
+size_t dbTreeBatches::Room(const Batch& b, size_t queued)
+{
+    if (queued > 1 && b.heldLimit != 0 && b.held <= b.heldLimit && dbTreeIndex::Rebuilds(b.held, queued))
+        return (dbTreeIndex::BuiltNodes(b.held + queued) + 1) * sizeof(dbTtreeNode);
+    return 2 * queued * sizeof(dbTtreeNode);
+}
+
+bool dbTreeBatches::Fits(const dbEngine* db, const Batch* b) const
+{
+    const size_t queued = b != nullptr ? b->items.size() : 0;
+    const size_t grown = b != nullptr ? reserved - Room(*b, queued) + Room(*b, queued + 1)
+                                      : reserved + 2 * sizeof(dbTtreeNode);
+    return db->header->size + 2 * grown <= db->sizeLimit;
+}
+
+void dbTreeBatches::CountHeld(dbEngine* db)
+{
+    for (Batch& b : batches) {
+        const size_t queued = b.items.size();
+        // A count that is exact, or already too large for a rebuild of this
+        // queue, stands.
+        if (queued < 2 || (b.heldLimit != 0 && (b.held <= b.heldLimit || b.heldLimit >= 8 * queued)))
+            continue;
+        reserved -= Room(b, queued);
+        b.heldLimit = 16 * queued;
+        b.held = dbTreeIndex::Count(db, b.treeId, b.heldLimit);
+        reserved += Room(b, queued);
+    }
+}
+
 dbTreeBatches::Batch* dbTreeBatches::Find(uint32_t treeId)
 {
     for (Batch& b : batches)
@@ -88,9 +118,12 @@ dbTreeBatches::Batch* dbTreeBatches::Find(uint32_t treeId)
     return nullptr;
 }
 
-void dbTreeBatches::Uncount(size_t n)
+void dbTreeBatches::Empty(Batch& b)
 {
-    count.store(count.load(std::memory_order_relaxed) - n, std::memory_order_relaxed);
+    reserved -= Room(b, b.items.size());
+    count.store(count.load(std::memory_order_relaxed) - b.items.size(), std::memory_order_relaxed);
+    b.items.clear();
+    b.held = b.heldLimit = 0;
 }
 
 bool dbTreeBatches::Add(dbEngine* db, const dbFieldInfo* fd, uint32_t recordId)
@@ -102,19 +135,22 @@ bool dbTreeBatches::Add(dbEngine* db, const dbFieldInfo* fd, uint32_t recordId)
         DiscardAll();
         owner.store(writer, std::memory_order_relaxed);
     }
-    // An insertion may need a new node and a private copy of one more; the
-    // queue stays within what the image can still grow by twice over. A full
-    // queue goes into its trees first, so that a long run of insertions (a
-    // project's load) still reaches them in large sorted batches.
-    auto room = [&] { return 2 * 2 * sizeof(dbTtreeNode) * (count.load(std::memory_order_relaxed) + 1); };
-    if (db->header->size + room() > db->sizeLimit) {
-        SettleAll(db);
-        if (count.load(std::memory_order_relaxed) != 0 || db->header->size + room() > db->sizeLimit)
-            return false;
-    }
+    // Counting the trees shows which queues a rebuild takes, with far less
+    // room; a queue still too large goes into its trees first, so that a
+    // long run of insertions (a project's load) still reaches them in large
+    // sorted batches.
     Batch* b = Find(fd->tTree);
+    if (!Fits(db, b)) {
+        CountHeld(db);
+        if (!Fits(db, b)) {
+            SettleAll(db);
+            b = Find(fd->tTree);
+            if (count.load(std::memory_order_relaxed) != 0 || !Fits(db, b))
+                return false;
+        }
+    }
     if (b == nullptr) {
-        batches.push_back(Batch{fd->tTree, 0, 0, nullptr, 0, {}});
+        batches.push_back(Batch{fd->tTree, 0, 0, nullptr, 0, {}, 0, 0});
         b = &batches.back();
     }
     if (b->items.empty()) {
@@ -123,6 +159,8 @@ bool dbTreeBatches::Add(dbEngine* db, const dbFieldInfo* fd, uint32_t recordId)
         b->cmp = fd->comparator;
         b->offs = fd->dbsOffs;
     }
+    const size_t queued = b->items.size();
+    reserved = reserved - Room(*b, queued) + Room(*b, queued + 1);
     b->items.push_back(recordId);
     count.store(count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     return true;
@@ -147,17 +185,15 @@ void dbTreeBatches::SettleTree(dbEngine* db, uint32_t treeId)
     const size_t size = b->size, offs = b->offs;
     const dbComparator cmp = b->cmp;
     dbEngine::LimitWaiver waiver(*db);
-    // The queue empties, keeping its room, before the first insertion.
+    // The queue empties, keeping its capacity, before the first insertion.
     if (b->items.size() == 1) {
         const uint32_t id = b->items[0];
-        b->items.clear();
-        Uncount(1);
+        Empty(*b);
         dbTreeIndex::Insert(db, treeId, id, type, size, cmp, offs);
         return;
     }
     const std::vector<uint32_t> items(b->items);
-    b->items.clear();
-    Uncount(items.size());
+    Empty(*b);
     // A queue large beside its tree (a unit being loaded) builds the tree
     // anew; a small one goes in record by record, in key order.
     if (dbTreeIndex::InsertMany(db, treeId, items, type, size, cmp, offs))
@@ -181,7 +217,7 @@ void dbTreeBatches::Discard(uint32_t treeId)
 {
     for (size_t i = 0; i < batches.size(); i++) {
         if (batches[i].treeId == treeId) {
-            Uncount(batches[i].items.size());
+            Empty(batches[i]);
             batches.erase(batches.begin() + static_cast<long>(i));
             return;
         }
@@ -191,6 +227,7 @@ void dbTreeBatches::Discard(uint32_t treeId)
 void dbTreeBatches::DiscardAll()
 {
     batches.clear();
+    reserved = 0;
     count.store(0, std::memory_order_relaxed);
     owner.store(nullptr, std::memory_order_relaxed);
 }

@@ -6,8 +6,20 @@
 //
 // Invariants: only the thread that queued (the writer) takes or reads the
 // queues; a queued record is a live row that its tree does not hold yet;
-// `count` is the sum of the queues' lengths. Like the record operation it
-// finishes, a queued insertion may take the image past its size limit.
+// `count` is the sum of the queues' lengths and `reserved` the sum of their
+// rooms; the image's size plus twice `reserved` stays within its size limit
+// (a queue that would pass it is taken first). Like the record operation it
+// finishes, a queued insertion may take the image past that limit.
+//
+// A queue's room is what taking it may add to the image. Taken whole (two or
+// more items, and its tree held at most eight times as many when counted)
+// the tree is built anew: BuiltNodes(held + queued) nodes, the old ones
+// freed, and a private copy of the tree's header. Taken one by one, an
+// insertion makes at most one node: it ends either in a node with room or
+// in a new leaf, and a full node it passes through pushes out one item,
+// which ends the same way. Beside that node it makes private copies of the
+// shared nodes on its way, each at most once per transaction; the room
+// allows one such copy per insertion.
 #pragma once
 
 #include <atomic>
@@ -45,14 +57,27 @@ private:
         dbComparator cmp;
         size_t offs;
         std::vector<uint32_t> items;
+        // The tree's items as last counted, exact up to heldLimit (0: not
+        // counted). A tree only loses items while its queue waits, so the
+        // count stays an upper bound until the queue is taken.
+        size_t held;
+        size_t heldLimit;
     };
+    // The room of the batch's queue at `queued` items.
+    static size_t Room(const Batch& b, size_t queued);
+    // Whether one more item for b (null: a new queue) fits the size limit.
+    bool Fits(const dbEngine* db, const Batch* b) const;
+    // Counts the trees whose count would shrink their queue's room.
+    void CountHeld(dbEngine* db);
     Batch* Find(uint32_t treeId);
-    void Uncount(size_t n);
+    // Forgets b's items, which its tree has taken or lost.
+    void Empty(Batch& b);
     void SettleTree(dbEngine* db, uint32_t treeId);
 
     // Other threads read count and owner only, to learn that the queues are
     // not theirs.
     std::vector<Batch> batches;
+    size_t reserved = 0;
     std::atomic<size_t> count{0};
     std::atomic<const dbThreadState*> owner{nullptr};
 };

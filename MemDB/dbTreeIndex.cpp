@@ -832,7 +832,7 @@ bool dbTreeIndex::InsertMany(dbEngine* db, uint32_t treeId, std::vector<uint32_t
     const Tree t = MakeTree(db, type, size, cmp, offs);
     const uint32_t root = Root(db, treeId);
     const size_t held = t.Count(root, recordIds.size() * 8);
-    if (recordIds.empty() || recordIds.size() * 8 < held)
+    if (!Rebuilds(held, recordIds.size()))
         return false;
     auto before = [&t](uint32_t a, uint32_t b) { return t.CompareItem(t.KeyOf(a), a, b) < 0; };
     std::sort(recordIds.begin(), recordIds.end(), before);
@@ -846,10 +846,15 @@ bool dbTreeIndex::InsertMany(dbEngine* db, uint32_t treeId, std::vector<uint32_t
     }
     if (root != 0)
         t.Free(root);
-    const size_t nodes = (items.size() + dbTtreeNode::MaxItems - 1) / dbTtreeNode::MaxItems;
+    const size_t nodes = BuiltNodes(items.size());
     int height;
     SetRoot(db, treeId, t.Build(items, nodes, 0, nodes, height));
     return true;
+}
+
+size_t dbTreeIndex::Count(dbEngine* db, uint32_t treeId, size_t limit)
+{
+    return MakeTree(db, 0, 0, nullptr, 0).Count(Root(db, treeId), limit);
 }
 
 void dbTreeIndex::Remove(dbEngine* db, uint32_t treeId, uint32_t recordId, int type,

@@ -41,6 +41,12 @@ public:
     // one pass and with full nodes; false, changing nothing, for a few.
     static bool InsertMany(dbEngine* db, uint32_t treeId, std::vector<uint32_t> recordIds, int type, size_t size,
                            dbComparator cmp, size_t offs);
+    // Whether InsertMany builds anew a tree of `held` items for `queued` more.
+    static bool Rebuilds(size_t held, size_t queued) { return queued != 0 && queued * 8 >= held; }
+    // Nodes of a tree built anew from n items: all full but the last few.
+    static size_t BuiltNodes(size_t n) { return (n + dbTtreeNode::MaxItems - 1) / dbTtreeNode::MaxItems; }
+    // The items the tree holds, counted until they pass limit.
+    static size_t Count(dbEngine* db, uint32_t treeId, size_t limit);
     // The record must still hold the key it was inserted with; a record the
     // tree does not hold leaves it unchanged.
     static void Remove(dbEngine* db, uint32_t treeId, uint32_t recordId, int type, size_t size,

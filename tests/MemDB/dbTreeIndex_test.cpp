@@ -100,6 +100,14 @@ protected:
         CheckNode(root, fd, nullptr, nullptr, inOrder);
         return inOrder;
     }
+    size_t CountNodes(oid_t node)
+    {
+        if (node == 0)
+            return 0;
+        const auto* n = reinterpret_cast<const dbTtreeNode*>(db().GetObject(node));
+        const oid_t left = n->left, right = n->right;
+        return 1 + CountNodes(left) + CountNodes(right);
+    }
     // Runs a range search into a scratch cursor and returns what it found.
     std::vector<oid_t> Search(dbFieldInfo* fd, const void* low, bool lowIn, const void* high,
                               bool highIn, size_t prefix = 0)
@@ -534,6 +542,27 @@ TEST_F(TreeIndexTest, AFullQueueGoesIntoItsTreesAndQueuingGoesOn)
     const std::vector<std::string> names = Names(CheckTree(nameField));
     EXPECT_EQ(names.size(), rows.size());
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    EXPECT_TRUE(base.Consistent());
+}
+
+// Near the size limit a load into fresh trees keeps its whole queue, which
+// needs a node for each hundred or so records rather than two for each: the
+// commit builds each tree in one pass, every node full but the last.
+TEST_F(TreeIndexTest, ALoadNearTheSizeLimitBuildsFreshTreesInOnePass)
+{
+    db().SetSizeLimit(size_t(24) << 20);
+    const int rows = 60000;
+    for (int i = 0; i < rows; ++i) {
+        const std::string text = "name " + std::to_string(i * 7919 % rows);
+        Keyed rec{static_cast<int32_t>(int64_t(i) * 104729 % rows), text.c_str()};
+        ASSERT_NE(db().InsertRecord(table, &rec), 0u);
+    }
+    db().Commit();
+    for (dbFieldInfo* fd : {keyField, nameField}) {
+        EXPECT_EQ(CheckTree(fd).size(), size_t(rows));
+        EXPECT_EQ(CountNodes(dbGet32(db().GetObject(fd->tTree), 0)),
+                  size_t(rows + dbTtreeNode::MaxItems - 1) / dbTtreeNode::MaxItems);
+    }
     EXPECT_TRUE(base.Consistent());
 }
 
