@@ -1,84 +1,8 @@
 #include "MemDB/dbTreeBatch.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "MemDB/dbEngine.h"
 #include "MemDB/dbThreadState.h"
 #include "MemDB/dbTreeIndex.h"
-
-namespace {
-
-// Where a record sorts by its first 16 key bytes, then its identifier. It
-// only orders the insertions: each still finds its own place in the tree.
-struct SortKey {
-    uint64_t hi, lo;
-    uint32_t id;
-    bool operator<(const SortKey& o) const
-    {
-        return hi != o.hi ? hi < o.hi : lo != o.lo ? lo < o.lo : id < o.id;
-    }
-};
-
-uint64_t BigEndian(const unsigned char* p)
-{
-    uint64_t v = 0;
-    for (int i = 0; i < 8; i++)
-        v = v << 8 | p[i];
-    return v;
-}
-
-// Signed values biased so that unsigned order is their order.
-SortKey SortKeyOf(const uint8_t* rec, int type, size_t offs, uint32_t id)
-{
-    SortKey k{0, 0, id};
-    const uint8_t* key = rec + offs;
-    switch (type) {
-    case dbFieldInfo::tpBool:
-        k.hi = key[0];
-        break;
-    case dbFieldInfo::tpInt1:
-        k.hi = uint8_t(key[0] ^ 0x80);
-        break;
-    case dbFieldInfo::tpInt2: {
-        uint16_t x;
-        memcpy(&x, key, 2);
-        k.hi = uint16_t(x ^ 0x8000);
-        break;
-    }
-    case dbFieldInfo::tpInt4: {
-        uint32_t x;
-        memcpy(&x, key, 4);
-        k.hi = x ^ 0x80000000u;
-        break;
-    }
-    case dbFieldInfo::tpReference: {
-        uint32_t x;
-        memcpy(&x, key, 4);
-        k.hi = x;
-        break;
-    }
-    case dbFieldInfo::tpInt8:
-        memcpy(&k.hi, key, 8);
-        k.hi ^= uint64_t(1) << 63;
-        break;
-    case dbFieldInfo::tpString: {
-        uint32_t at;
-        memcpy(&at, key + 4, 4);
-        unsigned char b[16] = {};
-        const char* text = reinterpret_cast<const char*>(rec + at);
-        memcpy(b, text, strnlen(text, sizeof b));
-        k.hi = BigEndian(b);
-        k.lo = BigEndian(b + 8);
-        break;
-    }
-    default:
-        break;
-    }
-    return k;
-}
-
-} // namespace
 
 size_t dbTreeBatches::Room(const Batch& b, size_t queued)
 {
@@ -192,19 +116,15 @@ void dbTreeBatches::SettleTree(dbEngine* db, uint32_t treeId)
         dbTreeIndex::Insert(db, treeId, id, type, size, cmp, offs);
         return;
     }
-    const std::vector<uint32_t> items(b->items);
+    std::vector<uint32_t> items(b->items);
     Empty(*b);
     // A queue large beside its tree (a unit being loaded) builds the tree
     // anew; a small one goes in record by record, in key order.
+    dbTreeIndex::Sort(db, items, type, size, cmp, offs);
     if (dbTreeIndex::InsertMany(db, treeId, items, type, size, cmp, offs))
         return;
-    std::vector<SortKey> keys;
-    keys.reserve(items.size());
     for (uint32_t id : items)
-        keys.push_back(SortKeyOf(reinterpret_cast<const uint8_t*>(db->GetRow(id)), type, offs, id));
-    std::sort(keys.begin(), keys.end());
-    for (const SortKey& k : keys)
-        dbTreeIndex::Insert(db, treeId, k.id, type, size, cmp, offs);
+        dbTreeIndex::Insert(db, treeId, id, type, size, cmp, offs);
 }
 
 void dbTreeBatches::SettleAll(dbEngine* db)

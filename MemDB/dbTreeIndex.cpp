@@ -790,6 +790,92 @@ bool WalkNodes(const Tree& t, uint32_t nodeId, dbIndexSearch& s, bool forward)
     return true;
 }
 
+// Where a record sorts by its first 16 key bytes, then its identifier: the
+// tree's order for the integer kinds, which those bytes hold whole, and for
+// texts that differ within them.
+struct SortKey {
+    uint64_t hi, lo;
+    uint32_t id;
+    bool operator<(const SortKey& o) const
+    {
+        return hi != o.hi ? hi < o.hi : lo != o.lo ? lo < o.lo : id < o.id;
+    }
+};
+
+uint64_t BigEndian(const unsigned char* p)
+{
+    uint64_t v = 0;
+    for (int i = 0; i < 8; i++)
+        v = v << 8 | p[i];
+    return v;
+}
+
+// Signed values biased so that unsigned order is their order.
+SortKey SortKeyOf(const uint8_t* rec, int type, size_t offs, uint32_t id)
+{
+    SortKey k{0, 0, id};
+    const uint8_t* key = rec + offs;
+    switch (type) {
+    case dbFieldInfo::tpBool:
+        k.hi = key[0];
+        break;
+    case dbFieldInfo::tpInt1:
+        k.hi = uint8_t(key[0] ^ 0x80);
+        break;
+    case dbFieldInfo::tpInt2: {
+        uint16_t x;
+        memcpy(&x, key, 2);
+        k.hi = uint16_t(x ^ 0x8000);
+        break;
+    }
+    case dbFieldInfo::tpInt4: {
+        uint32_t x;
+        memcpy(&x, key, 4);
+        k.hi = x ^ 0x80000000u;
+        break;
+    }
+    case dbFieldInfo::tpReference: {
+        uint32_t x;
+        memcpy(&x, key, 4);
+        k.hi = x;
+        break;
+    }
+    case dbFieldInfo::tpInt8:
+        memcpy(&k.hi, key, 8);
+        k.hi ^= uint64_t(1) << 63;
+        break;
+    case dbFieldInfo::tpString: {
+        uint32_t at;
+        memcpy(&at, key + 4, 4);
+        unsigned char b[16] = {};
+        const char* text = reinterpret_cast<const char*>(rec + at);
+        memcpy(b, text, strnlen(text, sizeof b));
+        k.hi = BigEndian(b);
+        k.lo = BigEndian(b + 8);
+        break;
+    }
+    default:
+        break;
+    }
+    return k;
+}
+
+// Whether equal sort keys hold equal keys.
+bool SortsExactly(int type)
+{
+    switch (type) {
+    case dbFieldInfo::tpBool:
+    case dbFieldInfo::tpInt1:
+    case dbFieldInfo::tpInt2:
+    case dbFieldInfo::tpInt4:
+    case dbFieldInfo::tpReference:
+    case dbFieldInfo::tpInt8:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Queued insertions that a step about one record must see first. Only a
 // record inserted or re-keyed since the last commit, and so no longer shared
 // with it, can be queued; the rest of the queue does not bear on the record.
@@ -824,7 +910,37 @@ void dbTreeIndex::Insert(dbEngine* db, uint32_t treeId, uint32_t recordId, int t
         SetRoot(db, treeId, newRoot);
 }
 
-bool dbTreeIndex::InsertMany(dbEngine* db, uint32_t treeId, std::vector<uint32_t> recordIds, int type,
+void dbTreeIndex::Sort(dbEngine* db, std::vector<uint32_t>& recordIds, int type, size_t size, dbComparator cmp,
+                       size_t offs)
+{
+    // Each record is read once for its sort key; only records whose sort
+    // keys tie are compared whole.
+    std::vector<SortKey> keys;
+    keys.reserve(recordIds.size());
+    for (uint32_t id : recordIds)
+        keys.push_back(SortKeyOf(reinterpret_cast<const uint8_t*>(db->GetRow(id)), type, offs, id));
+    std::sort(keys.begin(), keys.end());
+    for (size_t i = 0; i < keys.size(); ++i)
+        recordIds[i] = keys[i].id;
+    if (SortsExactly(type))
+        return;
+    const Tree t = MakeTree(db, type, size, cmp, offs);
+    auto before = [&t](uint32_t a, uint32_t b) { return t.CompareItem(t.KeyOf(a), a, b) < 0; };
+    size_t i = 0;
+    while (i < keys.size()) {
+        size_t j = i + 1;
+        while (j < keys.size() && keys[j].hi == keys[i].hi && keys[j].lo == keys[i].lo)
+            ++j;
+        // Texts that end within the bytes they sort by tie only when equal:
+        // the identifiers already order their run.
+        const bool shortText = type == dbFieldInfo::tpString && (keys[i].lo & 0xff) == 0;
+        if (j - i > 1 && !shortText)
+            std::sort(recordIds.begin() + static_cast<long>(i), recordIds.begin() + static_cast<long>(j), before);
+        i = j;
+    }
+}
+
+bool dbTreeIndex::InsertMany(dbEngine* db, uint32_t treeId, const std::vector<uint32_t>& recordIds, int type,
                              size_t size, dbComparator cmp, size_t offs)
 {
     // An insertion compares with a record on each of some twenty levels; a
@@ -835,7 +951,6 @@ bool dbTreeIndex::InsertMany(dbEngine* db, uint32_t treeId, std::vector<uint32_t
     if (!Rebuilds(held, recordIds.size()))
         return false;
     auto before = [&t](uint32_t a, uint32_t b) { return t.CompareItem(t.KeyOf(a), a, b) < 0; };
-    std::sort(recordIds.begin(), recordIds.end(), before);
     std::vector<uint32_t> items;
     items.reserve(held + recordIds.size());
     {

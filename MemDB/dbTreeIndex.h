@@ -36,11 +36,14 @@ public:
     static uint32_t Create(dbEngine* db);
     static void Insert(dbEngine* db, uint32_t treeId, uint32_t recordId, int type, size_t size,
                        dbComparator cmp, size_t offs);
-    // Inserts records the tree does not hold, when they are many beside
-    // what it holds, by building it anew from all items in key order, in
+    // Puts records in the tree's order: by key, then identifier.
+    static void Sort(dbEngine* db, std::vector<uint32_t>& recordIds, int type, size_t size, dbComparator cmp,
+                     size_t offs);
+    // Inserts records the tree does not hold, given in its order, when they
+    // are many beside what it holds, by building it anew from all items in
     // one pass and with full nodes; false, changing nothing, for a few.
-    static bool InsertMany(dbEngine* db, uint32_t treeId, std::vector<uint32_t> recordIds, int type, size_t size,
-                           dbComparator cmp, size_t offs);
+    static bool InsertMany(dbEngine* db, uint32_t treeId, const std::vector<uint32_t>& recordIds, int type,
+                           size_t size, dbComparator cmp, size_t offs);
     // Whether InsertMany builds anew a tree of `held` items for `queued` more.
     static bool Rebuilds(size_t held, size_t queued) { return queued != 0 && queued * 8 >= held; }
     // Nodes of a tree built anew from n items: all full but the last few.

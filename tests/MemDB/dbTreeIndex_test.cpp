@@ -552,17 +552,25 @@ TEST_F(TreeIndexTest, ALoadNearTheSizeLimitBuildsFreshTreesInOnePass)
 {
     db().SetSizeLimit(size_t(24) << 20);
     const int rows = 60000;
+    // Names repeat, so that equal texts are ordered by identifier.
+    std::vector<std::pair<std::string, oid_t>> byName;
     for (int i = 0; i < rows; ++i) {
-        const std::string text = "name " + std::to_string(i * 7919 % rows);
+        const std::string text = "name " + std::to_string(i * 7919 % 5000);
         Keyed rec{static_cast<int32_t>(int64_t(i) * 104729 % rows), text.c_str()};
-        ASSERT_NE(db().InsertRecord(table, &rec), 0u);
+        const oid_t id = db().InsertRecord(table, &rec);
+        ASSERT_NE(id, 0u);
+        byName.emplace_back(text, id);
     }
     db().Commit();
-    for (dbFieldInfo* fd : {keyField, nameField}) {
-        EXPECT_EQ(CheckTree(fd).size(), size_t(rows));
+    std::sort(byName.begin(), byName.end());
+    std::vector<oid_t> wantName;
+    for (const auto& r : byName)
+        wantName.push_back(r.second);
+    EXPECT_EQ(CheckTree(nameField), wantName);
+    EXPECT_EQ(CheckTree(keyField).size(), size_t(rows));
+    for (dbFieldInfo* fd : {keyField, nameField})
         EXPECT_EQ(CountNodes(dbGet32(db().GetObject(fd->tTree), 0)),
                   size_t(rows + dbTtreeNode::MaxItems - 1) / dbTtreeNode::MaxItems);
-    }
     EXPECT_TRUE(base.Consistent());
 }
 
