@@ -64,10 +64,16 @@ size_t waitForSize(int fd)
     return 0;
 }
 
+bool SameFile(int a, int b)
+{
+    struct stat x, y;
+    return fstat(a, &x) == 0 && fstat(b, &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
+
 } // namespace
 
 int dbSharedMemory::Open(const char* sectionName, size_t sectionSize, dbKernelScope sectionScope,
-                         bool readOnly, dbOpenDisposition disposition, char* at)
+                         bool readOnly, dbOpenDisposition disposition, char* at, const dbSharedMemory* mapped)
 {
     Close();
     if (sectionSize == 0)
@@ -113,7 +119,17 @@ int dbSharedMemory::Open(const char* sectionName, size_t sectionSize, dbKernelSc
         } else if (it->second.size != sectionSize) {
             return EBADFD;
         }
-        void* p = mmap(at, sectionSize, prot, MAP_SHARED | MAP_NORESERVE | placement, it->second.fd, 0);
+        // Mapping the whole section again would drop the page table entries
+        // of every page already mapped, to be faulted in afresh.
+        size_t kept = 0;
+        if (at != nullptr && mapped != nullptr && mapped->base == at && mapped->scope == dbProcessLocal
+            && mapped->size < sectionSize) {
+            auto under = sections.find(mapped->name);
+            if (under != sections.end() && SameFile(under->second.fd, it->second.fd))
+                kept = mapped->size;
+        }
+        void* p = mmap(at + kept, sectionSize - kept, prot, MAP_SHARED | MAP_NORESERVE | placement, it->second.fd,
+                       static_cast<off_t>(kept));
         if (p == MAP_FAILED) {
             int error = errno;
             if (it->second.holders == 0) {
@@ -124,7 +140,7 @@ int dbSharedMemory::Open(const char* sectionName, size_t sectionSize, dbKernelSc
             return error;
         }
         it->second.holders++;
-        base = static_cast<char*>(p);
+        base = static_cast<char*>(p) - kept;
         size = sectionSize;
         return 0;
     }

@@ -35,8 +35,12 @@ public:
     // errno value; EINVAL for a bad name, EBADFD for a size mismatch.
     // Given an address, the section is mapped over the caller's reserved
     // range there, which stays the caller's: Close then leaves it mapped.
+    // Given also the section mapped there now, with this one's protection,
+    // a process-local section that continues its pages (see OpenExtension)
+    // maps only what lies past them: the pages already mapped stay so.
     int Open(const char* name, size_t size, dbKernelScope scope, bool readOnly,
-             dbOpenDisposition disposition = dbCreateOrOpen, char* at = nullptr);
+             dbOpenDisposition disposition = dbCreateOrOpen, char* at = nullptr,
+             const dbSharedMemory* mapped = nullptr);
     void Close();
     // Creates the named section as the continuation of `from`, an open
     // process-local section: it holds the same pages, grown to size (not

@@ -24,7 +24,9 @@ int dbPagedFile::Open(const char* name, bool readOnlyView, size_t sectionSize, d
         range = static_cast<char*>(p);
     }
     dbSharedMemory& next = sections[1 - current];
-    int error = next.Open(name, sectionSize, scope, readOnlyView, disposition, range);
+    const bool alike = sections[current].IsOpen() && readOnlyView == readOnly;
+    const dbSharedMemory* mapped = alike ? &sections[current] : nullptr;
+    int error = next.Open(name, sectionSize, scope, readOnlyView, disposition, range, mapped);
     if (error != 0) {
         // Threads may be reading the section mapped before: it stays.
         if (!sections[current].IsOpen())

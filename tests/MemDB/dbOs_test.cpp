@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <thread>
 
 TEST(dbNameTable, EqualTextsInternToOnePointer)
@@ -132,6 +134,37 @@ TEST(dbKernel, AnExtendedSectionSharesThePagesItGrows)
     ASSERT_EQ(wide.Open(name.c_str(), 8192, dbSystemWide, false), 0);
     EXPECT_EQ(taken.OpenExtension(wide, grownName.c_str(), 65536), EINVAL);
     EXPECT_FALSE(taken.IsOpen());
+}
+
+// Opened over the section it continues, a grown section maps only its new
+// pages: writing the old ones again takes no page faults.
+TEST(dbKernel, AnExtensionOpenedInPlaceKeepsTheMappedPages)
+{
+    const size_t small = 256 << 10, large = 1 << 20, page = 4096;
+    const std::string name = dbtest::UniqueName("inplace"), grownName = name + "+";
+    void* range = mmap(nullptr, large, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(range, MAP_FAILED);
+    char* at = static_cast<char*>(range);
+    {
+        dbSharedMemory first, grown, view;
+        ASSERT_EQ(first.Open(name.c_str(), small, dbProcessLocal, false, dbCreateOrOpen, at), 0);
+        for (size_t i = 0; i < small; i += page)
+            at[i] = 1;
+        ASSERT_EQ(grown.OpenExtension(first, grownName.c_str(), large), 0);
+        ASSERT_EQ(view.Open(grownName.c_str(), large, dbProcessLocal, false, dbOpenExisting, at, &first), 0);
+        EXPECT_EQ(view.Base(), at);
+        first.Close();
+        rusage before{}, after{};
+        getrusage(RUSAGE_THREAD, &before);
+        for (size_t i = 0; i < small; i += page)
+            at[i] = 2;
+        getrusage(RUSAGE_THREAD, &after);
+        EXPECT_LT(after.ru_minflt - before.ru_minflt, long(small / page / 4));
+        at[large - 1] = 3;
+        EXPECT_EQ(grown.Base()[0], 2);
+        EXPECT_EQ(grown.Base()[large - 1], 3);
+    }
+    munmap(range, large);
 }
 
 TEST(dbKernel, SemaphoreAndEvents)
