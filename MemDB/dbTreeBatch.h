@@ -7,9 +7,10 @@
 // Invariants: only the thread that queued (the writer) takes or reads the
 // queues; a queued record is a live row that its tree does not hold yet;
 // `count` is the sum of the queues' lengths and `reserved` the sum of their
-// rooms; the image's size plus twice `reserved` stays within its size limit
-// (a queue that would pass it is taken first). Like the record operation it
-// finishes, a queued insertion may take the image past that limit.
+// rooms; an item is queued only while the image's size plus twice `reserved`
+// stays within its size limit, the queues being taken first when it would
+// not. Like the record operation it finishes, a queued insertion may take
+// the image past that limit.
 //
 // A queue's room is what taking it may add to the image. Taken whole (two or
 // more items, and its tree held at most eight times as many when counted)
