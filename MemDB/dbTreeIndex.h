@@ -46,7 +46,8 @@ public:
                            size_t size, dbComparator cmp, size_t offs);
     // Whether InsertMany builds anew a tree of `held` items for `queued` more.
     static bool Rebuilds(size_t held, size_t queued) { return queued != 0 && queued * 8 >= held; }
-    // Nodes of a tree built anew from n items: all full but the last few.
+    // Nodes of a tree built anew from n items: as few as hold them, each
+    // given a nearly equal share.
     static size_t BuiltNodes(size_t n) { return (n + dbTtreeNode::MaxItems - 1) / dbTtreeNode::MaxItems; }
     // The items the tree holds, counted until they pass limit.
     static size_t Count(dbEngine* db, uint32_t treeId, size_t limit);

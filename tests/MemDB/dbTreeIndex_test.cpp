@@ -547,7 +547,7 @@ TEST_F(TreeIndexTest, AFullQueueGoesIntoItsTreesAndQueuingGoesOn)
 
 // Near the size limit a load into fresh trees keeps its whole queue, which
 // needs a node for each hundred or so records rather than two for each: the
-// commit builds each tree in one pass, every node full but the last.
+// commit builds each tree in one pass, in as few nodes as hold it.
 TEST_F(TreeIndexTest, ALoadNearTheSizeLimitBuildsFreshTreesInOnePass)
 {
     db().SetSizeLimit(size_t(24) << 20);
