@@ -885,6 +885,19 @@ void SettleFor(dbEngine* db, uint32_t treeId, uint32_t recordId)
         db->GetTreeBatches().Settle(db, treeId);
 }
 
+// Whether the records of ids[first, last) share one key. Such a run, common
+// for references to one element, is in order already: its identifiers
+// ascend. Checking reads each record once, in identifier order.
+bool AllKeysEqual(const Tree& t, const std::vector<uint32_t>& ids, size_t first, size_t last)
+{
+    const void* key = t.KeyOf(ids[first]);
+    for (size_t k = first + 1; k < last; ++k) {
+        if (t.Compare(key, ids[k]) != 0)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 uint32_t dbTreeIndex::Create(dbEngine* db)
@@ -934,7 +947,7 @@ void dbTreeIndex::Sort(dbEngine* db, std::vector<uint32_t>& recordIds, int type,
         // Texts that end within the bytes they sort by tie only when equal:
         // the identifiers already order their run.
         const bool shortText = type == dbFieldInfo::tpString && (keys[i].lo & 0xff) == 0;
-        if (j - i > 1 && !shortText)
+        if (j - i > 1 && !shortText && !AllKeysEqual(t, recordIds, i, j))
             std::sort(recordIds.begin() + static_cast<long>(i), recordIds.begin() + static_cast<long>(j), before);
         i = j;
     }

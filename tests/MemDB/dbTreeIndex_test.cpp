@@ -520,6 +520,44 @@ TEST_F(TreeIndexTest, QueuesOfEverySizeBesideTheirTreeLeaveItWhole)
     }
 }
 
+// A queue sorts by the first sixteen bytes of a text; among longer texts
+// that share them, a run of one key is in identifier order already and any
+// other run is sorted whole. Each run here differs from one of its
+// neighbours only past those bytes, or only in its last member.
+TEST_F(TreeIndexTest, QueuedLongTextsSharingTheirSortedBytesComeOutInOrder)
+{
+    const std::string same = "{8C1F0E62-4B7A-11D2-9A3C-00A0C9E6F101}";
+    const std::string before = "{8C1F0E62-4B7A-11D2-9A3C-00A0C9E6F100}";
+    const std::string after = "{8C1F0E62-4B7A-11D2-9A3C-00A0C9E6F102}";
+    // 300 texts of one key, one of them replaced by another at `at`.
+    auto oneOdd = [&](const std::string& odd, size_t at) {
+        std::vector<std::string> names(300, same);
+        names[at] = odd;
+        return names;
+    };
+    std::vector<std::string> mixed;
+    for (int i = 0; i < 300; ++i)
+        mixed.push_back(i % 3 ? same : i % 2 ? after : before);
+    const std::vector<std::vector<std::string>> loads = {
+        std::vector<std::string>(300, same), oneOdd(before, 299), oneOdd(after, 150), oneOdd(before, 0), mixed};
+    for (size_t n = 0; n < loads.size(); ++n) {
+        SCOPED_TRACE(n);
+        std::vector<std::pair<std::string, oid_t>> rows;
+        for (const std::string& name : loads[n]) {
+            Keyed rec{0, name.c_str()};
+            rows.push_back({name, db().InsertRecord(table, &rec)});
+        }
+        std::sort(rows.begin(), rows.end());
+        std::vector<oid_t> want;
+        for (const auto& r : rows)
+            want.push_back(r.second);
+        EXPECT_EQ(CheckTree(nameField), want);
+        for (const auto& r : rows)
+            ASSERT_TRUE(db().RemoveRecord(table, r.second));
+        db().Commit();
+    }
+}
+
 // Near the image's size limit a full queue goes into its trees and queuing
 // goes on: a long load stays whole and in order.
 TEST_F(TreeIndexTest, AFullQueueGoesIntoItsTreesAndQueuingGoesOn)
