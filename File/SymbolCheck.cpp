@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -73,25 +74,51 @@ void MoveWithNested(int symbolId, long long dx, long long dy)
     }
 }
 
+// The symbols whose GUID names no element, in ID order. Both tables are
+// walked in GUID order through their indices and merged, in the order their
+// trees keep (bytes compared unsigned, as strcmp does): a look-up per symbol
+// would descend the element tree once for each.
+std::vector<SymbolT> SymbolsOfMissingElements()
+{
+    std::vector<SymbolT> missing;
+    dbQueryText byGuid;
+    byGuid.Append(dbFragText, "order by GUID");
+    dbTypedCursor<SymbolT> symbols(&SymbolT::TableInfo);
+    dbTypedCursor<ModelT> elements(&ModelT::TableInfo);
+    if (symbols.Select(byGuid, dbCursorViewOnly) <= 0)
+        return missing;
+    const bool anyElement = elements.Select(byGuid, dbCursorViewOnly) > 0;
+    auto guid = [](const char* text) { return text ? text : ""; };
+    const char* element = anyElement ? guid(elements->GUID) : nullptr;
+    do {
+        const SymbolT& row = *symbols.GetRecord();
+        if (!row.GUID || !*row.GUID)
+            continue;
+        while (element && std::strcmp(element, row.GUID) < 0)
+            element = elements.Next() ? guid(elements->GUID) : nullptr;
+        if (!element || std::strcmp(element, row.GUID) != 0)
+            missing.push_back(row);
+    } while (symbols.Next());
+    std::sort(missing.begin(), missing.end(), [](const SymbolT& a, const SymbolT& b) { return a.ID < b.ID; });
+    return missing;
+}
+
 } // namespace
 
 void CheckLoadedSymbols()
 {
-    std::vector<SymbolT> offPage;
     std::vector<std::string> lines;
+    for (const SymbolT& row : SymbolsOfMissingElements())
+        lines.push_back(Named(row) + " shows element " + row.GUID + ", which is missing");
+    std::vector<SymbolT> offPage;
     {
         dbTypedCursor<SymbolT> c(&SymbolT::TableInfo);
-        dbQueryText all;
-        all.Append(dbFragText, "order by ID");
-        if (c.Select(all, dbCursorViewOnly) > 0)
-            do {
-                const SymbolT& row = *c.GetRecord();
-                ModelT element;
-                if (row.GUID && *row.GUID && !FetchElementByGuid(row.GUID, element))
-                    lines.push_back(Named(row) + " shows element " + row.GUID + ", which is missing");
-                if (row.FID == 0)
-                    offPage.push_back(row);
-            } while (c.Next());
+        dbQueryText topLevel;
+        topLevel.Append(dbFragText, "FID=0 order by ID");
+        if (c.Select(topLevel, dbCursorViewOnly) > 0)
+            do
+                offPage.push_back(*c.GetRecord());
+            while (c.Next());
     }
     for (const SymbolT& row : offPage) {
         dbTypedCursor<ModelPage> page(&ModelPage::TableInfo);

@@ -237,4 +237,28 @@ TEST_F(UnitLoaderTest, SymbolsNothingReachesAreNamedAndThoseOffThePageMovedOntoI
     EXPECT_FALSE(ModifiedUnits::IsModified(-1));
 }
 
+// Missing elements are found whatever their GUIDs' order, and named in the
+// order of their symbols.
+TEST_F(UnitLoaderTest, SymbolsOfMissingElementsAreNamedInTheirOwnOrder)
+{
+    TestFolder::Write(p.path + "Demo.uml",
+                      Unit("<Class Name=\"A\" GUID=\"GB\"/>\r\n"
+                           "<Class Name=\"B\" GUID=\"GD\"/>\r\n"
+                           "<Classdiagram Name=\"D\" GUID=\"GX\">\r\n"
+                           "<Page Name=\"P\" GUID=\"GP\">\r\n"
+                           "<Class sid=\"S1\" mid=\"GE\" area=\"7D0,7D0,2710,1770\"/>\r\n"
+                           "<Class sid=\"S2\" mid=\"GD\" area=\"7D0,7D0,2710,1770\"/>\r\n"
+                           "<Class sid=\"S3\" mid=\"GC\" area=\"7D0,7D0,2710,1770\"/>\r\n"
+                           "<Class sid=\"S4\" mid=\"GB\" area=\"7D0,7D0,2710,1770\"/>\r\n"
+                           "<Class sid=\"S5\" mid=\"GA\" area=\"7D0,7D0,2710,1770\"/>\r\n"
+                           "<Class sid=\"S6\" mid=\"GC\" area=\"7D0,7D0,2710,1770\"/>\r\n"
+                           "</Page>\r\n"
+                           "</Classdiagram>\r\n"));
+    ASSERT_TRUE(ProjectStore::Open((p.path + "Demo.fup").c_str()));
+    EXPECT_EQ(Messages(), "Symbol Class S1 on page P shows element GE, which is missing\n"
+                          "Symbol Class S3 on page P shows element GC, which is missing\n"
+                          "Symbol Class S5 on page P shows element GA, which is missing\n"
+                          "Symbol Class S6 on page P shows element GC, which is missing\n");
+}
+
 } // namespace
