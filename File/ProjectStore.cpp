@@ -9,6 +9,7 @@
 #include "File/UnitFiles.h"
 #include "MemDB/db.h"
 #include "MemDB/dbCursor.h"
+#include "MemDB/dbEngine.h"
 #include "Pub/GuidText.h"
 #include "Pub/Log.h"
 #include "Pub/ModuleDir.h"
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <malloc.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -230,6 +232,12 @@ BOOL Open(const char* name)
     }
     xml.Close();
     CheckLoadedSymbols();
+    // The indices take the load's queued rows now, in one pass each, rather
+    // than one at a time at the first look-ups of the pages opened next.
+    theModelDb.GetTreeBatches().SettleAll(&theModelDb);
+    // A large load leaves much of the heap free in pieces (the index queues,
+    // the files' texts); hand those pages back.
+    malloc_trim(0);
     return TRUE;
 }
 

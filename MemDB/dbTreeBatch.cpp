@@ -46,7 +46,9 @@ void dbTreeBatches::Empty(Batch& b)
 {
     reserved -= Room(b, b.items.size());
     count.store(count.load(std::memory_order_relaxed) - b.items.size(), std::memory_order_relaxed);
-    b.items.clear();
+    // Let go of the memory too: a load's queues hold millions of items, and
+    // the session may queue few more.
+    std::vector<uint32_t>().swap(b.items);
     b.held = b.heldLimit = 0;
 }
 
