@@ -1,3 +1,6 @@
+// A scan from each '<' to the next '>', not an HTML parser: text between tags
+// is skipped, an entry is kept only at its "</OBJECT>", and only the entities
+// &lt; &gt; &quot; &#39; &apos; and &amp; are decoded.
 #include "App/HelpContents.h"
 
 #include <cctype>
