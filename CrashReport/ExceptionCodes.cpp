@@ -1,3 +1,6 @@
+// The classification reads the machine context: the stack and instruction
+// pointers on x86-64 and AArch64 (0 on other machines), and whether a fault
+// wrote only on x86-64, from the page-fault error code; elsewhere it reads.
 #include "CrashReport/ExceptionCodes.h"
 
 #include <ucontext.h>

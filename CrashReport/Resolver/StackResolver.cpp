@@ -1,3 +1,6 @@
+// The lookups go through elfutils' libdwfl: the modules as /proc reports them
+// for the process, debug information found by libdwfl's standard search.
+// Names and source paths are cut at 1024 characters to keep a record bounded.
 #include "CrashReport/Resolver/StackResolver.h"
 
 #include <algorithm>
