@@ -1,3 +1,6 @@
+// A registration interns its name, so Find compares pointers and a name never
+// interned is no function's. The lock is never destroyed: a static
+// registration may still take itself out of the list at exit.
 #include "MemDB/dbCustomFunction.h"
 
 #include <mutex>

@@ -1,3 +1,6 @@
+// A field's tree follows its type: an R-tree (dbSpatialIndex) for a rectangle,
+// a T-tree (dbTreeIndex) otherwise. A T-tree insertion waits in the writer's
+// tree queues (dbTreeBatch.h) when they take it; the rest goes straight in.
 #include "MemDB/dbFieldIndex.h"
 
 #include "MemDB/dbEngine.h"

@@ -1,3 +1,6 @@
+// Reads the image by its raw layout (dbImage.h); versions a commit has yet to
+// free count as used. The index objects are walked from the stored tables'
+// field records, each to be reached once. The report keeps the first 40 lines.
 #include "MemDB/dbImageCheck.h"
 
 #include "MemDB/dbDictionary.h"

@@ -1,3 +1,6 @@
+// Each holder of a system-wide section keeps a shared flock on it; whoever can
+// lock it exclusively on closing is the last, and unlinks it. The mutexes are
+// robust; an opener waits up to two seconds for the creator to set one up.
 #include "MemDB/dbKernel.h"
 
 #include <atomic>

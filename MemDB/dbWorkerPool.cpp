@@ -1,3 +1,6 @@
+// Workers are made on demand and kept: Join puts one back on the idle list.
+// The pool's end stops and joins only idle workers, so every worker started
+// must be joined before the pool goes.
 #include "MemDB/dbWorkerPool.h"
 
 #include "Platform/ProcessHooks.h"
