@@ -1,3 +1,6 @@
+// Opening, making, closing and saving a project go through the main window and
+// warn (ending the script) when there is none; the refreshes then do nothing.
+// messageBox is static: it may be called on the constructor or on an object.
 #include "Scripting/Application.h"
 
 #include "App/MainFrm.h"

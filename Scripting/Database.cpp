@@ -1,3 +1,6 @@
+// A value holding a control character, or a symbol box off its page (bounded
+// by the largest page when the page is missing), is refused with a warning
+// that lets the script go on. getColumn reads a text whole, however long.
 #include "Scripting/Database.h"
 
 #include "App/ShellServices.h"

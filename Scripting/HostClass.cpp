@@ -1,3 +1,6 @@
+// A property's accessors are natives with reserved slots (the engine's friend
+// API) that carry its tiny id and class. Texts are UTF-8 on this side, UTF-16
+// in the engine; a lone surrogate reaches the host as U+FFFD.
 #include "Scripting/HostClass.h"
 
 #include "MemDB/ModelSchema.h"

@@ -1,3 +1,6 @@
+// A word starts with a letter, an additional character or a non-ASCII
+// character and goes on with those and digits; a number starts with a digit
+// and may hold "."; any other character starts an operator, grown while listed.
 #include "Scripting/JSParser.h"
 #include "Scripting/Utf8Sequence.h"
 

@@ -1,3 +1,6 @@
+// Most methods are one call on the object's JSParser; isSameStr and
+// generateGUID are static. insertItem makes an element through its metaclass
+// prototype, with a fresh GUID for an empty one and refusing one in use.
 #include "Scripting/Parser.h"
 
 #include "MemDB/ModelSchema.h"
