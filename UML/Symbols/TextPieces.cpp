@@ -1,3 +1,6 @@
+// The text is built in the shared TextPool and its runs in theSyntaxWriter,
+// which the caller resets before the first piece. A store compares only the
+// text and the stereotype: runs that changed alone are not written.
 #include "UML/Symbols/TextPieces.h"
 
 #include "MemDB/db.h"
