@@ -1,3 +1,5 @@
+// Built on the sizing bar (SizeControlBar.h), which sizes the child with the
+// pane. The close button's cross is the "r" glyph of the Marlett symbol font.
 #include "Controls/CoolDockBar.h"
 
 #include "Platform/Dc.h"

@@ -1,3 +1,5 @@
+// A link saved to the desktop is a ".desktop" entry of Type=Link; when the name
+// is taken, " (2)" up to " (100)" is added before the extension.
 #include "Controls/LinkStatic.h"
 
 #include "Controls/SafeLink.h"

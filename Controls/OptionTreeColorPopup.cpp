@@ -1,3 +1,6 @@
+// The palette is fixed, filled row by row, each colour's name its cell's
+// tooltip. It opens marking the automatic box when the colour is the automatic
+// one, else the colour's cell, else the custom box (when each is shown).
 #include "Controls/OptionTreeColorPopup.h"
 
 #include "Platform/CommonDialogs.h"

@@ -1,3 +1,6 @@
+// The text is first made a URL by Platform's GuessUrl (a bare host becomes an
+// http link, a path a file URL); only then is its scheme checked, without
+// regard to case.
 #include "Controls/SafeLink.h"
 
 #include "Platform/Shell.h"
