@@ -1,3 +1,6 @@
+// A table is its accelerator resource, read in place: 8-byte entries, the last
+// flagged 0x80. A virtual-key entry needs its Shift, Ctrl and Alt state
+// exactly; a match goes to the window as WM_COMMAND with code 1.
 #include "Platform/Accelerators.h"
 
 #include "Platform/ResourceTable.h"

@@ -1,3 +1,6 @@
+// Flags are known without regard to case: p, pt (whose next plain parameter
+// names the printer), dde, Embedding and Automation (both without the splash
+// screen), Unregister and Unregserver; any other flag is ignored.
 #include "Platform/CommandLine.h"
 
 #include <strings.h>

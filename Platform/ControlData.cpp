@@ -1,3 +1,5 @@
+// A control without a font of its own draws in Liberation Sans at 13 pixels;
+// a font's height is taken as its pixel size whatever its sign.
 #include "Platform/ControlData.h"
 
 #include "Platform/GdiData.h"

@@ -1,3 +1,5 @@
+// The standard shapes are Qt's cursor shapes under the classic IDC_ numbers,
+// each made once and kept for the run; a number without a shape gives null.
 #include "Platform/Cursor.h"
 #include "Platform/CursorData.h"
 #include "Platform/WndData.h"

@@ -1,3 +1,5 @@
+// A real message box is a QMessageBox with the classic buttons; closed without
+// one of them it answers IDCANCEL when it has two or more, IDOK otherwise.
 #include "Platform/DialogHook.h"
 
 #include "Platform/CString.h"

@@ -1,3 +1,6 @@
+// A pattern without wildcards is looked up alone; otherwise the folder is read
+// by readdir. Sizes and times are a link's target's, and a link whose target is
+// gone is still listed, as a plain file, so that a folder walk can remove it.
 #include "Platform/FileFind.h"
 
 #include "Platform/FileSystem.h"

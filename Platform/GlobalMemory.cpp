@@ -1,3 +1,5 @@
+// A handle is the address of a block in a registry, so a freed handle is known
+// and refused. Of the flags only GMEM_ZEROINIT has an effect.
 #include "Platform/GlobalMemory.h"
 
 #include <cstring>

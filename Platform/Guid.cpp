@@ -1,3 +1,5 @@
+// The bits come from getrandom(2); when it fails the answer is E_FAIL, never
+// weaker bits.
 #include "Platform/Guid.h"
 
 #include <cerrno>

@@ -1,3 +1,6 @@
+// Opened with dlopen (RTLD_NOW, RTLD_LOCAL). A resource library whose table has
+// another VEXAL_RESOURCE_VERSION, or a negative count, is closed and refused;
+// its bitmaps join the bitmap tables beside its strings and resources.
 #include "Platform/Library.h"
 #include "Platform/ProcessHooks.h"
 #include "Platform/ResourceBitmaps.h"

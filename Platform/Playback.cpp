@@ -1,3 +1,6 @@
+// Played input is Qt events sent straight to a window's client widget: the
+// mouse to the capture window or else the one under the point, keys to the
+// capture, focus or active window, the first there is; posted events follow.
 #include "Platform/Playback.h"
 
 #include "Platform/WndData.h"

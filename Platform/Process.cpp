@@ -1,3 +1,6 @@
+// The program is started by posix_spawn with its input from /dev/null and both
+// outputs on one pipe; a carriage return before a line feed is dropped, and a
+// last line without a line end is delivered too.
 #include "Platform/Process.h"
 
 #include <cerrno>

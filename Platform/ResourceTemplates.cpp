@@ -1,3 +1,5 @@
+// A dialog font is measured with Qt's font metrics, its points taken at 96
+// pixels to the inch; texts cross between UTF-8 and UTF-16 through QString.
 #include "Platform/ResourceTemplates.h"
 
 #include "Platform/ResourceTable.h"

@@ -1,3 +1,5 @@
+// On Qt: the URL is guessed by QUrl::fromUserInput, opened by QDesktopServices,
+// and the desktop folder is QStandardPaths' DesktopLocation.
 #include "Platform/Shell.h"
 
 #include <QDesktopServices>
