@@ -5,12 +5,12 @@
 #include "File/ExportCHM.h"
 
 #include "File/ChmWorkFolder.h"
+#include "File/KeepPainted.h"
 #include "File/ProjectStore.h"
 #include "Platform/FileSystem.h"
 #include "Platform/Process.h"
 #include "Platform/Resource.h"
 #include "Platform/StringIds.h"
-#include "Platform/Wnd.h"
 #include "Pub/BufferedFile.h"
 #include "Pub/Log.h"
 #include "Pub/ModuleDir.h"
@@ -23,7 +23,6 @@
 #include "UML/Model/SymbolRows.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -35,20 +34,6 @@
 #include <vector>
 
 namespace {
-
-// Lets the windows repaint while the export holds the thread, at most every
-// kProcessWaitMs: the Messages lines show as they come. Input waits in the
-// message queue until the export is done.
-void KeepPainted()
-{
-    static std::chrono::steady_clock::time_point last;
-    const auto now = std::chrono::steady_clock::now();
-    if (now - last < std::chrono::milliseconds(kProcessWaitMs))
-        return;
-    last = now;
-    MSG msg;
-    PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
-}
 
 void Message(const std::string& text)
 {

@@ -8,6 +8,7 @@
 // the meantime.
 #include "File/UnitFiles.h"
 
+#include "File/KeepPainted.h"
 #include "File/ModifiedUnits.h"
 #include "File/SafeSave.h"
 #include "MemDB/db.h"
@@ -228,6 +229,8 @@ void ReadUnitElements(CXmlFile& xml, int owner, BOOL readOnly, LoadCauses& cause
     }
     std::vector<int> parents{owner};
     while (xml.ReadNextNode()) {
+        // A large project takes seconds to load: the window stays painted.
+        KeepPainted();
         const int kind = xml.GetKind();
         if (kind == XML_END) {
             parents.pop_back();
