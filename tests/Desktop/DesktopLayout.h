@@ -34,11 +34,19 @@ inline bool ShowModelElements(DesktopSession& desk, XWindow main)
     return desk.WaitFor([&] { return DarkPixels(desk.Grab(), { first.x - 4, first.y - 6, 30, 12 }) > 10; });
 }
 
+// Opens the File menu with Alt+F and waits for it: on a loaded machine the
+// keys that follow could otherwise reach the program before its menu does.
+inline void OpenFileMenu(DesktopSession& desk)
+{
+    desk.Key("alt+f");
+    desk.WaitFor([&] { return !desk.Popups().empty(); });
+}
+
 // File > Save All, chosen with the keys: the menu's fourth item from its
 // end. Its shortcut is a pane key no pane answers.
 inline void ChooseSaveAll(DesktopSession& desk)
 {
-    desk.Key("alt+f");
+    OpenFileMenu(desk);
     for (int i = 0; i < 4; ++i)
         desk.Key("Up");
     desk.Key("Return");
@@ -47,7 +55,7 @@ inline void ChooseSaveAll(DesktopSession& desk)
 // File > Exit, the menu's last item.
 inline void ChooseExit(DesktopSession& desk)
 {
-    desk.Key("alt+f");
+    OpenFileMenu(desk);
     desk.Key("Up");
     desk.Key("Return");
 }
