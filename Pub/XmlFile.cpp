@@ -6,7 +6,10 @@
 #include "Pub/TextHelpers.h"
 #include "Pub/XmlChars.h"
 
+#include <algorithm>
+#include <array>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -28,6 +31,36 @@ const char kReplacement[] = "\xEF\xBF\xBD";
 
 const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
 
+// The input bytes markup reading acts on; every other byte joins the markup
+// as it stands.
+constexpr std::array<bool, 256> kMarkupStop = [] {
+    std::array<bool, 256> stop{};
+    for (unsigned char c : {'<', '>', '\r', '\n', '\t'})
+        stop[c] = true;
+    return stop;
+}();
+
+// The number of bytes at the start of in[0, n) that markup reading takes as
+// they stand. Eight bytes at a time are passed over when no byte is below
+// 0x0E (tab, LF, CR) and none is 0x3E once bit 1 is set ('<', '>'). Both
+// word tests tell exactly whether such a byte exists, so a word that passes
+// holds no byte of kMarkupStop; one that fails is looked at byte by byte.
+int PlainMarkupLength(const char* in, int n)
+{
+    constexpr uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        uint64_t word;
+        std::memcpy(&word, in + k, sizeof word);
+        const uint64_t angle = (word | ones * 0x02) ^ (ones * 0x3E);
+        if (((word - ones * 0x0E) & ~word & highs) | ((angle - ones) & ~angle & highs))
+            break;
+    }
+    while (k < n && !kMarkupStop[static_cast<unsigned char>(in[k])])
+        ++k;
+    return k;
+}
+
 const char* EntityOf(char ch)
 {
     for (const XmlEntity& e : XmlEntityTable)
@@ -36,36 +69,64 @@ const char* EntityOf(char ch)
     return nullptr;
 }
 
-// Appends the well-formed UTF-8 of bytes[0, n), each malformed byte as U+FFFD.
-void AppendSanitized(std::string& out, const char* bytes, int n)
+// The bytes that sanitizing copies as they stand and that start no entity:
+// 0x01 to 0x7F but "&".
+constexpr std::array<bool, 256> kPlainAscii = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x01; c < 0x80; ++c)
+        plain[size_t(c)] = c != '&';
+    return plain;
+}();
+
+// Appends the well-formed UTF-8 of bytes[0, n), each malformed byte as U+FFFD
+// and each zero byte dropped. Returns where in out the first "&" appended
+// lies, npos when none was, so that a text without entities is not scanned
+// for them again.
+size_t AppendSanitized(std::string& out, const char* bytes, int n)
 {
+    size_t ampersand = std::string::npos;
     for (int i = 0; i < n;) {
+        int plain = i;
+        while (plain < n && kPlainAscii[static_cast<unsigned char>(bytes[plain])])
+            ++plain;
+        out.append(bytes + i, size_t(plain - i));
+        i = plain;
+        if (i == n)
+            break;
+        if (bytes[i] == '&') {
+            if (ampersand == std::string::npos)
+                ampersand = out.size();
+            out += '&';
+            ++i;
+            continue;
+        }
         const int step = MbCharLengthAt(bytes + i, n - i);
         if (step == 0) { // an embedded zero byte
             ++i;
             continue;
         }
-        const unsigned char lead = static_cast<unsigned char>(bytes[i]);
-        if (step == 1 && lead >= 0x80)
+        if (step == 1) // a byte of 0x80 or more that starts no sequence
             out += kReplacement;
         else
             out.append(bytes + i, size_t(step));
         i += step;
     }
+    return ampersand;
 }
 
-// Replaces each entity of the table, once, by its character.
-std::string DecodeEntities(const std::string& in)
+// Replaces each entity of the table, once, by its character, from the "&" at
+// from on. In place: a character is shorter than its entity, so what is
+// written never overtakes what is still to be read.
+void DecodeEntities(std::string& text, size_t from)
 {
-    std::string out;
-    out.reserve(in.size());
-    for (size_t i = 0; i < in.size();) {
+    size_t out = from;
+    for (size_t i = from; i < text.size();) {
         bool replaced = false;
-        if (in[i] == '&') {
+        if (text[i] == '&') {
             for (const XmlEntity& e : XmlEntityTable) {
                 const size_t len = std::strlen(e.text);
-                if (in.compare(i, len, e.text) == 0) {
-                    out += e.ch;
+                if (text.compare(i, len, e.text) == 0) {
+                    text[out++] = e.ch;
                     i += len;
                     replaced = true;
                     break;
@@ -73,9 +134,16 @@ std::string DecodeEntities(const std::string& in)
             }
         }
         if (!replaced)
-            out += in[i++];
+            text[out++] = text[i++];
     }
-    return out;
+    text.resize(out);
+}
+
+// A tag name read by ReadNextNode holds fewer than NameSize bytes, so it is
+// copied whole, with no cut at a character boundary to look for.
+void CopyName(char* to, const char* name)
+{
+    std::memcpy(to, name, std::strlen(name) + 1);
 }
 
 bool EqualNoCase(const char* a, const char* b)
@@ -178,19 +246,26 @@ BOOL CXmlFile::WriteFailed() const
     return m_writeFailed || (m_file && m_file->HasWriteError());
 }
 
+BOOL CXmlFile::FillBlock()
+{
+    if (m_readPos < m_blockBytes)
+        return TRUE;
+    if (!m_file || m_mode != XML_READ)
+        return FALSE;
+    m_in = m_block;
+    m_blockBytes = int(m_file->Read(m_block, BlockSize));
+    m_readPos = 0;
+    if (m_blockBytes <= 0) {
+        m_blockBytes = 0;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 BOOL CXmlFile::ReadByte(char& out)
 {
-    if (m_readPos >= m_blockBytes) {
-        if (!m_file || m_mode != XML_READ)
-            return FALSE;
-        m_in = m_block;
-        m_blockBytes = int(m_file->Read(m_block, BlockSize));
-        m_readPos = 0;
-        if (m_blockBytes <= 0) {
-            m_blockBytes = 0;
-            return FALSE;
-        }
-    }
+    if (!FillBlock())
+        return FALSE;
     out = m_in[m_readPos++];
     return TRUE;
 }
@@ -198,27 +273,34 @@ BOOL CXmlFile::ReadByte(char& out)
 int CXmlFile::ReadMarkup(long long limit)
 {
     m_markup.Clear();
-    char c;
-    for (long long read = 0; read < limit && ReadByte(c); ++read) {
-        if (c == '\r' || c == '\n')
-            continue;
-        if (c == '\t')
-            c = ' ';
-        if (c == '<') {
-            if (m_insideTag)
-                continue;
-            m_insideTag = TRUE;
-            if (m_markup.Count() > 0)
-                return XML_TEXT;
+    long long left = limit;
+    while (left > 0 && FillBlock()) {
+        const char* const in = m_in + m_readPos;
+        const int available = int(std::min<long long>(m_blockBytes - m_readPos, left));
+        const int k = PlainMarkupLength(in, available);
+        m_markup.Append(in, k);
+        if (k == available) {
+            m_readPos += k;
+            left -= k;
             continue;
         }
-        if (c == '>') {
-            if (!m_insideTag)
-                continue;
-            m_insideTag = FALSE;
-            return XML_START;
+        const char c = in[k];
+        m_readPos += k + 1;
+        left -= k + 1;
+        if (c == '\t') {
+            m_markup.Push(' ');
+        } else if (c == '<') {
+            if (!m_insideTag) {
+                m_insideTag = TRUE;
+                if (m_markup.Count() > 0)
+                    return XML_TEXT;
+            }
+        } else if (c == '>') {
+            if (m_insideTag) {
+                m_insideTag = FALSE;
+                return XML_START;
+            }
         }
-        m_markup.Push(c);
     }
     m_markup.Clear();
     return XML_OTHER;
@@ -253,14 +335,23 @@ BOOL CXmlFile::ReadHeader()
 
 void CXmlFile::SetValue(int first, int end)
 {
-    std::string raw;
-    raw.reserve(size_t(end > first ? end - first : 0));
-    char c;
-    for (int i = first; i < end && m_markup.GetAt(i, c); ++i)
-        raw += c;
-    std::string clean;
-    AppendSanitized(clean, raw.data(), int(raw.size()));
-    m_value = DecodeEntities(clean);
+    m_value.clear();
+    int length = 0;
+    const char* run = m_markup.Run(first, length);
+    if (!run || end <= first)
+        return;
+    size_t ampersand;
+    if (end - first <= length) {
+        ampersand = AppendSanitized(m_value, run, end - first);
+    } else {
+        // A character may straddle two blocks: sanitize a contiguous copy.
+        std::string raw;
+        for (int at = first; at < end && (run = m_markup.Run(at, length)) != nullptr; at += length)
+            raw.append(run, size_t(std::min(length, end - at)));
+        ampersand = AppendSanitized(m_value, raw.data(), int(raw.size()));
+    }
+    if (ampersand != std::string::npos)
+        DecodeEntities(m_value, ampersand);
 }
 
 BOOL CXmlFile::ReadNextNode()
@@ -291,6 +382,7 @@ BOOL CXmlFile::ReadNextNode()
     // A tag name keeps at most 63 bytes; an end tag's token has room for one
     // more, the byte its "/" took.
     constexpr int kTokenSize = 64;
+    static_assert(kTokenSize < NameSize, "a tag name fits a name buffer whole");
     char token[kTokenSize + 1];
     if (m_markup.ReadToken(token, kTokenSize, " \t", nullptr) == 0)
         return FALSE;
@@ -302,7 +394,7 @@ BOOL CXmlFile::ReadNextNode()
             token[length + 1] = 0;
         }
         m_kind = XML_END;
-        SafeStrCopy(m_name, token[1] ? token + 1 : m_lastStart, NameSize);
+        CopyName(m_name, token[1] ? token + 1 : m_lastStart);
         return TRUE;
     }
     if (token[0] == '!') {
@@ -326,8 +418,8 @@ BOOL CXmlFile::ReadNextNode()
     m_kind = XML_START;
     m_inStartTag = TRUE;
     m_attrState = 0;
-    SafeStrCopy(m_name, token, NameSize);
-    SafeStrCopy(m_lastStart, token, NameSize);
+    CopyName(m_name, token);
+    CopyName(m_lastStart, token);
     return TRUE;
 }
 
@@ -362,22 +454,15 @@ BOOL CXmlFile::ReadNextAttribute()
     std::memcpy(m_name, token, size_t(length) + 1);
     if (stop == '=') {
         char c;
-        int pos = m_markup.GetCursor();
-        while (m_markup.GetAt(pos, c) && c == ' ')
-            ++pos;
+        int pos = m_markup.Skip(m_markup.GetCursor(), ' ');
         int first = pos;
-        int end = pos;
+        int end;
         if (m_markup.GetAt(pos, c) && (c == '"' || c == '\'')) {
-            const char quote = c;
-            first = end = pos + 1;
-            char d;
-            while (m_markup.GetAt(end, d) && d != quote)
-                ++end;
+            first = pos + 1;
+            end = m_markup.Find(first, c);
             pos = end + 1;
         } else {
-            char d;
-            while (m_markup.GetAt(end, d) && d != ' ')
-                ++end;
+            end = m_markup.Find(pos, ' ');
             pos = end;
         }
         SetValue(first, end);

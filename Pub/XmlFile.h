@@ -90,11 +90,16 @@ private:
     };
 
     void Reset();
+    // Loads the next input block when the current one is used up; FALSE at
+    // the end of the input.
+    BOOL FillBlock();
     BOOL ReadByte(char& out);
     // The next tag or text, read from at most limit more bytes; XML_OTHER
     // when the input or the limit ends first.
     int ReadMarkup(long long limit = LLONG_MAX);
     BOOL ReadHeader();
+    // The value is the markup's bytes [first, end), sanitized, then with its
+    // entities decoded.
     void SetValue(int first, int end);
 
     void Put(char byte);
