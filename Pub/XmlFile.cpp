@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -252,8 +253,11 @@ BOOL CXmlFile::FillBlock()
         return TRUE;
     if (!m_file || m_mode != XML_READ)
         return FALSE;
-    m_in = m_block;
-    m_blockBytes = int(m_file->Read(m_block, BlockSize));
+    if (!m_input)
+        m_input.reset(new (std::nothrow) char[InputBlockSize]);
+    char* const block = m_input ? m_input.get() : m_block;
+    m_in = block;
+    m_blockBytes = int(m_file->Read(block, m_input ? InputBlockSize : BlockSize));
     m_readPos = 0;
     if (m_blockBytes <= 0) {
         m_blockBytes = 0;

@@ -37,6 +37,9 @@ enum XmlMode { XML_READ = 0, XML_WRITE = 1 };
 class CXmlFile {
 public:
     static constexpr int BlockSize = 4096;
+    // A file being read is read this many bytes at a time: a read costs a
+    // system call, which outweighed the parsing of a 4096-byte block.
+    static constexpr int InputBlockSize = 65536;
     static constexpr int NameSize = 65;
     // The bytes read for the declaration, byte-order mark excluded, before
     // the file is refused.
@@ -125,7 +128,10 @@ private:
     std::vector<OpenElement> m_stack;
     char m_lastStart[NameSize];
     std::string m_bytes;     // what OpenBytes reads
-    const char* m_in = m_block; // m_block, or m_bytes when reading from memory
+    // The input block of a file, made at its first read and kept; m_block
+    // stands in when it cannot be made.
+    std::unique_ptr<char[]> m_input;
+    const char* m_in = m_block; // the input block, or m_bytes when reading from memory
     int m_readPos = 0;
     int m_blockBytes = 0;
     int m_writePos = 0;
