@@ -10,6 +10,7 @@
 #include "UML/Model/ShellHooks.h"
 
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -121,9 +122,14 @@ std::string StereotypeGuid(const char* name)
     return c.Select(q, dbCursorViewOnly) > 0 ? std::string(c->GUID ? c->GUID : "") : std::string();
 }
 
-// A relationship row: the element itself, what its Use names, and the
-// visibility and stereotype the walks read.
+// The metaclasses whose rows the walks follow from a scope.
+const char* const kLinkKinds[] = {"Realization", "Realized", "Dependency", "Port", "Enumeration"};
+
+// A relationship row: its metaclass (an index into kLinkKinds), the element
+// itself, what its Use names, and the visibility and stereotype the walks
+// read.
 struct Link {
+    int kind;
     int self;
     std::string use;
     int visibility;
@@ -167,7 +173,7 @@ typedef std::unordered_map<Question, oid_t, QuestionHash> Answers;
 // once, a walk asks per scope in constant time, and the classes of a package
 // share their outer scopes' answers.
 struct LinkCache {
-    std::unordered_map<std::string, std::unordered_map<int, std::vector<Link>>> links;
+    std::unordered_map<int, std::vector<Link>> links;
     std::unordered_map<std::string, int> ids;
     std::unordered_map<int, std::pair<bool, int>> owners;
     std::unordered_map<int, std::vector<int>> namespaces;
@@ -189,8 +195,10 @@ LinkCache& Cache()
         theLinkCache.changeCount = changes;
     }
     LinkCache& c = theLinkCache;
-    const size_t answers = c.owners.size() + c.namespaces.size() + c.firstChildren.size() + c.firstMatches.size();
+    const size_t answers =
+        c.links.size() + c.owners.size() + c.namespaces.size() + c.firstChildren.size() + c.firstMatches.size();
     if (answers >= kScopeAnswersKept) {
+        c.links.clear();
         c.owners.clear();
         c.namespaces.clear();
         c.firstChildren.clear();
@@ -245,25 +253,42 @@ oid_t FirstChild(int scope, int category, const char* metaclass, const char* nam
     return known->second;
 }
 
-// The scope's children of one relationship metaclass (or Enumeration). All
-// rows of the metaclass are read at once, through its index alone, and kept
-// by owner: an import walk asks for the same kind in many scopes.
-const std::vector<Link>& LinksOf(int scope, const char* metaclass)
+int LinkKind(const char* metaclass)
 {
-    static const std::vector<Link> none;
-    auto& links = Cache().links;
-    auto kind = links.find(metaclass);
-    if (kind == links.end()) {
-        kind = links.emplace(metaclass, std::unordered_map<int, std::vector<Link>>()).first;
-        dbTypedCursor<ModelT> c(&ModelT::TableInfo);
-        if (c.SelectByKey("Type", metaclass) > 0)
-            do
-                kind->second[c->FID].push_back(
-                    Link{c->ID, c->Use ? c->Use : "", c->Visibility, c->Stereotype ? c->Stereotype : ""});
-            while (c.Next());
+    for (int kind = 0; kind < int(std::size(kLinkKinds)); ++kind) {
+        if (std::strcmp(kLinkKinds[kind], metaclass ? metaclass : "") == 0)
+            return kind;
     }
-    const auto owned = kind->second.find(scope);
-    return owned == kind->second.end() ? none : owned->second;
+    return -1;
+}
+
+// The scope's children of one relationship metaclass (or Enumeration), in
+// engine id order. A scope's rows of every kind followed are read at once,
+// through the owner index: the walks ask one scope for several kinds, and a
+// page's look-ups read only the scopes they pass.
+std::vector<Link> LinksOf(int scope, const char* metaclass)
+{
+    auto& links = Cache().links;
+    auto known = links.find(scope);
+    if (known == links.end()) {
+        std::vector<Link> children;
+        dbTypedCursor<ModelT> c(&ModelT::TableInfo);
+        if (c.SelectByKey("FID", scope) > 0)
+            do {
+                const int kind = LinkKind(c->Type);
+                if (kind >= 0)
+                    children.push_back(
+                        Link{kind, c->ID, c->Use ? c->Use : "", c->Visibility, c->Stereotype ? c->Stereotype : ""});
+            } while (c.Next());
+        known = links.emplace(scope, std::move(children)).first;
+    }
+    const int kind = LinkKind(metaclass);
+    std::vector<Link> found;
+    for (const Link& link : known->second) {
+        if (link.kind == kind)
+            found.push_back(link);
+    }
+    return found;
 }
 
 // The ID of the element with the GUID, 0 for none.
