@@ -44,8 +44,15 @@ QRgb ToMono(QRgb c) { return qGray(c) >= 128 ? 0xFFFFFFu : 0u; }
 // colours; colour to monochrome makes the source's background colour white.
 QImage SourceImage(const DcRecord& src, const QRect& rect, const DcRecord& dest)
 {
-    QImage out(rect.size(), QImage::Format_RGB32);
     const QRect inImage = rect.translated(src.surfaceOrigin);
+    // Colour to colour from inside another opaque 32-bit image reads that
+    // image in place: a view's back buffer is copied to the screen once, not
+    // twice. A blit within one image still copies its source first.
+    if (src.image && src.image != dest.image && src.image->format() == QImage::Format_RGB32 &&
+        !IsMonoTarget(src) && !IsMonoTarget(dest) && QRect(QPoint(0, 0), src.image->size()).contains(inImage))
+        return QImage(src.image->constScanLine(inImage.top()) + size_t(inImage.left()) * sizeof(QRgb), rect.width(),
+                      rect.height(), src.image->bytesPerLine(), QImage::Format_RGB32);
+    QImage out(rect.size(), QImage::Format_RGB32);
     // What lies outside the source is black.
     if (!src.image || !QRect(QPoint(0, 0), src.image->size()).contains(inImage))
         out.fill(Qt::black);

@@ -337,6 +337,26 @@ TEST(DcRaster, ReversibleFeedbackRestoresThePicture)
     }
 }
 
+// A blit within one bitmap, as a scroll makes, reads the source as it was
+// before the blit wrote over it, down and up.
+TEST(DcRaster, ABlitWithinOneBitmapCopiesTheOldPixels)
+{
+    const int height = 40, span = height - 3;
+    for (const int shift : {3, -3}) {
+        SCOPED_TRACE(shift);
+        DcCanvas canvas(4, height);
+        for (int y = 0; y < height; ++y)
+            canvas.dc.SetPixel(1, y, RGB(y * 6, 0, 255 - y * 6));
+        std::vector<COLORREF> before;
+        for (int y = 0; y < height; ++y)
+            before.push_back(canvas.dc.GetPixel(1, y));
+        const int to = std::max(shift, 0);
+        EXPECT_TRUE(canvas.dc.BitBlt(0, to, 4, span, &canvas.dc, 0, std::max(-shift, 0), SRCCOPY));
+        for (int y = to; y < to + span; ++y)
+            EXPECT_EQ(canvas.dc.GetPixel(1, y), before[size_t(y - shift)]) << y;
+    }
+}
+
 TEST(DcRaster, StretchBltScalesTheSource)
 {
     DcCanvas from(4, 2), to(16, 8);
