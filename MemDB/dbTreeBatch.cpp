@@ -4,6 +4,13 @@
 #include "MemDB/dbThreadState.h"
 #include "MemDB/dbTreeIndex.h"
 
+namespace {
+
+// The largest queue whose memory is kept once it is taken.
+const size_t kItemsKept = 4096;
+
+} // namespace
+
 size_t dbTreeBatches::Room(const Batch& b, size_t queued)
 {
     if (queued > 1 && b.heldLimit != 0 && b.held <= b.heldLimit && dbTreeIndex::Rebuilds(b.held, queued))
@@ -46,9 +53,13 @@ void dbTreeBatches::Empty(Batch& b)
 {
     reserved -= Room(b, b.items.size());
     count.store(count.load(std::memory_order_relaxed) - b.items.size(), std::memory_order_relaxed);
-    // Let go of the memory too: a load's queues hold millions of items, and
-    // the session may queue few more.
-    std::vector<uint32_t>().swap(b.items);
+    // A load's queue holds millions of items and the session may queue few
+    // more: such a queue lets go of its memory; a small one keeps it for the
+    // next transaction.
+    if (b.items.capacity() > kItemsKept)
+        std::vector<uint32_t>().swap(b.items);
+    else
+        b.items.clear();
     b.held = b.heldLimit = 0;
 }
 
