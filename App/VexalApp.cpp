@@ -103,6 +103,16 @@ int CVexalApp::ExitInstance()
     return result;
 }
 
+// A modal loop may run inside a command that holds texts it fetched, so
+// only the main loop's idle time commits.
+BOOL CVexalApp::OnIdle(LONG lCount)
+{
+    const BOOL more = CWinApp::OnIdle(lCount);
+    if (lCount == 0 && !AfxInNestedLoop())
+        MemDbCommitAtRest();
+    return more;
+}
+
 void CVexalApp::OnAppAbout()
 {
     CAboutDlg about;

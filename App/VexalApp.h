@@ -20,6 +20,9 @@ public:
 
     BOOL InitInstance() override;
     int ExitInstance() override;
+    // Beside the command UI, commits the model when the main loop (not a
+    // modal one) runs idle.
+    BOOL OnIdle(LONG lCount) override;
 
     void OnAppAbout();
     // True once InitInstance succeeded.

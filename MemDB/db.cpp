@@ -67,6 +67,12 @@ int MemDbClose()
     return 1;
 }
 
+void MemDbCommitAtRest()
+{
+    if (theModelDb.IsOpen() && theModelDb.HasUncommittedChanges() && !theModelDb.HasOpenCursors())
+        theModelDb.Commit();
+}
+
 oid_t MemDbInsert(dbTableInfo* table, const void* record)
 {
     oid_t id = theModelDb.InsertRecord(table, record);

@@ -23,6 +23,12 @@ int MemDbOpen();
 // Commits and closes theModelDb when it is open; returns 1.
 int MemDbClose();
 
+// Commits theModelDb when its transaction holds changes and no cursor of
+// this thread is open. Until then the places that updates and removals gave
+// up stay reserved, so that texts fetched before still read; the shell calls
+// this when its main loop runs idle, where nothing holds such texts.
+void MemDbCommitAtRest();
+
 // Inserts the record and logs the insertion; returns the new engine id, 0
 // when the engine refused it (nothing logged).
 oid_t MemDbInsert(dbTableInfo* table, const void* record);

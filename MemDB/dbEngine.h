@@ -146,6 +146,11 @@ public:
     void EndTransaction(dbThreadState* state);
 
     bool IsInWriteTransaction();
+    // True while the transaction holds changes no commit has made durable.
+    bool HasUncommittedChanges() const { return modified; }
+    // True while a cursor of the calling thread holds a selection in its
+    // transaction; a commit would empty it.
+    bool HasOpenCursors() const;
     bool IsLockFree();
     bool IsWriteAccessRequested();
     bool IsAttached();

@@ -71,6 +71,12 @@ void dbEngine::SetThreadState(dbThreadState* state)
     pthread_setspecific(threadStateKey, state);
 }
 
+bool dbEngine::HasOpenCursors() const
+{
+    const dbThreadState* state = GetThreadState();
+    return state != nullptr && !state->cursors.IsEmpty();
+}
+
 bool dbEngine::IsInWriteTransaction()
 {
     dbThreadState* state = GetThreadState();

@@ -136,6 +136,9 @@ void AfxSetProfileFolder(LPCTSTR folder);
 
 CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
+// True while a loop of its own runs inside the message loop: a modal
+// dialog's, a message box's or a popup menu's. Idle work runs in those too.
+bool AfxInNestedLoop();
 LPCTSTR AfxGetAppName();
 // Ends the message loop with the given exit code. Posted while no loop
 // runs, the quit stays pending until a loop or GetMessage takes it.

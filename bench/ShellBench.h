@@ -23,6 +23,13 @@ inline std::filesystem::path ShellBenchHome(const char* name)
     return home;
 }
 
+// The main loop's idle work, as it runs each time the queue runs empty.
+inline void RunIdle()
+{
+    for (LONG n = 0; AfxGetApp()->OnIdle(n); ++n) {
+    }
+}
+
 // Dispatches what is queued, painting included.
 inline void Settle()
 {

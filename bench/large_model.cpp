@@ -1,5 +1,6 @@
 // A project of N classes through the main window: File/Open, then the first
 // open and paint of every diagram page, then a second round over the pages.
+// Each step ends with the idle work the main loop would do after it.
 // N classes in packages of 100, each class with three typed attributes and
 // three operations (the last with two parameters); each package has a class
 // diagram whose A2 page shows its classes on a 10 x 10 grid with 50
@@ -330,6 +331,7 @@ Round OpenPages(const std::vector<std::pair<int, int>>& pages, size_t count)
         const Stopwatch page;
         OpenDiagram(pages[i].first, pages[i].second);
         Settle();
+        RunIdle();
         round.slowest = std::max(round.slowest, page.Wall());
     }
     round.total = whole.Wall();
@@ -398,6 +400,7 @@ int main(int argc, char** argv)
     const Stopwatch opening;
     frame->OpenProject(dir + "Large.fup", false);
     Settle();
+    RunIdle();
     const double open = opening.Wall(), openCpu = opening.Cpu();
     const int elements = theNextElementId;
     const std::vector<std::pair<int, int>> pages = Pages();

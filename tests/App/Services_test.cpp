@@ -15,6 +15,9 @@
 #include "Platform/Playback.h"
 #include "Platform/ToolBar.h"
 
+#include <QEventLoop>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -192,4 +195,33 @@ TEST(Services, ScriptsAndHelpGoThroughTheirSeams)
     EXPECT_EQ(calls, expected);
     ResetScriptSeam();
     ResetHelpSeam();
+}
+
+// Idle time commits the model, so that the places changes gave up are
+// reused; a modal loop's idle time does not, since the command that opened
+// it may still hold texts it fetched.
+TEST(Services, TheMainLoopsIdleTimeCommitsTheModelAModalLoopsDoesNot)
+{
+    ShellHarness shell;
+    ASSERT_TRUE(shell.Start());
+    StereotypeObj link{5, "s"};
+    ASSERT_NE(theModelDb.InsertRecord(&StereotypeObj::TableInfo, &link), 0u);
+    bool committedInModalLoop = true;
+    QEventLoop outer;
+    QTimer::singleShot(0, [&] {
+        QEventLoop modal;
+        QTimer::singleShot(0, [&] {
+            EXPECT_TRUE(AfxInNestedLoop());
+            theApp.OnIdle(0);
+            committedInModalLoop = !theModelDb.HasUncommittedChanges();
+            modal.quit();
+        });
+        modal.exec();
+        outer.quit();
+    });
+    outer.exec();
+    EXPECT_FALSE(committedInModalLoop);
+    EXPECT_FALSE(AfxInNestedLoop());
+    shell.Idle();
+    EXPECT_FALSE(theModelDb.HasUncommittedChanges());
 }

@@ -138,6 +138,32 @@ TEST_F(ModelStoreWrapperTest, ACommittedChangeCopiesIntoTheSpaceTheLastCommitFre
     EXPECT_EQ(places[3], places[1]);
 }
 
+TEST_F(ModelStoreWrapperTest, CommitAtRestWaitsForOpenCursorsThenFreesThePlacesChangesLeft)
+{
+    ModelT e = Element("Name");
+    oid_t id = theModelDb.InsertRecord(&ModelT::TableInfo, &e);
+    MemDbCommitAtRest();
+    EXPECT_FALSE(theModelDb.HasUncommittedChanges());
+    const offs_t first = theModelDb.GetEntry(id) & ~dbFlagsMask;
+    e.ItemState = 1;
+    ASSERT_TRUE(theModelDb.UpdateRecord(id, &ModelT::TableInfo, &e));
+    {
+        dbTypedCursor<ModelT> open(&ModelT::TableInfo);
+        ASSERT_EQ(open.SelectByKey("ID", 5), 1);
+        MemDbCommitAtRest();
+        EXPECT_TRUE(theModelDb.HasUncommittedChanges());
+        EXPECT_EQ(open.GetNumberOfRecords(), 1);
+        EXPECT_EQ(open.GetCurrentOid(), id);
+    }
+    MemDbCommitAtRest();
+    EXPECT_FALSE(theModelDb.HasUncommittedChanges());
+    // The first place was given up by the update; free now, the next copy
+    // of the record takes it.
+    e.ItemState = 2;
+    ASSERT_TRUE(theModelDb.UpdateRecord(id, &ModelT::TableInfo, &e));
+    EXPECT_EQ(theModelDb.GetEntry(id) & ~dbFlagsMask, first);
+}
+
 TEST_F(ModelStoreWrapperTest, SetIdWritesTheIdFieldOnly)
 {
     ModelOperation operation;
