@@ -10,9 +10,9 @@
 
 // Appends text to the text pool with a run of colour at its start.
 void Piece(const char* text, COLORREF colour);
-// Stores the built text, its runs and stereotype in the symbol row oid when
-// any differs; the text pool is reset. The result of the update, 0 when
-// nothing changed.
+// Stores the built text with its runs, and the stereotype, in the symbol row
+// oid when the text or the stereotype differs (runs alone are not compared);
+// the text pool is reset. The result of the update, 0 when nothing changed.
 int StoreBuiltText(const SymbolT& row, oid_t oid, const std::string& stereotype);
 // The next word of text from pos: delimiters skipped, the word's start in
 // start, pos after it. False at the end of the text.
