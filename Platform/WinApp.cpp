@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QSettings>
-#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -264,7 +263,6 @@ BOOL AfxPreTranslateMessage(MSG* pMsg)
 
 CWinApp* AfxGetApp() { return g_app; }
 CWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
-bool AfxInNestedLoop() { return QThread::currentThread()->loopLevel() > 1; }
 LPCTSTR AfxGetAppName() { return g_app ? g_app->m_pszAppName : ""; }
 
 void PostQuitMessage(int nExitCode)

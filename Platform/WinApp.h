@@ -137,7 +137,8 @@ void AfxSetProfileFolder(LPCTSTR folder);
 CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
 // True while a loop of its own runs inside the message loop: a modal
-// dialog's, a message box's or a popup menu's. Idle work runs in those too.
+// dialog's, a message box's, a popup menu's or a drag's. Idle work runs in
+// those too.
 bool AfxInNestedLoop();
 LPCTSTR AfxGetAppName();
 // Ends the message loop with the given exit code. Posted while no loop

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 
 #include <deque>
@@ -121,6 +122,13 @@ bool Wnd::Pump(MSG& msg)
         return false;
     DispatchMessage(&msg);
     return true;
+}
+
+// Modal loops run on nested Qt loops; menu tracking and bar dragging wait
+// in GetMessage.
+bool AfxInNestedLoop()
+{
+    return g_collecting > 0 || QThread::currentThread()->loopLevel() > 1;
 }
 
 BOOL GetMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax)

@@ -5,6 +5,8 @@
 #include "Platform/FrameWnd.h"
 #include "Platform/WinApp.h"
 
+#include <QTimer>
+
 namespace {
 
 Log g_log;
@@ -227,6 +229,23 @@ TEST(ModalLoop, RunsWithIdleKicksUntilEnded)
     EXPECT_EQ(ModalWnd::IDCANCEL_TEST, w.RunModalLoop());
     EXPECT_EQ(3, w.kicks);
     EXPECT_EQ((Log{ "private 1" }), w.seen);
+}
+
+// The application's idle work runs while GetMessage waits; it must see a
+// loop inside the message loop there.
+TEST(MessageQueue, AWaitInGetMessageCountsAsANestedLoop)
+{
+    ModalWnd a;
+    CreateTop(a, 0, 0, 20, 20);
+    bool nested = false;
+    QTimer::singleShot(0, [&] {
+        nested = AfxInNestedLoop();
+        a.PostMessage(WM_USER + 5, 1);
+    });
+    MSG msg;
+    ASSERT_TRUE(GetMessage(&msg, a.GetSafeHwnd(), WM_USER + 5, WM_USER + 5));
+    EXPECT_TRUE(nested);
+    EXPECT_FALSE(AfxInNestedLoop());
 }
 
 TEST(MessageQueue, OwnLoopTakesMessagesAndLeavesTheRestDispatched)
