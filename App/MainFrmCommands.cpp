@@ -4,6 +4,7 @@
 #include "App/MainFrm.h"
 
 #include "App/HelpSeam.h"
+#include "App/ProjectFiles.h"
 #include "App/ScriptSeam.h"
 #include "App/ShellServices.h"
 #include "App/VexalView.h"
@@ -171,7 +172,7 @@ void CMainFrame::OnFileNew()
 {
     m_wndPropertyPane.CommitOpenEdit();
     COptionTreeFileDialog dialog(FALSE, "fup", nullptr,
-                                 OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_ENABLESIZING | OFN_EXPLORER,
+                                 OFN_OVERWRITEPROMPT | OFN_ENABLESIZING | OFN_EXPLORER,
                                  Filter("*.fup"), this);
     dialog.SetCaption("New Project");
     if (dialog.DoModal() == IDOK)
@@ -268,6 +269,14 @@ bool CMainFrame::OpenProject(std::string name, bool create)
     // Made absolute once, here, so that the project loads, saves and enters
     // the recent list the same way however it was named.
     const std::string path = PathAbsolute(name.c_str()).GetString();
+    // A new project is saved into its folder later: one that cannot be made
+    // is said now, not by every save.
+    if (create) {
+        if (const std::string reason = MakeProjectFolder(path); !reason.empty()) {
+            ::OutputMessage("Cannot create the project " + path + ": " + reason);
+            return false;
+        }
+    }
     const BOOL opened = create ? ProjectStore::New(path.c_str()) : ProjectStore::Open(path.c_str());
     if (!opened)
         return false;

@@ -51,3 +51,12 @@ std::string ProjectFileRole(const char* path, int exceptId)
         } while (c.Next());
     return "";
 }
+
+std::string MakeProjectFolder(const std::string& path)
+{
+    const fs::path folder = fs::path(path).parent_path();
+    std::error_code error;
+    if (!folder.empty())
+        fs::create_directories(folder, error);
+    return error ? error.message() : "";
+}

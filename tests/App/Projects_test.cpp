@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -69,6 +70,41 @@ TEST(Projects, NewThenSaveAllWritesTheProjectAndPutsItFirstInTheRecentList)
     EXPECT_TRUE(fs::exists(shell.Folder() + "Made/Made.uml"));
     EXPECT_FALSE(ProjectStore::IsModified());
     EXPECT_TRUE(shell.Messages().empty());
+}
+
+// New makes the missing folders of the path it is given, so that the new
+// project saves; where a folder cannot be made it opens nothing and says
+// why at once, and a project file already there is left as it was.
+TEST(Projects, NewMakesTheMissingFoldersOrSaysWhyItCannot)
+{
+    ShellHarness shell;
+    ASSERT_TRUE(shell.Start());
+    std::ofstream(shell.Folder() + "Plain", std::ios::binary) << "not a folder";
+    const std::string made = shell.Folder() + "Deep/Er/P1.fup";
+    const std::string blocked = shell.Folder() + "Plain/P2/P2.fup";
+
+    shell.Queue(ChooseFile(DialogKind::FileSave, made));
+    shell.Command(57600);
+    ASSERT_FALSE(ProjectStore::IsClosed());
+    EXPECT_TRUE(shell.Messages().empty()) << ::testing::PrintToString(shell.Messages());
+    shell.Command(32783);
+    EXPECT_TRUE(shell.Messages().empty()) << ::testing::PrintToString(shell.Messages());
+    EXPECT_TRUE(fs::exists(made));
+    EXPECT_TRUE(fs::exists(shell.Folder() + "Deep/Er/P1.uml"));
+    const std::string project = Read(made);
+
+    shell.Queue(ChooseFile(DialogKind::FileSave, blocked));
+    shell.Command(57600);
+    EXPECT_TRUE(ProjectStore::IsClosed());
+    EXPECT_EQ(shell.Messages(), std::vector<std::string>{ "Cannot create the project " + blocked + ": " +
+                                                          std::strerror(ENOTDIR) });
+    EXPECT_FALSE(fs::exists(shell.Folder() + "Plain/P2"));
+    EXPECT_EQ(Read(shell.Folder() + "Plain"), "not a folder");
+
+    shell.Queue(ChooseFile(DialogKind::FileSave, made));
+    shell.Command(57600);
+    EXPECT_TRUE(ProjectStore::IsClosed()) << "its unit is there already";
+    EXPECT_EQ(Read(made), project);
 }
 
 TEST(Projects, OpenCloseAndACancelledDialogChangeWhatTheyShould)
