@@ -671,8 +671,7 @@ void CModelBrowser::OnLButtonUp(UINT nFlags, CPoint point)
         SetCursor(GetDiagramCursor(0));
     } else if (state == PressedOnLabel) {
         Select(id, SelectCheck);
-        if (BeginRename(index, &point))
-            m_state = Renaming;
+        BeginRename(index, &point);
     }
 }
 
@@ -850,6 +849,8 @@ void CModelBrowser::OnSize(UINT nType, int cx, int cy)
 
 BOOL CModelBrowser::PreTranslateMessage(MSG* pMsg)
 {
+    if (m_editor.m_hWnd && pMsg->hwnd == m_editor.m_hWnd && RowDoubleClickInEditor(*pMsg))
+        return TRUE;
     if (pMsg->message != WM_KEYDOWN)
         return CWnd::PreTranslateMessage(pMsg);
     const UINT key = UINT(pMsg->wParam);

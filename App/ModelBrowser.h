@@ -171,6 +171,9 @@ private:
 
     // Renaming in place (ModelBrowserCommands.cpp).
     bool BeginRename(int rowIndex, const POINT* click);
+    // Takes a double-click on the editor of a rename begun by the click
+    // before as a double-click on the row; true when it did.
+    bool RowDoubleClickInEditor(const MSG& msg);
     void CancelRename();
     void OnEditorKillFocus();
     void RenameByKey();
@@ -190,6 +193,9 @@ private:
     int m_state = Idle;
     // The element an open rename writes to; 0 unless Renaming.
     int m_renameId = 0;
+    // The open rename was begun by a click on the label and its editor has
+    // had no press or key since: a double-click arriving in it is the row's.
+    bool m_renameByClick = false;
     DWORD m_pressTime = 0;
     Row m_dropTarget{};
     UINT_PTR m_timer = 0;

@@ -170,6 +170,7 @@ bool CModelBrowser::BeginRename(int rowIndex, const POINT* click)
     m_editor.BeginEdit(element.Name ? element.Name : "", label, &limit, caret, -1);
     m_state = Renaming;
     m_renameId = row.id;
+    m_renameByClick = click != nullptr;
     Invalidate(FALSE);
     return true;
 }
@@ -218,6 +219,24 @@ void CModelBrowser::CommitRename(bool focusLeaving)
         RefreshSymbolsOfElement(element);
     PropertyPaneReload(element.ID, true);
     Refresh(true);
+}
+
+// The editor opened by the first click of a double-click lies over the
+// label when the second click comes, and so takes it: the rename is dropped
+// and the double-click goes to the row beneath.
+bool CModelBrowser::RowDoubleClickInEditor(const MSG& msg)
+{
+    const bool byClick = m_renameByClick && m_state == Renaming;
+    if (msg.message == WM_LBUTTONDOWN || msg.message == WM_KEYDOWN)
+        m_renameByClick = false;
+    if (msg.message != WM_LBUTTONDBLCLK || !byClick)
+        return false;
+    CPoint point(short(LOWORD(msg.lParam)), short(HIWORD(msg.lParam)));
+    m_editor.ClientToScreen(&point);
+    ScreenToClient(&point);
+    CancelRename();
+    OnLButtonDblClk(UINT(msg.wParam), point);
+    return true;
 }
 
 // The focus went from the editor to another window: the rename ends there,

@@ -275,6 +275,40 @@ TEST_F(Browser, ADragOntoTheViewPlacesASymbolOfTheElement)
     EXPECT_EQ(BrowserDriver::Element(gamma).FID, theModelRootId) << "the element itself stays";
 }
 
+// The second click of a double-click on a selected row lands on the rename
+// editor its first click opened: the rename is dropped and the row opens its
+// diagram. A double-click in an editor already clicked into stays its own.
+TEST_F(Browser, ADoubleClickOnTheSelectedRowOpensItsDiagram)
+{
+    const int diagram = Id("D");
+    const auto doubleClick = [&](POINT at) {
+        BrowserDriver::Wait(1000);
+        ui.Paint();
+        ui.Mouse(WM_LBUTTONDOWN, at);
+        ui.Mouse(WM_LBUTTONUP, at);
+        ui.Mouse(WM_LBUTTONDBLCLK, at);
+        ui.Mouse(WM_LBUTTONUP, at);
+    };
+    ui.Click(ui.Label(diagram));
+    ASSERT_EQ(ui.Selected(), std::vector<std::string>{"D"});
+    ASSERT_EQ(GetMainView()->GetDiagramId(), 0);
+    doubleClick(ui.Label(diagram));
+    EXPECT_EQ(GetMainView()->GetDiagramId(), diagram);
+    EXPECT_EQ(browser().GetState(), CModelBrowser::Idle);
+    EXPECT_FALSE(browser().GetEditor().IsWindowVisible());
+    EXPECT_EQ(BrowserDriver::Name(diagram), "D");
+
+    CloseDiagram(0);
+    ASSERT_EQ(GetMainView()->GetDiagramId(), 0);
+    ui.Click(ui.Label(diagram));
+    ASSERT_EQ(browser().GetState(), CModelBrowser::Renaming);
+    ui.Mouse(WM_LBUTTONDOWN, ui.Label(diagram));
+    ui.Mouse(WM_LBUTTONUP, ui.Label(diagram));
+    doubleClick(ui.Label(diagram));
+    EXPECT_EQ(browser().GetState(), CModelBrowser::Renaming);
+    EXPECT_EQ(GetMainView()->GetDiagramId(), 0);
+}
+
 TEST_F(Browser, RenamingByClickOrF2CommitsOnEnterAndCancelsOnEsc)
 {
     ui.Expand(Id("Pkg"));

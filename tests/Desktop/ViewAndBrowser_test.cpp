@@ -1,15 +1,36 @@
 // The diagram view, the model browser and the project commands under real
-// clicks and keys: File > New makes the folders of the path it was given.
+// clicks and keys: a double-click on a selected row opens its diagram again,
+// and File > New makes the folders of the path it was given.
 #include "DesktopLayout.h"
 #include "TestProject.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace {
 
 using layout::Holds;
+
+const QRgb kSymbolFill = qRgb(243, 242, 255);
+
+// The class Klass shown by a box on the only page of the class diagram D:
+// the browser's rows under "Model" are Klass, then D.
+const char* const kClassOnDiagram = "<Class Name=\"Klass\" GUID=\"G2\"/>\r\n"
+                                    "<Classdiagram Name=\"D\" GUID=\"G6\">\r\n"
+                                    "<Page Name=\"P1\" GUID=\"G7\">\r\n"
+                                    "<Class sid=\"S1\" mid=\"G2\" area=\"7D0,7D0,2710,1770\" text=\"Klass\"/>\r\n"
+                                    "</Page>\r\n"
+                                    "</Classdiagram>\r\n";
+
+// The label of a browser row, as far as a longer name would reach.
+ScreenRect RowLabel(const DesktopSession& desk, XWindow main, int row)
+{
+    const ScreenPoint label = desk.InClient(main, layout::ElementRow(row));
+    return { label.x - 4, label.y - 7, 120, 14 };
+}
 
 // The Messages pane's text area, from the client's bottom left corner.
 const ScreenRect kMessagesFromBottom{ 20, 200, 500, 150 };
@@ -51,6 +72,47 @@ TEST(NewProject, MakesTheMissingFolderOfItsPath)
     EXPECT_TRUE(Holds(desk.ReadFile("proj/P1/P1.fup"), "<Model file=\"P1.uml\"/>"));
     desk.Settle();
     EXPECT_EQ(DarkPixels(desk.Shot("saved"), MessagesArea(desk, main)), 0) << "a failure was reported";
+}
+
+// A diagram opened with a double-click on its row and closed with Window >
+// Close opens again with a double-click on the same row, still selected,
+// and the row keeps its name: no rename outlives the double-click.
+TEST(BrowserDoubleClick, ReopensTheClosedDiagramOfTheSelectedRow)
+{
+    DesktopSession desk;
+    const XWindow main = desk.OpenVexal(desk.MakeProject("Sample", kClassOnDiagram), Placement::AsOpened);
+    ASSERT_NE(main, 0u);
+    const ScreenRect client = desk.ClientRect(main);
+    ASSERT_TRUE(layout::ShowModelElements(desk, main));
+    ScreenPoint box;
+    const auto shown = [&] { return FindColour(desk.Grab(), client, kSymbolFill, &box); };
+    const ScreenPoint row = desk.InClient(main, layout::ElementRow(1));
+    desk.DoubleClick(row);
+    ASSERT_TRUE(desk.WaitFor(shown)) << "the first double-click opened nothing";
+    desk.Settle();
+    const QImage opened = desk.Shot("opened");
+    const ScreenRect label = RowLabel(desk, main, 1);
+
+    desk.Key("alt+w");
+    ASSERT_TRUE(desk.WaitFor([&] { return !desk.Popups().empty(); }));
+    desk.Key("Down");
+    desk.Key("Return");
+    ASSERT_TRUE(desk.WaitFor([&] { return !shown(); })) << "Window > Close left the diagram";
+    desk.Settle();
+    desk.Shot("closed");
+
+    // Later than a double-click after the last press on the row.
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    desk.DoubleClick(row);
+    EXPECT_TRUE(desk.WaitFor(shown, 5000)) << "the double-click on the selected row opened nothing";
+    desk.Settle();
+    const QImage again = desk.Shot("reopened");
+    bool same = true;
+    for (int y = label.y; y < label.Bottom(); ++y) {
+        for (int x = label.x; x < label.Right(); ++x)
+            same = same && again.pixel(x, y) == opened.pixel(x, y);
+    }
+    EXPECT_TRUE(same) << "the row's label changed: a rename is open";
 }
 
 } // namespace
