@@ -5,8 +5,14 @@
 #include "Scripting/Utf8Sequence.h"
 
 #include "Platform/TextConv.h"
+#include "Scripting/RegularFile.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -22,13 +28,21 @@ unsigned char Lower(unsigned char b)
 
 } // namespace
 
-JSParser::JSParser()
+JSParser::JSParser() : m_fd(-1), m_unreadInFile(0)
 {
     std::memset(m_ring, 0, sizeof m_ring);
     Reset();
 }
 
-JSParser::~JSParser() = default;
+JSParser::~JSParser() { Close(); }
+
+void JSParser::Close()
+{
+    if (m_fd >= 0)
+        close(m_fd);
+    m_fd = -1;
+    m_unreadInFile = 0;
+}
 
 void JSParser::Reset()
 {
@@ -42,22 +56,27 @@ void JSParser::Reset()
 
 bool JSParser::OpenFile(const char* path)
 {
-    m_file.Abort();
+    Close();
     std::string native = path ? path : "";
     for (char& c : native)
         if (c == '\\')
             c = '/';
-    if (!m_file.Open(native.c_str(), CFile::modeRead | CFile::typeBinary | CFile::shareDenyWrite))
+    m_fd = native.empty() ? -1 : OpenRegularFile(native, O_RDONLY);
+    struct stat status;
+    if (m_fd < 0 || fstat(m_fd, &status) != 0) {
+        Close();
         return false;
+    }
+    m_unreadInFile = status.st_size;
     Reset();
     return true;
 }
 
 bool JSParser::CloseFile()
 {
-    if (!m_file.IsOpen())
+    if (m_fd < 0)
         return false;
-    m_file.Abort();
+    Close();
     return true;
 }
 
@@ -73,9 +92,19 @@ int JSParser::NextByte()
     for (;;) {
         if (m_position == m_filled) {
             m_position = 0;
-            m_filled = static_cast<int>(m_file.Read(m_buffer, BufferSize));
-            if (m_filled == 0)
+            m_filled = 0;
+            if (m_unreadInFile <= 0)
                 return -1;
+            ssize_t n;
+            do
+                n = read(m_fd, m_buffer, size_t(std::min<long long>(m_unreadInFile, BufferSize)));
+            while (n < 0 && errno == EINTR);
+            if (n <= 0) {
+                m_unreadInFile = 0;
+                return -1;
+            }
+            m_filled = int(n);
+            m_unreadInFile -= n;
         }
         const unsigned char b = m_buffer[m_position++];
         if (b != '\r')
@@ -153,7 +182,7 @@ bool JSParser::Append(char* slot, int& length, const Char& c)
 
 const char* JSParser::ReadWord()
 {
-    if (!m_file.IsOpen())
+    if (m_fd < 0)
         return nullptr;
     if (m_reserved >= 0) {
         const int slot = m_reserved;

@@ -9,9 +9,10 @@
 // its own. Blanks (space, tab, NUL) and carriage returns never appear in a
 // token, and every other byte of the file lands in exactly one token, in
 // order.
+//
+// Only a regular file is opened, and it is read no further than the size it
+// had when it was opened: a kernel file that reports no size reads as empty.
 #pragma once
-
-#include "Platform/File.h"
 
 #include <cstdint>
 #include <string>
@@ -28,6 +29,7 @@ public:
     JSParser& operator=(const JSParser&) = delete;
 
     // Closes the open file first; on success the reader starts afresh.
+    // Anything but a regular file fails.
     bool OpenFile(const char* path);
     // True when a file was open.
     bool CloseFile();
@@ -69,6 +71,7 @@ private:
     };
 
     void Reset();
+    void Close();
     int NextByte();
     void UnreadBytes(const unsigned char* bytes, int count);
     Char ReadChar();
@@ -95,5 +98,6 @@ private:
     std::string m_fileTypes;
     std::string m_additional;
     std::vector<std::string> m_operators;
-    CFile m_file;
+    int m_fd;
+    long long m_unreadInFile; // bytes of the file's opening size not yet taken into the buffer
 };

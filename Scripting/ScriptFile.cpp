@@ -3,7 +3,11 @@
 
 #include "Platform/FileSystem.h"
 #include "Platform/TextConv.h"
+#include "Scripting/RegularFile.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -82,6 +86,29 @@ bool Accessible(const std::string& path, int mode)
     return !path.empty() && access(path.c_str(), mode) == 0;
 }
 
+// The open(2) flags of a standard I/O mode, as fopen takes them.
+int OpenFlags(const std::string& stdioMode)
+{
+    const bool both = stdioMode.find('+') != std::string::npos;
+    if (stdioMode[0] == 'r')
+        return both ? O_RDWR : O_RDONLY;
+    return (both ? O_RDWR : O_WRONLY) | O_CREAT | (stdioMode[0] == 'w' ? O_TRUNC : O_APPEND);
+}
+
+bool WriteWhole(int fd, const char* bytes, size_t count)
+{
+    while (count > 0) {
+        const ssize_t n = write(fd, bytes, count);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes += n;
+        count -= size_t(n);
+    }
+    return true;
+}
+
 } // namespace
 
 FileMode ScriptFile::ParseMode(const std::string& text)
@@ -127,14 +154,20 @@ FileResult ScriptFile::Open(const FileMode& mode)
     const std::string stdioMode = StdioMode(mode.bits);
     if (m_path.empty() || stdioMode.empty())
         return FileResult::Error(FileErrOperation, "open", m_path);
-    m_stream = std::fopen(m_path.c_str(), stdioMode.c_str());
-    if (!m_stream)
+    const int fd = OpenRegularFile(m_path, OpenFlags(stdioMode));
+    if (fd < 0)
         return FileResult::Error(FileErrOperation, "open", m_path);
+    m_stream = fdopen(fd, stdioMode.c_str());
+    if (!m_stream) {
+        ::close(fd);
+        return FileResult::Error(FileErrOperation, "open", m_path);
+    }
     m_mode = mode.bits;
     m_type = mode.type;
     m_pendingCount = 0;
     m_pushedBack = -1;
     m_pushedBackBytes = 0;
+    m_readable = 0;
     m_lastOp = LastOp::None;
     return FileResult::Success();
 }
@@ -151,6 +184,7 @@ FileResult ScriptFile::Close()
     m_pendingCount = 0;
     m_pushedBack = -1;
     m_pushedBackBytes = 0;
+    m_readable = 0;
     m_lastOp = LastOp::None;
     return failed ? FileResult::Error(FileErrOperation, "close", path) : FileResult::Success();
 }
@@ -178,7 +212,22 @@ int ScriptFile::NextByte()
         --m_pendingCount;
         return b;
     }
-    return std::getc(m_stream);
+    if (m_readable <= 0 && !MeasureReadable())
+        return -1;
+    const int b = std::getc(m_stream);
+    if (b >= 0)
+        --m_readable;
+    return b;
+}
+
+bool ScriptFile::MeasureReadable()
+{
+    struct stat status;
+    const long here = std::ftell(m_stream);
+    if (here < 0 || fstat(fileno(m_stream), &status) != 0)
+        return false;
+    m_readable = status.st_size - here;
+    return m_readable > 0;
 }
 
 void ScriptFile::UnreadByte(unsigned char b)
@@ -312,6 +361,7 @@ void ScriptFile::PrepareRead()
 
 void ScriptFile::PrepareWrite()
 {
+    m_readable = 0;
     if (m_lastOp == LastOp::Read) {
         const long ahead = m_pendingCount + (m_pushedBack >= 0 ? m_pushedBackBytes : 0);
         std::fseek(m_stream, -ahead, SEEK_CUR);
@@ -368,6 +418,7 @@ bool ScriptFile::SetPosition(long long offset)
     m_pendingCount = 0;
     m_pushedBack = -1;
     m_pushedBackBytes = 0;
+    m_readable = 0;
     m_lastOp = LastOp::None;
     return true;
 }
@@ -386,30 +437,34 @@ FileResult ScriptFile::CopyTo(const std::string& dest)
     if (stat(dest.c_str(), &to) == 0 && to.st_dev == from.st_dev && to.st_ino == from.st_ino)
         return FileResult::Error(FileErrCopyWrite, dest);
     Flush();
-    std::FILE* in = std::fopen(m_path.c_str(), "rb");
-    if (!in)
+    const int in = OpenRegularFile(m_path, O_RDONLY);
+    if (in < 0)
         return FileResult::Error(FileErrCopyRead, m_path);
-    std::FILE* out = std::fopen(dest.c_str(), "wb");
-    if (!out) {
-        std::fclose(in);
+    const int out = OpenRegularFile(dest, O_WRONLY | O_CREAT | O_TRUNC);
+    if (out < 0) {
+        ::close(in);
         return FileResult::Error(FileErrOperation, "open", dest);
     }
     FileResult result;
+    // The copy ends at the size the file had when it was opened.
+    long long left = fstat(in, &from) == 0 ? from.st_size : 0;
     std::vector<char> chunk(65536);
-    for (;;) {
-        const size_t n = std::fread(chunk.data(), 1, chunk.size(), in);
-        if (n > 0 && std::fwrite(chunk.data(), 1, n, out) != n) {
+    while (left > 0) {
+        const ssize_t n = ::read(in, chunk.data(), size_t(std::min<long long>(left, chunk.size())));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            result = FileResult::Error(FileErrCopyRead, m_path);
+        if (n <= 0)
+            break;
+        if (!WriteWhole(out, chunk.data(), size_t(n))) {
             result = FileResult::Error(FileErrCopyWrite, dest);
             break;
         }
-        if (n < chunk.size()) {
-            if (std::ferror(in))
-                result = FileResult::Error(FileErrCopyRead, m_path);
-            break;
-        }
+        left -= n;
     }
-    std::fclose(in);
-    if (std::fclose(out) != 0 && result.Ok())
+    ::close(in);
+    if (::close(out) != 0 && result.Ok())
         result = FileResult::Error(FileErrOperation, "close", dest);
     return result;
 }

@@ -9,6 +9,10 @@
 // (an unfinished sequence, the character after a carriage return) are kept in
 // the object and count as not yet read: the position and a switch from
 // reading to writing step back over them.
+//
+// Only regular files are opened, and reading stops at the file's size as it
+// stands when the reader gets there: a kernel file that reports no size
+// reads as empty, and no read goes on for ever.
 #pragma once
 
 #include "Scripting/FileErrors.h"
@@ -57,7 +61,8 @@ public:
     bool HasAutoFlush() const { return m_autoFlush; }
     void SetAutoFlush(bool on) { m_autoFlush = on; }
 
-    // Opens the stored path; a folder is refused with a warning.
+    // Opens the stored path; a folder is refused with a warning, anything
+    // else but a regular file as a failed open.
     FileResult Open(const FileMode& mode);
     // Closes the stream and resets the object, path included.
     FileResult Close();
@@ -80,14 +85,17 @@ public:
     // Moves by count characters of a text or unicode file.
     bool Seek(int count);
 
-    // Copies the whole file, from its start, to dest in chunks; its own file
-    // is refused.
+    // Copies the whole file, from its start, to dest (a regular file or a
+    // new one) in chunks; its own file is refused.
     FileResult CopyTo(const std::string& dest);
     // Renames the closed file; an existing dest is kept.
     FileResult RenameTo(const std::string& dest);
 
 private:
     int NextByte();
+    // Sets how many bytes lie between the stream's position and the file's
+    // end; false when none.
+    bool MeasureReadable();
     void UnreadByte(unsigned char b);
     // A code point, or -1 at the end; counts the bytes it took.
     long ReadCodePoint(int& bytes);
@@ -107,5 +115,6 @@ private:
     int m_pendingCount = 0;
     long m_pushedBack = -1;    // a code point returned first by the next read
     int m_pushedBackBytes = 0;
+    long long m_readable = 0;  // bytes getc may take before the size is looked at again
     enum class LastOp { None, Read, Write } m_lastOp = LastOp::None;
 };

@@ -2,6 +2,7 @@
 // missing and bad arguments, round trips per type, modes, copies, renames,
 // folders and the dialogs answered through the dialog hook. Nothing here
 // relies on permissions: the tests may run as root.
+#include "HangGuard.h"
 #include "ScriptFixture.h"
 
 #include "Platform/CommonDialogs.h"
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -215,6 +217,31 @@ TEST_F(FileClassTest, CopiesAndRenames)
     });
     EXPECT_EQ(Bytes(dir + "/moved.txt"), big);
     EXPECT_EQ(Bytes(dir + "/big.txt"), big);
+}
+
+// Only regular files are opened, and nothing waits on what a path names: a
+// FIFO nobody writes to and an endless device fail as a failed open does, as
+// the object's own path, when a closed object opens it and as a copy's
+// target. A kernel file that reports no size reads as empty.
+TEST_F(FileClassTest, OpensRegularFilesOnlyAndNeverWaits)
+{
+    ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir + "/zero");
+    std::ofstream(dir + "/plain.txt") << "plain\n";
+    HangGuard guard("A File on a FIFO or /dev/zero");
+    RunFileCases({
+        { "var f = new File(); f.open(dir + 'fifo', 'r');", { "File operation open failed", "@1#36" } },
+        { "f.open(dir + 'fifo', 'w');", { "File operation open failed", "@1#36" } },
+        { "f.open(dir + 'fifo', 'a+');", { "File operation open failed", "@1#36" } },
+        { "f.open(dir + 'zero', 'r');", { "File operation open failed", "@1#36" } },
+        { "print(f.isOpen, f.path == dir + 'zero')", { "false true" } },
+        { "print(f.readln())",
+          { "File " + dir + "/zero is closed, will open it for reading, proceeding", "@1",
+            "File operation open failed", "@1#36", "null" } },
+        { "f.open(dir + 'plain.txt', 'r'); f.copyTo(dir + 'fifo');", { "File operation open failed", "@1#36" } },
+        { "f.close(); f.open('/proc/self/status', 'r'); print(f.readln(), f.readAll().length); f.close()",
+          { "null 0" } },
+    });
 }
 
 TEST_F(FileClassTest, MakesAndRemovesFolders)

@@ -2,13 +2,16 @@
 // through a script, its methods with good, missing and bad arguments, and
 // insertItem, which makes elements only under an element and with a GUID
 // of their own.
+#include "HangGuard.h"
 #include "ScriptFixture.h"
 
 #include "MemDB/ModelSchema.h"
 #include "MemDB/dbCursor.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -107,6 +110,26 @@ TEST_F(ParserTest, MethodsTakeGoodMissingAndBadArguments)
         { "Parser.isSameStr('a');", { "Word must be prompted", "@1" } },
         { "Parser.prototype.getCurrentIndex();", { "JSParser has not been initialized", "@1" } },
         { "Parser.prototype.readWord.call(new fileFinder());", { "JSParser has not been initialized", "@1" } },
+    });
+}
+
+// Only a regular file opens, and none is read past the size it had when it
+// was opened: a FIFO nobody writes to and /dev/zero fail as a missing file
+// does, and a kernel file that reports no size gives no word.
+TEST_F(ParserTest, OpensRegularFilesOnlyAndNeverWaits)
+{
+    const std::string dir = shell.Folder() + "special";
+    std::filesystem::create_directories(dir);
+    ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir + "/zero");
+    Source("a b");
+    shell.Run("var dir = '" + dir + "/';", "setup-special.js");
+    HangGuard guard("A Parser on a FIFO or /dev/zero");
+    RunCases({
+        { "var p = new Parser(); print(p.openFile(source), p.openFile(dir + 'fifo'), p.readWord(), p.closeFile())",
+          { "true false null false" } },
+        { "print(p.openFile(dir + 'zero'), p.readWord())", { "false null" } },
+        { "print(p.openFile('/proc/self/status'), p.readWord(), p.closeFile())", { "true null true" } },
     });
 }
 
