@@ -354,11 +354,14 @@ void CVexalView::OnLButtonDown(UINT nFlags, CPoint point)
         return;
     POINT p = point;
     std::unique_ptr<CDC> dc = EditablePoint(p);
-    if (!dc)
+    if (!dc) {
+        TakeFocus();
         return;
+    }
     UndoLog::NewGroup();
     SetCapture();
     const int answer = m_controller->OnMouseDown(nFlags, p, dc.get());
+    TakeFocus();
     if (answer != CDiagramController::NoChange) {
         TakeAnswer(answer);
         m_pressTime = GetTickCount();
@@ -739,14 +742,23 @@ bool CVexalView::EditorKey(UINT key)
         std::unique_ptr<CDC> dc = MeasuringDC();
         if (m_controller->CommitTextEdit(dc.get()))
             Invalidate(FALSE);
+        TakeFocus();
         return true;
     }
     if (key == VK_ESCAPE) {
         m_controller->CommitTextEdit(nullptr);
         Invalidate(FALSE);
+        TakeFocus();
         return true;
     }
     return false;
+}
+
+void CVexalView::TakeFocus()
+{
+    CWnd* focus = GetFocus();
+    if (focus != this && !(focus == &m_editor && m_editor.IsWindowVisible()))
+        SetFocus();
 }
 
 bool CVexalView::ViewKey(UINT key)

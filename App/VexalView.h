@@ -115,6 +115,10 @@ private:
     // Whether a diagram is shown and a project open; says why not otherwise.
     bool CanEdit();
     bool EditorKey(UINT key);
+    // Gives the view the focus unless its open text editor has it. A text
+    // edit that ends hides the editor, and the focus it had goes to no
+    // window: the keys and the Edit commands that follow would reach no pane.
+    void TakeFocus();
     void OnEditorKillFocus();
     bool ViewKey(UINT key);
     void StopAutoScroll();

@@ -188,3 +188,40 @@ TEST_F(Focus, ATextEditOnThePageEndsWhenAnotherPaneTakesTheFocus)
     EXPECT_NE(ElementNamed("Renamed"), 0);
     EXPECT_EQ(Shown(page), (std::vector<std::string>{"Renamed", "Other"}));
 }
+
+// A text edit on the page ends by a click on nothing, by Enter or by Esc:
+// the editor hides and the view holds the focus, so that Undo and Redo
+// reach the page and take back the edit before.
+TEST_F(Focus, ATextEditOnThePageEndsWithTheFocusOnTheView)
+{
+    dbTypedCursor<SymbolT> box(&SymbolT::TableInfo);
+    ASSERT_GT(box.SelectByKey("GUID", "G2"), 0);
+    const POINT name{(box->tx1 + box->tx2) / 2, (box->ty1 + box->ty2) / 2};
+    CColorEdit& editor = view->GetEditor();
+    const std::function<void()> ends[] = {[&] { ClickPage(kOnNothing); }, [&] { shell.Key(VK_RETURN); },
+                                          [&] { shell.Key(VK_ESCAPE); }};
+    const char* const names[] = {"a click on nothing", "Enter", "Esc"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(names[i]);
+        ClickPage(kOnNothing);
+        ClickPage(name);
+        ClickPage(name);
+        ASSERT_TRUE(editor.IsWindowVisible());
+        ASSERT_EQ(CWnd::GetFocus(), &editor);
+        ends[i]();
+        EXPECT_FALSE(editor.IsWindowVisible());
+        EXPECT_EQ(CWnd::GetFocus(), view);
+    }
+    const int klass = ElementNamed("Klass");
+    ASSERT_NE(klass, 0);
+    ClickPage(name);
+    ClickPage(name);
+    editor.LoadText("Renamed", -1);
+    shell.Key(VK_RETURN);
+    ASSERT_EQ(ElementNamed("Renamed"), klass);
+    ClickPage(kOnNothing);
+    shell.Key('Z', MK_CONTROL);
+    EXPECT_EQ(ElementNamed("Klass"), klass) << "Ctrl+Z undid the rename";
+    shell.Key('Y', MK_CONTROL);
+    EXPECT_EQ(ElementNamed("Renamed"), klass) << "Ctrl+Y redid it";
+}

@@ -1,6 +1,7 @@
 // The diagram view, the model browser and the project commands under real
-// clicks and keys: a double-click on a selected row opens its diagram again,
-// and File > New makes the folders of the path it was given.
+// clicks and keys: a click on an empty spot of the page hands Undo and Redo
+// to the view, a double-click on a selected row opens its diagram again, and
+// File > New makes the folders of the path it was given.
 #include "DesktopLayout.h"
 #include "TestProject.h"
 
@@ -32,6 +33,16 @@ ScreenRect RowLabel(const DesktopSession& desk, XWindow main, int row)
     return { label.x - 4, label.y - 7, 120, 14 };
 }
 
+// The property pane, from the client's right edge: its Base category and
+// the value of its Name row.
+const int kCategoryFromRight = 185, kBaseCategoryY = 71;
+const int kNameValueFromRight = 60, kNameRowY = 92;
+const ScreenRect kNameValueFromRightEdge{ 100, 86, 95, 12 };
+// From the top left corner of Klass's box: a point of its empty last
+// compartment, and the height of an empty spot of the page under the box.
+const ScreenPoint kCompartment{ 20, 60 };
+const int kBelowTheBox = 250;
+
 // The Messages pane's text area, from the client's bottom left corner.
 const ScreenRect kMessagesFromBottom{ 20, 200, 500, 150 };
 
@@ -42,36 +53,53 @@ ScreenRect MessagesArea(const DesktopSession& desk, XWindow main)
              kMessagesFromBottom.height };
 }
 
-// File > New on a path whose folder does not exist: the project opens
-// without a word, and Save All writes it into the folder New made.
-TEST(NewProject, MakesTheMissingFolderOfItsPath)
+// A text edit on the page (a click in a box's empty compartment opens one)
+// ended by a click on an empty spot of the page: the view holds the focus,
+// so Ctrl+Z takes back a rename made before in the property pane and Ctrl+Y
+// makes it again.
+TEST(ViewFocus, UndoAndRedoWorkAfterAClickOnAnEmptySpotOfThePage)
 {
     DesktopSession desk;
-    desk.StartVexal();
-    const XWindow main = desk.MainWindow();
+    const XWindow main = desk.OpenVexal(desk.MakeProject("Sample", kClassOnDiagram), Placement::AsOpened);
     ASSERT_NE(main, 0u);
-    desk.Settle();
-    desk.Key("ctrl+n");
-    const XWindow dialog = desk.WaitOtherWindow({ main });
-    ASSERT_NE(dialog, 0u) << "no file dialog";
-    desk.Settle();
-    desk.Type(desk.Folder() + "proj/P1/P1.fup");
-    desk.Shot("path-typed");
-    desk.Key("Return");
-    ASSERT_TRUE(desk.WaitFor([&] { return desk.WaitOtherWindow({ main }, 0) == 0; })) << "the dialog stayed";
-    const ScreenPoint root = desk.InClient(main, layout::kRootExpandBox);
-    ASSERT_TRUE(desk.WaitFor([&] { return DarkPixels(desk.Grab(), { root.x + 10, root.y - 6, 40, 12 }) > 10; }))
-        << "no project opened";
-    desk.Settle();
-    EXPECT_EQ(DarkPixels(desk.Shot("opened"), MessagesArea(desk, main)), 0) << "a failure was reported";
+    const ScreenRect client = desk.ClientRect(main);
+    ASSERT_TRUE(layout::ShowModelElements(desk, main));
+    ScreenPoint box;
+    desk.DoubleClick(desk.InClient(main, layout::ElementRow(1)));
+    ASSERT_TRUE(desk.WaitFor([&] { return FindColour(desk.Grab(), client, kSymbolFill, &box); }));
 
-    layout::ChooseSaveAll(desk);
-    EXPECT_TRUE(desk.WaitFor([&] {
-        return Holds(desk.ReadFile("proj/P1/P1.fup"), "</Project>") && Holds(desk.ReadFile("proj/P1/P1.uml"), "<uml ");
-    })) << "Save All wrote no project";
-    EXPECT_TRUE(Holds(desk.ReadFile("proj/P1/P1.fup"), "<Model file=\"P1.uml\"/>"));
+    const ScreenRect row = RowLabel(desk, main, 0);
+    desk.Click(desk.InClient(main, layout::ElementRow(0)));
+    const ScreenRect category{ client.Right() - kCategoryFromRight + 12, client.y + kBaseCategoryY - 6, 100, 12 };
+    ASSERT_TRUE(desk.WaitFor([&] { return DarkPixels(desk.Grab(), category) > 20; }));
+    desk.Click({ client.Right() - kCategoryFromRight, client.y + kBaseCategoryY });
+    const ScreenRect nameValue{ client.Right() - kNameValueFromRightEdge.x, client.y + kNameValueFromRightEdge.y,
+                                kNameValueFromRightEdge.width, kNameValueFromRightEdge.height };
+    ASSERT_TRUE(desk.WaitFor([&] { return DarkPixels(desk.Grab(), nameValue) > 10; }));
     desk.Settle();
-    EXPECT_EQ(DarkPixels(desk.Shot("saved"), MessagesArea(desk, main)), 0) << "a failure was reported";
+    const int oldInk = layout::InkExtent(desk.Grab(), row);
+    desk.Click({ client.Right() - kNameValueFromRight, client.y + kNameRowY });
+    desk.Settle();
+    desk.Key("End");
+    desk.Key("shift+Home");
+    desk.Type("Renamed");
+    desk.Key("Return");
+    const auto renamed = [&] { return layout::InkExtent(desk.Grab(), row) > oldInk + 15; };
+    ASSERT_TRUE(desk.WaitFor(renamed)) << "the rename did not reach the browser";
+
+    desk.Click({ box.x + kCompartment.x, box.y + kCompartment.y });
+    desk.Settle();
+    desk.Shot("editor-open");
+    desk.Click({ box.x + kCompartment.x, box.y + kBelowTheBox });
+    desk.Settle();
+    desk.Shot("empty-spot-clicked");
+    desk.Key("ctrl+z");
+    EXPECT_TRUE(desk.WaitFor([&] { return layout::InkExtent(desk.Grab(), row) <= oldInk + 2; }, 5000))
+        << "Ctrl+Z did not undo the rename";
+    desk.Shot("undone");
+    desk.Key("ctrl+y");
+    EXPECT_TRUE(desk.WaitFor(renamed, 5000)) << "Ctrl+Y did not redo the rename";
+    desk.Shot("redone");
 }
 
 // A diagram opened with a double-click on its row and closed with Window >
@@ -113,6 +141,38 @@ TEST(BrowserDoubleClick, ReopensTheClosedDiagramOfTheSelectedRow)
             same = same && again.pixel(x, y) == opened.pixel(x, y);
     }
     EXPECT_TRUE(same) << "the row's label changed: a rename is open";
+}
+
+// File > New on a path whose folder does not exist: the project opens
+// without a word, and Save All writes it into the folder New made.
+TEST(NewProject, MakesTheMissingFolderOfItsPath)
+{
+    DesktopSession desk;
+    desk.StartVexal();
+    const XWindow main = desk.MainWindow();
+    ASSERT_NE(main, 0u);
+    desk.Settle();
+    desk.Key("ctrl+n");
+    const XWindow dialog = desk.WaitOtherWindow({ main });
+    ASSERT_NE(dialog, 0u) << "no file dialog";
+    desk.Settle();
+    desk.Type(desk.Folder() + "proj/P1/P1.fup");
+    desk.Shot("path-typed");
+    desk.Key("Return");
+    ASSERT_TRUE(desk.WaitFor([&] { return desk.WaitOtherWindow({ main }, 0) == 0; })) << "the dialog stayed";
+    const ScreenPoint root = desk.InClient(main, layout::kRootExpandBox);
+    ASSERT_TRUE(desk.WaitFor([&] { return DarkPixels(desk.Grab(), { root.x + 10, root.y - 6, 40, 12 }) > 10; }))
+        << "no project opened";
+    desk.Settle();
+    EXPECT_EQ(DarkPixels(desk.Shot("opened"), MessagesArea(desk, main)), 0) << "a failure was reported";
+
+    layout::ChooseSaveAll(desk);
+    EXPECT_TRUE(desk.WaitFor([&] {
+        return Holds(desk.ReadFile("proj/P1/P1.fup"), "</Project>") && Holds(desk.ReadFile("proj/P1/P1.uml"), "<uml ");
+    })) << "Save All wrote no project";
+    EXPECT_TRUE(Holds(desk.ReadFile("proj/P1/P1.fup"), "<Model file=\"P1.uml\"/>"));
+    desk.Settle();
+    EXPECT_EQ(DarkPixels(desk.Shot("saved"), MessagesArea(desk, main)), 0) << "a failure was reported";
 }
 
 } // namespace
