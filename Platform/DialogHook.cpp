@@ -24,6 +24,13 @@ DialogHook& Hook()
 
 bool Headless() { return QGuiApplication::platformName() == QLatin1String("offscreen"); }
 
+std::chrono::steady_clock::time_point theLastModalEnd;
+
+// Stamps the end of a modal dialog however it leaves.
+struct ModalEnd {
+    ~ModalEnd() { theLastModalEnd = std::chrono::steady_clock::now(); }
+};
+
 std::vector<int> Buttons(UINT type)
 {
     switch (type & MB_TYPEMASK) {
@@ -88,6 +95,7 @@ DialogHook AfxSetDialogHook(DialogHook hook)
 
 INT_PTR AfxRunModal(DialogRequest& request, const std::function<INT_PTR()>& show)
 {
+    const ModalEnd stamp;
     INT_PTR answer = 0;
     if (Hook() && Hook()(request, &answer))
         return answer;
@@ -95,6 +103,8 @@ INT_PTR AfxRunModal(DialogRequest& request, const std::function<INT_PTR()>& show
         return request.kind == DialogKind::MessageBox ? DefaultButton(request.style) : IDCANCEL;
     return show();
 }
+
+std::chrono::steady_clock::time_point AfxLastModalEnd() { return theLastModalEnd; }
 
 bool AfxAskDialogHook(DialogRequest& request, INT_PTR* answer)
 {

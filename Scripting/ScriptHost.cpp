@@ -21,6 +21,7 @@
 #include <js/Stack.h>
 #include <js/Warnings.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <fstream>
 #include <iterator>
@@ -102,6 +103,8 @@ void LetWindowsRepaint()
 bool AskToStop(ScriptHost& host)
 {
     ScriptWatchdog& dog = *host.watchdog;
+    // A dialog that the script opened restarts the count when it closes.
+    dog.askAt = std::max(dog.askAt, AfxLastModalEnd() + host.patience);
     if (dog.asking || std::chrono::steady_clock::now() < dog.askAt)
         return false;
     dog.asking = true;

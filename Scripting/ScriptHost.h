@@ -10,7 +10,8 @@
 // input waits in the queue until the run ends). Once a run has gone on for
 // `patience`, the interrupt asks the user whether to stop it; Yes ends it as
 // a script error, leaving the model as the script left it; No asks again
-// after another `patience`.
+// after another `patience`. A dialog or message box that the script opened
+// restarts the count when it closes: only the script's own time counts.
 //
 // Adding a host class: write Scripting/<Class>.cpp with its JSClass, its
 // tables and natives on the helpers of Scripting/HostClass.h, and a function

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 using Lines = std::vector<std::string>;
 
@@ -130,4 +131,37 @@ TEST(ScriptHost, TheUserStopsAScriptThatRunsOn)
     EXPECT_EQ(boxes, Lines(2, "The script has been running for a long time.\nStop the script?"));
     EXPECT_EQ(shell.Unanswered(), 0u);
     EXPECT_EQ(shell.Run("print(n > 0)"), Lines{ "true" });
+}
+
+// The time a user spends in a dialog that the script opened is not the
+// script's: the count restarts when the dialog closes, so the question comes
+// only after the host's patience of the script's own running, however long
+// the dialog was open.
+TEST(ScriptHost, TimeInTheScriptsOwnDialogsDoesNotCount)
+{
+    ScriptShell shell;
+    theScriptSeam.Init = [] {
+        ScriptHost* host = ScriptHostInit();
+        if (host)
+            host->patience = std::chrono::milliseconds(300);
+        return host;
+    };
+    ASSERT_TRUE(shell.Start());
+    std::chrono::steady_clock::time_point answered, asked;
+    const auto late = [&](DialogRequest&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        answered = std::chrono::steady_clock::now();
+    };
+    const auto ask = [&](DialogRequest&) { asked = std::chrono::steady_clock::now(); };
+    EXPECT_EQ(shell.Run("Application.messageBox('Go on?');\nvar n = 0; for (;;) ++n;", "script.js",
+                        { { DialogKind::MessageBox, IDOK, late }, { DialogKind::MessageBox, IDYES, ask } }),
+              (Lines{ "Script stopped by the user", At(shell, 2, 75) }));
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(asked - answered).count(), 300);
+    std::vector<std::string> boxes;
+    for (const Question& question : shell.Questions()) {
+        if (question.kind == DialogKind::MessageBox)
+            boxes.push_back(question.text);
+    }
+    EXPECT_EQ(boxes, (Lines{ "Go on?", "The script has been running for a long time.\nStop the script?" }));
+    EXPECT_EQ(shell.Unanswered(), 0u);
 }
