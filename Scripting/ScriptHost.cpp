@@ -7,6 +7,7 @@
 #include "Platform/Wnd.h"
 #include "Scripting/HostClass.h"
 #include "Scripting/HostClasses.h"
+#include "Scripting/RegularFile.h"
 
 #include <js/CompilationAndEvaluation.h>
 #include <js/CompileOptions.h>
@@ -22,12 +23,15 @@
 #include <js/Warnings.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
-#include <fstream>
-#include <iterator>
+#include <cstring>
+#include <fcntl.h>
 #include <mutex>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -196,14 +200,49 @@ bool IsUtf8(const std::string& bytes)
     return true;
 }
 
-// A file that is not UTF-8 is read a byte per character; everything else,
-// a file that cannot be read included, goes to the engine's own reader.
+// The bytes of the script at path, read as far as its size when it was
+// opened. Only a regular file is opened, so a FIFO or a device chosen as a
+// script never holds the program in the kernel.
+bool ReadScriptFile(const char* path, std::string& bytes)
+{
+    const int fd = OpenRegularFile(path, O_RDONLY);
+    struct stat status;
+    if (fd < 0 || fstat(fd, &status) != 0) {
+        const int failure = errno;
+        if (fd >= 0)
+            close(fd);
+        errno = failure;
+        return false;
+    }
+    bytes.resize(size_t(status.st_size));
+    size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = read(fd, &bytes[got], bytes.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += size_t(n);
+    }
+    bytes.resize(got);
+    close(fd);
+    return true;
+}
+
+// A file that is not UTF-8 is read a byte per character.
 JSScript* CompileFile(JSContext* cx, const JS::CompileOptions& options, const char* path)
 {
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.is_open() || IsUtf8(bytes))
-        return JS::CompileUtf8Path(cx, options, path);
+    std::string bytes;
+    if (!ReadScriptFile(path, bytes)) {
+        JS_ReportErrorNumberUTF8(cx, js::GetErrorMessage, nullptr, JSMSG_CANT_OPEN, path, std::strerror(errno));
+        return nullptr;
+    }
+    if (IsUtf8(bytes)) {
+        JS::SourceText<mozilla::Utf8Unit> source;
+        if (!source.init(cx, bytes.data(), bytes.size(), JS::SourceOwnership::Borrowed))
+            return nullptr;
+        return JS::Compile(cx, options, source);
+    }
     std::u16string latin1(bytes.size(), u'\0');
     for (size_t i = 0; i < bytes.size(); ++i)
         latin1[i] = char16_t(static_cast<unsigned char>(bytes[i]));

@@ -1,5 +1,6 @@
 // The host itself: print, the two-line reports of errors, the one global
 // object shared by every run, and how files are read.
+#include "HangGuard.h"
 #include "ScriptShell.h"
 
 #include "App/ScriptSeam.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <sys/stat.h>
 #include <thread>
 
 using Lines = std::vector<std::string>;
@@ -92,6 +94,29 @@ TEST(ScriptHost, AMissingFileIsReportedAndChangesNothing)
     EXPECT_EQ(shell.RunPath(path),
               (Lines{ "Error: can't open " + path + ": No such file or directory", ",line 0, errorNumber 122" }));
     EXPECT_EQ(shell.Run("print(state)"), Lines{ "before" });
+}
+
+// Only a regular file is run: a FIFO nobody writes to, a device or a folder
+// is refused at once with the open's message instead of holding the program.
+TEST(ScriptHost, OnlyARegularFileIsRun)
+{
+    ScriptShell shell;
+    ASSERT_TRUE(shell.Start());
+    const std::string fifo = shell.Folder() + "pipe.js";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        { fifo, "Invalid argument" },
+        { "/dev/zero", "Invalid argument" },
+        { shell.Folder(), "Is a directory" },
+    };
+    for (const auto& c : cases) {
+        HangGuard guard("running " + c.path);
+        EXPECT_EQ(shell.RunPath(c.path),
+                  (Lines{ "Error: can't open " + c.path + ": " + c.reason, ",line 0, errorNumber 122" }));
+    }
 }
 
 // A file that is not UTF-8 is read a byte per character; a UTF-8 file is
