@@ -1,7 +1,7 @@
 // Bitmaps read from Windows BMP images.
+#include "Platform/FileSystem.h"
 #include "Platform/GdiData.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,20 +49,10 @@ BOOL CBitmap::LoadFromFile(LPCTSTR path)
     bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && size_t(st.st_size) <= kMaxFileBytes;
     if (ok) {
         data.resize(size_t(st.st_size) + 1);
-        size_t done = 0;
-        while (done < data.size()) {
-            const ssize_t n = read(fd, data.data() + done, data.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                ok = n == 0;
-                break;
-            }
-            done += size_t(n);
-        }
+        const ssize_t done = ReadFully(fd, data.data(), data.size());
         // One byte more than the size tells a file that grew while read.
-        ok = ok && done <= size_t(st.st_size);
-        data.resize(done);
+        ok = done >= 0 && done <= st.st_size;
+        data.resize(ok ? size_t(done) : 0);
     }
     close(fd);
     return ok && LoadFromMemory(data.data(), data.size());

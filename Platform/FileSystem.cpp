@@ -220,3 +220,19 @@ BOOL SetFileModificationTime(const char* path, time_t modification)
     times[1].tv_usec = 0;
     return utimes(p.c_str(), times) == 0;
 }
+
+ssize_t ReadFully(int fd, void* buffer, size_t size)
+{
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = read(fd, static_cast<char*>(buffer) + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        done += size_t(n);
+    }
+    return ssize_t(done);
+}

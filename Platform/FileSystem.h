@@ -6,6 +6,7 @@
 #include "Platform/Types.h"
 
 #include <ctime>
+#include <sys/types.h>
 
 enum : DWORD {
     FILE_ATTRIBUTE_READONLY = 0x0001,
@@ -52,3 +53,7 @@ int _rmdir(const char* path);
 // Creation time (the status change time on POSIX) and modification time.
 BOOL GetFileTimes(const char* path, time_t* creation, time_t* modification);
 BOOL SetFileModificationTime(const char* path, time_t modification);
+
+// Reads from fd until size bytes, the end of the file or an error; a read cut
+// by a signal is taken again. The count read, or -1 with errno set.
+ssize_t ReadFully(int fd, void* buffer, size_t size);

@@ -3,6 +3,7 @@
 #include "App/ScriptSeam.h"
 #include "App/ShellServices.h"
 #include "Platform/DialogHook.h"
+#include "Platform/FileSystem.h"
 #include "Platform/TextConv.h"
 #include "Platform/Wnd.h"
 #include "Scripting/HostClass.h"
@@ -215,16 +216,7 @@ bool ReadScriptFile(const char* path, std::string& bytes)
         return false;
     }
     bytes.resize(size_t(status.st_size));
-    size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = read(fd, &bytes[got], bytes.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += size_t(n);
-    }
-    bytes.resize(got);
+    bytes.resize(size_t(std::max<ssize_t>(ReadFully(fd, &bytes[0], bytes.size()), 0)));
     close(fd);
     return true;
 }
