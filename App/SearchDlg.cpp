@@ -2,6 +2,7 @@
 // those with a category (an MMC other than MMC_NONE).
 #include "App/SearchDlg.h"
 
+#include "App/MainFrm.h"
 #include "Controls/CommandImageList.h"
 #include "Platform/ControlIds.h"
 #include "Platform/MessageMap.h"
@@ -149,8 +150,13 @@ BOOL CSearchDlg::PreTranslateMessage(MSG* pMsg)
     if (pMsg->message == WM_KEYDOWN && (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd))) {
         if (pMsg->wParam == VK_RETURN) {
             Remember(WindowText(m_text));
+            const bool hit = m_list.GetSelectedId() != 0;
             m_list.OpenHit();
             OnOK();
+            // Hiding the dialog leaves the keys nowhere; they go to the row just located.
+            CMainFrame* frame = GetMainFrame();
+            if (hit && frame)
+                frame->GetModelBrowser().SetFocus();
             return TRUE;
         }
         if (pMsg->wParam == VK_ESCAPE) {

@@ -1,8 +1,9 @@
 // CSearchDlg: the modeless Search dialog (template IDD_SEARCH), made hidden with
 // the main window. Each change of the search text or of the metaclass
 // filter searches the element names, or with "Search in diagram" the
-// symbol texts; Enter remembers the text in the history and opens the
-// selected hit, Esc hides the dialog.
+// symbol texts; Enter remembers the text in the history, opens the
+// selected hit and leaves the keys with the browser that shows it, Esc hides
+// the dialog.
 // Invariant: the history holds at most MaxHistory texts, no two equal when
 // case is ignored, oldest first.
 #pragma once

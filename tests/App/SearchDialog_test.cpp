@@ -6,6 +6,8 @@
 #include "ShellHarness.h"
 
 #include "App/FindResultList.h"
+#include "App/MainFrm.h"
+#include "App/ModelBrowser.h"
 #include "App/SearchDlg.h"
 #include "App/ShellServices.h"
 #include "MemDB/ModelSchema.h"
@@ -281,6 +283,34 @@ TEST_F(SearchDialog, EnterOpensTheSelectedHitAndInDiagramModeItsPage)
     shell.Command(kSearch);
     shell.Key(VK_ESCAPE);
     EXPECT_FALSE(dlg->IsWindowVisible());
+}
+
+// Enter opens the hit and hands the keys to its row in the browser: F2
+// opens the rename editor there, with the caret after the name, and what
+// is typed lands on the hit.
+TEST_F(SearchDialog, AfterEnterTheKeysGoToTheLocatedRow)
+{
+    const struct Case {
+        bool inDiagram;
+        const char* text;
+        const char* located;
+    } cases[] = {{false, "AlphaInner", "AlphaInner"}, {true, "'here", "P2"}};
+    CModelBrowser& browser = shell.Frame()->GetModelBrowser();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        shell.Command(kSearch);
+        Check(c.inDiagram);
+        ASSERT_EQ(Search(c.text), 1);
+        const int located = ElementNamed(c.located);
+        shell.Key(VK_RETURN);
+        ASSERT_EQ(GetCheckedModel(), located);
+        EXPECT_EQ(CWnd::GetFocus(), &browser);
+        shell.Key(VK_F2);
+        ASSERT_EQ(browser.GetState(), CModelBrowser::Renaming);
+        PlayText("X");
+        shell.Key(VK_RETURN);
+        EXPECT_EQ(ElementNamed((std::string(c.located) + "X").c_str()), located);
+    }
 }
 
 TEST_F(SearchDialog, ShowsItsHits)
