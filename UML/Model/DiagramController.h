@@ -39,7 +39,7 @@ public:
         MoveLabel = 5,
         DragLineEnd = 6,   // HotHandle 0 the start, 1 the end, 2 + k bend point k
         DrawNewLine = 7,
-        ResizeBox = 8,     // HotHandle 0 the top-left, 1 the bottom-right corner
+        ResizeBox = 8,     // HotHandle 0 the top-left, 1 the bottom-right corner, kept on the usable page
         DropAllowed = 9,   // a browser element over a spot that takes it
         DropRefused = 10,
         Idle = 12,

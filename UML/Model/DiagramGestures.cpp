@@ -279,11 +279,16 @@ int CDiagramController::OnMouseUp(UINT, POINT point, CDC* dc)
                     result = NoChange;
                 break;
             case ResizeBox: {
-                SIZE delta = HotHandle == 0 ? SIZE{Tracking.left - Current.rec.x1, Tracking.top - Current.rec.y1}
-                                            : SIZE{Tracking.right - Current.rec.x2, Tracking.bottom - Current.rec.y2};
-                if (ResizeMoves(Current.rec, HotHandle))
-                    delta = KeptOnPage(MovedExtent(Current.rec), delta);
-                ResizeSymbol(Current.rec.ID, delta, HotHandle, dc);
+                const POINT corner = HotHandle == 0 ? POINT{Current.rec.x1, Current.rec.y1}
+                                                    : POINT{Current.rec.x2, Current.rec.y2};
+                const SIZE delta = HotHandle == 0 ? SIZE{Tracking.left - corner.x, Tracking.top - corner.y}
+                                                  : SIZE{Tracking.right - corner.x, Tracking.bottom - corner.y};
+                // The dragged corner stops at the page's edge as a moved box does, so that
+                // the page shows the whole of the stored box.
+                const RECT onPage = ResizeMoves(Current.rec, HotHandle)
+                                        ? MovedExtent(Current.rec)
+                                        : RECT{corner.x, corner.y, corner.x, corner.y};
+                ResizeSymbol(Current.rec.ID, KeptOnPage(onPage, delta), HotHandle, dc);
                 break;
             }
             default:

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -82,6 +83,43 @@ TEST_F(Gestures, ASymbolInsideASelectedOneMovesOnce)
     // Against the right edge a symbol stops with x2 on the usable width.
     EXPECT_TRUE(controller->MoveSelection(&canvas.dc, 90000, 0));
     EXPECT_EQ(Row(1).x2, thePageState.UsableWidth);
+}
+
+// A corner dragged past an edge of the page stops on that edge, as a moved
+// box does: the stored box is the one the page can show.
+TEST_F(Gestures, AResizeStopsAtThePagesEdge)
+{
+    const int w = thePageState.UsableWidth, h = thePageState.UsableHeight;
+    const struct Case {
+        const char* name;
+        RECT box;
+        POINT handle;
+        POINT to;
+        RECT stored;
+    } cases[] = {
+        {"bottom right past both edges", {w - 3000, h - 3000, w - 1000, h - 1000}, {w - 1040, h - 1040},
+         {w + 2000, h + 1500}, {w - 3000, h - 3000, w, h}},
+        {"bottom right past the right edge", {w - 3000, 1000, w - 1000, 3000}, {w - 1040, 2960}, {w + 500, 4000},
+         {w - 3000, 1000, w, 4000}},
+        {"top left past both edges", {1000, 1000, 3000, 3000}, {1040, 1040}, {-2000, -1500}, {0, 0, 3000, 3000}},
+    };
+    int id = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++id;
+        AddBox(id, 0, ("G-" + std::to_string(id)).c_str(), "", c.box);
+        controller->SetSelection(3, false, -1);
+        controller->SetSelection(3, true, id);
+        Paint();
+        controller->OnMouseDown(MK_LBUTTON, c.handle, &canvas.dc);
+        ASSERT_EQ(controller->GetMode(), CDiagramController::ResizeBox);
+        ASSERT_EQ(GestureStage::Current(*controller).rec.ID, id);
+        controller->OnMouseMove(MK_LBUTTON, c.to, &canvas.dc);
+        EXPECT_EQ(controller->OnMouseUp(0, c.to, &canvas.dc), CDiagramController::ModelChanged);
+        const SymbolT r = Row(id);
+        EXPECT_EQ((std::vector<int>{r.x1, r.y1, r.x2, r.y2}),
+                  (std::vector<int>{c.stored.left, c.stored.top, c.stored.right, c.stored.bottom}));
+    }
 }
 
 TEST_F(Gestures, ANewLineNeedsASourceAcceptedByItsOwnPress)
