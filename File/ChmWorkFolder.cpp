@@ -6,8 +6,8 @@
 
 #include "Platform/FileFind.h"
 #include "Platform/FileSystem.h"
-#include "Pub/Paths.h"
 
+#include <cctype>
 #include <sys/stat.h>
 
 namespace {
@@ -35,6 +35,13 @@ std::string Normalized(const std::string& path)
     for (const std::string& part : parts)
         normal += "/" + part;
     return normal;
+}
+
+// "C:\out" and the like: a folder of another system, refused rather than
+// made below the project folder as a relative path.
+bool IsDriveForm(const char* path)
+{
+    return std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
 }
 
 bool Exists(const std::string& path)
@@ -82,8 +89,7 @@ bool ChmWorkFolder::Prepare(const char* folder, const char* base)
         return false;
     std::string path = folder;
     if (path[0] != '/' && path[0] != '\\') {
-        // A drive path names no folder here.
-        if (PathIsAbsolute(folder) || !base || !*base)
+        if (IsDriveForm(folder) || !base || !*base)
             return false;
         path = std::string(base) + "/" + path;
     }

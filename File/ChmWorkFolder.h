@@ -13,8 +13,9 @@ class ChmWorkFolder {
 public:
     // Picks and makes the root for folder: an absolute path, or one relative
     // to base (the project folder). "." and ".." are resolved as written.
-    // False, nothing made, for an empty folder, a relative one without base,
-    // a path that resolves to "/", or a root that cannot be made.
+    // False, nothing made, for an empty folder, a drive-letter form ("C:\out"),
+    // a relative one without base, a path that resolves to "/", or a root
+    // that cannot be made.
     bool Prepare(const char* folder, const char* base);
     // Without a trailing "/".
     const std::string& Root() const { return root_; }

@@ -28,17 +28,12 @@ int ExtensionDot(const CString& path)
     return dot > name ? dot : -1;
 }
 
-bool HasDrive(const CString& path)
-{
-    return path.GetLength() >= 2 && path[1] == ':';
-}
-
 } // namespace
 
 BOOL PathIsAbsolute(const char* path)
 {
     const CString p(path);
-    return !p.IsEmpty() && (p[0] == '/' || p[0] == '\\' || p.Find(':') >= 0);
+    return !p.IsEmpty() && (p[0] == '/' || p[0] == '\\');
 }
 
 CString PathJoin(const char* dir, const char* name)
@@ -87,9 +82,7 @@ CString PathRelative(const char* base, const char* path)
     const CString p = Slashed(path);
     if (b.IsEmpty() || p.GetLength() <= b.GetLength())
         return p;
-    const CString head = p.Left(b.GetLength());
-    const bool same = HasDrive(b) ? head.CompareNoCase(b) == 0 : head == b;
-    if (!same)
+    if (p.Left(b.GetLength()) != b)
         return p;
     if (b[b.GetLength() - 1] == '/')
         return p.Mid(b.GetLength());

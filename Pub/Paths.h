@@ -1,6 +1,8 @@
 // Path texts. Both "/" and "\" count as separators on reading; results use
-// "/". A path is absolute when it starts with a separator or holds a drive
-// colon, and joining keeps an absolute name unchanged.
+// "/". A path is absolute only when it starts with a separator, and joining
+// keeps an absolute name unchanged. Every other path, a drive-letter form or
+// one holding ":" included, is relative: ":" is an ordinary character of a
+// file name here.
 #pragma once
 
 #include "Platform/CString.h"
@@ -16,7 +18,7 @@ CString PathDir(const char* path);
 // The file name without its extension.
 CString PathTitle(const char* path);
 // path relative to the folder base when path lies inside it, else path; both
-// with "/" separators. Drive-letter paths compare without regard to case.
+// with "/" separators. Names compare with regard to case.
 CString PathRelative(const char* base, const char* path);
 // The text after the last "." of the file name; empty when it has none or
 // the name starts with its only ".".

@@ -283,6 +283,51 @@ TEST_F(RoundTripTest, ARelativeProjectPathLoadsAsTheFullOne)
     EXPECT_TRUE(std::filesystem::exists(p.path + "Fresh.uml"));
 }
 
+// ":" is part of a file name: units and libraries named with one, or in a
+// drive-letter form, are read and written beside the project while the
+// working folder, holding decoys of the same names, is elsewhere.
+TEST_F(ProjectTest, NamesHoldingAColonStayInTheProjectFolder)
+{
+    TestFolder p("colon");
+    TestFolder work("colon-work");
+    TestFolder::Write(p.path + "Demo.fup",
+                      ProjectFile("<Model file=\"Demo.uml\"/>\r\n<Library file=\"C:\\lib\\Base.uml\"/>\r\n"));
+    TestFolder::Write(p.path + "Demo.uml", Unit("<Package Name=\"Billing\" File=\"Billing:v2.uml\"/>\r\n"
+                                                "<Package Name=\"Core\">\r\n<Class Name=\"A\"/>\r\n</Package>\r\n"));
+    const std::string billing = Unit("<Class Name=\"Invoice\"/>\r\n");
+    TestFolder::Write(p.path + "Billing:v2.uml", billing);
+    TestFolder::Write(p.path + "C:/lib/Base.uml", Unit("<Class Name=\"Lib1\"/>\r\n"));
+    const std::string decoy = Unit("<Class Name=\"Decoy\"/>\r\n");
+    for (const char* name : {"Billing:v2.uml", "C:/lib/Base.uml"})
+        TestFolder::Write(work.path + name, decoy);
+    struct WorkIn {
+        const std::filesystem::path start = std::filesystem::current_path();
+        explicit WorkIn(const std::string& folder) { std::filesystem::current_path(folder); }
+        ~WorkIn() { std::filesystem::current_path(start); }
+    } workIn(work.path);
+
+    ASSERT_TRUE(ProjectStore::Open((p.path + "Demo.fup").c_str()));
+    EXPECT_TRUE(messages.empty()) << Messages();
+    EXPECT_EQ(Tree(theModelRootId), "Billing(Invoice),Core(A)");
+    EXPECT_EQ(Tree(theLibraryRootId), "Base(Lib1)");
+    EXPECT_STREQ(Element(Find("Base")).File, "C:/lib/Base.uml");
+
+    ProjectStore::SetUnitPath(Find("Core"), "New:unit.uml");
+    EXPECT_STREQ(Element(Find("Core")).File, "New:unit.uml");
+    ModifiedUnits::Mark(Find("Invoice"), 1);
+    FileFailures failures;
+    EXPECT_EQ(ProjectStore::Save(-1, &failures), 1);
+    EXPECT_TRUE(failures.empty());
+    EXPECT_EQ(TestFolder::Read(p.path + "New:unit.uml"), Unit("<Class Name=\"A\"/>\r\n"));
+    EXPECT_EQ(TestFolder::Read(p.path + "Billing:v2.uml"), billing);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(work.path))
+        if (entry.is_regular_file())
+            left.push_back(entry.path().string().substr(work.path.size()) + " " + TestFolder::Read(entry.path()));
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, std::vector<std::string>({"Billing:v2.uml " + decoy, "C:/lib/Base.uml " + decoy}));
+}
+
 TEST_F(ProjectTest, UnitFilesNestedPastTheBoundAreRefusedNotFollowed)
 {
     TestFolder p("chain");

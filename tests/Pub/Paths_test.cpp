@@ -10,7 +10,7 @@
 
 TEST(Paths, Table)
 {
-    enum Op { Join, Dir, Title, Relative, Ext, StripExt, FileName, Clean };
+    enum Op { Join, Dir, Title, Relative, Ext, StripExt, FileName, Clean, IsAbsolute };
     struct Case { Op op; const char* a; const char* b; const char* want; };
     const Case cases[] = {
         {Join, "D:\\a", "b/c.x", "D:/a/b/c.x"},
@@ -18,9 +18,20 @@ TEST(Paths, Table)
         {Join, "/home/p/", "u.uml", "/home/p/u.uml"},
         {Join, "/home/p", "sub\\u.uml", "/home/p/sub/u.uml"},
         {Join, "", "b", ""},
-        {Join, "D:\\a", "E:\\b", "E:/b"},
         {Join, "/home/p", "/etc/x", "/etc/x"}, // an absolute name stays as it is
         {Join, "/home/p", "\\etc\\x", "/etc/x"},
+        // ":" is part of a name, and a drive-letter form a relative path.
+        {Join, "/home/p", "Billing:v2.uml", "/home/p/Billing:v2.uml"},
+        {Join, "/home/p", "sub/a:b.uml", "/home/p/sub/a:b.uml"},
+        {Join, "/home/p", "C:\\lib\\u.uml", "/home/p/C:/lib/u.uml"},
+        {Join, "/home/p", "C:u.uml", "/home/p/C:u.uml"},
+        {Join, "D:\\a", "E:\\b", "D:/a/E:/b"},
+        {Join, "", "a:b.uml", ""},
+        {IsAbsolute, "/etc/x", nullptr, "absolute"},
+        {IsAbsolute, "\\etc", nullptr, "absolute"},
+        {IsAbsolute, "a:b.uml", nullptr, "relative"},
+        {IsAbsolute, "C:\\x", nullptr, "relative"},
+        {IsAbsolute, "", nullptr, "relative"},
         {Dir, "D:\\a\\b.uml", nullptr, "D:/a"},
         {Dir, "/x/y/", nullptr, "/x/y"},
         {Dir, "b.uml", nullptr, ""},
@@ -28,9 +39,10 @@ TEST(Paths, Table)
         {Title, "D:\\a\\b", nullptr, "b"},
         {Title, "/p/dir.v2/file", nullptr, "file"}, // a dot in a folder name is not an extension
         {Title, "u.uml", nullptr, "u"},
-        {Relative, "D:\\Proj", "d:/proj/unit.uml", "unit.uml"},
+        {Relative, "D:\\Proj", "d:/proj/unit.uml", "d:/proj/unit.uml"},
         {Relative, "D:\\Proj\\", "D:\\Proj\\u.uml", "u.uml"},
         {Relative, "D:\\Proj", "E:\\x", "E:/x"},
+        {Relative, "/home/p", "/home/p/Billing:v2.uml", "Billing:v2.uml"},
         {Relative, "/home/proj", "/home/proj/sub/u.uml", "sub/u.uml"},
         {Relative, "/home/proj", "/home/projects/u.uml", "/home/projects/u.uml"}, // not inside the base
         {Relative, "/home/proj", "/home/Proj/u.uml", "/home/Proj/u.uml"},         // names differ in case
@@ -64,6 +76,7 @@ TEST(Paths, Table)
         case StripExt: got = PathStripExt(c.a); break;
         case FileName: got = PathFileName(c.a); break;
         case Clean: got = CleanFileName(c.a, c.b); break;
+        case IsAbsolute: got = PathIsAbsolute(c.a) ? "absolute" : "relative"; break;
         }
         EXPECT_STREQ(got, c.want) << "op " << c.op << " of " << (c.a ? c.a : "") << " and " << (c.b ? c.b : "");
     }
