@@ -5,7 +5,6 @@
 
 #include "MemDB/db.h"
 #include "MemDB/dbCursor.h"
-#include "Pub/TextHelpers.h"
 
 #include <cstring>
 #include <string>
@@ -95,13 +94,13 @@ void Clear()
     theModifiedUnits.clear();
 }
 
-BOOL GetUnitFile(int elementId, char* buffer)
+BOOL GetUnitFile(int elementId, std::string& file)
 {
-    buffer[0] = 0;
+    file.clear();
     dbTypedCursor<ModelT> c(&ModelT::TableInfo);
     if (c.SelectByKey("ID", elementId) <= 0 || !HasText(c->File))
         return FALSE;
-    SafeStrCopy(buffer, c->File, 260);
+    file = c->File;
     return TRUE;
 }
 

@@ -11,6 +11,7 @@
 
 #include "Platform/Types.h"
 
+#include <string>
 #include <vector>
 
 namespace ModifiedUnits {
@@ -33,9 +34,9 @@ int IsModified(int rootId);
 // differently. The row is written without an undo record.
 void SetUnitFile(int elementId, const char* path);
 void Clear();
-// TRUE and the element's File (cut to 259 characters) when it has one; else
-// FALSE and an empty buffer of 260 bytes.
-BOOL GetUnitFile(int elementId, char* buffer);
+// TRUE and the element's File, whole, when it has one; else FALSE and an
+// empty file.
+BOOL GetUnitFile(int elementId, std::string& file);
 
 // The roots that hold a flag, clean or not, in no particular order.
 std::vector<int> FlaggedRoots();

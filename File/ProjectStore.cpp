@@ -20,7 +20,6 @@
 #include "UML/Model/SymbolRegistry.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <malloc.h>
@@ -37,20 +36,11 @@ CString theProjectDir;
 namespace {
 
 const char kToolText[] = "Vexal 1.10.00";
-const int kPathSize = 260;
 
-void LogPath(const char* format, const char* path)
+void LogLoadFailure(const std::string& text)
 {
-    if (!theLog.Enabled(LogDetail))
-        return;
-    char text[kPathSize + 64];
-    std::snprintf(text, sizeof text, format, path);
-    LOG_FAILURE(LogDetail, text);
-}
-
-CString Cut(const CString& text)
-{
-    return text.GetLength() < kPathSize ? text : CString(text, kPathSize - 1);
+    if (theLog.Enabled(LogDetail))
+        LOG_FAILURE(LogDetail, text.c_str());
 }
 
 int InsertRoot(CSymbol* prototype, int owner, const char* name, const char* file, int visibility)
@@ -88,7 +78,7 @@ void ReadModelEntry(CXmlFile& xml)
             ModifiedUnits::Mark(theProjectRootId, ModifiedUnits::UnitClean);
         }
         if (!loaded) {
-            LogPath("Fail to load %s", value.c_str());
+            LogLoadFailure("Fail to load " + value);
             return;
         }
     }
@@ -98,7 +88,7 @@ void ReadLibraryEntry(CXmlFile& xml)
 {
     while (xml.ReadNextAttribute())
         if (xml.NameIs("file") && xml.GetValue()[0] && !ProjectStore::AddLibrary(Slashed(xml.GetValue()).c_str()))
-            LogPath("Fail to load library %s\r\n", xml.GetValue());
+            LogLoadFailure(std::string("Fail to load library ") + xml.GetValue() + "\r\n");
     ModifiedUnits::Mark(theLibraryRootId, ModifiedUnits::UnitClean);
 }
 
@@ -158,8 +148,8 @@ BOOL CreateRoots(const char* path)
     if (!FindMetaclass("Syspackage", prototype))
         return FALSE;
     theProjectDir = PathDir(path);
-    const CString file = Cut(PathRelative(theProjectDir, path));
-    const CString title = Cut(PathTitle(path));
+    const CString file = PathRelative(theProjectDir, path);
+    const CString title = PathTitle(path);
     // A project starts from empty tables: nothing left from before it
     // belongs to one of its files.
     MemDbClearModel();
@@ -171,7 +161,7 @@ BOOL CreateRoots(const char* path)
     thePredefinedRootId = InsertRoot(prototype, theProjectRootId, "Predefined", "", 0);
     const CString predefined = PathJoin(theModuleDir, "cfg/predefined.uml");
     if (!LoadUnit(thePredefinedRootId, predefined, TRUE)) {
-        LogPath("Fail to load %s", predefined);
+        LogLoadFailure(std::string("Fail to load ") + predefined.GetString());
         return FALSE;
     }
     theShellHooks.RefreshModelTree();
@@ -257,9 +247,9 @@ int Save(int unit, FileFailures* failures)
         return 1;
     FileFailures local;
     FileFailures& out = failures ? *failures : local;
-    char file[kPathSize];
+    std::string file;
     if (ModifiedUnits::IsModified(theProjectRootId) && ModifiedUnits::GetUnitFile(theProjectRootId, file)) {
-        const std::string path = PathJoin(theProjectDir, file).GetString();
+        const std::string path = PathJoin(theProjectDir, file.c_str()).GetString();
         const std::string reason = SaveXmlFile(path, WriteProjectFile);
         if (!reason.empty()) {
             out.push_back({path, reason, false});

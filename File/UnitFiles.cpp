@@ -199,16 +199,16 @@ bool SkipElement(CXmlFile& xml)
     return content;
 }
 
-void StoreSlashedFile(int elementId, char* file)
+void StoreSlashedFile(int elementId, std::string& file)
 {
-    if (!std::strchr(file, '\\'))
+    if (file.find('\\') == std::string::npos)
         return;
-    std::replace(file, file + std::strlen(file), '\\', '/');
+    std::replace(file.begin(), file.end(), '\\', '/');
     dbTypedCursor<ModelT> c(&ModelT::TableInfo);
     if (c.SelectByKey("ID", elementId) <= 0)
         return;
     ModelT row = *c.GetRecord();
-    row.File = file;
+    row.File = file.c_str();
     theModelDb.UpdateRecord(c.GetCurrentOid(), &ModelT::TableInfo, &row);
 }
 
@@ -254,18 +254,18 @@ void ReadUnitElements(CXmlFile& xml, int owner, BOOL readOnly, LoadCauses& cause
             row.Type = prototype->GetMetaName()[0] ? prototype->GetMetaName() : xml.GetName();
             row.MMC = prototype->GetMmc();
             row.ItemState = readOnly ? ITEM_FIXED : 0;
-            char file[260] = "";
+            std::string file;
             const int skipped = CPageSymbol::SkippedElements();
-            const int id = prototype->LoadElementXml(xml, row, parents.back(), file);
+            const int id = prototype->LoadElementXml(xml, row, parents.back(), &file);
             if (CPageSymbol::SkippedElements() != skipped)
                 causes.Add("a page holds elements that name no symbol");
             if (id > 0)
                 parents.push_back(id);
-            if (id > 0 && file[0]) {
+            if (id > 0 && !file.empty()) {
                 StoreSlashedFile(id, file);
-                ModifiedUnits::SetUnitFile(id, file);
+                ModifiedUnits::SetUnitFile(id, file.c_str());
                 ModifiedUnits::Mark(id, ModifiedUnits::UnitClean);
-                ProjectStore::LoadUnit(id, file, readOnly);
+                ProjectStore::LoadUnit(id, file.c_str(), readOnly);
             }
         }
     }
@@ -370,10 +370,10 @@ void SaveUnit(int root, SaveSession& session)
 {
     if (!session.visited.insert(root).second || ModifiedUnits::IsModified(root) != 1)
         return;
-    char file[260];
+    std::string file;
     if (!ModifiedUnits::GetUnitFile(root, file) || root == theProjectRootId)
         return;
-    const std::string path = PathJoin(theProjectDir, file).GetString();
+    const std::string path = PathJoin(theProjectDir, file.c_str()).GetString();
     std::string reason;
     const bool skipped = ModifiedUnits::IsReadOnly(root) || ModifiedUnits::IsIncomplete(root);
     if (ModifiedUnits::IsReadOnly(root))

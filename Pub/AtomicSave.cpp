@@ -3,6 +3,7 @@
 // save reports success.
 #include "Pub/AtomicSave.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -14,14 +15,39 @@
 
 namespace {
 
+// The first bytes of name, at most size of them, cut at a character boundary.
+std::string Head(const std::string& name, size_t size)
+{
+    if (size >= name.size())
+        return name;
+    while (size > 0 && (static_cast<unsigned char>(name[size]) & 0xC0) == 0x80)
+        --size;
+    return name.substr(0, size);
+}
+
 // A name of its own beside path, created empty; -1 when none can be made.
+// It is path's file name with ".XXXXXXXX.tmp" (a random tag) after it. The
+// temporary keeps within the limits path keeps within, a name of NAME_MAX
+// bytes and a path of PATH_MAX - 1: the file name is cut to make room for
+// the tag, and where a short name ends a path right at the limit the tag's
+// digits alone, cut to the name's length, are the name.
 int CreateTemporary(const std::string& path, std::string& temporary)
 {
+    const size_t slash = path.rfind('/');
+    const size_t start = slash == std::string::npos ? 0 : slash + 1;
+    const std::string name = path.substr(start);
+    if (path.size() > PATH_MAX - 1 || name.size() > NAME_MAX) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    const size_t room = std::min<size_t>(NAME_MAX, name.size() + (PATH_MAX - 1 - path.size()));
     std::random_device seed;
     for (int attempt = 0; attempt < 16; attempt++) {
-        char suffix[32];
-        std::snprintf(suffix, sizeof suffix, ".%08x.tmp", unsigned(seed()));
-        temporary = path + suffix;
+        char text[32];
+        std::snprintf(text, sizeof text, ".%08x.tmp", unsigned(seed()));
+        const std::string tag = text;
+        temporary = path.substr(0, start) +
+                    (room >= tag.size() ? Head(name, room - tag.size()) + tag : tag.substr(1, room));
         const int fd = open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;

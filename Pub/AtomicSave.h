@@ -15,9 +15,10 @@
 // path truncates it) and returns FALSE when any byte of it failed, closing
 // included. A new target gets the permissions a newly created file would;
 // an existing one keeps its own. FALSE when the temporary file cannot be
-// made, write fails, or flushing, closing or renaming it fails; the
-// temporary file is then gone and the target untouched. FALSE also when the
-// folder cannot be flushed after the rename: the new file is in place, but a
-// crash could still bring the old one back. After a FALSE, errno holds the
-// cause of the failed step.
+// made (ENAMETOOLONG, before anything is made, for a path or file name past
+// the system's limits), write fails, or flushing, closing or renaming it
+// fails; the temporary file is then gone and the target untouched. FALSE
+// also when the folder cannot be flushed after the rename: the new file is
+// in place, but a crash could still bring the old one back. After a FALSE,
+// errno holds the cause of the failed step.
 BOOL SaveFileAtomically(const char* path, const std::function<BOOL(const char* temporaryPath)>& write);

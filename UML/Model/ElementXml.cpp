@@ -46,7 +46,7 @@ void XmlWriteHexIfNotDefault(CXmlFile& xml, const char* name, int value, int def
         xml.WriteAttributeHex(name, value);
 }
 
-int CSymbol::LoadElementXml(CXmlFile& xml, ModelT& record, int ownerId, char* path)
+int CSymbol::LoadElementXml(CXmlFile& xml, ModelT& record, int ownerId, std::string* path)
 {
     const int fixed = record.ItemState & ITEM_FIXED;
     record.FID = ownerId;
@@ -57,7 +57,7 @@ int CSymbol::LoadElementXml(CXmlFile& xml, ModelT& record, int ownerId, char* pa
     record.ID = record.SN = ++theNextElementId;
     theModelDb.InsertRecord(&ModelT::TableInfo, &record);
     if (path)
-        SafeStrCopy(path, record.File, 260);
+        *path = record.File ? record.File : "";
     LinkElementStereotype(record.ID, record.Stereotype);
     TextPool.Reset();
     return record.ID;

@@ -107,9 +107,9 @@ public:
     virtual bool ConnectLineEnd(SymbolT& line, const SymbolT* target, POINT point, CDC* dc, int end);
     // Reads one element's start-tag attributes into record (prepared by the
     // caller with Type, MMC and ItemState) and inserts it under ownerId
-    // without an undo record; its File goes to path (260 bytes). Returns the
-    // new ID.
-    virtual int LoadElementXml(CXmlFile& xml, ModelT& record, int ownerId, char* path);
+    // without an undo record; its File goes to path, whole, when path is
+    // given. Returns the new ID.
+    virtual int LoadElementXml(CXmlFile& xml, ModelT& record, int ownerId, std::string* path);
     // Writes the element's attributes inside its open start tag.
     virtual void SaveElementXml(CXmlFile& xml, const ModelT& element);
     // A column of the element as text (GetFieldText on the element table).

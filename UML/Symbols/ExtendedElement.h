@@ -114,7 +114,7 @@ public:
         Base::DeleteElement(elementId);
     }
 
-    int LoadElementXml(CXmlFile& xml, ModelT& record, int ownerId, char* path) override
+    int LoadElementXml(CXmlFile& xml, ModelT& record, int ownerId, std::string* path) override
     {
         const int fixed = record.ItemState & ITEM_FIXED;
         record.FID = ownerId;
@@ -131,7 +131,7 @@ public:
         theModelDb.InsertRecord(&ModelT::TableInfo, &record);
         theModelDb.InsertRecord(&Ext::TableInfo, &row);
         if (path)
-            SafeStrCopy(path, record.File, 260);
+            *path = record.File ? record.File : "";
         LinkElementStereotype(record.ID, record.Stereotype);
         TextPool.Reset();
         return record.ID;

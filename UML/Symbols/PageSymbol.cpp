@@ -173,7 +173,7 @@ void CPageSymbol::DeleteElement(int pageId)
         MemDbRemove(&SymbolT::TableInfo, oid);
 }
 
-int CPageSymbol::LoadElementXml(CXmlFile& xml, ModelT& record, int ownerId, char* path)
+int CPageSymbol::LoadElementXml(CXmlFile& xml, ModelT& record, int ownerId, std::string* path)
 {
     const int fixed = record.ItemState & ITEM_FIXED;
     record.FID = ownerId;
@@ -196,7 +196,7 @@ int CPageSymbol::LoadElementXml(CXmlFile& xml, ModelT& record, int ownerId, char
     values.Store(page);
     theModelDb.InsertRecord(&ModelPage::TableInfo, &page);
     if (path)
-        SafeStrCopy(path, record.File, 260);
+        *path = record.File ? record.File : "";
     LinkElementStereotype(record.ID, record.Stereotype);
     TextPool.Reset();
     LoadSymbolsXml(xml, record.ID, (record.ItemState & ITEM_FIXED) != 0);

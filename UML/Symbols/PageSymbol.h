@@ -28,7 +28,7 @@ public:
     // the page's end tag. Page values outside the limits take the defaults
     // (logged); Parsed is never read, so a loaded page is completed when it
     // is first opened. Returns 0: the page has read its content itself.
-    int LoadElementXml(CXmlFile& xml, ModelT& record, int ownerId, char* path) override;
+    int LoadElementXml(CXmlFile& xml, ModelT& record, int ownerId, std::string* path) override;
     // The element's attributes, the page values that are not 0, then the
     // symbols, which are written even when the ModelPage row is missing.
     void SaveElementXml(CXmlFile& xml, const ModelT& element) override;

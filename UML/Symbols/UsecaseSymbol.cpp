@@ -243,7 +243,7 @@ int CUsecaseSymbol::GetAttachPoint(const SymbolT& target, int& x, int& y, int re
     return 5;
 }
 
-int CUsecaseSymbol::LoadElementXml(CXmlFile& xml, ModelT& record, int ownerId, char* path)
+int CUsecaseSymbol::LoadElementXml(CXmlFile& xml, ModelT& record, int ownerId, std::string* path)
 {
     const int fixed = record.ItemState & ITEM_FIXED;
     record.FID = ownerId;
@@ -262,7 +262,7 @@ int CUsecaseSymbol::LoadElementXml(CXmlFile& xml, ModelT& record, int ownerId, c
     theModelDb.InsertRecord(&ModelOperation::TableInfo, &operation);
     theModelDb.InsertRecord(&ModelUsecase::TableInfo, &usecase);
     if (path)
-        SafeStrCopy(path, record.File, 260);
+        *path = record.File ? record.File : "";
     LinkElementStereotype(record.ID, record.Stereotype);
     TextPool.Reset();
     return record.ID;

@@ -31,7 +31,7 @@ public:
     // hit of Type "Comment" inside the use case.
     bool HitTest(POINT point, const SymbolT& row, HitSymbol& out) override;
     int GetAttachPoint(const SymbolT& target, int& x, int& y, int refX, int refY) override;
-    int LoadElementXml(CXmlFile& xml, ModelT& record, int ownerId, char* path) override;
+    int LoadElementXml(CXmlFile& xml, ModelT& record, int ownerId, std::string* path) override;
     void SaveElementXml(CXmlFile& xml, const ModelT& element) override;
     int GetElementField(const ModelT& element, const char* column, char* buffer, int size) override;
     int InsertElementFields(const ColumnValueList& pairs) override;

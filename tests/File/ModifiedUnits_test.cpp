@@ -1,7 +1,5 @@
 #include "StoreFixture.h"
 
-#include <cstring>
-
 namespace {
 
 class RegistryTest : public StoreTest {
@@ -95,14 +93,14 @@ TEST_F(RegistryTest, SetUnitFileMakesAndEndsUnits)
     EXPECT_EQ(ModifiedUnits::IsModified(model), 1);
     EXPECT_EQ(ModifiedUnits::FlaggedRoots(), std::vector<int>{model});
 
-    char buffer[260] = "junk";
-    EXPECT_FALSE(ModifiedUnits::GetUnitFile(package, buffer));
-    EXPECT_STREQ(buffer, "");
-    std::strcpy(buffer, "junk");
-    EXPECT_FALSE(ModifiedUnits::GetUnitFile(999, buffer));
-    EXPECT_STREQ(buffer, "");
-    EXPECT_TRUE(ModifiedUnits::GetUnitFile(lib, buffer));
-    EXPECT_STREQ(buffer, "x.uml");
+    std::string file = "junk";
+    EXPECT_FALSE(ModifiedUnits::GetUnitFile(package, file));
+    EXPECT_EQ(file, "");
+    file = "junk";
+    EXPECT_FALSE(ModifiedUnits::GetUnitFile(999, file));
+    EXPECT_EQ(file, "");
+    EXPECT_TRUE(ModifiedUnits::GetUnitFile(lib, file));
+    EXPECT_EQ(file, "x.uml");
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "UML/Model/StereotypeValues.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <sys/resource.h>
@@ -326,6 +328,111 @@ TEST_F(ProjectTest, NamesHoldingAColonStayInTheProjectFolder)
             left.push_back(entry.path().string().substr(work.path.size()) + " " + TestFolder::Read(entry.path()));
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, std::vector<std::string>({"Billing:v2.uml " + decoy, "C:/lib/Base.uml " + decoy}));
+}
+
+// A path below base, in folders of at most 200 bytes, to name, such that
+// base and the path together have length bytes.
+std::string Nested(const std::string& base, size_t length, const std::string& name)
+{
+    std::string path;
+    for (size_t rest = length - base.size() - name.size(); rest > 0;) {
+        const size_t part = rest > 201 ? (rest - 201 == 1 ? 200 : 201) : rest;
+        path += std::string(part - 1, 'd') + "/";
+        rest -= part;
+    }
+    return path + name;
+}
+
+std::vector<std::string> FilesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Unit and library paths up to the system's limit load and save whole, a
+// 255-byte file name included; a longer path is refused by name. Beside the
+// 260-byte unit lies a file at its name cut by one byte.
+TEST_F(ProjectTest, LongUnitPathsLoadAndSaveWhole)
+{
+    TestFolder p("long-paths");
+    const size_t kMaxPath = PATH_MAX - 1;
+    const std::string wide = "sub1/" + std::string(251, 'a') + ".uml";
+    const std::string deep = Nested(p.path, kMaxPath, std::string(251, 'b') + ".uml");
+    const std::string library = Nested(p.path, kMaxPath, "Lib.uml");
+    const std::string over = Nested(p.path, kMaxPath + 1, "Over.uml");
+    const std::string overCore = Nested(p.path, kMaxPath + 1, "Core.uml");
+    ASSERT_EQ(wide.size(), 260u);
+    ASSERT_EQ((p.path + deep).size(), kMaxPath);
+    TestFolder::Write(p.path + "Demo.fup",
+                      ProjectFile("<Model file=\"Demo.uml\"/>\r\n<Library file=\"" + library + "\"/>\r\n"));
+    TestFolder::Write(p.path + "Demo.uml", Unit("<Package Name=\"Wide\" File=\"" + wide + "\"/>\r\n"
+                                                "<Package Name=\"Deep\" File=\"" + deep + "\"/>\r\n"
+                                                "<Package Name=\"Over\" File=\"" + over + "\"/>\r\n"
+                                                "<Package Name=\"Core\">\r\n<Class Name=\"A\"/>\r\n</Package>\r\n"));
+    const std::string inWide = Unit("<Class Name=\"InWide\"/>\r\n");
+    const std::string inDeep = Unit("<Class Name=\"InDeep\"/>\r\n");
+    const std::string decoy = Unit("<Class Name=\"Decoy\"/>\r\n");
+    TestFolder::Write(p.path + wide, inWide);
+    TestFolder::Write(p.path + wide.substr(0, wide.size() - 1), decoy);
+    TestFolder::Write(p.path + deep, inDeep);
+    TestFolder::Write(p.path + library, Unit("<Class Name=\"Lib1\"/>\r\n"));
+
+    ASSERT_TRUE(ProjectStore::Open((p.path + "Demo.fup").c_str()));
+    EXPECT_EQ(Messages(), "Fail to load " + over + ": " + std::strerror(ENAMETOOLONG) + "\n");
+    EXPECT_EQ(Tree(theModelRootId), "Wide(InWide),Deep(InDeep),Over,Core(A)");
+    EXPECT_EQ(Tree(theLibraryRootId), "Lib(Lib1)");
+    EXPECT_EQ(Element(Find("Wide")).File, wide);
+    EXPECT_EQ(Element(Find("Deep")).File, deep);
+
+    ModifiedUnits::Mark(Find("InWide"), 1);
+    ModifiedUnits::Mark(Find("InDeep"), 1);
+    ProjectStore::SetUnitPath(Find("Core"), overCore.c_str());
+    FileFailures failures;
+    EXPECT_EQ(ProjectStore::Save(-1, &failures), 0);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].path, p.path + overCore);
+    EXPECT_EQ(failures[0].reason, std::strerror(ENAMETOOLONG));
+    EXPECT_EQ(TestFolder::Read(p.path + wide), inWide);
+    EXPECT_EQ(TestFolder::Read(p.path + deep), inDeep);
+    EXPECT_EQ(FilesIn(p.path + "sub1"), std::vector<std::string>({wide.substr(5, 254), wide.substr(5)}));
+    EXPECT_EQ(FilesIn(std::filesystem::path(p.path + deep).parent_path().string()),
+              std::vector<std::string>({std::filesystem::path(deep).filename().string()}));
+
+    ProjectStore::Close();
+    messages.clear();
+    ASSERT_TRUE(ProjectStore::Open((p.path + "Demo.fup").c_str()));
+    EXPECT_EQ(Tree(theModelRootId), "Wide(InWide),Deep(InDeep),Over,Core");
+    EXPECT_TRUE(Said("Fail to load " + overCore + ": " + std::strerror(ENAMETOOLONG))) << Messages();
+    EXPECT_EQ(TestFolder::Read(p.path + wide.substr(0, wide.size() - 1)), decoy);
+}
+
+// A project file and its model unit at paths of the system's limit are
+// written and read back; a longer project path is refused by name.
+TEST_F(ProjectTest, AProjectAtThePathLimitSavesAndOpens)
+{
+    TestFolder p("long-project");
+    const std::string project = p.path + Nested(p.path, PATH_MAX - 1, "Demo.fup");
+    std::filesystem::create_directories(std::filesystem::path(project).parent_path());
+    ASSERT_TRUE(ProjectStore::New(project.c_str()));
+    FileFailures failures;
+    EXPECT_EQ(ProjectStore::Save(-1, &failures), 1);
+    EXPECT_TRUE(failures.empty()) << failures[0].path << ": " << failures[0].reason;
+    ProjectStore::Close();
+    ASSERT_TRUE(ProjectStore::Open(project.c_str()));
+    EXPECT_TRUE(messages.empty()) << Messages();
+    EXPECT_STREQ(Element(theProjectRootId).File, "Demo.fup");
+    EXPECT_STREQ(Element(theModelRootId).File, "Demo.uml");
+    EXPECT_EQ(FilesIn(std::filesystem::path(project).parent_path().string()),
+              std::vector<std::string>({"Demo.fup", "Demo.uml"}));
+    ProjectStore::Close();
+
+    const std::string longer = p.path + Nested(p.path, PATH_MAX, "Demo.fup");
+    messages.clear();
+    EXPECT_FALSE(ProjectStore::Open(longer.c_str()));
+    EXPECT_EQ(Messages(), "Fail to open " + longer + ": " + std::strerror(ENAMETOOLONG) + "\n");
 }
 
 TEST_F(ProjectTest, UnitFilesNestedPastTheBoundAreRefusedNotFollowed)

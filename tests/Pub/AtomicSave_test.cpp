@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <climits>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -137,4 +140,71 @@ TEST_F(AtomicSaveTest, ASaveThroughALinkReplacesItsTarget)
         EXPECT_EQ(ReadBytes(c.target), contents);
     }
     EXPECT_EQ(FilesIn(dir + "/shared").size(), 2u) << "no temporary file stays";
+}
+
+// Names and paths up to the system's limits save whole, their temporary file
+// kept within the same limits beside them; longer ones are refused before
+// anything is made.
+TEST_F(AtomicSaveTest, PathsUpToTheSystemLimitsSave)
+{
+    const size_t kMaxPath = PATH_MAX - 1;
+    const std::string accented = "\xC3\xA9"; // two bytes: a cut may not split it
+    struct Case {
+        std::string name;
+        size_t length; // of the whole path; 0 for the name right in dir
+        bool saved;
+    };
+    std::string wide;
+    while (wide.size() < NAME_MAX - 1)
+        wide += accented;
+    const Case cases[] = {
+        {std::string(NAME_MAX, 'n'), 0, true},
+        {"a" + wide, 0, true},
+        {std::string(NAME_MAX - 13, 'n'), 0, true},
+        {std::string(NAME_MAX, 'n'), kMaxPath, true},
+        {"Demo.uml", kMaxPath, true},
+        {"u", kMaxPath, true},
+        {std::string(NAME_MAX + 1, 'n'), 0, false},
+        {"Demo.uml", kMaxPath + 1, false},
+    };
+    for (const Case& c : cases) {
+        // Folders of at most 200 bytes lead to the name at the path's length.
+        std::string folder = dir + "/c" + std::to_string(&c - cases);
+        if (c.length) {
+            for (size_t rest = c.length - folder.size() - 1 - c.name.size(); rest > 0;) {
+                const size_t part = rest > 201 ? (rest - 201 == 1 ? 200 : 201) : rest;
+                folder += "/" + std::string(part - 1, 'd');
+                rest -= part;
+            }
+        }
+        fs::create_directories(folder);
+        const std::string target = folder + "/" + c.name;
+        SCOPED_TRACE(std::to_string(c.name.size()) + "-byte name in a " + std::to_string(target.size()) +
+                     "-byte path");
+        ASSERT_EQ(target.size(), c.length ? c.length : target.size());
+        std::string temporary;
+        errno = 0;
+        const BOOL saved = SaveFileAtomically(target.c_str(), [&](const char* p) {
+            temporary = p;
+            return WriteWithFile(p, "whole");
+        });
+        EXPECT_EQ(saved, c.saved ? TRUE : FALSE) << std::strerror(errno);
+        if (c.saved) {
+            EXPECT_EQ(fs::path(temporary).parent_path(), fs::path(folder));
+            EXPECT_LE(fs::path(temporary).filename().string().size(), size_t(NAME_MAX));
+            EXPECT_LE(temporary.size(), kMaxPath);
+            // The name before the tag is a head of the target's, cut between characters.
+            const std::string made = fs::path(temporary).filename().string();
+            const bool tagged = made.size() >= 13 && made.compare(made.size() - 4, 4, ".tmp") == 0;
+            const size_t stem = tagged ? made.size() - 13 : 0;
+            EXPECT_EQ(made.compare(0, stem, c.name, 0, stem), 0) << made;
+            EXPECT_TRUE(stem == c.name.size() || (c.name[stem] & 0xC0) != 0x80) << made;
+            EXPECT_EQ(ReadBytes(target), "whole");
+            EXPECT_EQ(FilesIn(folder), std::vector<std::string>{c.name});
+        } else {
+            EXPECT_EQ(errno, ENAMETOOLONG);
+            EXPECT_TRUE(temporary.empty());
+            EXPECT_TRUE(FilesIn(folder).empty());
+        }
+    }
 }

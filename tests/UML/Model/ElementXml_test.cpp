@@ -80,8 +80,8 @@ protected:
             record.Type = p->GetMetaName();
             record.MMC = p->GetMmc();
             record.ItemState = static_cast<int16_t>(itemState);
-            char out[260] = "unchanged";
-            owners.push_back(p->LoadElementXml(xml, record, owners.back(), out));
+            std::string out = "unchanged";
+            owners.push_back(p->LoadElementXml(xml, record, owners.back(), &out));
             paths.push_back(out);
         }
         return paths;

@@ -91,8 +91,7 @@ inline std::vector<int> ReadUnit(const std::string& path, int owner, int itemSta
         record.Type = prototype->GetMetaName();
         record.MMC = prototype->GetMmc();
         record.ItemState = static_cast<int16_t>(itemState);
-        char file[260] = "";
-        const int id = prototype->LoadElementXml(xml, record, owners.back(), file);
+        const int id = prototype->LoadElementXml(xml, record, owners.back(), nullptr);
         if (owners.size() == 1)
             top.push_back(id > 0 ? id : theNextElementId);
         // An element that read its own content has passed its end tag.
