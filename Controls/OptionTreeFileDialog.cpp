@@ -13,7 +13,7 @@ const size_t kMultiSelectRoom = 32768;
 
 } // namespace
 
-COptionTreeFileDialog::COptionTreeFileDialog() : m_ofn{}, m_file(MAX_PATH, '\0'), m_title{}, m_folder{} {}
+COptionTreeFileDialog::COptionTreeFileDialog() : m_ofn{}, m_file(kPathRoom, '\0'), m_title{}, m_folder{} {}
 
 COptionTreeFileDialog::COptionTreeFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszFileName,
                                              DWORD dwFlags, LPCTSTR lpszFilter, CWnd* pParentWnd)
@@ -30,7 +30,7 @@ void COptionTreeFileDialog::Setup(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCT
     m_bOpen = bOpenFileDialog;
     m_ofn.lpstrDefExt = lpszDefExt;
     const size_t name = lpszFileName ? std::strlen(lpszFileName) : 0;
-    size_t room = std::max<size_t>(MAX_PATH, name + 1);
+    size_t room = std::max(kPathRoom, name + 1);
     if (dwFlags & OFN_ALLOWMULTISELECT)
         room = std::max(room, kMultiSelectRoom);
     m_file.assign(room, '\0');
@@ -39,7 +39,7 @@ void COptionTreeFileDialog::Setup(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCT
     m_ofn.lpstrFile = m_file.data();
     m_ofn.nMaxFile = DWORD(room);
     m_ofn.lpstrFileTitle = m_title;
-    m_ofn.nMaxFileTitle = MAX_PATH;
+    m_ofn.nMaxFileTitle = DWORD(kPathRoom);
     m_ofn.Flags = dwFlags | OFN_EXPLORER;
     if (lpszFilter) {
         m_filter = lpszFilter;
@@ -142,6 +142,6 @@ INT_PTR COptionTreeFileDialog::BrowseForFolder(LPCTSTR lpszTitle, LPCTSTR lpszIn
     info.ulFlags = nFlags;
     info.lpszInitialFolder = lpszInitialFolder;
     info.pszPath = m_folder;
-    info.nMaxPath = MAX_PATH;
+    info.nMaxPath = DWORD(kPathRoom);
     return ::BrowseForFolder(&info) ? IDOK : IDCANCEL;
 }

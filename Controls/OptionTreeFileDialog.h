@@ -50,11 +50,15 @@ public:
     void SetCaption(const char* caption);
 
 private:
+    // A path the system can name (4,095 bytes and the terminator) fits whole;
+    // the dialog refuses a longer one rather than cut it.
+    static constexpr size_t kPathRoom = 4096;
+
     OPENFILENAME m_ofn;
     BOOL m_bOpen = TRUE;
     std::vector<char> m_file;
-    char m_title[MAX_PATH];
-    char m_folder[MAX_PATH];
+    char m_title[kPathRoom];
+    char m_folder[kPathRoom];
     std::string m_filter;
     std::string m_caption;
     std::string m_initialFolder;

@@ -24,7 +24,10 @@ struct FileAnswer {
             if (request.kind == DialogKind::Folder) {
                 auto* info = static_cast<BROWSEINFO*>(request.data);
                 initial = info->lpszInitialFolder ? info->lpszInitialFolder : "";
-                std::memcpy(info->pszPath, chosen.c_str(), chosen.size() + 1);
+                if (chosen.size() + 1 <= info->nMaxPath)
+                    std::memcpy(info->pszPath, chosen.c_str(), chosen.size() + 1);
+                else
+                    button = IDCANCEL;
             } else {
                 auto* ofn = static_cast<OPENFILENAME*>(request.data);
                 flags = ofn->Flags;
@@ -33,6 +36,8 @@ struct FileAnswer {
                     filter += std::string(p) + "|";
                 if (chosen.size() + 1 <= ofn->nMaxFile)
                     std::memcpy(ofn->lpstrFile, chosen.data(), chosen.size() + 1);
+                else
+                    button = IDCANCEL;
             }
             *result = button;
             return true;

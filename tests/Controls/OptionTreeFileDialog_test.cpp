@@ -87,6 +87,27 @@ TEST(FileDialog, AnInitialNameOfAnyLengthReachesTheDialogWhole)
     EXPECT_EQ(CString(name.c_str()), dialog.GetPathName());
 }
 
+// A path as long as the system allows, nested folders of 255-byte names,
+// comes back whole from every dialog; none of them treats it as a cancel.
+TEST(FileDialog, APathAtTheSystemsLimitComesBackWhole)
+{
+    std::string path;
+    while (path.size() + 256 <= 4095)
+        path += "/" + std::string(255, 'd');
+    path += "/" + std::string(4095 - path.size() - 1, 'f');
+    ASSERT_EQ(4095u, path.size());
+    for (BOOL open : { TRUE, FALSE }) {
+        FileAnswer answer(path);
+        COptionTreeFileDialog dialog(open, "uml", nullptr, 0, nullptr, nullptr);
+        ASSERT_EQ(IDOK, dialog.DoModal()) << open;
+        EXPECT_EQ(CString(path.c_str()), dialog.GetPathName()) << open;
+    }
+    FileAnswer answer(path);
+    COptionTreeFileDialog dialog;
+    ASSERT_EQ(IDOK, dialog.BrowseForFolder("Folder", "/", BIF_RETURNONLYFSDIRS, nullptr));
+    EXPECT_EQ(CString(path.c_str()), dialog.GetFolderPath());
+}
+
 TEST(FileDialog, CancelAndTheFolderBrowserAnswerThroughTheHook)
 {
     {
