@@ -255,12 +255,18 @@ protected:
     // A menu never takes the activation, and with it the focus, from the
     // window it was opened over: its command reaches the focused pane.
     int OnMouseActivate(CWnd*, UINT, UINT) { return MA_NOACTIVATE; }
+    // A popup stays where it was created. A window manager framing a fresh
+    // window can have it reported at a place where it does not show (the
+    // screen's corner, when one was closed just before); the mouse is
+    // mapped through the place kept here.
+    void OnWindowPosChanging(WINDOWPOS* pos) { pos->flags |= SWP_NOMOVE; }
     DECLARE_MESSAGE_MAP()
 };
 
 BEGIN_MESSAGE_MAP(PopupWnd, CWnd)
     ON_WM_PAINT()
     ON_WM_MOUSEACTIVATE()
+    ON_WM_WINDOWPOSCHANGING()
 END_MESSAGE_MAP()
 
 // The bar of a frame: item rectangles relative to the window.
@@ -360,6 +366,10 @@ public:
             return;
         const MenuItem& item = d->items[size_t(index)];
         if (item.isPopup()) {
+            // A click on the item whose submenu is open leaves it open.
+            if (index == p->m_hot && m_levels.size() > level + 1 &&
+                m_levels[level + 1]->m_menu == item.submenu())
+                return;
             p->SetHot(index);
             CloseFrom(level + 1);
             OpenSubmenu(level, byKey);

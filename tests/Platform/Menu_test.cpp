@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QPainter>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -647,6 +648,71 @@ TEST(MenuTrack, AClickOnThePopupLeavesTheActivationAndTheFocusWhereTheyWere)
     EXPECT_EQ(CWnd::GetActiveWindow(), &owner);
     EXPECT_EQ(CWnd::GetFocus(), &child);
     child.DestroyWindow();
+}
+
+// A submenu opened by resting on its item or by a click on it then takes
+// the mouse, also where the desktop reports the fresh window at a place it
+// does not show: a click on the open submenu's item keeps that submenu.
+TEST(MenuTrack, ASubmenuTakesTheMouseWhereverTheDesktopSaysItIs)
+{
+    struct Case {
+        const char* name;
+        bool clickOnItem;    // a click on "Recent" after resting on it
+        bool reportedMoved;  // the desktop reports the submenu at the screen's corner
+    };
+    const Case cases[] = {
+        { "rested on", false, false },
+        { "clicked", true, false },
+        { "rested on, reported moved", false, true },
+        { "clicked, reported moved", true, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FilePopup popup;
+        MenuOwner& owner = popup.owner;
+        const int h = GetSystemMetrics(SM_CYMENU);
+        // Played input reaches the tracking from a timer; the ping comes
+        // after the input the tracking has taken.
+        auto toRecent = [&] {
+            CWnd* wnd = CWnd::WindowFromPoint(CPoint(75, 85));
+            ASSERT_NE(wnd, nullptr);
+            CPoint recent(10, 3 + h + 9 + h / 2);
+            wnd->ClientToScreen(&recent);
+            PlayMouse(WM_MOUSEMOVE, recent);
+            if (c.clickOnItem) {
+                PlayMouse(WM_LBUTTONDOWN, recent);
+                PlayMouse(WM_LBUTTONUP, recent);
+            }
+            PostMessage(owner.m_hWnd, WM_USER + 1, 0, 0);
+        };
+        owner.onPing = [&] {
+            WndData* sub = nullptr;
+            for (HWND top : Wnd::TopLevels()) {
+                WndData* d = WndData::From(top);
+                if (!sub && top != owner.m_hWnd && IsWindowVisible(top) && d->windowInScreen().left > 75)
+                    sub = d;
+            }
+            ASSERT_NE(sub, nullptr);
+            const CRect placed = sub->windowInScreen();
+            if (c.reportedMoved) {
+                sub->frame->move(0, 0);
+                QCoreApplication::processEvents();
+            }
+            const CPoint two(placed.left + 10, placed.top + 3 + h + h / 2);
+            QTimer::singleShot(0, [two] {
+                PlayMouse(WM_MOUSEMOVE, two);
+                PlayMouse(WM_LBUTTONDOWN, two);
+                PlayMouse(WM_LBUTTONUP, two);
+            });
+        };
+        PopupHook hook([&](DialogRequest&, INT_PTR*) {
+            QTimer::singleShot(0, toRecent);
+            return false;
+        });
+        EXPECT_EQ(popup.menu.TrackPopupMenu(TPM_RETURNCMD, 70, 80, &owner), 22);
+        // The submenu was made once: the click kept it.
+        EXPECT_EQ(std::count(owner.log.begin(), owner.log.end(), "init 2 2"), 1);
+    }
 }
 
 namespace {
