@@ -87,6 +87,9 @@ const ACCEL kMainKeys[] = {
     { K | FCONTROL, 'O', ID_FILE_OPEN },
     { K | FCONTROL, 'P', ID_FILE_PRINT },
     { K | FCONTROL, 'S', ID_FILE_SAVE },
+    // Save All as the menu shows it: no pane answers it, so it is a key of
+    // the main window, whichever pane has the focus.
+    { K | FCONTROL | FSHIFT, 'A', ID_FILE_SAVE_ALL },
     { K, VK_F1, ID_HELP_TOPICS },
     { K, VK_F11, ID_VIEW_MODEL },
     { K, VK_F12, ID_VIEW_PROPERTIES },
@@ -97,7 +100,6 @@ const ACCEL kMainKeys[] = {
 // Keys of the focused pane.
 const ACCEL kPaneKeys[] = {
     { K | FCONTROL, 'A', ID_EDIT_SELECT_ALL },
-    { K | FCONTROL | FSHIFT, 'A', ID_FILE_SAVE_ALL },
     { K | FCONTROL, 'C', ID_EDIT_COPY },
     { K | FCONTROL, 'V', ID_EDIT_PASTE },
     { K | FCONTROL, VK_ADD, ID_ZOOM_IN },

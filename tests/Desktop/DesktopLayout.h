@@ -43,7 +43,7 @@ inline void OpenFileMenu(DesktopSession& desk)
 }
 
 // File > Save All, chosen with the keys: the menu's fourth item from its
-// end. Its shortcut is a pane key no pane answers.
+// end.
 inline void ChooseSaveAll(DesktopSession& desk)
 {
     OpenFileMenu(desk);

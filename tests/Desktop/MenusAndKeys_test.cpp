@@ -1,5 +1,6 @@
-// Menus under the real mouse and keyboard: a submenu opened by a click on
-// its item takes the mouse as one opened by resting there.
+// Menus and keys under the real mouse and keyboard: a submenu opened by a
+// click on its item takes the mouse as one opened by resting there, and
+// Ctrl+Shift+A saves from whichever pane has the focus.
 #include "DesktopLayout.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,10 @@
 
 namespace {
 
+using layout::Holds;
+
 const std::string kUnit = "Sample/Sample.uml";
+const QRgb kSymbolFill = qRgb(243, 242, 255);
 
 size_t Count(const std::string& text, const std::string& part)
 {
@@ -78,5 +82,60 @@ TEST_P(ContextSubmenu, AClickOnNewThenOnPackageMakesAPackage)
 
 INSTANTIATE_TEST_SUITE_P(Desktop, ContextSubmenu, ::testing::Values(Placement::AsOpened, Placement::Moved),
                          [](const auto& info) { return PlacementName(info.param); });
+
+// Two classes, then the class diagram D whose page shows a third: the
+// browser's rows under "Model" are First, Second, Shown, D.
+const char* const kTwoClassesAndADiagram = "<Class Name=\"First\" GUID=\"G1\"/>\r\n"
+                                           "<Class Name=\"Second\" GUID=\"G2\"/>\r\n"
+                                           "<Class Name=\"Shown\" GUID=\"G3\"/>\r\n"
+                                           "<Classdiagram Name=\"D\" GUID=\"G6\">\r\n"
+                                           "<Page Name=\"P1\" GUID=\"G7\">\r\n"
+                                           "<Class sid=\"S1\" mid=\"G3\" area=\"7D0,7D0,2710,1770\"/>\r\n"
+                                           "</Page>\r\n"
+                                           "</Classdiagram>\r\n";
+// From the top left corner of Shown's box, an empty spot of the page.
+const int kBelowTheBox = 250;
+
+// A class deleted in the browser, then Ctrl+Shift+A with the browser
+// focused writes the unit without it; the next one deleted, then the key
+// with the diagram focused (a click on an empty spot of its page) writes
+// the unit again.
+TEST(SaveAllKey, SavesFromTheBrowserAndFromTheDiagram)
+{
+    struct Case {
+        const char* pane;
+        bool clickThePage;
+        const char* gone;
+        const char* kept;
+    };
+    const Case cases[] = {
+        { "browser", false, "Name=\"First\"", "Name=\"Second\"" },
+        { "diagram", true, "Name=\"Second\"", "Name=\"Shown\"" },
+    };
+    DesktopSession desk;
+    const XWindow main = desk.OpenVexal(desk.MakeProject("Sample", kTwoClassesAndADiagram), Placement::AsOpened);
+    ASSERT_NE(main, 0u);
+    const ScreenRect client = desk.ClientRect(main);
+    ASSERT_TRUE(layout::ShowModelElements(desk, main));
+    desk.DoubleClick(desk.InClient(main, layout::ElementRow(3)));
+    ScreenPoint box;
+    ASSERT_TRUE(desk.WaitFor([&] { return FindColour(desk.Grab(), client, kSymbolFill, &box); }));
+    desk.Settle();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pane);
+        desk.Click(desk.InClient(main, layout::ElementRow(0)));
+        desk.Key("Delete");
+        if (c.clickThePage)
+            desk.Click({ box.x + 20, box.y + kBelowTheBox });
+        desk.Settle();
+        const std::string before = desk.ReadFile(kUnit);
+        desk.Key("ctrl+shift+a");
+        const std::string saved = layout::WaitSaved(desk, kUnit, before);
+        desk.Shot(c.pane);
+        EXPECT_FALSE(saved.empty()) << "Ctrl+Shift+A wrote nothing";
+        EXPECT_FALSE(Holds(saved, c.gone));
+        EXPECT_TRUE(Holds(saved, c.kept));
+    }
+}
 
 } // namespace
