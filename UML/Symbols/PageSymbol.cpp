@@ -121,7 +121,8 @@ bool PageValuesFit(int width, int height, int edgeX, int edgeY)
         return false;
     if (width > kMaxPageWidth || height > kMaxPageHeight)
         return false;
-    return 2 * edgeX < width && 2 * edgeY < height;
+    // Twice an edge of up to INT_MAX still fits in 64 bits.
+    return 2LL * edgeX < width && 2LL * edgeY < height;
 }
 
 CPageSymbol::CPageSymbol() : CSymbol(MMC_PAGE, static_cast<int8_t>(MSC_NONE))

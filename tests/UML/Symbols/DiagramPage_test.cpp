@@ -94,6 +94,8 @@ TEST(PageValues, TheLimitsHoldOnTheFullValues)
         {21000, 29700, 10499, 1500, true},
         {21000, 29700, 1500, 14850, false},
         {21000, 29700, 70000, 1500, false},  // would narrow to 4464
+        {21000, 29700, 1500, 0x44444444, false}, // twice the edge wraps in 32 bits
+        {21000, 29700, 0x7FFFFFFF, 1500, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PageValuesFit(c.width, c.height, c.edgeX, c.edgeY), c.fits)
