@@ -3,9 +3,9 @@
 // element names one, and the flagged units written back, nested units after
 // the unit that holds them.
 //
-// Each file read or written keeps a stamp (size, modification time, and a hash
-// of the bytes read), so that a save notices a file another program changed in
-// the meantime.
+// Each file read or written keeps a stamp (its status, and a hash of the bytes
+// read), so that a save notices a file another program changed in the
+// meantime.
 #include "File/UnitFiles.h"
 
 #include "File/KeepPainted.h"
@@ -55,10 +55,15 @@ std::vector<std::string> theLoadChain;
 const size_t kMaxUnitNesting = 100;
 
 // What each unit file held when the project last read or wrote it, by
-// FileKey; a save asks before it writes over anything else.
+// FileKey; a save asks before it writes over anything else. Any program can
+// set a file's size and modification time back, but not its change time,
+// device or inode: while all five hold, the file is the one read or written.
 struct FileStamp {
     off_t size;
     timespec modified;
+    timespec changed;
+    dev_t device;
+    ino_t inode;
     bool hashed; // false after a write: the bytes were not read back
     uint64_t hash;
 };
@@ -329,12 +334,18 @@ uint64_t HashBytes(const std::string& bytes)
 
 FileStamp StampOf(const struct stat& status)
 {
-    return {status.st_size, status.st_mtim, false, 0};
+    return {status.st_size, status.st_mtim, status.st_ctim, status.st_dev, status.st_ino, false, 0};
 }
 
 bool SameTime(const timespec& a, const timespec& b)
 {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool Untouched(const struct stat& status, const FileStamp& stamp)
+{
+    return status.st_size == stamp.size && SameTime(status.st_mtim, stamp.modified) &&
+           SameTime(status.st_ctim, stamp.changed) && status.st_dev == stamp.device && status.st_ino == stamp.inode;
 }
 
 // Whether the unit file at path may be written: it is what the project
@@ -355,7 +366,7 @@ bool MayOverwrite(const std::string& path)
     if (!S_ISREG(status.st_mode))
         return true;
     const FileStamp& stamp = known->second;
-    if (status.st_size == stamp.size && SameTime(status.st_mtim, stamp.modified))
+    if (Untouched(status, stamp))
         return true;
     std::string bytes;
     if (status.st_size == stamp.size && stamp.hashed && ReadRegularFile(path, bytes).empty() &&

@@ -5,11 +5,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -550,6 +554,66 @@ TEST_F(RoundTripTest, AUnitChangedOnDiskIsWrittenOnlyWhenTheUserAgrees)
     std::filesystem::last_write_time(unit, std::filesystem::last_write_time(unit) + std::chrono::seconds(5));
     EXPECT_EQ(save(failures), 1);
     EXPECT_EQ(questions.size(), 2u) << "a file only touched holds what was read";
+}
+
+// Copying with its times, syncing or unpacking an archive puts a file's
+// modification time back: a change of the same size made so is still asked
+// about, whether the project read the file or wrote it last.
+TEST_F(RoundTripTest, ASameSizeChangeWithItsTimeSetBackIsStillAsked)
+{
+    ASSERT_TRUE(ProjectStore::Open((p.path + "Demo.fup").c_str()));
+    const std::string unit = p.path + "sub/Sub.uml";
+    const std::string outsideEdit = Unit("<Class Name=\"Inside\" GUID=\"G9\"/>\r\n");
+    ASSERT_EQ(outsideEdit.size(), files[2].second.size());
+    int questions = 0;
+    INT_PTR answer = IDNO;
+    struct Restore {
+        DialogHook previous;
+        ~Restore() { AfxSetDialogHook(previous); }
+    } restore{AfxSetDialogHook([&](DialogRequest&, INT_PTR* result) {
+        ++questions;
+        *result = answer;
+        return true;
+    })};
+    const auto save = [&] {
+        ModifiedUnits::Mark(Find("Inside"), 1);
+        FileFailures failures;
+        return ProjectStore::Save(-1, &failures);
+    };
+    const struct {
+        const char* how;
+        std::function<void()> change;
+    } changes[] = {
+        {"in place", [&] { TestFolder::Write(unit, outsideEdit); }},
+        {"by a renamed copy",
+         [&] {
+             TestFolder::Write(unit + ".part", outsideEdit);
+             std::filesystem::rename(unit + ".part", unit);
+         }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.how);
+        struct stat before;
+        ASSERT_EQ(stat(unit.c_str(), &before), 0);
+        // The file system's clock moves in ticks of a few milliseconds: the
+        // change must fall in a later tick than the last read or write.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        c.change();
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(utimensat(AT_FDCWD, unit.c_str(), times, 0), 0);
+
+        answer = IDNO;
+        const int asked = questions;
+        EXPECT_EQ(save(), 0);
+        EXPECT_EQ(questions, asked + 1);
+        EXPECT_EQ(TestFolder::Read(unit), outsideEdit);
+
+        answer = IDYES;
+        EXPECT_EQ(save(), 1);
+        EXPECT_EQ(TestFolder::Read(unit), files[2].second);
+        EXPECT_EQ(save(), 1);
+        EXPECT_EQ(questions, asked + 2) << "the project's own save is not asked about";
+    }
 }
 
 TEST_F(ProjectTest, NewAndOpenStartFromEmptyModelTables)
