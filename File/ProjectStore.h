@@ -80,7 +80,10 @@ BOOL CheckToolVersion(const char* text);
 // Loads the unit file below owner. FALSE for an empty path, a missing file,
 // and every load that is not whole (the unit is then marked incomplete and a
 // message names the file and the cause): among them a file that is no
-// regular file and unit files nested more than 100 deep.
+// regular file, unit files nested more than 100 deep, and a file that repeats
+// an element GUID or a symbol id loaded before. Repeats are looked for once
+// the file and the files nested in it are read; each unit holding one is
+// named and marked.
 BOOL LoadUnit(int ownerId, const char* path, BOOL readOnly);
 BOOL CheckUmlVersion(const char* text);
 // Writes the element's children, in sibling order, as unit file elements.

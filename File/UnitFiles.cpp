@@ -36,8 +36,11 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -324,6 +327,108 @@ std::vector<oid_t> ChildrenInOrder(int elementId)
     return oids;
 }
 
+// The rows from firstId on whose text in column a row of lower ID holds too,
+// each given by its owner value; empty texts identify nothing. The rows are
+// read in the order they are stored, and met again through a table of
+// hashes: read in the order of the column's index they would be fetched from
+// all over memory, and sorted they would cost twice the time.
+template <class Row>
+std::vector<int> RepeatedRows(const char* Row::*column, int32_t Row::*owner, int firstId)
+{
+    std::vector<int> owners;
+    dbQueryText all;
+    dbTypedCursor<Row> c(&Row::TableInfo);
+    const int count = c.Select(all, dbCursorViewOnly);
+    if (count <= 0)
+        return owners;
+    struct Entry {
+        size_t hash;
+        const char* text;
+        int id;
+        int owner;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(size_t(count));
+    size_t slotCount = 2;
+    while (slotCount < 2 * size_t(count))
+        slotCount *= 2;
+    const uint32_t kFree = UINT32_MAX;
+    // Each slot holds the entry of lowest ID met so far for its text.
+    std::vector<uint32_t> slots(slotCount, kFree);
+    const auto repeat = [&](const Entry& e) {
+        if (e.id >= firstId)
+            owners.push_back(e.owner);
+    };
+    do {
+        const Row& row = *c.GetRecord();
+        const char* text = row.*column;
+        if (!text || !*text)
+            continue;
+        const Entry e{std::hash<std::string_view>()(text), text, row.ID, row.*owner};
+        size_t at = e.hash & (slotCount - 1);
+        for (; slots[at] != kFree; at = (at + 1) & (slotCount - 1)) {
+            const Entry& held = entries[slots[at]];
+            if (held.hash == e.hash && std::strcmp(held.text, e.text) == 0)
+                break;
+        }
+        if (slots[at] == kFree) {
+            slots[at] = uint32_t(entries.size());
+            entries.push_back(e);
+        } else if (e.id < entries[slots[at]].id) {
+            repeat(entries[slots[at]]);
+            entries[slots[at]] = e;
+        } else {
+            repeat(e);
+        }
+    } while (c.Next());
+    return owners;
+}
+
+std::string UnitFileOf(int root)
+{
+    dbTypedCursor<ModelT> c(&ModelT::TableInfo);
+    return c.SelectByKey("ID", root) > 0 && c->File ? c->File : "";
+}
+
+std::string Counted(int count, const char* what)
+{
+    return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
+}
+
+// Elements and symbols are found by their identifiers, so a unit that repeats
+// one loaded before (by an earlier row of its own file or of another) is
+// named and never written over: the save would keep the ambiguity. Checks
+// the rows from the given IDs on; false when ownerId's own file repeats one.
+bool CheckRepeatedIdentifiers(int ownerId, int firstElementId, int firstSymbolId)
+{
+    // An element is written in the file of its owner's unit, a symbol in the
+    // file of its page's.
+    std::map<int, std::pair<int, int>> repeats; // unit root -> elements, symbols
+    std::unordered_map<int, int> units;
+    const auto unitOf = [&units](int elementId) {
+        const auto known = units.find(elementId);
+        return known != units.end() ? known->second : units[elementId] = ModifiedUnits::FindUnitRoot(elementId);
+    };
+    for (const int owner : RepeatedRows(&ModelT::GUID, &ModelT::FID, firstElementId))
+        ++repeats[unitOf(owner)].first;
+    for (const int page : RepeatedRows(&SymbolT::SGUID, &SymbolT::PID, firstSymbolId))
+        ++repeats[unitOf(page)].second;
+    bool whole = true;
+    for (const auto& [root, counts] : repeats) {
+        if (root <= 0)
+            continue;
+        std::string what;
+        if (counts.first)
+            what = Counted(counts.first, "element GUID");
+        if (counts.second)
+            what += (what.empty() ? "" : " and ") + Counted(counts.second, "symbol id");
+        ReportStoreProblem(UnitFileOf(root) + " repeats " + what + " loaded before; it is not written over");
+        ModifiedUnits::SetIncomplete(root);
+        whole = whole && root != ownerId;
+    }
+    return whole;
+}
+
 uint64_t HashBytes(const std::string& bytes)
 {
     uint64_t hash = 14695981039346656037ull;
@@ -506,12 +611,17 @@ BOOL LoadUnit(int ownerId, const char* path, BOOL readOnly)
         return refuse("the XML reader rejected the file");
     theLoadedFiles.insert(key);
     theLoadChain.push_back(key);
+    const int firstElementId = theNextElementId + 1, firstSymbolId = theNextSymbolId + 1;
     LoadCauses causes;
     ReadUnitNodes(xml, ownerId, readOnly, causes);
     theLoadChain.pop_back();
     xml.Close();
     TextPool.Reset();
-    return causes.Empty() ? TRUE : refuse(causes.Text());
+    // Checked once for a file and all the files nested in it.
+    const bool repeats = theLoadChain.empty() && !CheckRepeatedIdentifiers(ownerId, firstElementId, firstSymbolId);
+    if (!causes.Empty())
+        return refuse(causes.Text());
+    return repeats ? FALSE : TRUE;
 }
 
 void WriteChildren(int elementId, CXmlFile& xml)

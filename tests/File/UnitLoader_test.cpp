@@ -117,6 +117,29 @@ TEST_F(UnitLoaderTest, KeepsWhatLoadedAndNeverWritesAnIncompleteUnit)
          {{"Demo.uml", Unit("<Package Name=\"S\" File=\"sub\\S.UML\"/>\r\n")},
           {"sub/s.uml", Unit("<Class Name=\"X\"/>\r\n")}},
          "S(X)", "", ""},
+        {"repeated identifiers",
+         {{"Demo.uml", Unit("<Class Name=\"A\" GUID=\"G1\"/>\r\n<Class Name=\"B\" GUID=\"G1\"/>\r\n"
+                            "<Classdiagram Name=\"D\" GUID=\"G2\">\r\n<Page Name=\"P\" GUID=\"G3\">\r\n"
+                            "<Class sid=\"S1\" mid=\"G1\" area=\"0,0,3E8,3E8\">\r\n"
+                            "<Class sid=\"S1\" area=\"1,1,2,2\"/>\r\n</Class>\r\n"
+                            "<Class sid=\"S1\" mid=\"G1\" area=\"0,0,3E8,3E8\"/>\r\n"
+                            "</Page>\r\n</Classdiagram>\r\n")}},
+         "A,B,D(P)", "Demo.uml repeats 1 element GUID and 2 symbol ids loaded before; it is not written over",
+         "Model"},
+        {"nested unit repeats identifiers of the model",
+         {{"Demo.uml", Unit("<Class Name=\"A\" GUID=\"G1\"/>\r\n"
+                            "<Classdiagram Name=\"D\" GUID=\"G3\">\r\n<Page Name=\"P\" GUID=\"G4\">\r\n"
+                            "<Class sid=\"S1\" mid=\"G1\" area=\"0,0,3E8,3E8\"/>\r\n</Page>\r\n</Classdiagram>\r\n"
+                            "<Package Name=\"S\" File=\"s.uml\" GUID=\"G2\"/>\r\n")},
+          {"s.uml", Unit("<Class Name=\"X\" GUID=\"G1\"/>\r\n<Class Name=\"Y\" GUID=\"G2\"/>\r\n"
+                         "<Classdiagram Name=\"E\" GUID=\"G5\">\r\n<Page Name=\"Q\" GUID=\"G6\">\r\n"
+                         "<Class sid=\"S1\" mid=\"G1\" area=\"0,0,3E8,3E8\"/>\r\n</Page>\r\n</Classdiagram>\r\n")}},
+         "A,D(P),S(X,Y,E(Q))",
+         "s.uml repeats 2 element GUIDs and 1 symbol id loaded before; it is not written over", "S"},
+        {"model repeats an identifier of a unit nested before it",
+         {{"Demo.uml", Unit("<Package Name=\"S\" File=\"s.uml\"/>\r\n<Class Name=\"After\" GUID=\"G1\"/>\r\n")},
+          {"s.uml", Unit("<Class Name=\"X\" GUID=\"G1\"/>\r\n")}},
+         "S(X),After", "Demo.uml repeats 1 element GUID loaded before; it is not written over", "Model"},
         {"UTF-16 with its byte-order mark", {{"Demo.uml", utf16}}, "", "UTF-16", "Model"},
         {"Latin-1 under a UTF-8 declaration",
          {{"Demo.uml", Unit("<Class Name=\"A\"/>\r\n<Class Name=\"Caf\xE9\"/>\r\n")}}, "", "not UTF-8", "Model"},
@@ -259,6 +282,21 @@ TEST_F(UnitLoaderTest, SymbolsOfMissingElementsAreNamedInTheirOwnOrder)
                           "Symbol Class S3 on page P shows element GC, which is missing\n"
                           "Symbol Class S5 on page P shows element GA, which is missing\n"
                           "Symbol Class S6 on page P shows element GC, which is missing\n");
+}
+
+// A library added to the open project is checked against everything loaded
+// before it; what was named when the project opened is not named again.
+TEST_F(UnitLoaderTest, ALibraryAddedLaterNamesOnlyItsOwnRepeats)
+{
+    TestFolder::Write(p.path + "Demo.uml", Unit("<Class Name=\"A\" GUID=\"G1\"/>\r\n<Class Name=\"B\" GUID=\"G1\"/>\r\n"));
+    TestFolder::Write(p.path + "lib.uml", Unit("<Class Name=\"C\" GUID=\"G1\"/>\r\n<Class Name=\"D\" GUID=\"G2\"/>\r\n"));
+    ASSERT_TRUE(ProjectStore::Open((p.path + "Demo.fup").c_str()));
+    EXPECT_EQ(Messages(), "Demo.uml repeats 1 element GUID loaded before; it is not written over\n");
+    messages.clear();
+    EXPECT_FALSE(ProjectStore::AddLibrary((p.path + "lib.uml").c_str()));
+    EXPECT_EQ(Messages(), "lib.uml repeats 1 element GUID loaded before; it is not written over\n");
+    EXPECT_TRUE(ModifiedUnits::IsIncomplete(Find("lib")));
+    EXPECT_EQ(Tree(theLibraryRootId), "lib(C,D)");
 }
 
 } // namespace
