@@ -328,10 +328,11 @@ std::vector<oid_t> ChildrenInOrder(int elementId)
 }
 
 // The rows from firstId on whose text in column a row of lower ID holds too,
-// each given by its owner value; empty texts identify nothing. The rows are
-// read in the order they are stored, and met again through a table of
-// hashes: read in the order of the column's index they would be fetched from
-// all over memory, and sorted they would cost twice the time.
+// each given by its owner value; empty texts identify nothing. A large model
+// has a million rows: they are read in the order they are stored (in the
+// order of the column's index they would be fetched from all over memory),
+// and a bit per hash, set in a pass of its own so that its misses overlap,
+// leaves only the rows whose bit is met twice to be compared.
 template <class Row>
 std::vector<int> RepeatedRows(const char* Row::*column, int32_t Row::*owner, int firstId)
 {
@@ -349,38 +350,42 @@ std::vector<int> RepeatedRows(const char* Row::*column, int32_t Row::*owner, int
     };
     std::vector<Entry> entries;
     entries.reserve(size_t(count));
-    size_t slotCount = 2;
-    while (slotCount < 2 * size_t(count))
-        slotCount *= 2;
-    const uint32_t kFree = UINT32_MAX;
-    // Each slot holds the entry of lowest ID met so far for its text.
-    std::vector<uint32_t> slots(slotCount, kFree);
-    const auto repeat = [&](const Entry& e) {
-        if (e.id >= firstId)
-            owners.push_back(e.owner);
-    };
+    // Sixteen bits a row: one row in sixteen or so is compared in vain.
+    size_t bits = 64;
+    while (bits < 16 * size_t(count))
+        bits *= 2;
+    std::vector<uint64_t> once(bits / 64), twice(bits / 64);
+    const auto bitOf = [bits](size_t hash) { return std::make_pair((hash & (bits - 1)) / 64, 1ull << (hash % 64)); };
     do {
         const Row& row = *c.GetRecord();
         const char* text = row.*column;
         if (!text || !*text)
             continue;
-        const Entry e{std::hash<std::string_view>()(text), text, row.ID, row.*owner};
-        size_t at = e.hash & (slotCount - 1);
-        for (; slots[at] != kFree; at = (at + 1) & (slotCount - 1)) {
-            const Entry& held = entries[slots[at]];
-            if (held.hash == e.hash && std::strcmp(held.text, e.text) == 0)
-                break;
-        }
-        if (slots[at] == kFree) {
-            slots[at] = uint32_t(entries.size());
-            entries.push_back(e);
-        } else if (e.id < entries[slots[at]].id) {
-            repeat(entries[slots[at]]);
-            entries[slots[at]] = e;
-        } else {
-            repeat(e);
-        }
+        entries.push_back({std::hash<std::string_view>()(text), text, row.ID, row.*owner});
     } while (c.Next());
+    for (const Entry& e : entries) {
+        const auto [word, bit] = bitOf(e.hash);
+        twice[word] |= once[word] & bit;
+        once[word] |= bit;
+    }
+    std::vector<const Entry*> candidates;
+    for (const Entry& e : entries) {
+        const auto [word, bit] = bitOf(e.hash);
+        if (twice[word] & bit)
+            candidates.push_back(&e);
+    }
+    std::sort(candidates.begin(), candidates.end(), [](const Entry* a, const Entry* b) {
+        if (a->hash != b->hash)
+            return a->hash < b->hash;
+        const int order = std::strcmp(a->text, b->text);
+        return order != 0 ? order < 0 : a->id < b->id;
+    });
+    for (size_t i = 1; i < candidates.size(); ++i) {
+        const Entry& e = *candidates[i];
+        const Entry& before = *candidates[i - 1];
+        if (e.hash == before.hash && std::strcmp(e.text, before.text) == 0 && e.id >= firstId)
+            owners.push_back(e.owner);
+    }
     return owners;
 }
 
