@@ -15,6 +15,7 @@
 #include "MemDB/dbCursor.h"
 #include "MemDB/dbQueryText.h"
 #include "Platform/DialogHook.h"
+#include "Platform/FileSystem.h"
 #include "Pub/GuidText.h"
 #include "Pub/Log.h"
 #include "Pub/Paths.h"
@@ -548,18 +549,12 @@ std::string ReadRegularFile(const std::string& path, std::string& bytes, struct 
         reason = "the file is larger than 1 GB";
     if (reason.empty()) {
         bytes.resize(size_t(status.st_size));
-        size_t done = 0;
         // A file that grows while it is read is taken up to its size at the start.
-        while (done < bytes.size()) {
-            const ssize_t got = read(fd, &bytes[done], bytes.size() - done);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0) {
-                reason = got < 0 ? std::strerror(errno) : "the file shrank while it was read";
-                break;
-            }
-            done += size_t(got);
-        }
+        const ssize_t got = ReadFully(fd, &bytes[0], bytes.size());
+        if (got < 0)
+            reason = std::strerror(errno);
+        else if (size_t(got) < bytes.size())
+            reason = "the file shrank while it was read";
     }
     close(fd);
     if (!reason.empty())
