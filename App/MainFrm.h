@@ -133,6 +133,8 @@ private:
     void ShowBar(CControlBar* bar, bool show);
     void ReloadPropertyPane();
     void RunScript(const char* path);
+    // Keeps a close request that came during work for its end.
+    void HoldClose();
     // Saves the project file and the modified units of unit (-1: all),
     // naming every file not written, and every unit skipped, in the
     // Messages pane, and in unsaved one path a line; false when a file was

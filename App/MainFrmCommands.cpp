@@ -10,6 +10,7 @@
 #include "App/VexalView.h"
 #include "Controls/CommandImageList.h"
 #include "Controls/OptionTreeFileDialog.h"
+#include "File/KeepPainted.h"
 #include "File/ProjectStore.h"
 #include "MemDB/ModelSchema.h"
 #include "MemDB/UndoLog.h"
@@ -294,10 +295,28 @@ bool CMainFrame::OpenProject(std::string name, bool create)
 
 void CMainFrame::OnAppExit() { SendMessage(WM_CLOSE); }
 
+// The title bar's close, Alt+F4, File > Exit and the window manager all end
+// here. Work that keeps the window painted delivers a close request inside
+// itself, where a close would pull the project from under it: the request
+// waits for the work to end.
 void CMainFrame::OnClose()
 {
+    if (PaintedWork::Busy()) {
+        HoldClose();
+        return;
+    }
     if (ShutDown())
         CFrameWnd::OnClose();
+    else
+        SetMessageText(AFX_IDS_IDLEMESSAGE);
+}
+
+void CMainFrame::HoldClose()
+{
+    if (PaintedWork::CloseHeld())
+        return;
+    PaintedWork::HoldClose(m_hWnd);
+    SetMessageText("The window closes when the work under way has ended");
 }
 
 bool CMainFrame::ShutDown()

@@ -1,6 +1,32 @@
-// Repaints while a long task holds the program's only thread.
+// Repaints while a long task holds the program's only thread, and keeps a
+// close request of the main window from tearing down what the task stands on.
+//
+// Repainting runs the toolkit's event processing, which also delivers the
+// window manager's close request, at once and inside the task. So every task
+// that keeps the windows painted (a project's load or save, a script, the
+// help export) lives inside a PaintedWork, and the main window, while one
+// lives, only holds a close request (HoldClose). When the outermost work ends
+// a held close is posted to the window as WM_CLOSE and handled as any other.
 #pragma once
+
+#include "Platform/Types.h"
 
 // Lets the windows repaint what is due, at most every kProcessWaitMs; input
 // waits in the message queue until the task is done. Cheap to call often.
 void KeepPainted();
+
+// Invariants: the work under way nests, each inside the one made before it;
+// a held close lasts until the outermost work ends, and none is left when no
+// work lives.
+class PaintedWork {
+public:
+    PaintedWork();
+    ~PaintedWork();
+    PaintedWork(const PaintedWork&) = delete;
+    PaintedWork& operator=(const PaintedWork&) = delete;
+
+    static bool Busy();
+    // Posts WM_CLOSE to the window when the outermost work ends.
+    static void HoldClose(HWND window);
+    static bool CloseHeld();
+};

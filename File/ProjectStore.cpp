@@ -4,6 +4,7 @@
 // UnitFiles.cpp.
 #include "File/ProjectStore.h"
 
+#include "File/KeepPainted.h"
 #include "File/ModifiedUnits.h"
 #include "File/SafeSave.h"
 #include "File/UnitFiles.h"
@@ -205,6 +206,7 @@ BOOL Open(const char* name)
         return FALSE;
     }
     xml.OpenBytes(std::move(bytes));
+    const PaintedWork work;
     CreateRoots(path);
     bool inProject = false;
     while (xml.ReadNextNode()) {

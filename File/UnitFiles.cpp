@@ -575,6 +575,7 @@ BOOL LoadUnit(int ownerId, const char* path, BOOL readOnly)
 {
     if (!path || !path[0])
         return FALSE;
+    const PaintedWork work;
     if (readOnly)
         ModifiedUnits::SetReadOnly(ownerId);
     const std::string full = ResolveCase(PathJoin(theProjectDir, path).GetString());
@@ -663,6 +664,8 @@ void WriteChildren(int elementId, CXmlFile& xml)
 
 int SaveUnits(int unit, FileFailures* failures)
 {
+    // A question about a file another program changed waits in a loop of its own.
+    const PaintedWork work;
     FileFailures local;
     SaveSession session{failures ? failures : &local, {}, {}};
     const size_t before = session.failures->size();

@@ -347,6 +347,7 @@ void DesktopSession::StartVexal(const std::vector<std::string>& arguments, const
     }
     std::vector<std::string> argv{ program.string() };
     argv.insert(argv.end(), arguments.begin(), arguments.end());
+    vexalStatus_ = -1;
     vexal_ = Spawn(argv, folder_ + workDir, folder_ + "vexal.out",
                    { "DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb", "HOME=" + folder_ + "home",
                      "XDG_CONFIG_HOME=" + folder_ + "home/config" });
@@ -359,6 +360,7 @@ bool DesktopSession::VexalRunning()
     int status;
     if (waitpid(vexal_, &status, WNOHANG) == vexal_) {
         vexal_ = 0;
+        vexalStatus_ = status;
         return false;
     }
     return true;
@@ -501,6 +503,20 @@ bool DesktopSession::Maximised(XWindow window) const
     if (data)
         XFree(data);
     return maximised;
+}
+
+void DesktopSession::RequestClose(XWindow window)
+{
+    Display* dpy = Dpy(x_);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(dpy, "_NET_CLOSE_WINDOW", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = CurrentTime;
+    e.xclient.data.l[1] = 2;   // from a pager: the user's own request
+    XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(dpy);
 }
 
 bool DesktopSession::PlaceWindow(XWindow window, ScreenRect client)

@@ -81,6 +81,8 @@ public:
     void StartVexal(const std::vector<std::string>& arguments = {}, const std::string& workDir = "");
     void StartVexal(const std::string& project) { StartVexal(std::vector<std::string>{ project }); }
     bool VexalRunning();
+    // How the program ended, as waitpid gives it; -1 while it runs.
+    int VexalStatus() const { return vexalStatus_; }
     // The main window once it is mapped and its menu bar painted.
     XWindow MainWindow();
     // Starts the program on the project and places its main window; the
@@ -108,6 +110,9 @@ public:
     // the client rectangle; waits until it has.
     bool PlaceWindow(XWindow window, ScreenRect client);
     bool Maximised(XWindow window) const;
+    // Asks the window manager to close the window, as its title bar's close
+    // button does: the program gets the close request while it runs.
+    void RequestClose(XWindow window);
 
     void MoveTo(ScreenPoint point);
     void Click(ScreenPoint point, int button = 1);
@@ -142,6 +147,7 @@ private:
     pid_t server_ = 0;
     pid_t windowManager_ = 0;
     pid_t vexal_ = 0;
+    int vexalStatus_ = -1;
 };
 
 // The pixels of the area darker than mid-grey: text and lines on a light
