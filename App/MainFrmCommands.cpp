@@ -297,8 +297,8 @@ void CMainFrame::OnAppExit() { SendMessage(WM_CLOSE); }
 
 // The title bar's close, Alt+F4, File > Exit and the window manager all end
 // here. Work that keeps the window painted delivers a close request inside
-// itself, where a close would pull the project from under it: the request
-// waits for the work to end.
+// itself, where a close would pull the project or the script host from
+// under it: the request waits for the work to end.
 void CMainFrame::OnClose()
 {
     if (PaintedWork::Busy()) {
@@ -311,10 +311,17 @@ void CMainFrame::OnClose()
         SetMessageText(AFX_IDS_IDLEMESSAGE);
 }
 
+// A running script is first asked to stop; No leaves the window open.
 void CMainFrame::HoldClose()
 {
     if (PaintedWork::CloseHeld())
         return;
+    if (PaintedWork::StoppableBusy()) {
+        if (AfxMessageBox("A script is running.\nStop the script and close the window?", MB_YESNO | MB_ICONQUESTION) !=
+            IDYES)
+            return;
+        PaintedWork::RequestStop();
+    }
     PaintedWork::HoldClose(m_hWnd);
     SetMessageText("The window closes when the work under way has ended");
 }

@@ -265,6 +265,7 @@ bool CloseProjectFiles(ChmProject& project)
 
 bool ExportChm(int elementId, const char* folder)
 {
+    const PaintedWork work;
     ModelT element;
     if (elementId <= 0 || !folder || !*folder || !FetchElementById(elementId, element))
         return Failed();

@@ -10,6 +10,8 @@
 namespace {
 
 int theDepth = 0;
+int theStoppableDepth = 0;
+bool theStopRequested = false;
 HWND theHeldClose = nullptr;
 
 } // namespace
@@ -25,13 +27,21 @@ void KeepPainted()
     PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
 }
 
-PaintedWork::PaintedWork() { ++theDepth; }
+PaintedWork::PaintedWork(Kind kind) : kind_(kind)
+{
+    ++theDepth;
+    if (kind_ == Stoppable)
+        ++theStoppableDepth;
+}
 
 PaintedWork::~PaintedWork()
 {
-    assert(theDepth > 0);
+    assert(theDepth > 0 && theStoppableDepth <= theDepth);
+    if (kind_ == Stoppable)
+        --theStoppableDepth;
     if (--theDepth > 0)
         return;
+    theStopRequested = false;
     if (const HWND window = theHeldClose) {
         theHeldClose = nullptr;
         PostMessage(window, WM_CLOSE, 0, 0);
@@ -39,6 +49,16 @@ PaintedWork::~PaintedWork()
 }
 
 bool PaintedWork::Busy() { return theDepth > 0; }
+
+bool PaintedWork::StoppableBusy() { return theStoppableDepth > 0; }
+
+void PaintedWork::RequestStop()
+{
+    if (theStoppableDepth > 0)
+        theStopRequested = true;
+}
+
+bool PaintedWork::StopRequested() { return theStopRequested; }
 
 void PaintedWork::HoldClose(HWND window)
 {

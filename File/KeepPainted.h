@@ -7,6 +7,8 @@
 // help export) lives inside a PaintedWork, and the main window, while one
 // lives, only holds a close request (HoldClose). When the outermost work ends
 // a held close is posted to the window as WM_CLOSE and handled as any other.
+// Work that can end early (a script) is Stoppable: the window may ask it to
+// stop (RequestStop) before it holds the close; it ends at its next chance.
 #pragma once
 
 #include "Platform/Types.h"
@@ -16,17 +18,27 @@
 void KeepPainted();
 
 // Invariants: the work under way nests, each inside the one made before it;
-// a held close lasts until the outermost work ends, and none is left when no
-// work lives.
+// a held close and a stop request last until the outermost work ends, and
+// none is left when no work lives.
 class PaintedWork {
 public:
-    PaintedWork();
+    enum Kind { RunsToItsEnd, Stoppable };
+
+    explicit PaintedWork(Kind kind = RunsToItsEnd);
     ~PaintedWork();
     PaintedWork(const PaintedWork&) = delete;
     PaintedWork& operator=(const PaintedWork&) = delete;
 
     static bool Busy();
+    // True while stoppable work is under way, whatever runs inside it.
+    static bool StoppableBusy();
+    // Every stoppable work under way ends at its next chance.
+    static void RequestStop();
+    static bool StopRequested();
     // Posts WM_CLOSE to the window when the outermost work ends.
     static void HoldClose(HWND window);
     static bool CloseHeld();
+
+private:
+    const Kind kind_;
 };

@@ -2,6 +2,7 @@
 
 #include "App/ScriptSeam.h"
 #include "App/ShellServices.h"
+#include "File/KeepPainted.h"
 #include "Platform/DialogHook.h"
 #include "Platform/FileSystem.h"
 #include "Platform/TextConv.h"
@@ -128,6 +129,9 @@ bool OnInterrupt(JSContext* cx)
     if (!host || host->watchdog->depth == 0)
         return true;
     LetWindowsRepaint();
+    // The window asked it to stop, on the way to closing.
+    if (PaintedWork::StopRequested())
+        return false;
     return !AskToStop(*host);
 }
 
@@ -308,6 +312,7 @@ bool ScriptHostRunFile(ScriptHost* host, const char* path)
     ScriptWatchdog& dog = *host->watchdog;
     if (dog.depth == 0)
         dog.askAt = std::chrono::steady_clock::now() + host->patience;
+    const PaintedWork work(PaintedWork::Stoppable);
     SetRunDepth(dog, 1);
     const bool ran = script && JS_ExecuteScript(cx, script, &result);
     SetRunDepth(dog, -1);

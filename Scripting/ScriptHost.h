@@ -12,6 +12,8 @@
 // a script error, leaving the model as the script left it; No asks again
 // after another `patience`. A dialog or message box that the script opened
 // restarts the count when it closes: only the script's own time counts.
+// A run is stoppable work (File/KeepPainted.h): when the main window asks it
+// to stop on the way to closing, the next interrupt ends it the same way.
 //
 // Adding a host class: write Scripting/<Class>.cpp with its JSClass, its
 // tables and natives on the helpers of Scripting/HostClass.h, and a function

@@ -1,6 +1,7 @@
 // Close requests from the window manager while the real program is at work
 // that keeps its window painted: a project's load ends before the window
-// closes, nothing half done is written, and the program then ends normally.
+// closes, a running script is first asked to stop, nothing half done is
+// written, and the program then ends normally.
 #include "DesktopSession.h"
 
 #include "TestProject.h"
@@ -9,8 +10,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -85,9 +88,9 @@ void ExpectUnchanged(const DesktopSession& desk, const Files& files)
 
 // Waits until the program ends or shows a window over the main one; that
 // window, or 0.
-XWindow EndOrQuestion(DesktopSession& desk, XWindow main)
+XWindow EndOrQuestion(DesktopSession& desk, XWindow main, std::vector<XWindow> known = {})
 {
-    const std::vector<XWindow> known{ main };
+    known.push_back(main);
     XWindow question = 0;
     desk.WaitFor([&] { return !desk.VexalRunning() || (question = desk.WaitOtherWindow(known, 0)) != 0; }, 60000);
     return question;
@@ -117,5 +120,84 @@ TEST(CloseDuringWork, ALoadEndsThenTheWindowClosesWithoutAQuestion)
     EXPECT_TRUE(EndedNormally(desk.VexalStatus())) << "wait status " << desk.VexalStatus();
     ExpectUnchanged(desk, files);
 }
+
+// A script that renames the class Order over and over for a few seconds;
+// started.txt says it runs, done.txt that it ran to its end.
+std::string RenamingScript(const DesktopSession& desk)
+{
+    const auto mark = [&](const char* name) {
+        return "var f = new File();\nf.open('" + desk.Folder() + name + "', 'w');\nf.write('yes');\nf.close();\n";
+    };
+    return "var d = new Database();\n"
+           "d.queryModel(\"Name='Order'\");\n"
+           "var id = d.getColumn('ID');\n" +
+           mark("started.txt") +
+           "var end = new Date().getTime() + 4000;\n"
+           "for (var n = 0; new Date().getTime() < end; ++n) {\n"
+           "    d.setColumn('Name', 'Order' + n);\n"
+           "    d.updateModel('Class', id);\n"
+           "}\n" +
+           mark("done.txt");
+}
+
+struct ScriptCase {
+    const char* name;
+    const char* stop;   // the key that answers whether to stop the script
+    bool runsToItsEnd;
+};
+
+void PrintTo(const ScriptCase& c, std::ostream* out) { *out << c.name; }
+
+class CloseDuringScript : public ::testing::TestWithParam<ScriptCase> {};
+
+// The close request asks first whether to stop the script. Yes stops it,
+// then the close goes on: No to saving its changes leaves the unit as it
+// was. No lets the script run to its end with the window open; a later
+// close then goes as usual.
+TEST_P(CloseDuringScript, AsksToStopTheScriptFirst)
+{
+    const ScriptCase c = GetParam();
+    DesktopSession desk;
+    const Files files = ProjectFiles("Sample", "<Class Name=\"Order\" GUID=\"G1\"/>\r\n");
+    WriteFiles(desk, files);
+    desk.WriteFile("Script/menu_rename.js", RenamingScript(desk));
+    desk.StartVexal(desk.Folder() + "Sample/Sample.fup");
+    const XWindow main = desk.MainWindow();
+    ASSERT_NE(main, 0u);
+    // The script menu's only item is the last of the Tools menu.
+    desk.Key("alt+t");
+    desk.Key("Up");
+    desk.Key("Return");
+    ASSERT_TRUE(desk.WaitFor([&] { return desk.ReadFile("started.txt") == "yes"; })) << "the script did not start";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    desk.RequestClose(main);
+    const XWindow stop = desk.WaitOtherWindow({ main });
+    ASSERT_NE(stop, 0u) << "the close asked nothing";
+    desk.Settle();
+    desk.Shot("stop-question");
+    desk.Key(c.stop);
+    if (c.runsToItsEnd) {
+        EXPECT_TRUE(desk.WaitFor([&] { return desk.ReadFile("done.txt") == "yes"; })) << "the script did not end";
+        desk.Settle();
+        desk.Shot("script-ended");
+        ASSERT_TRUE(desk.VexalRunning()) << "the window closed although the script was not stopped";
+        desk.RequestClose(main);
+    }
+    if (EndOrQuestion(desk, main, { stop })) {
+        desk.Settle();
+        desk.Shot("save-question");
+        desk.Key("n");
+    } else {
+        ADD_FAILURE() << "the program ended without asking to save the script's changes";
+    }
+    EXPECT_TRUE(desk.WaitFor([&] { return !desk.VexalRunning(); }, 30000)) << "the program did not end";
+    EXPECT_TRUE(EndedNormally(desk.VexalStatus())) << "wait status " << desk.VexalStatus();
+    EXPECT_EQ(desk.ReadFile("done.txt") == "yes", c.runsToItsEnd);
+    ExpectUnchanged(desk, files);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, CloseDuringScript,
+                         ::testing::Values(ScriptCase{ "Stopped", "y", false }, ScriptCase{ "NotStopped", "n", true }),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
