@@ -3,11 +3,12 @@
 // Invariant: theCrash.owner is 0 until a thread starts a record, then that
 // thread's id until the process ends. The owner writes the record and ends
 // the process by the signal's default action; a second fault on the owner
-// (the record itself failed) goes straight to that action; any other thread
-// that faults meanwhile waits for the end. An atomic, not a lock: a lock
-// taken in a handler deadlocks against itself or re-enters, and handlers
-// that others chain to us (the script engine's, with SA_NODEFER) are not
-// held off by our signal mask.
+// (the record itself failed) goes straight to that action, but one inside
+// the stack walk returns to the walk, which the record then does without;
+// any other thread that faults meanwhile waits for the end. An atomic, not
+// a lock: a lock taken in a handler deadlocks against itself or re-enters,
+// and handlers that others chain to us (the script engine's, with
+// SA_NODEFER) are not held off by our signal mask.
 #include "CrashReport/CrashReporter.h"
 #include "CrashReport/CrashState.h"
 #include "CrashReport/CrashWriter.h"
@@ -54,6 +55,8 @@ void TakeRecord(int sig)
     pid_t expected = 0;
     if (theCrash.owner.compare_exchange_strong(expected, self))
         return;
+    if (expected == self && theCrash.walking.load())
+        siglongjmp(theCrash.walkFault, sig);
     if (expected == self)
         DieBySignal(sig);
     for (;;) {

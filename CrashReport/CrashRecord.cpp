@@ -18,8 +18,10 @@
 
 #include <dlfcn.h>
 #include <execinfo.h>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -30,6 +32,8 @@ constexpr int MaxLevels = kMaxStackLevels;
 // The handler's own frames and the signal trampoline come first in a walk.
 constexpr int MaxSkipped = 64;
 constexpr off_t MaxLogSize = 0xFFFFF;
+// The signals a fault of the stack walk raises.
+const int kFaultSignals[] = { SIGSEGV, SIGBUS, SIGILL, SIGFPE };
 
 uintptr_t theAddresses[MaxLevels];
 ResolvedName theNames[MaxLevels];
@@ -154,13 +158,9 @@ void WriteLevel(CrashWriter& w, unsigned long walk, int level, uintptr_t address
     }
 }
 
-void WriteStack(CrashWriter& w, uintptr_t firstFrame)
+// The levels of the stack from the fault's frame into theAddresses.
+int WalkStack(uintptr_t firstFrame)
 {
-    if (!theCrash.debugHelpLoaded.load()) {
-        w.Decimal(theCrash.walkCounter.load()).Text(": Stackwalker not initialized (or was not able to initialize)!\n");
-        return;
-    }
-    const unsigned long walk = ++theCrash.walkCounter;
     void* frames[MaxSkipped + MaxLevels];
     const int n = backtrace(frames, MaxSkipped + MaxLevels);
     int first = 0;
@@ -177,6 +177,45 @@ void WriteStack(CrashWriter& w, uintptr_t firstFrame)
             if (theAddresses[levels++] == 0)
                 break;
         }
+    }
+    return levels;
+}
+
+// WalkStack, or -1 when the walk itself faulted. The fault signals are let
+// through meanwhile: the handler runs with its own signal blocked, and a
+// blocked fault would end the process at once.
+int GuardedWalk(uintptr_t firstFrame)
+{
+    sigset_t faults;
+    sigemptyset(&faults);
+    for (const int sig : kFaultSignals)
+        sigaddset(&faults, sig);
+    // Restores the signal mask as it was here when the walk faults.
+    if (sigsetjmp(theCrash.walkFault, 1) != 0) {
+        theCrash.walking.store(false);
+        return -1;
+    }
+    sigset_t before;
+    pthread_sigmask(SIG_UNBLOCK, &faults, &before);
+    theCrash.walking.store(true);
+    const int levels = WalkStack(firstFrame);
+    theCrash.walking.store(false);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return levels;
+}
+
+void WriteStack(CrashWriter& w, uintptr_t firstFrame)
+{
+    if (!theCrash.debugHelpLoaded.load()) {
+        w.Decimal(theCrash.walkCounter.load()).Text(": Stackwalker not initialized (or was not able to initialize)!\n");
+        return;
+    }
+    const unsigned long walk = ++theCrash.walkCounter;
+    int levels = GuardedWalk(firstFrame);
+    if (levels < 0) {
+        w.Decimal(walk).Text(": Stack walk failed (a fault inside it): the fault's own address follows.\n");
+        theAddresses[0] = firstFrame;
+        levels = 1;
     }
     const char* unresolved = ResolveCrashStack(theAddresses, levels, theNames);
     if (unresolved)
@@ -224,6 +263,9 @@ void WriteCrashRecord(const CrashEvent& event)
     {
         CrashWriter w(fd);
         WriteHeader(w, event);
+        // On file before the walk: should anything still end the process
+        // there, the record at least says what failed and where.
+        w.Flush();
         WriteStack(w, event.firstFrame);
         if (theCrash.mode == CrashReporter::XmlMode)
             w.Text("</EXCEPTION>\n");

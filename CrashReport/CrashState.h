@@ -2,17 +2,21 @@
 // Private to CrashReport/.
 //
 // Everything here is set up outside the handler (Install, Setup, Refresh);
-// the handler only reads it, apart from the walk counter and the owner of
-// the record in progress, which are atomics.
+// the handler only reads it, apart from the walk counter, the owner of the
+// record in progress and the stack walk's guard, which only the owner uses.
 #pragma once
 
 #include "CrashReport/CrashReporter.h"
 
 #include <atomic>
 #include <climits>
+#include <csetjmp>
 #include <cstdint>
 #include <sys/types.h>
 
+// Every member has an initializer, so that theCrash is constant-initialized:
+// a dynamic initializer would run after the start-up object's Install and
+// wipe what it set.
 struct CrashState {
     int mode = CrashReporter::XmlMode;
     unsigned long count = 0;
@@ -29,6 +33,10 @@ struct CrashState {
     std::atomic<unsigned long> walkCounter{ 0 };
     // The thread writing the record; 0 while none is.
     std::atomic<pid_t> owner{ 0 };
+    // True while the owner walks its stack: a fault of the walk itself (the
+    // unwinder read a broken frame) jumps back to walkFault with the signal.
+    std::atomic<bool> walking{ false };
+    sigjmp_buf walkFault{};
 };
 
 extern CrashState theCrash;

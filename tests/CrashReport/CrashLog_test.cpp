@@ -1,6 +1,7 @@
 // The exception log: its rotation, the fallback to the standard output, the
 // text modes, records that stay well-formed whatever the module paths hold,
-// a stack-walk preparation that failed, and crashes on other threads.
+// a stack-walk preparation that failed, a stack walk that faults, and
+// crashes on other threads.
 #include "CrashReport/support/CrashChild.h"
 #include "CrashReport/support/CrashFunctions.h"
 
@@ -208,6 +209,24 @@ TEST(CrashLogTest, FailedPreparationLeavesTheNotInitializedLine)
               std::string::npos)
         << r.log;
     EXPECT_TRUE(ParseCrashRecord(r.log).parsed);
+}
+
+// A call to an address no mapping holds: the unwinder faults on that frame.
+// The record stays whole, says why it has no stack and keeps the fault's
+// own address, and the fatal-exit text still follows.
+TEST(CrashLogTest, RecordStaysWholeWhenTheStackWalkFaults)
+{
+    const CrashChildResult r = RunCrashChild(CrashCallUnmapped);
+    ASSERT_TRUE(r.finished);
+    EXPECT_TRUE(WIFSIGNALED(r.status) && WTERMSIG(r.status) == SIGSEGV) << "status " << r.status;
+    EXPECT_NE(r.log.find("\">\n1: Stack walk failed (a fault inside it): the fault's own address follows.\n"),
+              std::string::npos)
+        << r.log;
+    const CrashXmlRecord record = ParseCrashRecord(r.log);
+    ASSERT_TRUE(record.parsed) << r.log;
+    EXPECT_EQ(record.exception.at("addr"), "00000010");
+    EXPECT_EQ(record.entries.size(), 1u) << r.log;
+    EXPECT_NE(r.err.find("*** Unhandled Exception!\n   ExpCode: 0xC0000005"), std::string::npos) << r.err;
 }
 
 // A library loaded through the layer joins the module list, and its path,

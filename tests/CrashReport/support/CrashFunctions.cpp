@@ -71,3 +71,10 @@ CRASH_FUNCTION void HiddenWriteNull(volatile int* volatile target)
 } // namespace
 
 void CrashInHiddenFunction() { HiddenWriteNull(nullptr); }
+
+void CrashCallUnmapped()
+{
+    void (*volatile target)() = reinterpret_cast<void (*)()>(0x10);
+    ArmAllocationCount();
+    target();
+}

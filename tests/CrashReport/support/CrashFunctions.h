@@ -14,6 +14,9 @@ CRASH_FUNCTION void CrashThrow();
 CRASH_FUNCTION void CrashAbort();
 // Faults in a function of internal linkage, which has no dynamic symbol.
 CRASH_FUNCTION void CrashInHiddenFunction();
+// Calls an address no mapping holds: the unwinder, finding no frame
+// description there, reads the code at that address and faults as well.
+CRASH_FUNCTION void CrashCallUnmapped();
 
 // The file that defines them.
 extern const char* const kCrashFunctionsSource;
