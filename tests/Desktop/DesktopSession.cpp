@@ -350,7 +350,8 @@ void DesktopSession::StartVexal(const std::vector<std::string>& arguments, const
     vexalStatus_ = -1;
     vexal_ = Spawn(argv, folder_ + workDir, folder_ + "vexal.out",
                    { "DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb", "HOME=" + folder_ + "home",
-                     "XDG_CONFIG_HOME=" + folder_ + "home/config" });
+                     "XDG_CONFIG_HOME=" + folder_ + "home/config",
+                     "LSAN_OPTIONS=suppressions=" VEXAL_SOURCE_DIR "/tests/Desktop/system-leaks.supp" });
 }
 
 bool DesktopSession::VexalRunning()
