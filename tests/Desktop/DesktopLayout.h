@@ -17,6 +17,8 @@ const ScreenPoint kModelExpandBox{ 31, 88 };
 const int kRowHeight = 16;
 // A point on the label of the model's first element.
 const ScreenPoint kFirstElement{ 80, 104 };
+// The fill of a class or package box on a page.
+const QRgb kSymbolFill = qRgb(243, 242, 255);
 
 // The label of the n-th element row under "Model" (0 is the first), the
 // elements above it collapsed.
@@ -32,6 +34,16 @@ inline bool ShowModelElements(DesktopSession& desk, XWindow main)
     desk.Click(desk.InClient(main, kModelExpandBox));
     const ScreenPoint first = desk.InClient(main, kFirstElement);
     return desk.WaitFor([&] { return DarkPixels(desk.Grab(), { first.x - 4, first.y - 6, 30, 12 }) > 10; });
+}
+
+// Double-clicks the n-th element row, a diagram, and waits for a box of it
+// in the main window's client area; `box` is a point of its fill. False
+// when none showed.
+inline bool OpenDiagramRow(DesktopSession& desk, XWindow main, int n, ScreenPoint* box)
+{
+    const ScreenRect client = desk.ClientRect(main);
+    desk.DoubleClick(desk.InClient(main, ElementRow(n)));
+    return desk.WaitFor([&] { return FindColour(desk.Grab(), client, kSymbolFill, box); });
 }
 
 // Opens the File menu with Alt+F and waits for it: on a loaded machine the

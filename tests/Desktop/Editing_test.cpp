@@ -18,7 +18,6 @@ namespace {
 using layout::Holds;
 
 const std::string kUnit = "Sample/Sample.uml";
-const QRgb kSymbolFill = qRgb(243, 242, 255);
 
 const char* const kTwoClasses = "<Class Name=\"Gone\" GUID=\"G1\"/>\r\n"
                                 "<Class Name=\"Stays\" GUID=\"G2\"/>\r\n";
@@ -55,9 +54,8 @@ TEST_P(Editing, DeleteAfterAClickOnABoxRemovesThatBoxOnly)
     ASSERT_NE(main, 0u);
     const ScreenRect client = desk.ClientRect(main);
     ASSERT_TRUE(layout::ShowModelElements(desk, main));
-    desk.DoubleClick(desk.InClient(main, layout::ElementRow(1)));
     ScreenPoint box;
-    ASSERT_TRUE(desk.WaitFor([&] { return FindColour(desk.Grab(), client, kSymbolFill, &box); }));
+    ASSERT_TRUE(layout::OpenDiagramRow(desk, main, 1, &box));
     desk.Click(desk.InClient(main, layout::ElementRow(0)));
     desk.Settle();
     const ScreenPoint onKlass{ box.x + 20, box.y + 20 };
@@ -66,9 +64,9 @@ TEST_P(Editing, DeleteAfterAClickOnABoxRemovesThatBoxOnly)
     desk.Shot("box-selected");
 
     desk.Key("Delete");
-    ASSERT_TRUE(desk.WaitFor([&] { return desk.Grab().pixel(onKlass.x, onKlass.y) != kSymbolFill; }));
+    ASSERT_TRUE(desk.WaitFor([&] { return desk.Grab().pixel(onKlass.x, onKlass.y) != layout::kSymbolFill; }));
     ScreenPoint other;
-    EXPECT_TRUE(FindColour(desk.Shot("deleted"), client, kSymbolFill, &other)) << "the other box stays";
+    EXPECT_TRUE(FindColour(desk.Shot("deleted"), client, layout::kSymbolFill, &other)) << "the other box stays";
     const std::string saved = SaveAll(desk);
     ASSERT_FALSE(saved.empty()) << "Save All wrote nothing";
     EXPECT_TRUE(Holds(saved, "Name=\"Pkg\""));

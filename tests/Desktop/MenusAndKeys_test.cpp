@@ -12,7 +12,6 @@ namespace {
 using layout::Holds;
 
 const std::string kUnit = "Sample/Sample.uml";
-const QRgb kSymbolFill = qRgb(243, 242, 255);
 
 size_t Count(const std::string& text, const std::string& part)
 {
@@ -117,9 +116,8 @@ TEST(SaveAllKey, SavesFromTheBrowserAndFromTheDiagram)
     ASSERT_NE(main, 0u);
     const ScreenRect client = desk.ClientRect(main);
     ASSERT_TRUE(layout::ShowModelElements(desk, main));
-    desk.DoubleClick(desk.InClient(main, layout::ElementRow(3)));
     ScreenPoint box;
-    ASSERT_TRUE(desk.WaitFor([&] { return FindColour(desk.Grab(), client, kSymbolFill, &box); }));
+    ASSERT_TRUE(layout::OpenDiagramRow(desk, main, 3, &box));
     desk.Settle();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pane);

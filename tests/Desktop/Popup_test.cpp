@@ -1,4 +1,5 @@
 // Pop-ups open inside the screen, also where they would run off its edge.
+#include "DesktopLayout.h"
 #include "DesktopSession.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@ const char* const kPageWithAClass = "<Class Name=\"A\" GUID=\"GA\"/>\r\n"
                                     "<Class sid=\"S1\" mid=\"GA\" area=\"7D0,7D0,2710,1770\"/>\r\n"
                                     "</Page>\r\n"
                                     "</Classdiagram>\r\n";
-const QRgb kSymbolFill = qRgb(243, 242, 255);
 
 // Client points of the default layout; the property pane's from the
 // client's right edge.
@@ -41,7 +41,7 @@ TEST_P(Popup, TheColourPopupOfThePropertyPaneLiesWithinTheScreen)
     ASSERT_TRUE(desk.WaitFor([&] { return DarkPixels(desk.Grab(), desk.InClientRect(main, kDiagramRowLabel)) > 10; }));
     desk.DoubleClick(desk.InClient(main, kDiagramRow));
     ScreenPoint symbol;
-    ASSERT_TRUE(desk.WaitFor([&] { return FindColour(desk.Grab(), client, kSymbolFill, &symbol); }));
+    ASSERT_TRUE(desk.WaitFor([&] { return FindColour(desk.Grab(), client, layout::kSymbolFill, &symbol); }));
     desk.Shot("diagram");
 
     // Select the symbol; its properties show its colour row.

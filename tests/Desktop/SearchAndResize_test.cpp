@@ -14,7 +14,6 @@ namespace {
 using layout::Holds;
 
 const std::string kUnit = "Sample/Sample.uml";
-const QRgb kSymbolFill = qRgb(243, 242, 255);
 
 std::string SaveAll(DesktopSession& desk)
 {
@@ -87,7 +86,7 @@ ScreenRect BoxAround(const QImage& shot, ScreenPoint at)
     while (top > 0 && !Dark(shot, at.x, top))
         --top;
     while (bottom + 1 < shot.height() &&
-           (shot.pixel(at.x, bottom + 1) == kSymbolFill || Dark(shot, at.x, bottom + 1)))
+           (shot.pixel(at.x, bottom + 1) == layout::kSymbolFill || Dark(shot, at.x, bottom + 1)))
         ++bottom;
     return { left, top, right - left + 1, bottom - top + 1 };
 }
@@ -120,9 +119,8 @@ TEST(ResizeHandle, DraggedPastThePagesFrameStopsAtIt)
     ASSERT_NE(main, 0u);
     const ScreenRect client = desk.ClientRect(main);
     ASSERT_TRUE(layout::ShowModelElements(desk, main));
-    desk.DoubleClick(desk.InClient(main, layout::ElementRow(1)));
     ScreenPoint inside;
-    ASSERT_TRUE(desk.WaitFor([&] { return FindColour(desk.Grab(), client, kSymbolFill, &inside); }));
+    ASSERT_TRUE(layout::OpenDiagramRow(desk, main, 1, &inside));
     desk.Settle();
     inside = { inside.x + 5, inside.y + 5 };
     const ScreenRect box = BoxAround(desk.Shot("opened"), inside);

@@ -15,7 +15,6 @@ namespace {
 
 using layout::Holds;
 
-const QRgb kSymbolFill = qRgb(243, 242, 255);
 
 // The class Klass shown by a box on the only page of the class diagram D:
 // the browser's rows under "Model" are Klass, then D.
@@ -65,8 +64,7 @@ TEST(ViewFocus, UndoAndRedoWorkAfterAClickOnAnEmptySpotOfThePage)
     const ScreenRect client = desk.ClientRect(main);
     ASSERT_TRUE(layout::ShowModelElements(desk, main));
     ScreenPoint box;
-    desk.DoubleClick(desk.InClient(main, layout::ElementRow(1)));
-    ASSERT_TRUE(desk.WaitFor([&] { return FindColour(desk.Grab(), client, kSymbolFill, &box); }));
+    ASSERT_TRUE(layout::OpenDiagramRow(desk, main, 1, &box));
 
     const ScreenRect row = RowLabel(desk, main, 0);
     desk.Click(desk.InClient(main, layout::ElementRow(0)));
@@ -113,7 +111,7 @@ TEST(BrowserDoubleClick, ReopensTheClosedDiagramOfTheSelectedRow)
     const ScreenRect client = desk.ClientRect(main);
     ASSERT_TRUE(layout::ShowModelElements(desk, main));
     ScreenPoint box;
-    const auto shown = [&] { return FindColour(desk.Grab(), client, kSymbolFill, &box); };
+    const auto shown = [&] { return FindColour(desk.Grab(), client, layout::kSymbolFill, &box); };
     const ScreenPoint row = desk.InClient(main, layout::ElementRow(1));
     desk.DoubleClick(row);
     ASSERT_TRUE(desk.WaitFor(shown)) << "the first double-click opened nothing";
