@@ -1,7 +1,9 @@
 // The program folder: where cfg/, Img/, log.txt and log_bak.txt live.
 #pragma once
 
-const int ModuleDirSize = 260;
+// Room for any folder the system can name (4,095 bytes and the terminator):
+// the program folder is never cut.
+const int ModuleDirSize = 4096;
 
 // The program folder with its trailing "/"; empty until set.
 extern char theModuleDir[ModuleDirSize];

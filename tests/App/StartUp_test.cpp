@@ -8,6 +8,7 @@
 #include "MemDB/db.h"
 #include "Platform/SysColors.h"
 #include "Pub/Log.h"
+#include "Pub/ModuleDir.h"
 #include "Pub/SYSConfig.h"
 #include "UML/Model/SymbolRegistry.h"
 #include "UML/Symbols/ClassifierSymbols.h"
@@ -21,6 +22,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -75,6 +77,20 @@ TEST(ModuleDir, KeepsTheFolderWithItsLastSeparator)
         ModuleDirFromPath(c.path, buffer, c.size);
         EXPECT_STREQ(buffer, c.dir) << c.path << " in " << c.size;
     }
+}
+
+// The program folder as long as the system allows is kept whole, never cut
+// back to one of the folders above it.
+TEST(ModuleDir, AProgramFolderAtTheSystemsLimitIsKeptWhole)
+{
+    std::string folder;
+    while (folder.size() + 256 < 4095 - 7)
+        folder += "/" + std::string(255, 'd');
+    folder += "/";
+    const std::string exe = folder + "vexal";
+    std::vector<char> buffer(ModuleDirSize, 'x');
+    ModuleDirFromPath(exe.c_str(), buffer.data(), ModuleDirSize);
+    EXPECT_EQ(std::string(buffer.data()), folder);
 }
 
 TEST(StartUp, OpensTheMainWindowMaximisedWithItsBarsAndMenu)
