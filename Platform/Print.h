@@ -8,6 +8,8 @@
 #include "Platform/Dc.h"
 #include "Platform/Geometry.h"
 
+#include <string>
+
 #define PD_ALLPAGES 0x00000000
 #define PD_SELECTION 0x00000001
 #define PD_PAGENUMS 0x00000002
@@ -31,8 +33,8 @@ struct PRINTDLG {
     // The printer's settings; dmPrintQuality is a resolution in dots per
     // inch or a negative DMRES_ code, so it says nothing sure about pixels.
     DEVMODE* pDevMode;
-    // With PD_PRINTTOFILE, the PDF file the pages go to.
-    char szPrintFile[260];
+    // With PD_PRINTTOFILE, the PDF file the pages go to, whole.
+    std::string szPrintFile;
 };
 
 class CWnd;

@@ -12,7 +12,6 @@
 #include <QPrinter>
 
 #include <algorithm>
-#include <cstring>
 
 CPrintDialog::CPrintDialog(BOOL, DWORD dwFlags, CWnd* pParentWnd) : m_pParentWnd(pParentWnd)
 {
@@ -53,7 +52,7 @@ INT_PTR CPrintDialog::DoModal()
         const QByteArray file = printer->outputFileName().toUtf8();
         if (!file.isEmpty()) {
             m_pd.Flags |= PD_PRINTTOFILE;
-            std::strncpy(m_pd.szPrintFile, file.constData(), sizeof m_pd.szPrintFile - 1);
+            m_pd.szPrintFile = file.toStdString();
         }
         m_pd.nCopies = WORD(printer->copyCount());
         return IDOK;
@@ -63,7 +62,7 @@ INT_PTR CPrintDialog::DoModal()
     QPrinter* printer = AfxAppPrinter();
     if (m_pd.Flags & PD_PRINTTOFILE) {
         printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(QString::fromUtf8(m_pd.szPrintFile));
+        printer->setOutputFileName(QString::fromStdString(m_pd.szPrintFile));
     } else {
         printer->setOutputFileName(QString());
         printer->setOutputFormat(QPrinter::NativeFormat);

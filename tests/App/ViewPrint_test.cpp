@@ -71,7 +71,7 @@ protected:
                          EXPECT_EQ(pd->nMinPage, 1);
                          EXPECT_EQ(pd->nMaxPage, 4);
                          pd->Flags |= PD_PRINTTOFILE;
-                         std::strncpy(pd->szPrintFile, pdf.c_str(), sizeof pd->szPrintFile - 1);
+                         pd->szPrintFile = pdf;
                          if (from > 0) {
                              pd->Flags |= PD_PAGENUMS;
                              pd->nFromPage = WORD(from);
@@ -138,6 +138,18 @@ TEST_F(ViewPrint, TheDialogsPageRangeIsPrinted)
     ASSERT_EQ(sheets.size(), 2u);
     EXPECT_GT(sheets[0].width, sheets[0].height);
     EXPECT_LT(sheets[1].width, sheets[1].height);
+}
+
+// A PDF file named by a path of more than 260 bytes is written there,
+// under its whole name.
+TEST_F(ViewPrint, ALongFileNameIsPrintedToWhole)
+{
+    const std::string folder = pdf.substr(0, pdf.size() - 4) + "/" + std::string(200, 'd');
+    ASSERT_TRUE(std::filesystem::create_directories(folder) || std::filesystem::is_directory(folder));
+    pdf = folder + "/" + std::string(200, 'p') + ".pdf";
+    ASSERT_GT(pdf.size(), 400u);
+    EXPECT_EQ(Print(1, 1).size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(pdf));
 }
 
 // Printing sets the zoom and turns the pages as it goes; afterwards the
