@@ -4,14 +4,13 @@
 #include "Scripting/JSParser.h"
 #include "Scripting/Utf8Sequence.h"
 
+#include "Platform/FileSystem.h"
 #include "Platform/TextConv.h"
 #include "Scripting/RegularFile.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -61,13 +60,11 @@ bool JSParser::OpenFile(const char* path)
     for (char& c : native)
         if (c == '\\')
             c = '/';
-    m_fd = native.empty() ? -1 : OpenRegularFile(native, O_RDONLY);
-    struct stat status;
-    if (m_fd < 0 || fstat(m_fd, &status) != 0) {
+    m_fd = native.empty() ? -1 : OpenRegularFile(native, O_RDONLY, &m_unreadInFile);
+    if (m_fd < 0) {
         Close();
         return false;
     }
-    m_unreadInFile = status.st_size;
     Reset();
     return true;
 }
@@ -95,10 +92,7 @@ int JSParser::NextByte()
             m_filled = 0;
             if (m_unreadInFile <= 0)
                 return -1;
-            ssize_t n;
-            do
-                n = read(m_fd, m_buffer, size_t(std::min<long long>(m_unreadInFile, BufferSize)));
-            while (n < 0 && errno == EINTR);
+            const ssize_t n = ReadFully(m_fd, m_buffer, size_t(std::min<long long>(m_unreadInFile, BufferSize)));
             if (n <= 0) {
                 m_unreadInFile = 0;
                 return -1;

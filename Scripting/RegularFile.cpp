@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-int OpenRegularFile(const std::string& path, int flags)
+int OpenRegularFile(const std::string& path, int flags, long long* size)
 {
     // The look before the open keeps devices from being opened at all; the
     // look at the open descriptor is the one that counts.
@@ -33,5 +33,7 @@ int OpenRegularFile(const std::string& path, int flags)
         errno = failure;
         return -1;
     }
+    if (size)
+        *size = truncate ? 0 : status.st_size;
     return fd;
 }

@@ -8,5 +8,6 @@
 // A descriptor on the regular file at path, opened with the open(2) flags
 // (O_RDONLY, O_WRONLY | O_CREAT, ...) and O_NONBLOCK; O_TRUNC takes effect
 // only once the file is known to be regular. -1 with errno set when it
-// cannot be opened or is anything but a regular file.
-int OpenRegularFile(const std::string& path, int flags);
+// cannot be opened or is anything but a regular file. With size, the file's
+// size once open (after O_TRUNC, 0).
+int OpenRegularFile(const std::string& path, int flags, long long* size = nullptr);

@@ -31,7 +31,6 @@
 #include <fcntl.h>
 #include <mutex>
 #include <string>
-#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -210,16 +209,11 @@ bool IsUtf8(const std::string& bytes)
 // script never holds the program in the kernel.
 bool ReadScriptFile(const char* path, std::string& bytes)
 {
-    const int fd = OpenRegularFile(path, O_RDONLY);
-    struct stat status;
-    if (fd < 0 || fstat(fd, &status) != 0) {
-        const int failure = errno;
-        if (fd >= 0)
-            close(fd);
-        errno = failure;
+    long long size = 0;
+    const int fd = OpenRegularFile(path, O_RDONLY, &size);
+    if (fd < 0)
         return false;
-    }
-    bytes.resize(size_t(status.st_size));
+    bytes.resize(size_t(size));
     bytes.resize(size_t(std::max<ssize_t>(ReadFully(fd, &bytes[0], bytes.size()), 0)));
     close(fd);
     return true;
