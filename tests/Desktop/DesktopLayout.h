@@ -85,6 +85,22 @@ inline std::string WaitSaved(DesktopSession& desk, const std::string& relative, 
     return saved ? now : "";
 }
 
+// Chooses File > Save All and waits for the unit at relative to be written
+// anew; what it holds then, or empty when it was not written.
+inline std::string SaveAllAndWait(DesktopSession& desk, const std::string& relative)
+{
+    const std::string before = desk.ReadFile(relative);
+    ChooseSaveAll(desk);
+    return WaitSaved(desk, relative, before);
+}
+
+// The Messages pane's text area: dark pixels there are a reported failure.
+inline ScreenRect MessagesArea(const DesktopSession& desk, XWindow main)
+{
+    const ScreenRect client = desk.ClientRect(main);
+    return { client.x + 20, client.Bottom() - 200, 500, 150 };
+}
+
 // The rightmost column of the area holding a pixel darker than mid-grey,
 // relative to the area's left edge; -1 for none. A longer text reaches
 // further.

@@ -36,13 +36,6 @@ const int kCategoryFromRight = 185, kBaseCategoryY = 71;
 const int kNameValueFromRight = 60, kNameRowY = 92;
 const ScreenRect kNameValueFromRightEdge{ 100, 86, 95, 12 };
 
-std::string SaveAll(DesktopSession& desk)
-{
-    const std::string before = desk.ReadFile(kUnit);
-    layout::ChooseSaveAll(desk);
-    return layout::WaitSaved(desk, kUnit, before);
-}
-
 class Editing : public ::testing::TestWithParam<Placement> {};
 
 // The package selected in the browser, then a click on a class's box: Delete
@@ -67,7 +60,7 @@ TEST_P(Editing, DeleteAfterAClickOnABoxRemovesThatBoxOnly)
     ASSERT_TRUE(desk.WaitFor([&] { return desk.Grab().pixel(onKlass.x, onKlass.y) != layout::kSymbolFill; }));
     ScreenPoint other;
     EXPECT_TRUE(FindColour(desk.Shot("deleted"), client, layout::kSymbolFill, &other)) << "the other box stays";
-    const std::string saved = SaveAll(desk);
+    const std::string saved = layout::SaveAllAndWait(desk, kUnit);
     ASSERT_FALSE(saved.empty()) << "Save All wrote nothing";
     EXPECT_TRUE(Holds(saved, "Name=\"Pkg\""));
     EXPECT_TRUE(Holds(saved, "Name=\"Klass\"")) << "Delete takes the box, not the element";
@@ -128,7 +121,7 @@ TEST_P(Editing, ARenameInThePropertyPaneOutlastsTheBrowsersOpenEditor)
     EXPECT_GT(layout::InkExtent(after, row), rowInk + 15) << "the browser shows the new name";
     EXPECT_GT(layout::InkExtent(after, nameValue), valueInk + 15) << "the pane shows the new name";
 
-    const std::string saved = SaveAll(desk);
+    const std::string saved = layout::SaveAllAndWait(desk, kUnit);
     ASSERT_FALSE(saved.empty()) << "Save All wrote nothing";
     EXPECT_TRUE(Holds(saved, "<Package Name=\"Renamed\""));
     EXPECT_FALSE(Holds(saved, "Name=\"Pkg\""));
@@ -177,7 +170,7 @@ TEST_P(EditDelete, RemovesTheSelectedElement)
     ASSERT_TRUE(desk.WaitFor([&] { return desk.Popups().empty(); }));
     desk.Settle();
     desk.Shot("deleted");
-    const std::string saved = SaveAll(desk);
+    const std::string saved = layout::SaveAllAndWait(desk, kUnit);
     ASSERT_FALSE(saved.empty()) << "Save All wrote nothing";
     EXPECT_FALSE(Holds(saved, "Name=\"Gone\""));
     EXPECT_TRUE(Holds(saved, "Name=\"Stays\""));

@@ -72,9 +72,7 @@ TEST_P(ContextSubmenu, AClickOnNewThenOnPackageMakesAPackage)
         desk.Settle();
     }
     desk.Shot("made");
-    const std::string before = desk.ReadFile(kUnit);
-    layout::ChooseSaveAll(desk);
-    const std::string saved = layout::WaitSaved(desk, kUnit, before);
+    const std::string saved = layout::SaveAllAndWait(desk, kUnit);
     ASSERT_FALSE(saved.empty()) << "Save All wrote nothing";
     EXPECT_EQ(Count(saved, "<Package "), size_t(1 + made));
 }
@@ -114,7 +112,6 @@ TEST(SaveAllKey, SavesFromTheBrowserAndFromTheDiagram)
     DesktopSession desk;
     const XWindow main = desk.OpenVexal(desk.MakeProject("Sample", kTwoClassesAndADiagram), Placement::AsOpened);
     ASSERT_NE(main, 0u);
-    const ScreenRect client = desk.ClientRect(main);
     ASSERT_TRUE(layout::ShowModelElements(desk, main));
     ScreenPoint box;
     ASSERT_TRUE(layout::OpenDiagramRow(desk, main, 3, &box));

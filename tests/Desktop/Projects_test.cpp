@@ -16,16 +16,6 @@ namespace {
 
 using layout::Holds;
 
-// The Messages pane's text area, from the client's bottom left corner.
-const ScreenRect kMessagesFromBottom{ 20, 200, 500, 150 };
-
-ScreenRect MessagesArea(const DesktopSession& desk, XWindow main)
-{
-    const ScreenRect client = desk.ClientRect(main);
-    return { client.x + kMessagesFromBottom.x, client.Bottom() - kMessagesFromBottom.y, kMessagesFromBottom.width,
-             kMessagesFromBottom.height };
-}
-
 // The project Demo/Demo.fup with a model unit and a library unit beside it.
 void MakeProjectWithLibrary(DesktopSession& desk)
 {
@@ -68,7 +58,7 @@ TEST_P(RelativeProject, LoadsItsUnitsAndSavesBesideItself)
     desk.Click(libraryBox);
     EXPECT_TRUE(desk.WaitFor([&] { return DarkPixels(desk.Grab(), fifthRow) > 10; })) << "the library loaded";
     desk.Settle();
-    EXPECT_EQ(DarkPixels(desk.Shot("loaded"), MessagesArea(desk, main)), 0) << "a failure was reported";
+    EXPECT_EQ(DarkPixels(desk.Shot("loaded"), layout::MessagesArea(desk, main)), 0) << "a failure was reported";
 
     const std::string before = desk.ReadFile("Demo/Demo.uml");
     desk.Click(desk.InClient(main, layout::ElementRow(0)));
@@ -107,7 +97,7 @@ TEST(UnsavedUnit, StopsCloseAndExitUntilTheUserAgrees)
     desk.Click(desk.InClient(main, layout::ElementRow(1)));
     desk.Key("Delete");
     desk.Settle();
-    const ScreenRect messages = MessagesArea(desk, main);
+    const ScreenRect messages = layout::MessagesArea(desk, main);
     const int reported = DarkPixels(desk.Shot("modified"), messages);
 
     // Close: Yes to saving, then No to losing the change.

@@ -86,9 +86,7 @@ TEST(Scripts, AScriptsChangesAreSavedAndAskedAboutOnExit)
         << "the tree shows no new class";
     desk.Settle();
     desk.Shot("script-ran");
-    const std::string before = desk.ReadFile("Sample/Sample.uml");
-    layout::ChooseSaveAll(desk);
-    const std::string saved = layout::WaitSaved(desk, "Sample/Sample.uml", before);
+    const std::string saved = layout::SaveAllAndWait(desk, "Sample/Sample.uml");
     ASSERT_FALSE(saved.empty()) << "Save All wrote nothing";
     EXPECT_TRUE(layout::Holds(saved, "<Class Name=\"Invoice\" GUID=\"G1\""));
     EXPECT_TRUE(layout::Holds(saved, "<Class Name=\"Customer\""));

@@ -15,13 +15,6 @@ using layout::Holds;
 
 const std::string kUnit = "Sample/Sample.uml";
 
-std::string SaveAll(DesktopSession& desk)
-{
-    const std::string before = desk.ReadFile(kUnit);
-    layout::ChooseSaveAll(desk);
-    return layout::WaitSaved(desk, kUnit, before);
-}
-
 // F7, a name and Enter select the class in the browser; F2 and the keys
 // that follow rename it there, with no click on its row.
 TEST(SearchHit, TakesTheKeysThatFollowEnter)
@@ -56,7 +49,7 @@ TEST(SearchHit, TakesTheKeysThatFollowEnter)
         << "the keys did not reach the row";
     desk.Settle();
     desk.Shot("renamed");
-    const std::string saved = SaveAll(desk);
+    const std::string saved = layout::SaveAllAndWait(desk, kUnit);
     ASSERT_FALSE(saved.empty()) << "Save All wrote nothing";
     EXPECT_TRUE(Holds(saved, "<Class Name=\"Renamed\" GUID=\"G2\"")) << saved;
     EXPECT_FALSE(Holds(saved, "Name=\"Klass\""));
@@ -117,7 +110,6 @@ TEST(ResizeHandle, DraggedPastThePagesFrameStopsAtIt)
     DesktopSession desk;
     const XWindow main = desk.OpenVexal(desk.MakeProject("Sample", kClassOnDiagram), Placement::AsOpened);
     ASSERT_NE(main, 0u);
-    const ScreenRect client = desk.ClientRect(main);
     ASSERT_TRUE(layout::ShowModelElements(desk, main));
     ScreenPoint inside;
     ASSERT_TRUE(layout::OpenDiagramRow(desk, main, 1, &inside));
@@ -136,7 +128,7 @@ TEST(ResizeHandle, DraggedPastThePagesFrameStopsAtIt)
     desk.Settle();
     const QImage resized = desk.Shot("resized");
 
-    const std::string saved = SaveAll(desk);
+    const std::string saved = layout::SaveAllAndWait(desk, kUnit);
     ASSERT_FALSE(saved.empty()) << "Save All wrote nothing";
     const std::vector<int> area = StoredArea(saved, "S1");
     ASSERT_EQ(area.size(), 4u) << saved;

@@ -42,16 +42,6 @@ const ScreenRect kNameValueFromRightEdge{ 100, 86, 95, 12 };
 const ScreenPoint kCompartment{ 20, 60 };
 const int kBelowTheBox = 250;
 
-// The Messages pane's text area, from the client's bottom left corner.
-const ScreenRect kMessagesFromBottom{ 20, 200, 500, 150 };
-
-ScreenRect MessagesArea(const DesktopSession& desk, XWindow main)
-{
-    const ScreenRect client = desk.ClientRect(main);
-    return { client.x + kMessagesFromBottom.x, client.Bottom() - kMessagesFromBottom.y, kMessagesFromBottom.width,
-             kMessagesFromBottom.height };
-}
-
 // A text edit on the page (a click in a box's empty compartment opens one)
 // ended by a click on an empty spot of the page: the view holds the focus,
 // so Ctrl+Z takes back a rename made before in the property pane and Ctrl+Y
@@ -162,7 +152,7 @@ TEST(NewProject, MakesTheMissingFolderOfItsPath)
     ASSERT_TRUE(desk.WaitFor([&] { return DarkPixels(desk.Grab(), { root.x + 10, root.y - 6, 40, 12 }) > 10; }))
         << "no project opened";
     desk.Settle();
-    EXPECT_EQ(DarkPixels(desk.Shot("opened"), MessagesArea(desk, main)), 0) << "a failure was reported";
+    EXPECT_EQ(DarkPixels(desk.Shot("opened"), layout::MessagesArea(desk, main)), 0) << "a failure was reported";
 
     layout::ChooseSaveAll(desk);
     EXPECT_TRUE(desk.WaitFor([&] {
@@ -170,7 +160,7 @@ TEST(NewProject, MakesTheMissingFolderOfItsPath)
     })) << "Save All wrote no project";
     EXPECT_TRUE(Holds(desk.ReadFile("proj/P1/P1.fup"), "<Model file=\"P1.uml\"/>"));
     desk.Settle();
-    EXPECT_EQ(DarkPixels(desk.Shot("saved"), MessagesArea(desk, main)), 0) << "a failure was reported";
+    EXPECT_EQ(DarkPixels(desk.Shot("saved"), layout::MessagesArea(desk, main)), 0) << "a failure was reported";
 }
 
 } // namespace
