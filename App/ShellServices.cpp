@@ -78,6 +78,10 @@ void RefreshModelTree()
 {
     if (CMainFrame* frame = GetMainFrame())
         frame->GetModelBrowser().Refresh(true);
+    // A page added, moved or removed changes the page number the view shows.
+    CVexalView* view = GetMainView();
+    if (view && view->GetDiagramId() > 0 && view->GetController()->CountPages())
+        view->Invalidate(FALSE);
 }
 
 namespace {

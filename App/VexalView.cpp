@@ -613,6 +613,7 @@ void CVexalView::OnPrintCommand()
 BOOL CVexalView::OnPreparePrinting(CPrintInfo* pInfo)
 {
     if (m_controller) {
+        m_controller->CountPages();
         pInfo->SetMaxPage(UINT(std::max(thePageState.PageCount, 1)));
         m_shownState = thePageState;
     }

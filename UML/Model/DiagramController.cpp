@@ -16,6 +16,7 @@
 #include "UML/Model/SymbolRegistry.h"
 #include "UML/Model/SymbolRows.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -139,10 +140,19 @@ bool CDiagramController::GoToPage(int n)
     return reached;
 }
 
-bool CDiagramController::NextPage()
+bool CDiagramController::CountPages()
 {
-    return thePageState.PageIndex < thePageState.PageCount - 1 && GoToPage(thePageState.PageIndex + 1);
+    const std::vector<int> pages = PagesOf(thePageState.DiagramId);
+    const auto current = std::find(pages.begin(), pages.end(), thePageState.PageId);
+    const int count = static_cast<int>(pages.size());
+    const int index = current == pages.end() ? thePageState.PageIndex : static_cast<int>(current - pages.begin());
+    const bool changed = count != thePageState.PageCount || index != thePageState.PageIndex;
+    thePageState.PageCount = count;
+    thePageState.PageIndex = index;
+    return changed;
 }
+
+bool CDiagramController::NextPage() { return GoToPage(thePageState.PageIndex + 1); }
 
 bool CDiagramController::PrevPage()
 {
@@ -198,6 +208,7 @@ void CDiagramController::DrawPageBorder(CDC* dc)
     PageBorderRect(dc, 0, 0, thePageState.UsableWidth - p, thePageState.UsableHeight - p);
     dc->SetTextColor(kTitleColour);
     PageTextOut(dc, 4 * p, p, thePageState.Title);
+    CountPages();
     char number[32];
     std::snprintf(number, sizeof number, "%d/%d", thePageState.PageIndex + 1, thePageState.PageCount);
     // The font is zoomed, so the measure is too: back to page units, or the

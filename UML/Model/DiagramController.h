@@ -109,6 +109,10 @@ public:
     // pageId that is not one of them (the page state then stays as it was, but
     // for the page count).
     int OpenPage(int diagramId, int pageId);
+    // Takes the page count and the current page's index from the diagram's
+    // pages as they are now: pages are added, moved and removed while the
+    // diagram is shown. True when either changed.
+    bool CountPages();
     bool GoToPage(int n);
     bool NextPage();
     bool PrevPage();

@@ -2,18 +2,22 @@
 // per page, turned as the page is, a page that fits at its own size and
 // centred, a larger one scaled down to fit, the dialog's page range, and
 // the view as it was afterwards.
+#include "BrowserDriver.h"
 #include "ElementNamed.h"
 #include "PdfSheets.h"
 #include "ShellHarness.h"
 
 #include "App/ShellServices.h"
 #include "App/VexalView.h"
+#include "File/ProjectStore.h"
 #include "MemDB/ModelSchema.h"
 #include "MemDB/dbCursor.h"
+#include "Platform/CommandIds.h"
 #include "Platform/Print.h"
 #include "UML/Model/DiagramController.h"
 #include "UML/Model/PageState.h"
 #include "UML/Model/PageZoom.h"
+#include "UML/Model/SymbolRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +73,7 @@ protected:
         shell.Queue({DialogKind::Print, IDOK, [this, from, to](DialogRequest& request) {
                          auto* pd = static_cast<PRINTDLG*>(request.data);
                          EXPECT_EQ(pd->nMinPage, 1);
-                         EXPECT_EQ(pd->nMaxPage, 4);
+                         EXPECT_EQ(pd->nMaxPage, pages);
                          pd->Flags |= PD_PRINTTOFILE;
                          pd->szPrintFile = pdf;
                          if (from > 0) {
@@ -88,9 +92,23 @@ protected:
         return ReadPdfSheets(pdf);
     }
 
+    // The view's pixels where the page number shows, as last painted.
+    std::vector<COLORREF> PageNumberPixels() const
+    {
+        const POINT from = shell.PageToClient({thePageState.UsableWidth - 1500, 0});
+        const POINT to = shell.PageToClient({thePageState.UsableWidth, 600});
+        std::vector<COLORREF> pixels;
+        for (int y = from.y; y < to.y; ++y)
+            for (int x = from.x; x < to.x; ++x)
+                pixels.push_back(shell.ViewPixel(x, y));
+        return pixels;
+    }
+
     ShellHarness shell;
     CVexalView* view = nullptr;
     std::string pdf;
+    // The pages the print dialog offers.
+    int pages = 4;
 };
 
 // The usable area's extent on the sheet, in points, for a page printed at
@@ -150,6 +168,32 @@ TEST_F(ViewPrint, ALongFileNameIsPrintedToWhole)
     ASSERT_GT(pdf.size(), 400u);
     EXPECT_EQ(Print(1, 1).size(), 1u);
     EXPECT_TRUE(std::filesystem::exists(pdf));
+}
+
+// A page added to the diagram shown, through the browser's New menu, is
+// numbered on screen at once and printed with the others.
+TEST_F(ViewPrint, APageAddedToTheShownDiagramIsPrinted)
+{
+    BrowserDriver ui(shell);
+    ui.Expand(theProjectRootId);
+    ui.Expand(theModelRootId);
+    const int diagram = ElementNamed("D");
+    CSymbol* page = nullptr;
+    ASSERT_TRUE(FindMetaclass("Page", page));
+    shell.Queue({DialogKind::PopupMenu, INT_PTR(ID_NEW_SYMBOL_FIRST + UINT(page->GetMetaIndex())), nullptr});
+    ui.Paint();
+    const std::vector<COLORREF> numbered = PageNumberPixels();
+    ASSERT_GT(numbered.size(), 100u);
+    ui.Mouse(WM_RBUTTONDOWN, ui.Label(diagram));
+    ui.Mouse(WM_RBUTTONUP, ui.Label(diagram));
+    ASSERT_EQ(PagesOf(diagram).size(), 5u);
+    EXPECT_EQ(thePageState.PageCount, 5) << "the frame's page number counts it";
+    shell.Pump();
+    EXPECT_NE(PageNumberPixels(), numbered) << "the view shows the number anew";
+    pages = 5;
+    const std::vector<PdfSheet> sheets = Print();
+    ASSERT_EQ(sheets.size(), 5u);
+    EXPECT_GT(sheets[4].right, sheets[4].left) << "the new page was drawn";
 }
 
 // Printing sets the zoom and turns the pages as it goes; afterwards the
