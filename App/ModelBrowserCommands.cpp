@@ -412,13 +412,16 @@ void CModelBrowser::OnFileSaveAs()
         return;
     const std::string path = dialog.GetPathName().GetString();
     const std::string conflict = ProjectFileRole(path.c_str(), element.ID);
+    const std::string refusal = "Cannot save \"" + std::string(element.Name ? element.Name : "") + "\" as " + path + ": ";
     if (!conflict.empty()) {
-        OutputMessage("Cannot save \"" + std::string(element.Name ? element.Name : "") + "\" as " + path + ": " +
-                      conflict);
+        OutputMessage(refusal + conflict);
         return;
     }
     UndoLog::NewGroup();
-    ProjectStore::SetUnitPath(element.ID, path.c_str());
+    if (!ProjectStore::SetUnitPath(element.ID, path.c_str())) {
+        OutputMessage(refusal + "its unit did not load whole");
+        return;
+    }
     ModifiedUnits::Mark(element.FID, ModifiedUnits::UnitModified);
     ModifiedUnits::Mark(element.ID, ModifiedUnits::UnitModified);
     Refresh(true);

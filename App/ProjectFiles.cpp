@@ -41,7 +41,7 @@ std::string ProjectFileRole(const char* path, int exceptId)
     dbTypedCursor<ModelT> c(&ModelT::TableInfo);
     if (c.Select(q, dbCursorViewOnly) > 0)
         do {
-            if (c->ID == exceptId || Normalised(c->File) != file)
+            if (c->ID == exceptId || Absolute(ProjectStore::UnitFilePath(c->ID)) != file)
                 continue;
             if (c->ID == theProjectRootId)
                 return "it is the project file";

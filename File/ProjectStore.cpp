@@ -297,11 +297,6 @@ CString GetProjectDir()
     return theProjectDir;
 }
 
-void SetUnitPath(int elementId, const char* path)
-{
-    ModifiedUnits::SetUnitFile(elementId, PathRelative(theProjectDir, PathJoin(theProjectDir, path)));
-}
-
 BOOL CheckToolVersion(const char* text)
 {
     return std::strcmp(text, kToolText) == 0;

@@ -1,7 +1,8 @@
 // The project store: turns a project on disk into rows of the model database
 // and back. A project is a project file ("*.fup") naming one model unit file
-// and any library unit files ("*.uml"), all paths relative to the project
-// folder (or absolute for files outside it), "/"-separated when written.
+// and any library unit files ("*.uml"). A relative path stored in a file is
+// taken from the folder of that file; the paths the store makes are
+// "/"-separated.
 // While a project is open four roots exist, never written to any file: the
 // project root (File = the project file) and below it "Model" (File = the
 // model unit), "Library" and "Predefined".
@@ -70,16 +71,25 @@ int GetModelRoot();
 int GetLibraryRoot();
 int GetPredefinedRoot();
 CString GetProjectDir();
-// Makes the element the root of a unit stored at path: kept relative to the
-// project folder when it lies inside it, else whole.
-void SetUnitPath(int elementId, const char* path);
+// Makes the element the root of a unit stored at path (a relative one taken
+// from the project folder). Its File is relative to the folder of the file
+// that names it when path lies inside the project folder, else whole; the
+// units it names keep their files, their Files rewritten to match. FALSE,
+// changing nothing, when the element belongs to a unit that did not load
+// whole.
+BOOL SetUnitPath(int elementId, const char* path);
+// The file of the unit whose root is given: the one it was read from or last
+// written to, else its File taken from the folder of the file that names it;
+// empty when the element has no File.
+std::string UnitFilePath(int rootId);
 // The four roots and the predefined unit; TRUE at once while a project is open.
 BOOL CreateRoots(const char* path);
 BOOL CheckToolVersion(const char* text);
 
-// Loads the unit file below owner. FALSE for an empty path, a missing file,
-// and every load that is not whole (the unit is then marked incomplete and a
-// message names the file and the cause): among them a file that is no
+// Loads the unit file below owner, a relative path taken from the folder of
+// the file that names it. FALSE for an empty path and every load that is not
+// whole (the unit is then marked incomplete and a message names the file and
+// the cause): among them a missing file, a file that is no
 // regular file, unit files nested more than 100 deep, and a file that repeats
 // an element GUID or a symbol id loaded before. Repeats are looked for once
 // the file and the files nested in it are read; each unit holding one is

@@ -73,6 +73,10 @@ struct FileStamp {
 };
 std::map<std::string, FileStamp> theStamps;
 
+// The file each unit root was read from (resolved as LoadUnit resolved it,
+// whether the read succeeded or not) or last written to.
+std::map<int, std::string> theUnitPaths;
+
 // The units written by the save under way; failures collect here.
 struct SaveSession {
     FileFailures* failures;
@@ -134,6 +138,28 @@ std::string ResolveCase(const std::string& path)
             ++matches;
         }
     return matches == 1 ? match : path;
+}
+
+// The folder of the file that names the element's unit file: that of the
+// unit holding the element, or the project folder for the roots.
+std::string FolderNaming(int elementId)
+{
+    dbTypedCursor<ModelT> c(&ModelT::TableInfo);
+    const int owner = c.SelectByKey("ID", elementId) > 0 ? ModifiedUnits::FindUnitRoot(c->FID) : -1;
+    return owner > 0 && owner != elementId ? PathDir(ProjectStore::UnitFilePath(owner).c_str()).GetString()
+                                           : theProjectDir.GetString();
+}
+
+// How a file in folder names the unit file at path: relative to folder when
+// path lies inside the project folder, so that the project can move whole.
+std::string StoredPath(const std::string& folder, const std::string& path)
+{
+    if (!PathIsAbsolute(PathRelative(theProjectDir, path.c_str())) && PathIsAbsolute(folder.c_str())) {
+        const fs::path relative = fs::path(path).lexically_relative(folder);
+        if (!relative.empty())
+            return relative.generic_string();
+    }
+    return path;
 }
 
 bool ValidUtf8(const std::string& bytes)
@@ -495,7 +521,7 @@ void SaveUnit(int root, SaveSession& session)
     std::string file;
     if (!ModifiedUnits::GetUnitFile(root, file) || root == theProjectRootId)
         return;
-    const std::string path = PathJoin(theProjectDir, file.c_str()).GetString();
+    const std::string path = ProjectStore::UnitFilePath(root);
     std::string reason;
     const bool skipped = ModifiedUnits::IsReadOnly(root) || ModifiedUnits::IsIncomplete(root);
     if (ModifiedUnits::IsReadOnly(root))
@@ -509,10 +535,12 @@ void SaveUnit(int root, SaveSession& session)
     struct stat written;
     if (reason.empty() && stat(path.c_str(), &written) == 0)
         theStamps[FileKey(path)] = StampOf(written);
-    if (reason.empty())
+    if (reason.empty()) {
+        theUnitPaths[root] = path;
         ModifiedUnits::Mark(root, ModifiedUnits::UnitClean);
-    else
+    } else {
         session.failures->push_back({path, reason, skipped});
+    }
 }
 
 } // namespace
@@ -528,6 +556,7 @@ void ForgetLoadedUnitFiles()
     theLoadedFiles.clear();
     theLoadChain.clear();
     theStamps.clear();
+    theUnitPaths.clear();
 }
 
 std::string ReadRegularFile(const std::string& path, std::string& bytes, struct stat* readStatus)
@@ -578,7 +607,8 @@ BOOL LoadUnit(int ownerId, const char* path, BOOL readOnly)
     const PaintedWork work;
     if (readOnly)
         ModifiedUnits::SetReadOnly(ownerId);
-    const std::string full = ResolveCase(PathJoin(theProjectDir, path).GetString());
+    const std::string full = ResolveCase(PathJoin(FolderNaming(ownerId).c_str(), path).GetString());
+    theUnitPaths[ownerId] = full;
     auto refuse = [&](const std::string& cause) {
         ReportStoreProblem(std::string("Fail to load ") + path + ": " + cause);
         ModifiedUnits::SetIncomplete(ownerId);
@@ -595,10 +625,6 @@ BOOL LoadUnit(int ownerId, const char* path, BOOL readOnly)
     std::string bytes;
     struct stat status;
     const std::string unread = ReadRegularFile(full, bytes, &status);
-    if (unread == kFileMissing) {
-        ReportStoreProblem(std::string("Fail to load ") + path + ": " + unread);
-        return FALSE;
-    }
     if (!unread.empty())
         return refuse(unread);
     FileStamp& stamp = theStamps[key] = StampOf(status);
@@ -623,6 +649,73 @@ BOOL LoadUnit(int ownerId, const char* path, BOOL readOnly)
     if (!causes.Empty())
         return refuse(causes.Text());
     return repeats ? FALSE : TRUE;
+}
+
+std::string UnitFilePath(int rootId)
+{
+    // The Files from the root up to a unit whose file is known, then joined
+    // downwards, each to the folder of the one above it.
+    std::vector<std::string> files;
+    std::set<int> seen;
+    std::string folder = theProjectDir.GetString();
+    dbTypedCursor<ModelT> c(&ModelT::TableInfo);
+    for (int unit = rootId; seen.insert(unit).second;) {
+        const auto known = theUnitPaths.find(unit);
+        if (known != theUnitPaths.end()) {
+            if (files.empty())
+                return known->second;
+            folder = PathDir(known->second.c_str()).GetString();
+            break;
+        }
+        if (c.SelectByKey("ID", unit) <= 0 || !c->File || !c->File[0])
+            break;
+        files.push_back(c->File);
+        unit = ModifiedUnits::FindUnitRoot(c->FID);
+        if (unit <= 0)
+            break;
+    }
+    std::string path;
+    for (auto file = files.rbegin(); file != files.rend(); ++file) {
+        path = ResolveCase(PathJoin(folder.c_str(), file->c_str()).GetString());
+        folder = PathDir(path.c_str()).GetString();
+    }
+    return path;
+}
+
+BOOL SetUnitPath(int elementId, const char* path)
+{
+    const int holder = ModifiedUnits::FindUnitRoot(elementId);
+    if (ModifiedUnits::IsIncomplete(holder))
+        return FALSE;
+    // The units the element's file will name: today named by the unit that
+    // holds the element, or by the element's own unit.
+    std::vector<std::pair<int, std::string>> named;
+    dbQueryText units;
+    units.Append(dbFragText, "File!=''");
+    dbTypedCursor<ModelT> c(&ModelT::TableInfo);
+    if (c.Select(units, dbCursorViewOnly) > 0)
+        do
+            if (c->ID != elementId && ModifiedUnits::FindUnitRoot(c->FID) == holder)
+                named.emplace_back(c->ID, "");
+        while (c.Next());
+    for (auto& unit : named)
+        unit.second = UnitFilePath(unit.first);
+    const std::string full = PathJoin(theProjectDir, path).GetString();
+    theUnitPaths.erase(elementId);
+    ModifiedUnits::SetUnitFile(elementId, StoredPath(FolderNaming(elementId), full).c_str());
+    const std::string folder = PathDir(full.c_str()).GetString();
+    for (const auto& [unit, file] : named) {
+        if (c.SelectByKey("ID", unit) <= 0)
+            continue;
+        ModelT row = *c.GetRecord();
+        if (ModifiedUnits::FindUnitRoot(row.FID) != elementId)
+            continue;
+        theUnitPaths[unit] = file;
+        const std::string stored = StoredPath(folder, file);
+        row.File = stored.c_str();
+        theModelDb.UpdateRecord(c.GetCurrentOid(), &ModelT::TableInfo, &row);
+    }
+    return TRUE;
 }
 
 void WriteChildren(int elementId, CXmlFile& xml)

@@ -161,9 +161,9 @@ TEST(Projects, TheSaveQuestionDecidesWhatClosingDoes)
         SCOPED_TRACE(c.answer);
         const std::string name = "Q" + std::to_string(c.answer);
         const std::string path = shell.MakeProject(name);
-        fs::remove(shell.Folder() + name + "/" + name + ".uml");
         shell.Frame()->OpenProject(path, false);
         ASSERT_FALSE(ProjectStore::IsClosed());
+        fs::remove(shell.Folder() + name + "/" + name + ".uml");
         ModifiedUnits::Mark(theModelRootId, 1);
         const size_t asked = shell.Questions().size();
         shell.Queue({ DialogKind::MessageBox, c.answer, {} });

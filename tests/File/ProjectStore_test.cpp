@@ -31,6 +31,17 @@ std::string Unit(const std::string& elements)
 
 using ProjectTest = StoreTest;
 
+// The names in the folder, sorted.
+std::vector<std::string> FilesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+
 TEST_F(ProjectTest, NewThenSaveWritesTheProjectFileAndAnEmptyUnit)
 {
     TestFolder p("new");
@@ -201,14 +212,27 @@ TEST_F(RoundTripTest, FailedSavesKeepTheOldFilesAndTheMarks)
     EXPECT_EQ(ModifiedUnits::IsModified(Find("Sub")), 1);
 }
 
-TEST_F(ProjectTest, AMissingModelUnitIsCreatedByTheNextSave)
+// A unit that did not load is never made, written or renamed: its reference
+// stays as written and the next open names it again.
+TEST_F(ProjectTest, AMissingUnitIsNeverCreated)
 {
     TestFolder p("missing");
-    TestFolder::Write(p.path + "Demo.fup", ProjectFile("<MODEL FILE=\"Demo.uml\"/>\r\n<Library file=\"\"/>\r\n"));
-    ASSERT_TRUE(ProjectStore::Open((p.path + "Demo.fup").c_str()));
-    EXPECT_TRUE(ProjectStore::IsModified());
-    EXPECT_EQ(ProjectStore::Save(-1, nullptr), 1);
-    EXPECT_EQ(TestFolder::Read(p.path + "Demo.uml"), kEmptyUnit);
+    const std::string project = ProjectFile("<MODEL FILE=\"Demo.uml\"/>\r\n<Library file=\"\"/>\r\n");
+    TestFolder::Write(p.path + "Demo.fup", project);
+    for (int open = 0; open < 2; ++open) {
+        messages.clear();
+        ASSERT_TRUE(ProjectStore::Open((p.path + "Demo.fup").c_str()));
+        EXPECT_EQ(Messages(), "Fail to load Demo.uml: the file does not exist\n");
+        EXPECT_FALSE(ProjectStore::IsModified());
+        EXPECT_FALSE(ProjectStore::SetUnitPath(theModelRootId, "Other.uml"));
+        ModifiedUnits::Mark(theModelRootId, 1);
+        ModifiedUnits::Mark(theProjectRootId, 1);
+        FileFailures failures;
+        EXPECT_EQ(ProjectStore::Save(-1, &failures), 0);
+        EXPECT_TRUE(Names(failures, "Demo.uml"));
+        EXPECT_EQ(FilesIn(p.path), std::vector<std::string>({"Demo.fup"}));
+        ProjectStore::Close();
+    }
 }
 
 } // namespace
@@ -345,15 +369,6 @@ std::string Nested(const std::string& base, size_t length, const std::string& na
         rest -= part;
     }
     return path + name;
-}
-
-std::vector<std::string> FilesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // Unit and library paths up to the system's limit load and save whole, a
@@ -658,4 +673,67 @@ TEST_F(ProjectTest, LongTextsLoadAndSaveWhole)
     ModifiedUnits::Mark(theModelRootId, 1);
     EXPECT_EQ(ProjectStore::Save(-1, nullptr), 1);
     EXPECT_EQ(TestFolder::Read(p.path + "Demo.uml"), unit);
+}
+
+// A relative unit path is taken from the folder of the file that names it,
+// at every depth, at load and at save, while the working folder, holding
+// decoys of the same names, is elsewhere. A unit moved to another folder
+// keeps naming the units it holds where they lie.
+TEST_F(ProjectTest, NestedUnitPathsAreTakenFromTheFolderOfTheFileNamingThem)
+{
+    TestFolder p("nested");
+    TestFolder work("nested-work");
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"Demo.fup", ProjectFile("<Model file=\"Demo.uml\"/>\r\n")},
+        {"Demo.uml", Unit("<Package Name=\"Billing\" File=\"sub/Billing.uml\"/>\r\n")},
+        {"sub/Billing.uml", Unit("<Package Name=\"Deep\" File=\"Deep.uml\"/>\r\n"
+                                 "<Package Name=\"Gone\" File=\"Gone.uml\"/>\r\n")},
+        {"sub/Deep.uml", Unit("<Package Name=\"Deeper\" File=\"low/Deeper.uml\"/>\r\n")},
+        {"sub/low/Deeper.uml", Unit("<Class Name=\"Last\"/>\r\n")},
+    };
+    for (const auto& f : files)
+        TestFolder::Write(p.path + f.first, f.second);
+    const std::string decoy = Unit("<Class Name=\"Decoy\"/>\r\n");
+    for (const std::string& folder : {p.path, work.path})
+        for (const char* name : {"Deep.uml", "low/Deeper.uml", "sub/Deep.uml"})
+            if (folder != p.path || std::string(name) != "sub/Deep.uml")
+                TestFolder::Write(folder + name, decoy);
+    struct WorkIn {
+        const std::filesystem::path start = std::filesystem::current_path();
+        explicit WorkIn(const std::string& folder) { std::filesystem::current_path(folder); }
+        ~WorkIn() { std::filesystem::current_path(start); }
+    } workIn(work.path);
+
+    for (int open = 0; open < 2; ++open) {
+        messages.clear();
+        ASSERT_TRUE(ProjectStore::Open((p.path + "Demo.fup").c_str()));
+        EXPECT_EQ(Messages(), "Fail to load Gone.uml: the file does not exist\n");
+        EXPECT_EQ(Tree(theModelRootId), "Billing(Deep(Deeper(Last)),Gone)");
+        for (const char* unit : {"Last", "Deeper", "Deep", "Billing", "Gone"})
+            ModifiedUnits::Mark(Find(unit), 1);
+        ModifiedUnits::Mark(theProjectRootId, 1);
+        FileFailures failures;
+        EXPECT_EQ(ProjectStore::Save(-1, &failures), 0);
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_EQ(failures[0].path, p.path + "sub/Gone.uml");
+        for (const auto& f : files)
+            EXPECT_EQ(TestFolder::Read(p.path + f.first), f.second) << f.first;
+        EXPECT_EQ(FilesIn(p.path + "sub"), std::vector<std::string>({"Billing.uml", "Deep.uml", "low"}));
+        ProjectStore::Close();
+    }
+
+    ASSERT_TRUE(ProjectStore::Open((p.path + "Demo.fup").c_str()));
+    std::filesystem::create_directories(p.path + "moved");
+    ASSERT_TRUE(ProjectStore::SetUnitPath(Find("Deep"), (p.path + "moved/Deep.uml").c_str()));
+    EXPECT_STREQ(Element(Find("Deep")).File, "../moved/Deep.uml");
+    EXPECT_STREQ(Element(Find("Deeper")).File, "../sub/low/Deeper.uml");
+    FileFailures failures;
+    EXPECT_EQ(ProjectStore::Save(-1, &failures), 1);
+    EXPECT_TRUE(failures.empty());
+    EXPECT_EQ(TestFolder::Read(p.path + "moved/Deep.uml"),
+              Unit("<Package Name=\"Deeper\" File=\"../sub/low/Deeper.uml\"/>\r\n"));
+    ProjectStore::Close();
+    ASSERT_TRUE(ProjectStore::Open((p.path + "Demo.fup").c_str()));
+    EXPECT_EQ(Tree(theModelRootId), "Billing(Deep(Deeper(Last)),Gone)");
+    EXPECT_EQ(TestFolder::Read(p.path + "sub/low/Deeper.uml"), files[4].second);
 }

@@ -88,7 +88,7 @@ TEST_F(UnitLoaderTest, KeepsWhatLoadedAndNeverWritesAnIncompleteUnit)
          {{"Demo.uml", Unit("<Class Name=\"A\"/>\r\n") + "<Stereo SSGUID=\"T\" Value=\"v\"/>\r\n"}}, "A",
          "\"Stereo\" stands outside", "Model"},
         {"missing nested unit", {{"Demo.uml", Unit("<Package Name=\"S\" File=\"gone.uml\"/>\r\n")}}, "S",
-         "gone.uml: the file does not exist", ""},
+         "gone.uml: the file does not exist", "S"},
         {"cycle of one file", {{"Demo.uml", Unit("<Package Name=\"S\" File=\"Demo.uml\"/>\r\n")}}, "S",
          "includes itself", "S"},
         {"cycle of two files",
