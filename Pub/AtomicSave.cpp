@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <random>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,12 +27,71 @@ std::string Head(const std::string& name, size_t size)
     return name.substr(0, size);
 }
 
-// A name of its own beside path, created empty; -1 when none can be made.
-// It is path's file name with ".XXXXXXXX.tmp" (a random tag) after it. The
-// temporary keeps within the limits path keeps within, a name of NAME_MAX
-// bytes and a path of PATH_MAX - 1: the file name is cut to make room for
-// the tag, and where a short name ends a path right at the limit the tag's
-// digits alone, cut to the name's length, are the name.
+// The tag of path's temporary file: the same on every save of path, so that
+// a save cut short (a killed process) leaves a file the next save removes.
+std::string TagOf(const std::string& name)
+{
+    uint32_t hash = 2166136261u;
+    for (const unsigned char c : name)
+        hash = (hash ^ c) * 16777619u;
+    char text[32];
+    std::snprintf(text, sizeof text, ".%08x.tmp", unsigned(hash));
+    return text;
+}
+
+bool SameFile(int fd, const std::string& path)
+{
+    struct stat open, named;
+    return fstat(fd, &open) == 0 && lstat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
+}
+
+// Makes temporary, locked, removing a stale one: a regular file no save
+// holds locked. -1 with EBUSY while another process saves through it, and
+// with EEXIST when something else has its name.
+int CreateLocked(const std::string& temporary, bool removeStale)
+{
+    for (int attempt = 0; attempt < 16; attempt++) {
+        int fd = open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+                return fd;
+            close(fd);
+            continue;
+        }
+        if (errno != EEXIST || !removeStale)
+            return -1;
+        fd = open(temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == ENOENT)
+                continue;
+            errno = EEXIST;
+            return -1;
+        }
+        struct stat st;
+        const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+        const bool held = regular && flock(fd, LOCK_EX | LOCK_NB) != 0;
+        // The lock keeps the file stale while it is checked and unlinked.
+        const bool failed = regular && !held && SameFile(fd, temporary) && unlink(temporary.c_str()) != 0;
+        const int error = !regular ? EEXIST : held ? EBUSY : errno;
+        close(fd);
+        if (!regular || held || failed) {
+            errno = error;
+            return -1;
+        }
+    }
+    errno = EBUSY;
+    return -1;
+}
+
+// The temporary file beside path, created empty and locked for the save;
+// -1 when none can be made. It is path's file name with ".XXXXXXXX.tmp"
+// after it, XXXXXXXX a hash of that name. The temporary keeps within the
+// limits path keeps within, a name of NAME_MAX bytes and a path of
+// PATH_MAX - 1: the file name is cut to make room for the tag, and where a
+// short name ends a path right at the limit, random digits, cut to the
+// name's length, are the name; too short to be known again, such a name is
+// never taken for a stale one.
 int CreateTemporary(const std::string& path, std::string& temporary)
 {
     const size_t slash = path.rfind('/');
@@ -41,14 +102,17 @@ int CreateTemporary(const std::string& path, std::string& temporary)
         return -1;
     }
     const size_t room = std::min<size_t>(NAME_MAX, name.size() + (PATH_MAX - 1 - path.size()));
+    const std::string tag = TagOf(name);
+    if (room >= tag.size()) {
+        temporary = path.substr(0, start) + Head(name, room - tag.size()) + tag;
+        return CreateLocked(temporary, true);
+    }
     std::random_device seed;
     for (int attempt = 0; attempt < 16; attempt++) {
         char text[32];
-        std::snprintf(text, sizeof text, ".%08x.tmp", unsigned(seed()));
-        const std::string tag = text;
-        temporary = path.substr(0, start) +
-                    (room >= tag.size() ? Head(name, room - tag.size()) + tag : tag.substr(1, room));
-        const int fd = open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        std::snprintf(text, sizeof text, "%08x", unsigned(seed()));
+        temporary = path.substr(0, start) + std::string(text).substr(0, room);
+        const int fd = CreateLocked(temporary, false);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -93,7 +157,7 @@ BOOL SaveFileAtomically(const char* path, const std::function<BOOL(const char* t
         return FALSE;
     const std::string target = LinkTarget(path);
     std::string temporary;
-    int fd = CreateTemporary(target, temporary);
+    const int fd = CreateTemporary(target, temporary);
     if (fd < 0)
         return FALSE;
     struct stat old;
@@ -101,11 +165,18 @@ BOOL SaveFileAtomically(const char* path, const std::function<BOOL(const char* t
     ok = ok && write(temporary.c_str());
     // The descriptor names the file the writer filled: its sync covers them.
     ok = ok && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && rename(temporary.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        const int error = errno;
+    // The lock, held until the rename, keeps another save from taking the
+    // file for a stale one; a file that is no longer ours is never renamed.
+    const bool ours = SameFile(fd, temporary);
+    if (ok && !ours)
+        errno = EBUSY;
+    ok = ok && ours && rename(temporary.c_str(), target.c_str()) == 0;
+    const int error = errno;
+    if (!ok && ours)
         unlink(temporary.c_str());
+    // After the sync its result tells nothing more of the bytes.
+    close(fd);
+    if (!ok) {
         errno = error;
         return FALSE;
     }

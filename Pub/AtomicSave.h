@@ -5,6 +5,11 @@
 // cannot be written) leaves the file it would have replaced as it was. A
 // symbolic link stays a link: the file it ends at is the one replaced, its
 // temporary file made beside that file.
+//
+// The temporary file has one name per target, and a save holds it locked. A
+// save cut short (the process killed) leaves it behind; the next save of the
+// same target removes it, while a save under way in another process makes
+// the next one fail (EBUSY) rather than take its file.
 #pragma once
 
 #include "Platform/Types.h"
@@ -16,9 +21,9 @@
 // included. A new target gets the permissions a newly created file would;
 // an existing one keeps its own. FALSE when the temporary file cannot be
 // made (ENAMETOOLONG, before anything is made, for a path or file name past
-// the system's limits), write fails, or flushing, closing or renaming it
-// fails; the temporary file is then gone and the target untouched. FALSE
-// also when the folder cannot be flushed after the rename: the new file is
-// in place, but a crash could still bring the old one back. After a FALSE,
-// errno holds the cause of the failed step.
+// the system's limits; EBUSY while another save of the target runs), write
+// fails, or flushing or renaming it fails; the temporary file is then gone
+// and the target untouched. FALSE also when the folder cannot be flushed
+// after the rename: the new file is in place, but a crash could still bring
+// the old one back. After a FALSE, errno holds the cause of the failed step.
 BOOL SaveFileAtomically(const char* path, const std::function<BOOL(const char* temporaryPath)>& write);

@@ -9,12 +9,15 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -207,4 +210,64 @@ TEST_F(AtomicSaveTest, PathsUpToTheSystemLimitsSave)
             EXPECT_TRUE(FilesIn(folder).empty());
         }
     }
+}
+
+// A save killed half-way leaves its temporary file, always under the same
+// name; the next save of the target removes it.
+TEST_F(AtomicSaveTest, TheNextSaveRemovesWhatAKilledSaveLeft)
+{
+    std::ofstream(path, std::ios::binary) << "old contents";
+    for (int run = 0; run < 2; ++run) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            SaveFileAtomically(path.c_str(), [](const char* p) {
+                WriteWithFile(p, "half");
+                raise(SIGKILL);
+                return TRUE;
+            });
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+    }
+    EXPECT_EQ(FilesIn(dir).size(), 2u) << "one file left however often a save is cut short";
+    EXPECT_TRUE(SaveFileAtomically(path.c_str(), [](const char* p) { return WriteWithFile(p, "new contents"); }));
+    EXPECT_EQ(ReadBytes(path), "new contents");
+    EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"file.xml"});
+}
+
+// The temporary file of a save under way in another process is no stale
+// one: a second save fails and leaves both files alone.
+TEST_F(AtomicSaveTest, ASaveUnderWayElsewhereKeepsItsFile)
+{
+    std::ofstream(path, std::ios::binary) << "old contents";
+    int written[2], go[2];
+    ASSERT_EQ(pipe(written), 0);
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const BOOL saved = SaveFileAtomically(path.c_str(), [&](const char* p) {
+            const BOOL ok = WriteWithFile(p, "first save");
+            char c = 0;
+            return ok && write(written[1], &c, 1) == 1 && read(go[0], &c, 1) == 1 ? TRUE : FALSE;
+        });
+        _exit(saved ? 0 : 1);
+    }
+    char c = 0;
+    ASSERT_EQ(read(written[0], &c, 1), 1);
+    errno = 0;
+    EXPECT_FALSE(SaveFileAtomically(path.c_str(), [](const char* p) { return WriteWithFile(p, "second save"); }));
+    EXPECT_EQ(errno, EBUSY);
+    EXPECT_EQ(ReadBytes(path), "old contents");
+    ASSERT_EQ(write(go[1], &c, 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ReadBytes(path), "first save");
+    EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"file.xml"});
+    for (int fd : {written[0], written[1], go[0], go[1]})
+        close(fd);
 }
