@@ -24,11 +24,18 @@ DialogHook& Hook()
 
 bool Headless() { return QGuiApplication::platformName() == QLatin1String("offscreen"); }
 
-std::chrono::steady_clock::time_point theLastModalEnd;
+std::chrono::steady_clock::duration theTimeInModals{};
+int theModalDepth = 0;
 
-// Stamps the end of a modal dialog however it leaves.
-struct ModalEnd {
-    ~ModalEnd() { theLastModalEnd = std::chrono::steady_clock::now(); }
+// Adds the time of an outermost modal dialog however it leaves.
+struct ModalTime {
+    const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    ModalTime() { ++theModalDepth; }
+    ~ModalTime()
+    {
+        if (--theModalDepth == 0)
+            theTimeInModals += std::chrono::steady_clock::now() - start;
+    }
 };
 
 std::vector<int> Buttons(UINT type)
@@ -95,7 +102,7 @@ DialogHook AfxSetDialogHook(DialogHook hook)
 
 INT_PTR AfxRunModal(DialogRequest& request, const std::function<INT_PTR()>& show)
 {
-    const ModalEnd stamp;
+    const ModalTime timed;
     INT_PTR answer = 0;
     if (Hook() && Hook()(request, &answer))
         return answer;
@@ -104,7 +111,7 @@ INT_PTR AfxRunModal(DialogRequest& request, const std::function<INT_PTR()>& show
     return show();
 }
 
-std::chrono::steady_clock::time_point AfxLastModalEnd() { return theLastModalEnd; }
+std::chrono::steady_clock::duration AfxTimeInModals() { return theTimeInModals; }
 
 bool AfxAskDialogHook(DialogRequest& request, INT_PTR* answer)
 {

@@ -73,11 +73,11 @@ DialogHook AfxSetDialogHook(DialogHook hook);
 // Runs one modal dialog: the hook's answer when it gives one, otherwise
 // the result of show().
 INT_PTR AfxRunModal(DialogRequest& request, const std::function<INT_PTR()>& show);
-// When the last modal dialog run through AfxRunModal was answered, by the
-// hook or the user; the clock's epoch before the first. Code that times its
-// own work counts from there, so that the time a user spent answering is
-// not taken for its own.
-std::chrono::steady_clock::time_point AfxLastModalEnd();
+// The time spent in the modal dialogs run through AfxRunModal, in total, up
+// to the last one answered (by the hook or the user); a dialog opened inside
+// another counts once. Code that times its own work leaves it out, so that
+// the time a user spent answering is not taken for its own.
+std::chrono::steady_clock::duration AfxTimeInModals();
 // Asks the hook alone: true when one is installed and answered.
 bool AfxAskDialogHook(DialogRequest& request, INT_PTR* answer);
 bool AfxDialogHookInstalled();

@@ -51,8 +51,10 @@ const std::chrono::milliseconds kRepaintInterval(100);
 
 // `depth` counts the runs under way (a script may start another through a
 // command); the thread requests interrupts only while it is above 0. Only
-// `quit` and `depth` are shared, under `lock`; `askAt` and `asking` belong
-// to the main thread.
+// `quit` and `depth` are shared, under `lock`; `askAt`, `modalTime` and
+// `asking` belong to the main thread. The run's own time reaches the
+// host's patience at `askAt`, as far as the dialogs answered up to
+// `modalTime` (AfxTimeInModals) tell.
 struct ScriptWatchdog {
     std::mutex lock;
     std::condition_variable wake;
@@ -60,6 +62,7 @@ struct ScriptWatchdog {
     int depth = 0;
     std::thread thread;
     std::chrono::steady_clock::time_point askAt;
+    std::chrono::steady_clock::duration modalTime{};
     bool asking = false;
 };
 
@@ -105,18 +108,27 @@ void LetWindowsRepaint()
     PeekMessage(&msg, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE);
 }
 
+void StartCount(ScriptWatchdog& dog, std::chrono::milliseconds patience)
+{
+    dog.askAt = std::chrono::steady_clock::now() + patience;
+    dog.modalTime = AfxTimeInModals();
+}
+
 bool AskToStop(ScriptHost& host)
 {
     ScriptWatchdog& dog = *host.watchdog;
-    // A dialog that the script opened restarts the count when it closes.
-    dog.askAt = std::max(dog.askAt, AfxLastModalEnd() + host.patience);
+    // The script's own run time counts in total, whatever dialogs came
+    // between: the time spent in them moves the question later by as much.
+    const auto modalTime = AfxTimeInModals();
+    dog.askAt += modalTime - dog.modalTime;
+    dog.modalTime = modalTime;
     if (dog.asking || std::chrono::steady_clock::now() < dog.askAt)
         return false;
     dog.asking = true;
     const int answer = AfxMessageBox("The script has been running for a long time.\nStop the script?",
                                      MB_YESNO | MB_ICONQUESTION);
     dog.asking = false;
-    dog.askAt = std::chrono::steady_clock::now() + host.patience;
+    StartCount(dog, host.patience);
     return answer == IDYES;
 }
 
@@ -305,7 +317,7 @@ bool ScriptHostRunFile(ScriptHost* host, const char* path)
     JS::RootedValue result(cx);
     ScriptWatchdog& dog = *host->watchdog;
     if (dog.depth == 0)
-        dog.askAt = std::chrono::steady_clock::now() + host->patience;
+        StartCount(dog, host->patience);
     const PaintedWork work(PaintedWork::Stoppable);
     SetRunDepth(dog, 1);
     const bool ran = script && JS_ExecuteScript(cx, script, &result);

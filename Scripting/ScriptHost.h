@@ -10,8 +10,9 @@
 // input waits in the queue until the run ends). Once a run has gone on for
 // `patience`, the interrupt asks the user whether to stop it; Yes ends it as
 // a script error, leaving the model as the script left it; No asks again
-// after another `patience`. A dialog or message box that the script opened
-// restarts the count when it closes: only the script's own time counts.
+// after another `patience`. The count is the run's own time in total: the
+// time spent in dialogs and message boxes that the script opened is left
+// out, before and after each of them.
 // A run is stoppable work (File/KeepPainted.h): when the main window asks it
 // to stop on the way to closing, the next interrupt ends it the same way.
 //

@@ -22,6 +22,19 @@ std::string At(const ScriptShell& shell, int line, int errorNumber)
     return shell.Folder() + "script.js,line " + std::to_string(line) + ", errorNumber " + std::to_string(errorNumber);
 }
 
+ScriptHost* PatientHost(int milliseconds)
+{
+    ScriptHost* host = ScriptHostInit();
+    if (host)
+        host->patience = std::chrono::milliseconds(milliseconds);
+    return host;
+}
+
+long long Milliseconds(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
+}
+
 } // namespace
 
 // Every argument, joined by a blank, whole: a long text is not dropped and
@@ -136,12 +149,7 @@ TEST(ScriptHost, FilesAreReadAsUtf8OrAByteACharacter)
 TEST(ScriptHost, TheUserStopsAScriptThatRunsOn)
 {
     ScriptShell shell;
-    theScriptSeam.Init = [] {
-        ScriptHost* host = ScriptHostInit();
-        if (host)
-            host->patience = std::chrono::milliseconds(300);
-        return host;
-    };
+    theScriptSeam.Init = [] { return PatientHost(300); };
     ASSERT_TRUE(shell.Start());
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(shell.Run("var n = 0;\ntry { for (;;) ++n; } finally { print('finally'); }", "script.js",
@@ -159,21 +167,17 @@ TEST(ScriptHost, TheUserStopsAScriptThatRunsOn)
 }
 
 // The time a user spends in a dialog that the script opened is not the
-// script's: the count restarts when the dialog closes, so the question comes
-// only after the host's patience of the script's own running, however long
-// the dialog was open.
+// script's: a dialog answered long after the host's patience brings no
+// question, which comes only once the script's own running reaches it.
 TEST(ScriptHost, TimeInTheScriptsOwnDialogsDoesNotCount)
 {
     ScriptShell shell;
-    theScriptSeam.Init = [] {
-        ScriptHost* host = ScriptHostInit();
-        if (host)
-            host->patience = std::chrono::milliseconds(300);
-        return host;
-    };
+    theScriptSeam.Init = [] { return PatientHost(300); };
     ASSERT_TRUE(shell.Start());
-    std::chrono::steady_clock::time_point answered, asked;
+    const auto start = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point opened, answered, asked;
     const auto late = [&](DialogRequest&) {
+        opened = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
         answered = std::chrono::steady_clock::now();
     };
@@ -181,7 +185,7 @@ TEST(ScriptHost, TimeInTheScriptsOwnDialogsDoesNotCount)
     EXPECT_EQ(shell.Run("Application.messageBox('Go on?');\nvar n = 0; for (;;) ++n;", "script.js",
                         { { DialogKind::MessageBox, IDOK, late }, { DialogKind::MessageBox, IDYES, ask } }),
               (Lines{ "Script stopped by the user", At(shell, 2, 75) }));
-    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(asked - answered).count(), 300);
+    EXPECT_GE(Milliseconds((asked - start) - (answered - opened)), 300) << "the script's own time";
     std::vector<std::string> boxes;
     for (const Question& question : shell.Questions()) {
         if (question.kind == DialogKind::MessageBox)
@@ -189,4 +193,54 @@ TEST(ScriptHost, TimeInTheScriptsOwnDialogsDoesNotCount)
     }
     EXPECT_EQ(boxes, (Lines{ "Go on?", "The script has been running for a long time.\nStop the script?" }));
     EXPECT_EQ(shell.Unanswered(), 0u);
+}
+
+// The script's own time is counted in total: spells of work between its
+// dialogs add up to the host's patience, however short each spell and
+// however long each dialog stays open, and the question comes; spells that
+// stay short of it in all bring none.
+TEST(ScriptHost, TheScriptsOwnTimeIsCountedInTotalAcrossItsDialogs)
+{
+    const struct {
+        const char* name;
+        const char* spells;  // milliseconds of work, a dialog between two
+        bool asked;
+    } cases[] = {
+        { "a dialog after every short spell", "[120, 120, 120, 120, 120, 120]", true },
+        { "a long spell, a dialog, a longer one", "[180, 210]", true },
+        { "short spells in all", "[100, 100]", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptShell shell;
+        theScriptSeam.Init = [] { return PatientHost(300); };
+        ASSERT_TRUE(shell.Start());
+        const auto start = std::chrono::steady_clock::now();
+        std::chrono::steady_clock::duration inDialogs{};
+        std::chrono::steady_clock::time_point asked{};
+        const Answer answer{ DialogKind::MessageBox, IDYES, [&](DialogRequest& request) {
+                                if (std::string(request.text) != "Go on?") {
+                                    asked = std::chrono::steady_clock::now();
+                                    return;
+                                }
+                                const auto opened = std::chrono::steady_clock::now();
+                                std::this_thread::sleep_for(std::chrono::milliseconds(400));
+                                inDialogs += std::chrono::steady_clock::now() - opened;
+                            } };
+        const Lines lines = shell.Run(std::string("var spells = ") + c.spells +
+                                          ";\n"
+                                          "for (var i = 0; i < spells.length; ++i) {\n"
+                                          "    if (i > 0) Application.messageBox('Go on?');\n"
+                                          "    for (var end = Date.now() + spells[i]; Date.now() < end;) {}\n"
+                                          "}\n"
+                                          "print('done');",
+                                      "script.js", std::vector<Answer>(7, answer));
+        if (c.asked) {
+            ASSERT_FALSE(lines.empty());
+            EXPECT_EQ(lines[0], "Script stopped by the user");
+            EXPECT_GE(Milliseconds((asked - start) - inDialogs), 300) << "the script's own time";
+        } else {
+            EXPECT_EQ(lines, Lines{ "done" });
+        }
+    }
 }
