@@ -57,22 +57,14 @@ int InsertRoot(CSymbol* prototype, int owner, const char* name, const char* file
     return row.ID;
 }
 
-std::string Slashed(const char* path)
-{
-    std::string text = path;
-    std::replace(text.begin(), text.end(), '\\', '/');
-    return text;
-}
-
 void ReadModelEntry(CXmlFile& xml)
 {
     while (xml.ReadNextAttribute()) {
         if (!xml.NameIs("file"))
             continue;
         const std::string value = xml.GetValue();
-        const std::string stored = Slashed(value.c_str());
-        ModifiedUnits::SetUnitFile(theModelRootId, stored.c_str());
-        const BOOL loaded = ProjectStore::LoadUnit(theModelRootId, stored.c_str(), FALSE);
+        ModifiedUnits::SetUnitFile(theModelRootId, value.c_str());
+        const BOOL loaded = ProjectStore::LoadUnit(theModelRootId, value.c_str(), FALSE);
         // An incomplete model unit is never written, so it leaves nothing to save.
         if (loaded || ModifiedUnits::IsIncomplete(theModelRootId)) {
             ModifiedUnits::Mark(theModelRootId, ModifiedUnits::UnitClean);
@@ -88,7 +80,7 @@ void ReadModelEntry(CXmlFile& xml)
 void ReadLibraryEntry(CXmlFile& xml)
 {
     while (xml.ReadNextAttribute())
-        if (xml.NameIs("file") && xml.GetValue()[0] && !ProjectStore::AddLibrary(Slashed(xml.GetValue()).c_str()))
+        if (xml.NameIs("file") && xml.GetValue()[0] && !ProjectStore::AddLibrary(xml.GetValue()))
             LogLoadFailure(std::string("Fail to load library ") + xml.GetValue() + "\r\n");
     ModifiedUnits::Mark(theLibraryRootId, ModifiedUnits::UnitClean);
 }

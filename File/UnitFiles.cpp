@@ -140,14 +140,38 @@ std::string ResolveCase(const std::string& path)
     return matches == 1 ? match : path;
 }
 
+// The folder of path, "\" kept as part of a name.
+std::string FolderOf(const std::string& path)
+{
+    return fs::path(path).parent_path().string();
+}
+
+// file taken from folder unless it starts with "/", "\" kept as part of a name.
+std::string JoinAsWritten(const std::string& folder, const std::string& file)
+{
+    if (!file.empty() && file[0] == '/')
+        return file;
+    return folder.empty() || folder.back() == '/' ? folder + file : folder + "/" + file;
+}
+
+// The file a stored path names from folder. A "\" in it is a separator only
+// when no file has the name as written; then case is resolved.
+std::string StoredFile(const std::string& folder, const std::string& file)
+{
+    std::string path = JoinAsWritten(folder, file);
+    std::error_code error;
+    if (file.find('\\') != std::string::npos && !fs::exists(path, error))
+        path = PathJoin(folder.c_str(), file.c_str()).GetString();
+    return ResolveCase(path);
+}
+
 // The folder of the file that names the element's unit file: that of the
 // unit holding the element, or the project folder for the roots.
 std::string FolderNaming(int elementId)
 {
     dbTypedCursor<ModelT> c(&ModelT::TableInfo);
     const int owner = c.SelectByKey("ID", elementId) > 0 ? ModifiedUnits::FindUnitRoot(c->FID) : -1;
-    return owner > 0 && owner != elementId ? PathDir(ProjectStore::UnitFilePath(owner).c_str()).GetString()
-                                           : theProjectDir.GetString();
+    return owner > 0 && owner != elementId ? FolderOf(ProjectStore::UnitFilePath(owner)) : theProjectDir.GetString();
 }
 
 // How a file in folder names the unit file at path: relative to folder when
@@ -234,19 +258,6 @@ bool SkipElement(CXmlFile& xml)
     return content;
 }
 
-void StoreSlashedFile(int elementId, std::string& file)
-{
-    if (file.find('\\') == std::string::npos)
-        return;
-    std::replace(file.begin(), file.end(), '\\', '/');
-    dbTypedCursor<ModelT> c(&ModelT::TableInfo);
-    if (c.SelectByKey("ID", elementId) <= 0)
-        return;
-    ModelT row = *c.GetRecord();
-    row.File = file.c_str();
-    theModelDb.UpdateRecord(c.GetCurrentOid(), &ModelT::TableInfo, &row);
-}
-
 // The elements of one "uml" element below owner; the reader stands on its start tag.
 void ReadUnitElements(CXmlFile& xml, int owner, BOOL readOnly, LoadCauses& causes)
 {
@@ -297,7 +308,6 @@ void ReadUnitElements(CXmlFile& xml, int owner, BOOL readOnly, LoadCauses& cause
             if (id > 0)
                 parents.push_back(id);
             if (id > 0 && !file.empty()) {
-                StoreSlashedFile(id, file);
                 ModifiedUnits::SetUnitFile(id, file.c_str());
                 ModifiedUnits::Mark(id, ModifiedUnits::UnitClean);
                 ProjectStore::LoadUnit(id, file.c_str(), readOnly);
@@ -607,7 +617,7 @@ BOOL LoadUnit(int ownerId, const char* path, BOOL readOnly)
     const PaintedWork work;
     if (readOnly)
         ModifiedUnits::SetReadOnly(ownerId);
-    const std::string full = ResolveCase(PathJoin(FolderNaming(ownerId).c_str(), path).GetString());
+    const std::string full = StoredFile(FolderNaming(ownerId), path);
     theUnitPaths[ownerId] = full;
     auto refuse = [&](const std::string& cause) {
         ReportStoreProblem(std::string("Fail to load ") + path + ": " + cause);
@@ -664,7 +674,7 @@ std::string UnitFilePath(int rootId)
         if (known != theUnitPaths.end()) {
             if (files.empty())
                 return known->second;
-            folder = PathDir(known->second.c_str()).GetString();
+            folder = FolderOf(known->second);
             break;
         }
         if (c.SelectByKey("ID", unit) <= 0 || !c->File || !c->File[0])
@@ -676,8 +686,8 @@ std::string UnitFilePath(int rootId)
     }
     std::string path;
     for (auto file = files.rbegin(); file != files.rend(); ++file) {
-        path = ResolveCase(PathJoin(folder.c_str(), file->c_str()).GetString());
-        folder = PathDir(path.c_str()).GetString();
+        path = StoredFile(folder, *file);
+        folder = FolderOf(path);
     }
     return path;
 }
@@ -700,10 +710,10 @@ BOOL SetUnitPath(int elementId, const char* path)
         while (c.Next());
     for (auto& unit : named)
         unit.second = UnitFilePath(unit.first);
-    const std::string full = PathJoin(theProjectDir, path).GetString();
+    const std::string full = JoinAsWritten(theProjectDir.GetString(), path);
     theUnitPaths.erase(elementId);
     ModifiedUnits::SetUnitFile(elementId, StoredPath(FolderNaming(elementId), full).c_str());
-    const std::string folder = PathDir(full.c_str()).GetString();
+    const std::string folder = FolderOf(full);
     for (const auto& [unit, file] : named) {
         if (c.SelectByKey("ID", unit) <= 0)
             continue;
@@ -785,18 +795,18 @@ BOOL AddLibrary(const char* path)
     CSymbol* package = nullptr;
     if (!path || !path[0] || !FindMetaclass("Package", package))
         return FALSE;
-    const CString full = PathJoin(theProjectDir, path);
-    const CString stored = PathRelative(theProjectDir, full);
+    const std::string full = StoredFile(theProjectDir.GetString(), path);
+    const std::string stored = PathIsAbsolute(path) ? StoredPath(theProjectDir.GetString(), full) : path;
     char guid[GuidTextLength + 1];
     MakeGuidText(guid, sizeof guid, TRUE);
     const CString title = PathTitle(path);
     ModelT row;
     package->FillElementRecord(row, theLibraryRootId, title, guid, "");
-    row.File = stored;
+    row.File = stored.c_str();
     row.ItemState = ITEM_FIXED;
     theModelDb.InsertRecord(&ModelT::TableInfo, &row);
     ModifiedUnits::SetReadOnly(row.ID);
-    if (!LoadUnit(row.ID, full, TRUE)) {
+    if (!LoadUnit(row.ID, full.c_str(), TRUE)) {
         if (theLog.Enabled(LogDetail))
             LOG_FAILURE(LogDetail, (std::string("Fail to load ") + path).c_str());
         return FALSE;

@@ -340,7 +340,7 @@ TEST_F(ProjectTest, NamesHoldingAColonStayInTheProjectFolder)
     EXPECT_TRUE(messages.empty()) << Messages();
     EXPECT_EQ(Tree(theModelRootId), "Billing(Invoice),Core(A)");
     EXPECT_EQ(Tree(theLibraryRootId), "Base(Lib1)");
-    EXPECT_STREQ(Element(Find("Base")).File, "C:/lib/Base.uml");
+    EXPECT_STREQ(Element(Find("Base")).File, "C:\\lib\\Base.uml");
 
     ProjectStore::SetUnitPath(Find("Core"), "New:unit.uml");
     EXPECT_STREQ(Element(Find("Core")).File, "New:unit.uml");

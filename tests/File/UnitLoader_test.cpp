@@ -179,20 +179,37 @@ TEST_F(UnitLoaderTest, KeepsWhatLoadedAndNeverWritesAnIncompleteUnit)
     }
 }
 
-TEST_F(UnitLoaderTest, StoredBackslashesAreWrittenAsSlashes)
+// A "\" in a stored path is a separator only when no file has the name as
+// written; either way the reference is written back as it was read, and the
+// unit into the file it was read from.
+TEST_F(UnitLoaderTest, StoredBackslashesAreSeparatorsOnlyWhenNoFileHasTheName)
 {
-    TestFolder::Write(p.path + "Demo.fup", kHeader + "<Settings/>\r\n<Project tool=\"x\">\r\n"
-                                                     "<Model file=\"m\\Demo.uml\"/>\r\n</Project>\r\n");
-    TestFolder::Write(p.path + "m/Demo.uml", Unit("<Package Name=\"S\" File=\"sub\\s.uml\"/>\r\n"));
-    TestFolder::Write(p.path + "sub/s.uml", Unit(""));
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"Demo.fup", kHeader + "<Settings/>\r\n<Project tool=\"Vexal 1.10.00\">\r\n"
+                               "<Model file=\"m\\Demo.uml\"/>\r\n<Library file=\"libs\\Inner.uml\"/>\r\n"
+                               "</Project>\r\n"},
+        {"m/Demo.uml", Unit("<Package Name=\"S\" File=\"sub\\s.uml\"/>\r\n"
+                            "<Package Name=\"B\" File=\"Bill\\ing.uml\"/>\r\n")},
+        {"m/sub/s.uml", Unit("<Class Name=\"X\"/>\r\n")},
+        {"m/Bill\\ing.uml", Unit("<Class Name=\"Real\"/>\r\n")},
+        {"m/Bill/ing.uml", Unit("<Class Name=\"Decoy\"/>\r\n")},
+        {"libs/Inner.uml", Unit("<Class Name=\"Lib1\"/>\r\n")},
+    };
+    for (const auto& f : files)
+        TestFolder::Write(p.path + f.first, f.second);
     ASSERT_TRUE(ProjectStore::Open((p.path + "Demo.fup").c_str()));
-    EXPECT_STREQ(Element(Find("S")).File, "sub/s.uml");
-    ModifiedUnits::Mark(theProjectRootId, 1);
-    ModifiedUnits::Mark(Find("S"), 0);
-    ModifiedUnits::Mark(theModelRootId, 1);
-    EXPECT_EQ(ProjectStore::Save(-1, nullptr), 1);
-    EXPECT_NE(TestFolder::Read(p.path + "Demo.fup").find("<Model file=\"m/Demo.uml\"/>"), std::string::npos);
-    EXPECT_NE(TestFolder::Read(p.path + "m/Demo.uml").find("File=\"sub/s.uml\""), std::string::npos);
+    EXPECT_TRUE(messages.empty()) << Messages();
+    EXPECT_EQ(Tree(theModelRootId), "S(X),B(Real)");
+    EXPECT_EQ(Tree(theLibraryRootId), "Inner(Lib1)");
+    EXPECT_STREQ(Element(Find("S")).File, "sub\\s.uml");
+    EXPECT_STREQ(Element(Find("B")).File, "Bill\\ing.uml");
+    for (const int unit : {theProjectRootId, theModelRootId, Find("X"), Find("Real")})
+        ModifiedUnits::Mark(unit, 1);
+    FileFailures failures;
+    EXPECT_EQ(ProjectStore::Save(-1, &failures), 1);
+    EXPECT_TRUE(failures.empty());
+    for (const auto& f : files)
+        EXPECT_EQ(TestFolder::Read(p.path + f.first), f.second) << f.first;
 }
 
 TEST_F(UnitLoaderTest, AFileCutShortKeepsItsRowsInTheTreeAndItsBytes)
