@@ -737,3 +737,44 @@ TEST_F(ProjectTest, NestedUnitPathsAreTakenFromTheFolderOfTheFileNamingThem)
     EXPECT_EQ(Tree(theModelRootId), "Billing(Deep(Deeper(Last)),Gone)");
     EXPECT_EQ(TestFolder::Read(p.path + "sub/low/Deeper.uml"), files[4].second);
 }
+
+// A unit named in another case than its file is saved into the file it was
+// read from, and a change another program made to that file is asked about.
+TEST_F(ProjectTest, AUnitNamedInAnotherCaseIsSavedIntoTheFileItWasReadFrom)
+{
+    TestFolder p("case");
+    TestFolder::Write(p.path + "Demo.fup", ProjectFile("<Model file=\"Demo.uml\"/>\r\n"));
+    TestFolder::Write(p.path + "Demo.uml", Unit("<Package Name=\"Billing\" File=\"billing.uml\"/>\r\n"));
+    TestFolder::Write(p.path + "Billing.uml", Unit("<Class Name=\"Invoice\"/>\r\n"));
+    ASSERT_TRUE(ProjectStore::Open((p.path + "Demo.fup").c_str()));
+    EXPECT_TRUE(messages.empty()) << Messages();
+    EXPECT_EQ(Tree(theModelRootId), "Billing(Invoice)");
+    dbTypedCursor<ModelT> c(&ModelT::TableInfo);
+    ASSERT_GT(c.SelectByKey("ID", Find("Invoice")), 0);
+    ModelT row = *c.GetRecord();
+    row.Name = "Bill";
+    theModelDb.UpdateRecord(c.GetCurrentOid(), &ModelT::TableInfo, &row);
+    ModifiedUnits::Mark(Find("Bill"), 1);
+    FileFailures failures;
+    EXPECT_EQ(ProjectStore::Save(-1, &failures), 1);
+    EXPECT_EQ(TestFolder::Read(p.path + "Billing.uml"), Unit("<Class Name=\"Bill\"/>\r\n"));
+    EXPECT_EQ(FilesIn(p.path), std::vector<std::string>({"Billing.uml", "Demo.fup", "Demo.uml"}));
+
+    ProjectStore::Close();
+    ASSERT_TRUE(ProjectStore::Open((p.path + "Demo.fup").c_str()));
+    const std::string outsideEdit = Unit("<Class Name=\"Other\"/>\r\n");
+    TestFolder::Write(p.path + "Billing.uml", outsideEdit);
+    int questions = 0;
+    struct Restore {
+        DialogHook previous;
+        ~Restore() { AfxSetDialogHook(previous); }
+    } restore{AfxSetDialogHook([&](DialogRequest&, INT_PTR* result) {
+        ++questions;
+        *result = IDNO;
+        return true;
+    })};
+    ModifiedUnits::Mark(Find("Bill"), 1);
+    EXPECT_EQ(ProjectStore::Save(-1, &failures), 0);
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(TestFolder::Read(p.path + "Billing.uml"), outsideEdit);
+}
