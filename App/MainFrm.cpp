@@ -63,10 +63,15 @@ CMainFrame::~CMainFrame()
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
 {
     m_bAutoMenuEnable = FALSE;
-    cs.x = -4;
-    cs.y = -4;
-    cs.cx = 2 * GetSystemMetrics(SM_CXSCREEN);
-    cs.cy = 2 * GetSystemMetrics(SM_CYSCREEN);
+    // Shown maximised; the creation rectangle is where a restore puts the
+    // window: the middle of the work area at three quarters of its size, so
+    // that the title bar a window manager adds stays on the screen.
+    CRect area;
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
+    cs.cx = area.Width() * 3 / 4;
+    cs.cy = area.Height() * 3 / 4;
+    cs.x = area.left + (area.Width() - cs.cx) / 2;
+    cs.y = area.top + (area.Height() - cs.cy) / 2;
     cs.style |= WS_MAXIMIZE;
     return CFrameWnd::PreCreateWindow(cs);
 }

@@ -276,6 +276,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
         cs.cy = child ? 0 : 600;
     }
     d->window = CRect(cs.x, cs.y, cs.x + std::max(cs.cx, 0), cs.y + std::max(cs.cy, 0));
+    d->normal = d->window;
     d->client = CRect(0, 0, d->window.Width(), d->window.Height());
     d->wnd = this;
     m_hWnd = d->handle();

@@ -85,6 +85,9 @@ struct WndData {
 
     CRect window;
     CRect client;
+    // A top-level window's rectangle while last neither maximised nor
+    // minimised: where a restore puts it.
+    CRect normal;
     WndWidget* frame = nullptr;
     WndWidget* clientWidget = nullptr;
 

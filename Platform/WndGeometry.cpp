@@ -215,6 +215,8 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
             return FALSE;
     }
     d->window = window;
+    if (!d->isChild() && !(d->style & (WS_MAXIMIZE | WS_MINIMIZE)))
+        d->normal = window;
     if (!(flags & SWP_NOZORDER))
         Restack(d, pos.hwndInsertAfter);
     if (pos.hwndInsertAfter == HWND_TOPMOST && !(flags & SWP_NOZORDER))
@@ -322,11 +324,15 @@ BOOL CWnd::ShowWindow(int nCmdShow)
     }
     // SW_SHOW and the other plain states keep a window maximised or
     // minimised (a frame created with WS_MAXIMIZE is shown maximised).
+    const bool wasPlaced = (d->style & (WS_MAXIMIZE | WS_MINIMIZE)) != 0;
+    const CRect normal = d->normal;
+    bool restored = false;
     if (!d->isChild()) {
         const bool restore = nCmdShow == SW_SHOWNORMAL || nCmdShow == SW_RESTORE;
         const bool minimise = nCmdShow == SW_MINIMIZE || nCmdShow == SW_SHOWMINIMIZED || nCmdShow == SW_SHOWMINNOACTIVE;
         if (restore || minimise || nCmdShow == SW_SHOWMAXIMIZED)
             d->style &= ~DWORD(WS_MAXIMIZE | WS_MINIMIZE);
+        restored = restore && wasPlaced;
         if (nCmdShow == SW_SHOWMAXIMIZED)
             d->style |= WS_MAXIMIZE;
         else if (minimise)
@@ -353,6 +359,11 @@ BOOL CWnd::ShowWindow(int nCmdShow)
                 d->frame->showMaximized();
         } else if (d->style & WS_MINIMIZE) {
             d->frame->showMinimized();
+        } else if (restored) {
+            if (!AfxHeadless())
+                d->frame->showNormal();
+            SetWindowPos(nullptr, normal.left, normal.top, normal.Width(), normal.Height(),
+                         SWP_NOZORDER | SWP_NOACTIVATE);
         }
     }
     return wasVisible;

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <cstring>
 
@@ -606,6 +607,16 @@ void WndWidget::changeEvent(QEvent* e)
     QWidget::changeEvent(e);
     if (!data || isClient || data->isChild())
         return;
+    // The desktop restored a window the program maximised (its title bar's
+    // button): it goes back where it stood before, not where the desktop
+    // first saw it. Until the window shows, a state the desktop reports is
+    // its taking the window on.
+    const Qt::WindowStates placed = Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen;
+    if (e->type() == QEvent::WindowStateChange && windowHandle() && windowHandle()->isExposed() &&
+        !(windowState() & placed) && (data->style & WS_MAXIMIZE)) {
+        CWnd::FromHandle(data->handle())->ShowWindow(SW_RESTORE);
+        return;
+    }
     // A window shown without activation stays inactive whatever the
     // desktop does; the layer itself may still activate it.
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && !testAttribute(Qt::WA_ShowWithoutActivating))

@@ -162,7 +162,12 @@ bool FindColour(const QImage& shot, ScreenRect area, QRgb colour, ScreenPoint* a
 
 const char* PlacementName(Placement placement)
 {
-    return placement == Placement::AsOpened ? "AsOpened" : "Moved";
+    switch (placement) {
+    case Placement::AsOpened: return "AsOpened";
+    case Placement::Restored: return "Restored";
+    case Placement::Moved: return "Moved";
+    }
+    return "";
 }
 
 DesktopSession::DesktopSession(bool withWindowManager)
@@ -390,7 +395,7 @@ XWindow DesktopSession::OpenVexal(const std::string& project, Placement placemen
     const XWindow window = MainWindow();
     if (!window || placement == Placement::AsOpened)
         return window;
-    if (!PlaceWindow(window, MovedClient()))
+    if (!(placement == Placement::Restored ? Restore(window) : PlaceWindow(window, MovedClient())))
         return 0;
     Settle();
     return window;
@@ -520,7 +525,23 @@ void DesktopSession::RequestClose(XWindow window)
     XFlush(dpy);
 }
 
-bool DesktopSession::PlaceWindow(XWindow window, ScreenRect client)
+bool DesktopSession::WaitStill(XWindow window, int timeoutMs)
+{
+    const auto place = [&] { return std::make_pair(ClientRect(window), FrameRect(window)); };
+    auto last = place();
+    int same = 0;
+    return WaitFor(
+        [&] {
+            const auto now = place();
+            const bool unchanged = now.first == last.first && now.second == last.second;
+            last = now;
+            same = unchanged ? same + 1 : 0;
+            return same >= 3 && now.first.width > 0;
+        },
+        timeoutMs);
+}
+
+bool DesktopSession::Restore(XWindow window)
 {
     Display* dpy = Dpy(x_);
     if (Maximised(window)) {
@@ -538,6 +559,14 @@ bool DesktopSession::PlaceWindow(XWindow window, ScreenRect client)
         if (!WaitFor([&] { return !Maximised(window); }))
             return false;
     }
+    return WaitStill(window);
+}
+
+bool DesktopSession::PlaceWindow(XWindow window, ScreenRect client)
+{
+    Display* dpy = Dpy(x_);
+    if (!Restore(window))
+        return false;
     // A configure request on the client goes to the window manager, which
     // moves the frame so that the client lands where asked (static gravity).
     XSizeHints hints{};

@@ -39,6 +39,10 @@ struct ScreenRect {
     int Right() const { return x + width; }
     int Bottom() const { return y + height; }
     bool Contains(int px, int py) const { return px >= x && py >= y && px < Right() && py < Bottom(); }
+    bool operator==(const ScreenRect& o) const
+    {
+        return x == o.x && y == o.y && width == o.width && height == o.height;
+    }
     bool Inside(const ScreenRect& outer) const
     {
         return x >= outer.x && y >= outer.y && Right() <= outer.Right() && Bottom() <= outer.Bottom();
@@ -50,9 +54,10 @@ struct ScreenPoint {
 };
 
 // Where the main window stands when a case runs: as the program opened it
-// (maximised, under the title bar), or restored and moved elsewhere by the
-// window manager, so that no decoration offset can hide.
-enum class Placement { AsOpened, Moved };
+// (maximised, under the title bar), restored by the window manager to where
+// the program keeps it while not maximised, or restored and moved elsewhere,
+// so that no decoration offset can hide.
+enum class Placement { AsOpened, Restored, Moved };
 const char* PlacementName(Placement placement);
 inline void PrintTo(Placement placement, std::ostream* out) { *out << PlacementName(placement); }
 
@@ -106,10 +111,17 @@ public:
     // drop-down lists), topmost last among the managed ones, then those the
     // window manager leaves alone.
     std::vector<ScreenRect> Popups() const;
-    // Asks the window manager to restore a maximised window and to give it
-    // the client rectangle; waits until it has.
+    // Asks the window manager to restore a maximised window, as the title
+    // bar's button does, and waits until it is no longer maximised and its
+    // place holds still; false when it stayed maximised.
+    bool Restore(XWindow window);
+    // Restores the window and asks the window manager to give it the client
+    // rectangle; waits until it has.
     bool PlaceWindow(XWindow window, ScreenRect client);
     bool Maximised(XWindow window) const;
+    // Waits until the window's frame and client rectangles stay the same
+    // over a few polls: the window manager has placed it.
+    bool WaitStill(XWindow window, int timeoutMs = 15000);
     // Asks the window manager to close the window, as its title bar's close
     // button does: the program gets the close request while it runs.
     void RequestClose(XWindow window);

@@ -9,7 +9,8 @@ const char* const kOrder = "<Class Name=\"Order\" GUID=\"G1\"/>\r\n";
 class MainWindow : public ::testing::TestWithParam<Placement> {};
 
 // The window manager's title bar lies above the client area, and both lie
-// within the screen.
+// within the screen: also where the program keeps the window while it is
+// not maximised, smaller than the screen.
 TEST_P(MainWindow, LiesWithinTheScreenUnderItsTitleBar)
 {
     DesktopSession desk;
@@ -21,6 +22,10 @@ TEST_P(MainWindow, LiesWithinTheScreenUnderItsTitleBar)
     EXPECT_GT(client.y, frame.y);
     EXPECT_TRUE(client.Inside(frame));
     EXPECT_TRUE(frame.Inside(desk.Screen())) << frame.x << "," << frame.y << " " << frame.width << "x" << frame.height;
+    if (GetParam() == Placement::Restored) {
+        EXPECT_LT(frame.width, desk.Screen().width);
+        EXPECT_LT(frame.height, desk.Screen().height);
+    }
     if (GetParam() == Placement::Moved) {
         const ScreenRect moved = DesktopSession::MovedClient();
         EXPECT_EQ(client.x, moved.x);
@@ -28,7 +33,8 @@ TEST_P(MainWindow, LiesWithinTheScreenUnderItsTitleBar)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktop, MainWindow, ::testing::Values(Placement::AsOpened, Placement::Moved),
+INSTANTIATE_TEST_SUITE_P(Desktop, MainWindow,
+                         ::testing::Values(Placement::AsOpened, Placement::Restored, Placement::Moved),
                          [](const auto& info) { return PlacementName(info.param); });
 
 } // namespace
