@@ -1,6 +1,9 @@
 #include "App/ModulePath.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstring>
+#include <unistd.h>
 
 void ModuleDirFromPath(const char* path, char* buffer, int size)
 {
@@ -13,4 +16,14 @@ void ModuleDirFromPath(const char* path, char* buffer, int size)
             return;
         buffer[i] = 0;
     }
+}
+
+int ReadModuleDir(char* buffer, int size)
+{
+    char exe[PATH_MAX + 1];
+    const ssize_t n = readlink("/proc/self/exe", exe, PATH_MAX);
+    const int error = n < 0 ? errno : n >= PATH_MAX ? ENAMETOOLONG : n == 0 ? ENOENT : 0;
+    exe[error ? 0 : n] = 0;
+    ModuleDirFromPath(exe, buffer, size);
+    return error;
 }

@@ -22,21 +22,12 @@
 #include "Pub/ModuleDir.h"
 #include "Pub/SYSConfig.h"
 
-#include <climits>
-#include <unistd.h>
-
 unsigned int theMdlClipboardFormat = 0;
 unsigned int theSymClipboardFormat = 0;
 
 IMPLEMENT_DYNAMIC(CVexalApp, CWinApp)
 
-CVexalApp::CVexalApp()
-{
-    char exe[PATH_MAX] = {};
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    exe[n > 0 ? n : 0] = 0;
-    ModuleDirFromPath(exe, theModuleDir, ModuleDirSize);
-}
+CVexalApp::CVexalApp() : m_moduleDirError(ReadModuleDir(theModuleDir, ModuleDirSize)) {}
 
 BEGIN_MESSAGE_MAP(CVexalApp, CWinApp)
     ON_COMMAND(ID_APP_ABOUT, OnAppAbout)

@@ -17,6 +17,8 @@ class CVexalApp : public CWinApp {
 public:
     // Fills theModuleDir from the executable's path.
     CVexalApp();
+    // 0, or the system's error when the program folder is unknown.
+    int ModuleDirError() const { return m_moduleDirError; }
 
     BOOL InitInstance() override;
     int ExitInstance() override;
@@ -33,6 +35,7 @@ protected:
 
 private:
     bool m_started = false;
+    int m_moduleDirError;
     // Loaded once per process; later starts (tests) keep it.
     void LoadResourceLibrary();
 };

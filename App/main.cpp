@@ -1,13 +1,15 @@
 // The program's entry. The crash reporter starts before any other static
-// object; a call for the fatal-error box is served first; without a display
-// the run ends with a one-line reason; the script host is installed before the
-// application runs and its engine stopped after.
+// object; a call for the fatal-error box is served first; without the
+// program folder or a display the run ends with a one-line reason; the
+// script host is installed before the application runs and its engine
+// stopped after.
 #include "App/VexalApp.h"
 #include "CrashReport/CrashReporter.h"
 #include "Scripting/ScriptHost.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 // Before anything else, and in this file so that the linker keeps it.
 static CrashReporterStartup theCrashReporterStartup __attribute__((init_priority(101)));
@@ -29,6 +31,11 @@ int main(int argc, char** argv)
     if (CrashReporter::IsFatalBoxCall(argc, argv))
         CrashReporter::ShowFatalBox(argv[2]);
 
+    // Every file the program reads is found from its folder.
+    if (const int error = theApp.ModuleDirError()) {
+        std::fprintf(stderr, "vexal: cannot find the program's folder: %s\n", std::strerror(error));
+        return 1;
+    }
     // The toolkit would abort without a display; say why in one line instead.
     if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY") && !Set("QT_QPA_PLATFORM")) {
         std::fputs("vexal: no display (set DISPLAY, or QT_QPA_PLATFORM=offscreen to run without one)\n", stderr);

@@ -265,6 +265,27 @@ TEST(StartUp, WithoutADisplayTheProgramSaysSo)
     EXPECT_EQ(ReadFile(out), "vexal: no display (set DISPLAY, or QT_QPA_PLATFORM=offscreen to run without one)\n");
 }
 
+// The real program in a folder whose path is past the system's limit: it
+// cannot find its files, and says so before it ends.
+TEST(StartUp, FromAFolderPastThePathLimitTheProgramSaysSo)
+{
+    const std::string dir = std::string(VEXAL_TEST_OUTPUT) + "/App/" + TestName();
+    const std::string out = dir + ".txt";
+    Shell("rm -rf " + dir);
+    fs::create_directories(dir);
+    // Made a step at a time, by a shell that goes down relative to where it
+    // is: no call takes the whole path.
+    std::string steps = "cd " + dir;
+    for (size_t length = dir.size(); length <= 4096; length += 201)
+        steps += " && mkdir " + std::string(200, 'd') + " && cd " + std::string(200, 'd');
+    const int status = Shell("bash -c '" + steps + " && cp " + std::string(VEXAL_PROGRAM) +
+                             " vexal && QT_QPA_PLATFORM=offscreen timeout 20 ./vexal >/dev/null 2>" + out + "'");
+    Shell("rm -rf " + dir);
+    EXPECT_NE(status, 0);
+    EXPECT_NE(status, 124) << "the program did not end";
+    EXPECT_EQ(ReadFile(out), "vexal: cannot find the program's folder: File name too long\n");
+}
+
 // A second start in the same process, as a test program may make one, gets
 // a main window of its own: the first run's document went with its window.
 TEST(StartUp, ASecondStartInTheSameProcessGetsAMainWindowOfItsOwn)
