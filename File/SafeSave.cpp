@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-std::string SaveXmlFile(const std::string& path, const std::function<void(CXmlFile&)>& body)
+std::string SaveXmlFile(const std::string& path, const std::function<void(CXmlFile&)>& body, uint64_t* writtenHash)
 {
     int error = 0;
     errno = 0;
@@ -23,6 +23,8 @@ std::string SaveXmlFile(const std::string& path, const std::function<void(CXmlFi
         errno = 0;
         body(xml);
         xml.Close();
+        if (writtenHash)
+            *writtenHash = xml.WrittenHash();
         if (xml.WriteFailed()) {
             error = errno ? errno : EIO;
             return FALSE;

@@ -4,8 +4,8 @@
 // the unit that holds them.
 //
 // Each file read or written keeps a stamp (its status, and a hash of the bytes
-// read), so that a save notices a file another program changed in the
-// meantime.
+// read or written), so that a save notices a file another program changed in
+// the meantime.
 #include "File/UnitFiles.h"
 
 #include "File/KeepPainted.h"
@@ -62,13 +62,14 @@ const size_t kMaxUnitNesting = 100;
 // FileKey; a save asks before it writes over anything else. Any program can
 // set a file's size and modification time back, but not its change time,
 // device or inode: while all five hold, the file is the one read or written.
+// Anything else that moves the change time (a hard link, a change of owner)
+// leaves the bytes, hashed as they were read or written.
 struct FileStamp {
     off_t size;
     timespec modified;
     timespec changed;
     dev_t device;
     ino_t inode;
-    bool hashed; // false after a write: the bytes were not read back
     uint64_t hash;
 };
 std::map<std::string, FileStamp> theStamps;
@@ -471,17 +472,9 @@ bool CheckRepeatedIdentifiers(int ownerId, int firstElementId, int firstSymbolId
     return whole;
 }
 
-uint64_t HashBytes(const std::string& bytes)
+FileStamp StampOf(const struct stat& status, uint64_t hash)
 {
-    uint64_t hash = 14695981039346656037ull;
-    for (const char c : bytes)
-        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return hash;
-}
-
-FileStamp StampOf(const struct stat& status)
-{
-    return {status.st_size, status.st_mtim, status.st_ctim, status.st_dev, status.st_ino, false, 0};
+    return {status.st_size, status.st_mtim, status.st_ctim, status.st_dev, status.st_ino, hash};
 }
 
 bool SameTime(const timespec& a, const timespec& b)
@@ -516,8 +509,8 @@ bool MayOverwrite(const std::string& path)
     if (Untouched(status, stamp))
         return true;
     std::string bytes;
-    if (status.st_size == stamp.size && stamp.hashed && ReadRegularFile(path, bytes).empty() &&
-        HashBytes(bytes) == stamp.hash)
+    if (status.st_size == stamp.size && ReadRegularFile(path, bytes).empty() &&
+        HashBytes(bytes.data(), bytes.size()) == stamp.hash)
         return true;
     const std::string question = path + " was changed by another program since the project read or saved it.\n"
                                         "Replace it with the project's version?";
@@ -534,6 +527,7 @@ void SaveUnit(int root, SaveSession& session)
     const std::string path = ProjectStore::UnitFilePath(root);
     std::string reason;
     const bool skipped = ModifiedUnits::IsReadOnly(root) || ModifiedUnits::IsIncomplete(root);
+    uint64_t hash = 0;
     if (ModifiedUnits::IsReadOnly(root))
         reason = "the unit is read-only and was not written";
     else if (ModifiedUnits::IsIncomplete(root))
@@ -541,10 +535,10 @@ void SaveUnit(int root, SaveSession& session)
     else if (!MayOverwrite(path))
         reason = "another program changed the file since the project read or saved it; it was not written";
     else
-        reason = SaveXmlFile(path, [root](CXmlFile& xml) { WriteUnitFile(root, xml); });
+        reason = SaveXmlFile(path, [root](CXmlFile& xml) { WriteUnitFile(root, xml); }, &hash);
     struct stat written;
     if (reason.empty() && stat(path.c_str(), &written) == 0)
-        theStamps[FileKey(path)] = StampOf(written);
+        theStamps[FileKey(path)] = StampOf(written, hash);
     if (reason.empty()) {
         theUnitPaths[root] = path;
         ModifiedUnits::Mark(root, ModifiedUnits::UnitClean);
@@ -637,9 +631,7 @@ BOOL LoadUnit(int ownerId, const char* path, BOOL readOnly)
     const std::string unread = ReadRegularFile(full, bytes, &status);
     if (!unread.empty())
         return refuse(unread);
-    FileStamp& stamp = theStamps[key] = StampOf(status);
-    stamp.hashed = true;
-    stamp.hash = HashBytes(bytes);
+    theStamps[key] = StampOf(status, HashBytes(bytes.data(), bytes.size()));
     const std::string encoding = EncodingProblem(bytes);
     if (!encoding.empty())
         return refuse(encoding);

@@ -135,3 +135,10 @@ int FormatHex(int value, char* out, int size)
     out[n] = 0;
     return n;
 }
+
+uint64_t HashBytes(const char* bytes, size_t size, uint64_t hash)
+{
+    for (size_t i = 0; i < size; ++i)
+        hash = (hash ^ static_cast<unsigned char>(bytes[i])) * 1099511628211ull;
+    return hash;
+}

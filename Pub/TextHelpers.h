@@ -7,6 +7,9 @@
 
 #include "Platform/Types.h"
 
+#include <cstddef>
+#include <cstdint>
+
 // True when the low bytes of a and b are both zero or both non-zero.
 BOOL BoolEqual(int a, int b);
 
@@ -45,3 +48,8 @@ int ParseHex(const char* text);
 // HexTextSize holds any value whole.
 int FormatHex(int value, char* out, int size);
 const int HexTextSize = 10;
+
+// The 64-bit FNV-1a hash of size bytes, continued from hash: a file hashed
+// block by block gets the hash of its bytes taken whole.
+constexpr uint64_t kHashStart = 14695981039346656037ull;
+uint64_t HashBytes(const char* bytes, size_t size, uint64_t hash = kHashStart);

@@ -183,6 +183,7 @@ void CXmlFile::Reset()
     m_writePos = 0;
     m_insideTag = FALSE;
     m_writeFailed = FALSE;
+    m_writtenHash = kHashStart;
 }
 
 BOOL CXmlFile::Open(const char* path, int mode)
@@ -531,6 +532,7 @@ void CXmlFile::Flush()
 {
     if (!Writing() || m_writePos == 0)
         return;
+    m_writtenHash = HashBytes(m_block, size_t(m_writePos), m_writtenHash);
     m_file->Write(m_block, UINT(m_writePos));
     m_writePos = 0;
 }

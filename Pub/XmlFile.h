@@ -14,9 +14,11 @@
 
 #include "Platform/Geometry.h"
 #include "Platform/Types.h"
+#include "Pub/TextHelpers.h"
 #include "Pub/XmlBuffer.h"
 
 #include <climits>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +63,8 @@ public:
     // TRUE when some byte written since Open failed to reach the file; bytes
     // still in the output buffer are judged by Flush or Close.
     BOOL WriteFailed() const;
+    // The hash (HashBytes) of every byte handed to the file since Open.
+    uint64_t WrittenHash() const { return m_writtenHash; }
 
     // Reading.
     BOOL ReadNextNode();
@@ -137,6 +141,7 @@ private:
     int m_writePos = 0;
     BOOL m_insideTag = FALSE;
     BOOL m_writeFailed = FALSE;
+    uint64_t m_writtenHash = kHashStart;
 };
 
 // TRUE for "true" in any case or exactly "1".

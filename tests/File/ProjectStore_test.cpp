@@ -631,6 +631,46 @@ TEST_F(RoundTripTest, ASameSizeChangeWithItsTimeSetBackIsStillAsked)
     }
 }
 
+// A hard link (as snapshot backups make) or a change of mode moves only the
+// file's change time: after the project read the unit or wrote it, the next
+// save writes without a question.
+TEST_F(RoundTripTest, AChangeTimeMovedAloneIsNotAsked)
+{
+    const std::string unit = p.path + "sub/Sub.uml";
+    int questions = 0;
+    struct Restore {
+        DialogHook previous;
+        ~Restore() { AfxSetDialogHook(previous); }
+    } restore{AfxSetDialogHook([&](DialogRequest&, INT_PTR* result) {
+        ++questions;
+        *result = IDNO;
+        return true;
+    })};
+    int links = 0;
+    const struct {
+        const char* how;
+        std::function<void()> touch;
+    } touches[] = {
+        {"hard link", [&] { ASSERT_EQ(link(unit.c_str(), (unit + std::to_string(++links)).c_str()), 0); }},
+        {"same mode", [&] { ASSERT_EQ(chmod(unit.c_str(), 0644), 0); }},
+    };
+    for (const auto& t : touches) {
+        ProjectStore::Close();
+        ASSERT_TRUE(ProjectStore::Open((p.path + "Demo.fup").c_str()));
+        for (const char* after : {"read", "written"}) {
+            SCOPED_TRACE(std::string(t.how) + " after the unit was " + after);
+            // The change must fall in a later tick of the file system's clock.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            t.touch();
+            ModifiedUnits::Mark(Find("Inside"), 1);
+            FileFailures failures;
+            EXPECT_EQ(ProjectStore::Save(-1, &failures), 1);
+            EXPECT_EQ(questions, 0);
+            EXPECT_EQ(TestFolder::Read(unit), files[2].second);
+        }
+    }
+}
+
 TEST_F(ProjectTest, NewAndOpenStartFromEmptyModelTables)
 {
     TestFolder p("leftover");

@@ -1,3 +1,4 @@
+#include "Pub/TextHelpers.h"
 #include "Pub/XmlFile.h"
 
 #include <gtest/gtest.h>
@@ -321,6 +322,10 @@ TEST_F(XmlTest, OutputBufferBoundaries)
         xml->EndElement();
         xml->Close(); // writes what Flush left behind
         EXPECT_EQ(Contents().size(), size_t(target + 4));
+        EXPECT_EQ(xml->WrittenHash(), HashBytes(Contents().data(), Contents().size()));
+        ASSERT_TRUE(xml->Open(path.c_str(), XML_WRITE));
+        xml->Close();
+        EXPECT_EQ(xml->WrittenHash(), kHashStart) << "each open starts the hash afresh";
     }
 }
 
