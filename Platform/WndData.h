@@ -18,6 +18,7 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -126,9 +127,17 @@ void Unregister(WndData* d);
 std::vector<HWND>& TopLevels();
 // Sends through the window's own procedure (its permanent object).
 LRESULT Send(WndData* d, UINT message, WPARAM wParam, LPARAM lParam);
+// The state of every key and mouse button, bit 0x80 down and 0x01 toggled.
+// An input message carries the state of the moment it was made, and
+// GetKeyState answers from that of the input message handled last: a key
+// collected while a loop of the program's own ran, and handled after it,
+// keeps the modifiers it was typed with. GetAsyncKeyState answers from the
+// state now.
+using KeyStates = std::array<BYTE, 256>;
+void HandlingKeys(const KeyStates& keys);
 // Passes a message from the input queue: the application's filter first,
-// then the target window.
-bool Pump(MSG& msg);  // false when a filter consumed it
+// then the target window. An input message comes with its key state.
+bool Pump(MSG& msg, const KeyStates* keys = nullptr);  // false when a filter consumed it
 
 // Geometry.
 void ApplyGeometry(WndData* d);

@@ -28,7 +28,8 @@ HWND g_losingFocus = nullptr;   // WM_KILLFOCUS is being sent to this window
 HWND g_focusPending = nullptr;  // SetFocus is activating this window's top level
 POINT g_cursorPos = {};
 DWORD g_messageTime = 0;
-BYTE g_keys[256] = {};          // bit 0x80: down, bit 0x01: toggled
+Wnd::KeyStates g_keys = {};         // now
+Wnd::KeyStates g_messageKeys = {};  // as the input message handled last found them
 
 WndData* Live(HWND h) { return WndData::From(h); }
 
@@ -122,7 +123,7 @@ UINT ClientKind(WndData* d, UINT kind)
 void Queue(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     MSG msg = { hwnd, message, wParam, lParam, g_messageTime, g_cursorPos };
-    Wnd::Pump(msg);
+    Wnd::Pump(msg, &g_keys);
 }
 
 int VirtualKey(int key, Qt::KeyboardModifiers mods)
@@ -403,7 +404,7 @@ void Wnd::RouteKey(WndWidget* receiver, bool press, int qtKey, quint32 nativeSca
 
     const UINT message = press ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
     MSG msg = { target, message, WPARAM(vk), lParam, g_messageTime, g_cursorPos };
-    if (!Wnd::Pump(msg) || !press || vk == VK_DELETE)
+    if (!Wnd::Pump(msg, &g_keys) || !press || vk == VK_DELETE)
         return;
     // Translation: the typed text follows as one character message per
     // byte; Ctrl with a letter types that letter's control character.
@@ -502,9 +503,11 @@ BOOL CWnd::SetForegroundWindow()
     return ::GetActiveWindow() == m_hWnd;
 }
 
+void Wnd::HandlingKeys(const KeyStates& keys) { g_messageKeys = keys; }
+
 short GetKeyState(int nVirtKey)
 {
-    const BYTE k = g_keys[nVirtKey & 0xFF];
+    const BYTE k = g_messageKeys[nVirtKey & 0xFF];
     return short(((k & 0x80) ? 0x8000 : 0) | (k & 0x01));
 }
 

@@ -70,8 +70,13 @@ LRESULT Wnd::Send(WndData* d, UINT message, WPARAM wParam, LPARAM lParam)
 namespace {
 
 // Messages collected for a loop of the program's own (GetMessage and
-// PeekMessage) while one runs.
-std::deque<MSG> g_queue;
+// PeekMessage) while one runs; input messages with their key state.
+struct Collected {
+    MSG msg;
+    bool input;
+    Wnd::KeyStates keys;
+};
+std::deque<Collected> g_queue;
 int g_collecting = 0;
 
 bool Matches(const MSG& m, HWND hWnd, UINT first, UINT last)
@@ -84,10 +89,10 @@ bool Matches(const MSG& m, HWND hWnd, UINT first, UINT last)
 void DispatchLeftovers()
 {
     while (g_collecting == 0 && !g_queue.empty()) {
-        MSG msg = g_queue.front();
+        Collected c = g_queue.front();
         g_queue.pop_front();
-        if (WndData::From(msg.hwnd))
-            Wnd::Pump(msg);
+        if (WndData::From(c.msg.hwnd))
+            Wnd::Pump(c.msg, c.input ? &c.keys : nullptr);
     }
 }
 
@@ -100,10 +105,13 @@ void EndCollecting()
 bool Take(LPMSG lpMsg, HWND hWnd, UINT first, UINT last, bool remove)
 {
     for (auto it = g_queue.begin(); it != g_queue.end(); ++it) {
-        if (Matches(*it, hWnd, first, last)) {
-            *lpMsg = *it;
-            if (remove)
+        if (Matches(it->msg, hWnd, first, last)) {
+            *lpMsg = it->msg;
+            if (remove) {
+                if (it->input)
+                    Wnd::HandlingKeys(it->keys);
                 g_queue.erase(it);
+            }
             return true;
         }
     }
@@ -112,12 +120,14 @@ bool Take(LPMSG lpMsg, HWND hWnd, UINT first, UINT last, bool remove)
 
 } // namespace
 
-bool Wnd::Pump(MSG& msg)
+bool Wnd::Pump(MSG& msg, const KeyStates* keys)
 {
     if (g_collecting > 0) {
-        g_queue.push_back(msg);
+        g_queue.push_back({ msg, keys != nullptr, keys ? *keys : KeyStates{} });
         return true;
     }
+    if (keys)
+        HandlingKeys(*keys);
     if (AfxPreTranslateMessage(&msg))
         return false;
     DispatchMessage(&msg);

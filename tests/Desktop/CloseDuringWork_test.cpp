@@ -1,8 +1,9 @@
-// Close requests from the window manager while the real program is at work
-// that keeps its window painted: a project's load ends before the window
-// closes, a running script is first asked to stop, nothing half done is
-// written, and the program then ends normally.
-#include "DesktopSession.h"
+// Close requests and keys while the real program is at work that keeps its
+// window painted: a project's load ends before the window closes, a running
+// script is first asked to stop, nothing half done is written, and the
+// program then ends normally; a shortcut typed during a load acts after it,
+// as typed.
+#include "DesktopLayout.h"
 
 #include "TestProject.h"
 
@@ -119,6 +120,26 @@ TEST(CloseDuringWork, ALoadEndsThenTheWindowClosesWithoutAQuestion)
     EXPECT_FALSE(desk.VexalRunning()) << "the program did not end";
     EXPECT_TRUE(EndedNormally(desk.VexalStatus())) << "wait status " << desk.VexalStatus();
     ExpectUnchanged(desk, files);
+}
+
+// Ctrl+O typed while the load runs opens the file dialog once the load has
+// ended: the key keeps the Ctrl it was typed with.
+TEST(KeysDuringALoad, AShortcutActsAfterTheLoadWithItsModifiers)
+{
+    DesktopSession desk;
+    WriteFiles(desk, LargeProject());
+    desk.StartVexal(desk.Folder() + "Large/Large.fup");
+    const XWindow main = desk.MainWindow();
+    ASSERT_NE(main, 0u);
+    const ScreenRect status = layout::StatusText(desk, main);
+    desk.Key("ctrl+o");
+    ASSERT_EQ(DarkPixels(desk.Shot("typed"), status), 0) << "the load had ended before the key";
+    ASSERT_TRUE(desk.WaitFor([&] { return DarkPixels(desk.Grab(), status) > 10; }, 60000)) << "the load did not end";
+    const XWindow dialog = desk.WaitOtherWindow({ main });
+    desk.Shot("after-load");
+    ASSERT_NE(dialog, 0u) << "Ctrl+O opened nothing";
+    desk.Key("Escape");
+    EXPECT_TRUE(desk.WaitFor([&] { return desk.WaitOtherWindow({ main }, 0) == 0; })) << "the dialog stayed";
 }
 
 // A script that renames the class Order over and over for a few seconds;

@@ -113,6 +113,14 @@ inline int InkExtent(const QImage& shot, ScreenRect area)
     return -1;
 }
 
+// The status bar's text: "Ready" once the program waits for input, nothing
+// while it loads a project.
+inline ScreenRect StatusText(const DesktopSession& desk, XWindow main)
+{
+    const ScreenRect client = desk.ClientRect(main);
+    return { client.x + 2, client.Bottom() - 16, 50, 14 };
+}
+
 inline bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 } // namespace layout

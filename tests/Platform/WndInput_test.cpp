@@ -7,7 +7,10 @@
 
 #include <QDir>
 #include <QPainter>
+#include <QTimer>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -188,6 +191,45 @@ TEST(Keys, KeyDownThenOneCharacterMessagePerByte)
                            "w keydown 46", "w keydown 107", "w char 43" };
     EXPECT_EQ(expected, log);
     EXPECT_EQ(0, GetKeyState(VK_CONTROL) & 0x8000);
+}
+
+// Ctrl+Q typed while a loop of the program's own collects the input, as a
+// project's load does while it keeps the window painted, is handled once
+// Ctrl is up again: it still comes with Ctrl held, whether the loop takes
+// it or leaves it to be dispatched after the loop.
+TEST(Keys, ACollectedKeyKeepsTheModifiersItWasTypedWith)
+{
+    for (const bool takenByTheLoop : { false, true }) {
+        SCOPED_TRACE(takenByTheLoop ? "taken by the loop" : "dispatched after the loop");
+        Log log;
+        CWnd top;
+        CreateTop(top, 0, 0, 50, 50);
+        FilteringWnd w(log, "w");
+        ASSERT_TRUE(w.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 50), &top, 1));
+        w.SetFocus();
+        log.clear();
+        QTimer::singleShot(0, [&] {
+            QWidget* widget = WndClientWidget(w.GetSafeHwnd());
+            QKeyEvent controlDown(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+            QApplication::sendEvent(widget, &controlDown);
+            SendKey(w, Qt::Key_Q, Qt::ControlModifier, "\x11");
+            QKeyEvent controlUp(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+            QApplication::sendEvent(widget, &controlUp);
+        });
+        MSG msg;
+        if (takenByTheLoop) {
+            ASSERT_TRUE(GetMessage(&msg, w.GetSafeHwnd(), WM_KEYDOWN, WM_KEYDOWN));
+            EXPECT_EQ(WPARAM(VK_CONTROL), msg.wParam);
+            ASSERT_TRUE(GetMessage(&msg, w.GetSafeHwnd(), WM_KEYDOWN, WM_KEYDOWN));
+            EXPECT_EQ(WPARAM('Q'), msg.wParam);
+            EXPECT_NE(0, GetKeyState(VK_CONTROL) & 0x8000);
+        } else {
+            PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
+            ASSERT_TRUE(SpinUntil([&] { return !log.empty() && log.back() == "w char 17"; }));
+            EXPECT_EQ(0, std::count(log.begin(), log.end(), "w keydown 81")) << "the filter missed Ctrl";
+        }
+        EXPECT_EQ(0, GetAsyncKeyState(VK_CONTROL) & 0x8000);
+    }
 }
 
 } // namespace
