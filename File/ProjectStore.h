@@ -92,8 +92,9 @@ BOOL CheckToolVersion(const char* text);
 // the cause): among them a missing file, a file that is no
 // regular file, unit files nested more than 100 deep, and a file that repeats
 // an element GUID or a symbol id loaded before. Repeats are looked for once
-// the file and the files nested in it are read; each unit holding one is
-// named and marked.
+// the file and the files nested in it are read, at a cost that follows the
+// rows they added; each unit to blame is named and marked, a read-only one
+// rather than the user's whichever loaded first.
 BOOL LoadUnit(int ownerId, const char* path, BOOL readOnly);
 BOOL CheckUmlVersion(const char* text);
 // Writes the element's children, in sibling order, as unit file elements.

@@ -35,6 +35,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <set>
 #include <string_view>
@@ -77,6 +78,9 @@ std::map<std::string, FileStamp> theStamps;
 // The file each unit root was read from (resolved as LoadUnit resolved it,
 // whether the read succeeded or not) or last written to.
 std::map<int, std::string> theUnitPaths;
+
+// The unit roots named for repeating identifiers of other rows.
+std::set<int> theRepeatingUnits;
 
 // The units written by the save under way; failures collect here.
 struct SaveSession {
@@ -365,21 +369,29 @@ std::vector<oid_t> ChildrenInOrder(int elementId)
     return oids;
 }
 
-// The rows from firstId on whose text in column a row of lower ID holds too,
-// each given by its owner value; empty texts identify nothing. A large model
-// has a million rows: they are read in the order they are stored (in the
-// order of the column's index they would be fetched from all over memory),
-// and a bit per hash, set in a pass of its own so that its misses overlap,
-// leaves only the rows whose bit is met twice to be compared.
+// A row that shares its identifier with another, and the element that
+// places it in a unit (its owner, or a symbol's page).
+struct Holder {
+    int id;
+    int owner;
+};
+using RepeatGroup = std::vector<Holder>; // in ID order
+
+// The groups of rows sharing a text in column, for the texts a row from
+// firstId on holds. A large model has a million rows: they are read in the
+// order they are stored (in the order of the column's index they would be
+// fetched from all over memory), and a bit per hash, set in a pass of its
+// own so that its misses overlap, leaves only the rows whose bit is met
+// twice to be compared.
 template <class Row>
-std::vector<int> RepeatedRows(const char* Row::*column, int32_t Row::*owner, int firstId)
+std::vector<RepeatGroup> ScannedRepeats(const char* Row::*column, int32_t Row::*owner, int firstId)
 {
-    std::vector<int> owners;
+    std::vector<RepeatGroup> groups;
     dbQueryText all;
     dbTypedCursor<Row> c(&Row::TableInfo);
     const int count = c.Select(all, dbCursorViewOnly);
     if (count <= 0)
-        return owners;
+        return groups;
     struct Entry {
         size_t hash;
         const char* text;
@@ -418,13 +430,59 @@ std::vector<int> RepeatedRows(const char* Row::*column, int32_t Row::*owner, int
         const int order = std::strcmp(a->text, b->text);
         return order != 0 ? order < 0 : a->id < b->id;
     });
-    for (size_t i = 1; i < candidates.size(); ++i) {
-        const Entry& e = *candidates[i];
-        const Entry& before = *candidates[i - 1];
-        if (e.hash == before.hash && std::strcmp(e.text, before.text) == 0 && e.id >= firstId)
-            owners.push_back(e.owner);
+    for (size_t first = 0, end = 0; first < candidates.size(); first = end) {
+        for (end = first + 1; end < candidates.size() && candidates[end]->hash == candidates[first]->hash &&
+                              std::strcmp(candidates[end]->text, candidates[first]->text) == 0;
+             ++end) {
+        }
+        if (end - first < 2 || candidates[end - 1]->id < firstId)
+            continue;
+        RepeatGroup group;
+        for (size_t i = first; i < end; ++i)
+            group.push_back({candidates[i]->id, candidates[i]->owner});
+        groups.push_back(std::move(group));
     }
-    return owners;
+    return groups;
+}
+
+// As ScannedRepeats, each text of a row from firstId on looked up in the
+// column's index: for the few rows a small library adds.
+template <class Row>
+std::vector<RepeatGroup> LookedUpRepeats(const char* Row::*column, const char* columnName, int32_t Row::*owner,
+                                         int firstId)
+{
+    std::vector<RepeatGroup> groups;
+    std::set<std::string> seen;
+    dbTypedCursor<Row> added(&Row::TableInfo);
+    dbTypedCursor<Row> same(&Row::TableInfo);
+    if (added.SelectByKeyRange("ID", int32_t(firstId), std::numeric_limits<int32_t>::max()) > 0)
+        do {
+            const char* stored = added.GetRecord()->*column;
+            const std::string text = stored ? stored : "";
+            if (text.empty() || !seen.insert(text).second || same.SelectByKey(columnName, text.c_str()) < 2)
+                continue;
+            RepeatGroup group;
+            do {
+                const Row& row = *same.GetRecord();
+                if (row.*column && text == row.*column)
+                    group.push_back({row.ID, row.*owner});
+            } while (same.Next());
+            std::sort(group.begin(), group.end(), [](const Holder& a, const Holder& b) { return a.id < b.id; });
+            if (group.size() > 1)
+                groups.push_back(std::move(group));
+        } while (added.Next());
+    return groups;
+}
+
+// The groups of rows that share a text in column with a row from firstId on;
+// the cost follows the rows from firstId on, not all the rows loaded.
+template <class Row>
+std::vector<RepeatGroup> RepeatGroups(const char* Row::*column, const char* columnName, int32_t Row::*owner,
+                                      int firstId, int lastId)
+{
+    if (int64_t(lastId - firstId + 1) * 16 < lastId)
+        return LookedUpRepeats(column, columnName, owner, firstId);
+    return ScannedRepeats(column, owner, firstId);
 }
 
 std::string UnitFileOf(int root)
@@ -439,33 +497,61 @@ std::string Counted(int count, const char* what)
 }
 
 // Elements and symbols are found by their identifiers, so a unit that repeats
-// one loaded before (by an earlier row of its own file or of another) is
-// named and never written over: the save would keep the ambiguity. Checks
-// the rows from the given IDs on; false when ownerId's own file repeats one.
+// one held by another row is named and never written over: the save would
+// keep the ambiguity. Of the rows sharing an identifier the first in a unit
+// the user may write keeps it (else the first loaded); the units of the
+// others are to blame, so a read-only library is blamed, never the user's
+// unit, whatever was loaded first. Checks the identifiers of the rows from
+// the given IDs on; false when ownerId's own file is blamed.
 bool CheckRepeatedIdentifiers(int ownerId, int firstElementId, int firstSymbolId)
 {
+    struct Blame {
+        int elements = 0;
+        int symbols = 0;
+        bool ofTheModel = false; // a read-only unit repeats the user's
+    };
+    std::map<int, Blame> blamed; // by unit root
+    std::unordered_map<int, int> units;
     // An element is written in the file of its owner's unit, a symbol in the
     // file of its page's.
-    std::map<int, std::pair<int, int>> repeats; // unit root -> elements, symbols
-    std::unordered_map<int, int> units;
-    const auto unitOf = [&units](int elementId) {
-        const auto known = units.find(elementId);
-        return known != units.end() ? known->second : units[elementId] = ModifiedUnits::FindUnitRoot(elementId);
+    const auto unitOf = [&units](int owner) {
+        const auto known = units.find(owner);
+        return known != units.end() ? known->second : units[owner] = ModifiedUnits::FindUnitRoot(owner);
     };
-    for (const int owner : RepeatedRows(&ModelT::GUID, &ModelT::FID, firstElementId))
-        ++repeats[unitOf(owner)].first;
-    for (const int page : RepeatedRows(&SymbolT::SGUID, &SymbolT::PID, firstSymbolId))
-        ++repeats[unitOf(page)].second;
+    const auto writable = [](int root) { return root > 0 && !ModifiedUnits::IsReadOnly(root); };
+    const auto blame = [&](const std::vector<RepeatGroup>& groups, int firstId, int Blame::*count) {
+        for (const RepeatGroup& group : groups) {
+            size_t keeper = 0;
+            while (keeper < group.size() && !writable(unitOf(group[keeper].owner)))
+                ++keeper;
+            if (keeper == group.size())
+                keeper = 0;
+            const bool keeperAdded = group[keeper].id >= firstId;
+            for (size_t i = 0; i < group.size(); ++i) {
+                if (i == keeper || (group[i].id < firstId && !keeperAdded))
+                    continue;
+                Blame& b = blamed[unitOf(group[i].owner)];
+                ++(b.*count);
+                b.ofTheModel = b.ofTheModel || (!writable(unitOf(group[i].owner)) && writable(unitOf(group[keeper].owner)));
+            }
+        }
+    };
+    blame(RepeatGroups(&ModelT::GUID, "GUID", &ModelT::FID, firstElementId, theNextElementId), firstElementId,
+          &Blame::elements);
+    blame(RepeatGroups(&SymbolT::SGUID, "SGUID", &SymbolT::PID, firstSymbolId, theNextSymbolId), firstSymbolId,
+          &Blame::symbols);
     bool whole = true;
-    for (const auto& [root, counts] : repeats) {
+    for (const auto& [root, b] : blamed) {
         if (root <= 0)
             continue;
         std::string what;
-        if (counts.first)
-            what = Counted(counts.first, "element GUID");
-        if (counts.second)
-            what += (what.empty() ? "" : " and ") + Counted(counts.second, "symbol id");
-        ReportStoreProblem(UnitFileOf(root) + " repeats " + what + " loaded before; it is not written over");
+        if (b.elements)
+            what = Counted(b.elements, "element GUID");
+        if (b.symbols)
+            what += (what.empty() ? "" : " and ") + Counted(b.symbols, "symbol id");
+        if (theRepeatingUnits.insert(root).second)
+            ReportStoreProblem(UnitFileOf(root) + " repeats " + what + (b.ofTheModel ? " of the model" : " loaded before") +
+                               "; it is not written over");
         ModifiedUnits::SetIncomplete(root);
         whole = whole && root != ownerId;
     }
@@ -530,6 +616,8 @@ void SaveUnit(int root, SaveSession& session)
     uint64_t hash = 0;
     if (ModifiedUnits::IsReadOnly(root))
         reason = "the unit is read-only and was not written";
+    else if (theRepeatingUnits.count(root))
+        reason = "the unit repeats identifiers of other elements or symbols and was not written over its file";
     else if (ModifiedUnits::IsIncomplete(root))
         reason = "the unit did not load whole and was not written over its file";
     else if (!MayOverwrite(path))
@@ -561,6 +649,7 @@ void ForgetLoadedUnitFiles()
     theLoadChain.clear();
     theStamps.clear();
     theUnitPaths.clear();
+    theRepeatingUnits.clear();
 }
 
 std::string ReadRegularFile(const std::string& path, std::string& bytes, struct stat* readStatus)

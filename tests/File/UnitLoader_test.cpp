@@ -1,6 +1,7 @@
 #include "StoreFixture.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -176,6 +177,9 @@ TEST_F(UnitLoaderTest, KeepsWhatLoadedAndNeverWritesAnIncompleteUnit)
         EXPECT_EQ(ProjectStore::Save(-1, &failures), 0);
         EXPECT_TRUE(Names(failures, file));
         EXPECT_EQ(TestFolder::Read(PathOf(file)), before);
+        const bool repeats = std::strstr(c.message, " repeats ") != nullptr;
+        for (const FileFailure& f : failures)
+            EXPECT_EQ(f.reason.find("repeats identifiers") != std::string::npos, repeats) << f.reason;
     }
 }
 
@@ -311,9 +315,54 @@ TEST_F(UnitLoaderTest, ALibraryAddedLaterNamesOnlyItsOwnRepeats)
     EXPECT_EQ(Messages(), "Demo.uml repeats 1 element GUID loaded before; it is not written over\n");
     messages.clear();
     EXPECT_FALSE(ProjectStore::AddLibrary((p.path + "lib.uml").c_str()));
-    EXPECT_EQ(Messages(), "lib.uml repeats 1 element GUID loaded before; it is not written over\n");
+    EXPECT_EQ(Messages(), "lib.uml repeats 1 element GUID of the model; it is not written over\n");
     EXPECT_TRUE(ModifiedUnits::IsIncomplete(Find("lib")));
     EXPECT_EQ(Tree(theLibraryRootId), "lib(C,D)");
+}
+
+// A read-only library that repeats identifiers of the user's units is
+// blamed whatever the order of the project file's lines, and the user's unit
+// stays savable; alike beside a model a few times its size, whose repeats
+// are looked up rather than scanned for.
+TEST_F(UnitLoaderTest, ALibraryRepeatingTheModelIsBlamedWhateverTheOrder)
+{
+    const auto page = [](const std::string& name, const std::string& symbols) {
+        return "<Classdiagram Name=\"" + name + "\" GUID=\"D" + name + "\">\r\n<Page Name=\"P" + name +
+               "\" GUID=\"P" + name + "\">\r\n" + symbols + "</Page>\r\n</Classdiagram>\r\n";
+    };
+    TestFolder::Write(p.path + "lib.uml",
+                      Unit("<Class Name=\"Theirs\" GUID=\"G1\"/>\r\n" +
+                           page("L", "<Class sid=\"S1\" mid=\"G1\" area=\"0,0,3E8,3E8\"/>\r\n")));
+    const std::string model = "<Model file=\"Demo.uml\"/>\r\n", library = "<Library file=\"lib.uml\"/>\r\n";
+    for (const int more : {0, 100}) {
+        std::string classes = "<Class Name=\"Mine\" GUID=\"G1\"/>\r\n", symbols;
+        for (int i = 0; i <= more; ++i) {
+            const std::string n = std::to_string(i + 2);
+            if (i < more)
+                classes += "<Class Name=\"C" + n + "\" GUID=\"G" + n + "\"/>\r\n";
+            symbols += "<Class sid=\"S" + std::to_string(i + 1) + "\" mid=\"G1\" area=\"0,0,3E8,3E8\"/>\r\n";
+        }
+        TestFolder::Write(p.path + "Demo.uml", Unit(classes + page("M", symbols)));
+        for (const bool libraryFirst : {true, false}) {
+            SCOPED_TRACE(std::string(libraryFirst ? "library first" : "model first") + " beside " +
+                         std::to_string(more) + " more classes");
+            ProjectStore::Close();
+            messages.clear();
+            TestFolder::Write(p.path + "Demo.fup", kHeader + "<Settings/>\r\n<Project tool=\"x\">\r\n" +
+                                                       (libraryFirst ? library + model : model + library) +
+                                                       "</Project>\r\n");
+            ASSERT_TRUE(ProjectStore::Open((p.path + "Demo.fup").c_str()));
+            EXPECT_EQ(Messages(), "lib.uml repeats 1 element GUID and 1 symbol id of the model; it is not written over\n");
+            EXPECT_TRUE(ModifiedUnits::IsIncomplete(Find("lib")));
+            EXPECT_FALSE(ModifiedUnits::IsIncomplete(theModelRootId));
+            EXPECT_FALSE(ProjectStore::IsModified());
+            ModifiedUnits::Mark(Find("Mine"), 1);
+            FileFailures failures;
+            EXPECT_EQ(ProjectStore::Save(-1, &failures), 1);
+            EXPECT_TRUE(failures.empty());
+            EXPECT_FALSE(ProjectStore::IsModified());
+        }
+    }
 }
 
 } // namespace
