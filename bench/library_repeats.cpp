@@ -4,13 +4,7 @@
 // the library added, not the rows loaded before it.
 //   build/bin/bench_library_repeats [libraries=2000]
 // Target: the libraries add at most 1 ms each to the open.
-#include "File/ProjectStore.h"
-#include "MemDB/db.h"
-#include "Pub/GuidText.h"
-#include "Pub/ModuleDir.h"
-#include "Pub/TextHelpers.h"
-#include "UML/Model/SymbolRegistry.h"
-#include "UML/Symbols/SymbolClasses.h"
+#include "StoreBench.h"
 
 #include <chrono>
 #include <cstdio>
@@ -21,14 +15,11 @@
 
 namespace {
 
-const char kHeader[] = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+using StoreBench::kHeader;
+using StoreBench::Write;
+
 const char kUml[] = "<uml version=\"UML2.0\" tool=\"Vexal 1.10.00\">\r\n";
 const int kClasses = 20000, kAttributes = 9;
-
-void Write(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 std::string Guid()
 {
@@ -60,21 +51,11 @@ double TimedOpen(const std::string& project)
 int main(int argc, char** argv)
 {
     const int libraries = argc > 1 ? std::atoi(argv[1]) : 2000;
-    MakeGuidText(theDbName, DbNameSize, FALSE);
-    if (!MemDbOpen())
+    const StoreBench::Setting setting("<Package/><Class/><Attribute/>");
+    if (!setting.ready)
         return 1;
-    const std::string home =
-        (std::filesystem::temp_directory_path() / ("vexal-bench-" + std::string(theDbName))).string() + "/";
-    const std::string dir = home + "P/";
-    std::filesystem::create_directories(home + "cfg");
+    const std::string dir = setting.home + "P/";
     std::filesystem::create_directories(dir + "lib");
-    Write(home + "cfg/meta.xml", std::string(kHeader) + "<metamodel version=\"1\"><Syspackage/><Package/><Class/>"
-                                                        "<Attribute/></metamodel>\r\n");
-    Write(home + "cfg/predefined.uml", std::string(kHeader) + "<uml version=\"UML2.0\"/>\r\n");
-    SafeStrCopy(theModuleDir, home.c_str(), ModuleDirSize);
-    if (!RegisterUmlSymbolClasses() || !LoadMetaModel())
-        return 1;
-    ProjectStore::InstallHooks();
 
     std::string model = std::string(kHeader) + kUml;
     for (int i = 0; i < kClasses; ++i)
@@ -97,8 +78,5 @@ int main(int argc, char** argv)
     std::printf("model of %d rows alone: open %.3f s; with %d libraries: open %.3f s, %.3f ms a library "
                 "(target <= 1 ms)\n",
                 kClasses * (kAttributes + 1), alone, libraries, withLibraries, each);
-    MemDbClose();
-    std::error_code ignored;
-    std::filesystem::remove_all(home, ignored);
     return alone >= 0 && withLibraries >= 0 ? 0 : 1;
 }

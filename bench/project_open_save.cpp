@@ -4,33 +4,22 @@
 //   build/bin/bench_project_open_save
 // Targets: open under 2 s, save under 1 s, open within 4 times the walk.
 #include "BenchModel.h"
+#include "StoreBench.h"
 #include "File/ModifiedUnits.h"
 #include "File/ProjectStore.h"
 #include "MemDB/db.h"
 #include "MemDB/dbCursor.h"
 #include "MemDB/dbQueryText.h"
-#include "Pub/GuidText.h"
-#include "Pub/ModuleDir.h"
-#include "Pub/TextHelpers.h"
 #include "Pub/XmlFile.h"
 #include "UML/Model/Symbol.h"
-#include "UML/Model/SymbolRegistry.h"
-#include "UML/Symbols/SymbolClasses.h"
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
-
-const char kHeader[] = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
-void Write(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 int CountSymbols()
 {
@@ -65,22 +54,11 @@ long Walk(const std::string& dir)
 
 int main()
 {
-    MakeGuidText(theDbName, DbNameSize, FALSE);
-    if (!MemDbOpen())
+    const StoreBench::Setting setting("<Package/><Class/><Attribute/><Classdiagram><Page/></Classdiagram><Page/>");
+    if (!setting.ready)
         return 1;
-    const std::string home =
-        (std::filesystem::temp_directory_path() / ("vexal-bench-" + std::string(theDbName))).string() + "/";
-    const std::string dir = home + "P/";
-    std::filesystem::create_directories(home + "cfg");
+    const std::string dir = setting.home + "P/";
     std::filesystem::create_directories(dir);
-    Write(home + "cfg/meta.xml", std::string(kHeader) +
-                                     "<metamodel version=\"1\"><Syspackage/><Package/><Class/><Attribute/>"
-                                     "<Classdiagram><Page/></Classdiagram><Page/></metamodel>\r\n");
-    Write(home + "cfg/predefined.uml", std::string(kHeader) + "<uml version=\"UML2.0\"/>\r\n");
-    SafeStrCopy(theModuleDir, home.c_str(), ModuleDirSize);
-    if (!RegisterUmlSymbolClasses() || !LoadMetaModel())
-        return 1;
-    ProjectStore::InstallHooks();
 
     if (!ProjectStore::New((dir + "Bench.fup").c_str()))
         return 1;
@@ -106,8 +84,5 @@ int main()
                 saved ? "ok" : "failed", loaded, loadedSymbols, opened ? "ok" : "failed");
     std::printf("save %.3f s, open %.3f s, walk %.3f s (%ld nodes), open / walk %.2f\n", save, open, walk, nodes,
                 open / walk);
-    MemDbClose();
-    std::error_code ignored;
-    std::filesystem::remove_all(home, ignored);
     return saved && opened && loaded == elements && loadedSymbols == symbols ? 0 : 1;
 }

@@ -31,6 +31,26 @@ std::string Unit(const std::string& elements)
 
 using ProjectTest = StoreTest;
 
+// Answers every question the program asks with answer, keeping their texts,
+// while it lives.
+struct Questions {
+    Questions()
+        : previous(AfxSetDialogHook([this](DialogRequest& request, INT_PTR* result) {
+              asked.push_back(request.text);
+              *result = answer;
+              return true;
+          }))
+    {
+    }
+    ~Questions() { AfxSetDialogHook(previous); }
+    Questions(const Questions&) = delete;
+    Questions& operator=(const Questions&) = delete;
+
+    INT_PTR answer = IDNO;
+    std::vector<std::string> asked;
+    DialogHook previous;
+};
+
 // The names in the folder, sorted.
 std::vector<std::string> FilesIn(const std::string& folder)
 {
@@ -523,16 +543,7 @@ TEST_F(RoundTripTest, AUnitChangedOnDiskIsWrittenOnlyWhenTheUserAgrees)
     ASSERT_TRUE(ProjectStore::Open((p.path + "Demo.fup").c_str()));
     const std::string unit = p.path + "sub/Sub.uml";
     const std::string outsideEdit = Unit("<Class Name=\"Inside\" GUID=\"G5\"/>\r\n<Class Name=\"New\"/>\r\n");
-    std::vector<std::string> questions;
-    INT_PTR answer = IDNO;
-    struct Restore {
-        DialogHook previous;
-        ~Restore() { AfxSetDialogHook(previous); }
-    } restore{AfxSetDialogHook([&](DialogRequest& request, INT_PTR* result) {
-        questions.push_back(request.text);
-        *result = answer;
-        return true;
-    })};
+    Questions questions;
     const auto save = [&](FileFailures& failures) {
         ModifiedUnits::Mark(Find("Inside"), 1);
         return ProjectStore::Save(-1, &failures);
@@ -541,34 +552,34 @@ TEST_F(RoundTripTest, AUnitChangedOnDiskIsWrittenOnlyWhenTheUserAgrees)
     TestFolder::Write(unit, outsideEdit);
     FileFailures failures;
     EXPECT_EQ(save(failures), 0);
-    ASSERT_EQ(questions.size(), 1u);
-    EXPECT_EQ(questions[0].rfind(unit + " was changed by another program", 0), 0u) << questions[0];
+    ASSERT_EQ(questions.asked.size(), 1u);
+    EXPECT_EQ(questions.asked[0].rfind(unit + " was changed by another program", 0), 0u) << questions.asked[0];
     EXPECT_TRUE(Names(failures, "sub/Sub.uml"));
     EXPECT_EQ(TestFolder::Read(unit), outsideEdit);
     EXPECT_EQ(ModifiedUnits::IsModified(Find("Sub")), 1);
 
-    answer = IDYES;
+    questions.answer = IDYES;
     failures.clear();
     EXPECT_EQ(save(failures), 1);
-    EXPECT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions.asked.size(), 2u);
     EXPECT_EQ(TestFolder::Read(unit), files[2].second);
 
     failures.clear();
     EXPECT_EQ(save(failures), 1);
-    EXPECT_EQ(questions.size(), 2u) << "the file is what the last save wrote";
+    EXPECT_EQ(questions.asked.size(), 2u) << "the file is what the last save wrote";
 
     std::filesystem::remove(unit);
     messages.clear();
     EXPECT_EQ(save(failures), 1);
     EXPECT_EQ(TestFolder::Read(unit), files[2].second);
     EXPECT_TRUE(Said(unit + " was deleted")) << Messages();
-    EXPECT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions.asked.size(), 2u);
 
     ProjectStore::Close();
     ASSERT_TRUE(ProjectStore::Open((p.path + "Demo.fup").c_str()));
     std::filesystem::last_write_time(unit, std::filesystem::last_write_time(unit) + std::chrono::seconds(5));
     EXPECT_EQ(save(failures), 1);
-    EXPECT_EQ(questions.size(), 2u) << "a file only touched holds what was read";
+    EXPECT_EQ(questions.asked.size(), 2u) << "a file only touched holds what was read";
 }
 
 // Copying with its times, syncing or unpacking an archive puts a file's
@@ -580,16 +591,7 @@ TEST_F(RoundTripTest, ASameSizeChangeWithItsTimeSetBackIsStillAsked)
     const std::string unit = p.path + "sub/Sub.uml";
     const std::string outsideEdit = Unit("<Class Name=\"Inside\" GUID=\"G9\"/>\r\n");
     ASSERT_EQ(outsideEdit.size(), files[2].second.size());
-    int questions = 0;
-    INT_PTR answer = IDNO;
-    struct Restore {
-        DialogHook previous;
-        ~Restore() { AfxSetDialogHook(previous); }
-    } restore{AfxSetDialogHook([&](DialogRequest&, INT_PTR* result) {
-        ++questions;
-        *result = answer;
-        return true;
-    })};
+    Questions questions;
     const auto save = [&] {
         ModifiedUnits::Mark(Find("Inside"), 1);
         FileFailures failures;
@@ -617,17 +619,17 @@ TEST_F(RoundTripTest, ASameSizeChangeWithItsTimeSetBackIsStillAsked)
         const timespec times[2] = {before.st_atim, before.st_mtim};
         ASSERT_EQ(utimensat(AT_FDCWD, unit.c_str(), times, 0), 0);
 
-        answer = IDNO;
-        const int asked = questions;
+        questions.answer = IDNO;
+        const size_t asked = questions.asked.size();
         EXPECT_EQ(save(), 0);
-        EXPECT_EQ(questions, asked + 1);
+        EXPECT_EQ(questions.asked.size(), asked + 1);
         EXPECT_EQ(TestFolder::Read(unit), outsideEdit);
 
-        answer = IDYES;
+        questions.answer = IDYES;
         EXPECT_EQ(save(), 1);
         EXPECT_EQ(TestFolder::Read(unit), files[2].second);
         EXPECT_EQ(save(), 1);
-        EXPECT_EQ(questions, asked + 2) << "the project's own save is not asked about";
+        EXPECT_EQ(questions.asked.size(), asked + 2) << "the project's own save is not asked about";
     }
 }
 
@@ -637,15 +639,7 @@ TEST_F(RoundTripTest, ASameSizeChangeWithItsTimeSetBackIsStillAsked)
 TEST_F(RoundTripTest, AChangeTimeMovedAloneIsNotAsked)
 {
     const std::string unit = p.path + "sub/Sub.uml";
-    int questions = 0;
-    struct Restore {
-        DialogHook previous;
-        ~Restore() { AfxSetDialogHook(previous); }
-    } restore{AfxSetDialogHook([&](DialogRequest&, INT_PTR* result) {
-        ++questions;
-        *result = IDNO;
-        return true;
-    })};
+    Questions questions;
     int links = 0;
     const struct {
         const char* how;
@@ -665,7 +659,7 @@ TEST_F(RoundTripTest, AChangeTimeMovedAloneIsNotAsked)
             ModifiedUnits::Mark(Find("Inside"), 1);
             FileFailures failures;
             EXPECT_EQ(ProjectStore::Save(-1, &failures), 1);
-            EXPECT_EQ(questions, 0);
+            EXPECT_TRUE(questions.asked.empty());
             EXPECT_EQ(TestFolder::Read(unit), files[2].second);
         }
     }
@@ -804,17 +798,9 @@ TEST_F(ProjectTest, AUnitNamedInAnotherCaseIsSavedIntoTheFileItWasReadFrom)
     ASSERT_TRUE(ProjectStore::Open((p.path + "Demo.fup").c_str()));
     const std::string outsideEdit = Unit("<Class Name=\"Other\"/>\r\n");
     TestFolder::Write(p.path + "Billing.uml", outsideEdit);
-    int questions = 0;
-    struct Restore {
-        DialogHook previous;
-        ~Restore() { AfxSetDialogHook(previous); }
-    } restore{AfxSetDialogHook([&](DialogRequest&, INT_PTR* result) {
-        ++questions;
-        *result = IDNO;
-        return true;
-    })};
+    Questions questions;
     ModifiedUnits::Mark(Find("Bill"), 1);
     EXPECT_EQ(ProjectStore::Save(-1, &failures), 0);
-    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(questions.asked.size(), 1u);
     EXPECT_EQ(TestFolder::Read(p.path + "Billing.uml"), outsideEdit);
 }
