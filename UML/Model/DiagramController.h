@@ -167,6 +167,8 @@ private:
     void BeginLineEndDrag(int handle);
     bool FindConnectTarget(HitSymbol& record, CSymbol* line, bool isSource);
     bool FindContainer(HitSymbol& record, CSymbol*& prototype);
+    // Colours and lays out a symbol a gesture made.
+    void FinishNewSymbol(int id, CDC* dc);
     void PlaceSymbol(CDC* dc, POINT point, bool hit);
     int FinishNewLine(CDC* dc, POINT point);
     int FinishDrop(POINT point, CDC* dc);

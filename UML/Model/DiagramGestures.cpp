@@ -405,6 +405,12 @@ bool CDiagramController::FindContainer(HitSymbol& record, CSymbol*& prototype)
     }
 }
 
+void CDiagramController::FinishNewSymbol(int id, CDC* dc)
+{
+    ColourNewSymbol(id);
+    RelayoutSymbol(id, dc);
+}
+
 void CDiagramController::PlaceSymbol(CDC* dc, POINT point, bool hit)
 {
     CSymbol* prototype = nullptr;
@@ -434,7 +440,7 @@ void CDiagramController::PlaceSymbol(CDC* dc, POINT point, bool hit)
     }
     const int id = prototype->CreateSymbol(CurrentPoint, point, thePageState.PageId, nullptr, dc, nullptr, container);
     if (id > 0)
-        RelayoutSymbol(id, dc);
+        FinishNewSymbol(id, dc);
     PlacementTool::Advance();
 }
 
@@ -451,7 +457,7 @@ int CDiagramController::FinishNewLine(CDC* dc, POINT point)
         const int id = prototype->CreateSymbol(POINT{Tracking.left, Tracking.top}, point, thePageState.PageId,
                                                nullptr, dc, nullptr, &Current.rec);
         if (id > 0)
-            RelayoutSymbol(id, dc);
+            FinishNewSymbol(id, dc);
     }
     PlacementTool::Advance();
     return SymbolCreated;
@@ -503,7 +509,7 @@ int CDiagramController::FinishDrop(POINT point, CDC* dc)
         if (c.SelectByKey("ID", dragged) > 0)
             prototype->SyncFromElement(*c.GetRecord(), row, oid);
     }
-    RelayoutSymbol(id, dc);
+    FinishNewSymbol(id, dc);
     return SymbolCreated;
 }
 

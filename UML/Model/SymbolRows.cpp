@@ -449,12 +449,59 @@ int ElementIdOfSymbol(const SymbolT* row)
     return c.SelectByKey("GUID", row->GUID) > 0 ? c->ID : 0;
 }
 
-void CompletePageSymbols(int pageId)
+namespace {
+
+// The owner of the diagram whose page is pageId; false without one.
+bool DiagramOwnerOfPage(int pageId, int& owner)
 {
     ModelT page, diagram;
     if (!FetchElementById(pageId, page) || !FetchElementById(page.FID, diagram))
+        return false;
+    owner = diagram.FID;
+    return true;
+}
+
+// The row's colour runs, as text, in the scope its page gives it; false for
+// a row whose GUID names no element.
+bool PageSyntax(CSymbol* prototype, const SymbolT& row, int diagramOwner, std::string& syntax)
+{
+    int scope;
+    if (row.GUID && *row.GUID) {
+        dbTypedCursor<ModelT> element(&ModelT::TableInfo);
+        if (element.SelectByKey("GUID", row.GUID) <= 0)
+            return false;
+        scope = element->FID;
+    } else {
+        scope = prototype->GetOwnerElement(row, diagramOwner);
+    }
+    const char* runs = prototype->MakeSyntax(row, scope);
+    syntax = runs ? runs : "";
+    return true;
+}
+
+} // namespace
+
+void ColourNewSymbol(int symbolId)
+{
+    SymbolT row;
+    oid_t oid = 0;
+    CSymbol* prototype = nullptr;
+    int diagramOwner = 0;
+    if (!FetchSymbolById(symbolId, row, &oid) || !FindMetaclass(row.Type, prototype) ||
+        !DiagramOwnerOfPage(row.PID, diagramOwner))
         return;
-    const int diagramOwner = diagram.FID;
+    std::string syntax;
+    if (!PageSyntax(prototype, row, diagramOwner, syntax) || syntax == (row.Syntax ? row.Syntax : ""))
+        return;
+    row.Syntax = syntax.c_str();
+    MemDbUpdate(&SymbolT::TableInfo, &row, oid);
+}
+
+void CompletePageSymbols(int pageId)
+{
+    int diagramOwner = 0;
+    if (!DiagramOwnerOfPage(pageId, diagramOwner))
+        return;
 
     // The rows are collected first: each update may move a record.
     std::vector<oid_t> oids;
@@ -472,20 +519,13 @@ void CompletePageSymbols(int pageId)
             continue;
         std::string named;
         const bool renamed = prototype->TakeNamedElement(row, named);
-        int scope;
-        if (row.GUID && *row.GUID) {
-            dbTypedCursor<ModelT> element(&ModelT::TableInfo);
-            if (element.SelectByKey("GUID", row.GUID) <= 0)
-                continue;
-            scope = element->FID;
-        } else {
-            scope = prototype->GetOwnerElement(row, diagramOwner);
-        }
-        const char* syntax = prototype->MakeSyntax(row, scope);
-        // An unchanged row is not written: a write takes new record space.
-        if (!renamed && std::strcmp(syntax ? syntax : "", row.Syntax ? row.Syntax : "") == 0)
+        std::string syntax;
+        if (!PageSyntax(prototype, row, diagramOwner, syntax))
             continue;
-        row.Syntax = syntax;
+        // An unchanged row is not written: a write takes new record space.
+        if (!renamed && syntax == (row.Syntax ? row.Syntax : ""))
+            continue;
+        row.Syntax = syntax.c_str();
         theModelDb.UpdateRecord(oid, &SymbolT::TableInfo, &row);
     }
 }

@@ -66,6 +66,10 @@ bool RefreshSymbolsOfElement(const ModelT& element);
 // diagram's owner; a symbol naming a missing element is left alone, and a row
 // whose runs come out as stored is not written.
 void CompletePageSymbols(int pageId);
+// Gives a symbol just made on its page the colour runs the page's completion
+// gives it after a reopen, with an undo record: a symbol looks the same
+// before a save as after.
+void ColourNewSymbol(int symbolId);
 
 // Lays out, without undo records, each symbol of the page whose text box was
 // never set (all four values 0: a page file without one, or a row inserted

@@ -294,29 +294,38 @@ protected:
         return false;
     }
 
+    // Places the toolbar's entries in both bands; the keys left out, joined
+    // by blanks.
+    std::string PlaceToolbar(Band (&bands)[2])
+    {
+        const std::vector<CSymbol*> toolbar = ToolbarOf(kind_);
+        EXPECT_FALSE(toolbar.empty());
+        const int half = thePageState.UsableWidth / 2;
+        bands[0] = {1000, half - 500, {1000, 1500}, {}, {}, {}};
+        bands[1] = {half + 500, thePageState.UsableWidth - 1000, {half + 500, 1500}, {}, {}, {}};
+        std::string waiting;
+        for (Band& band : bands) {
+            if (&band != bands && SpreadsBeyond(bands[0])) {
+                NextRow(bands[0]);
+                band = Band{bands[0].left, bands[0].right, bands[0].next, {}, {}, {}};
+            }
+            for (CSymbol* entry : toolbar) {
+                SCOPED_TRACE(entry->GetMetaName());
+                if ((!HasClassOfItsOwn(entry->GetMetaName()) || !PlaceEntry(band, entry)) && &band == bands)
+                    waiting += std::string(waiting.empty() ? "" : " ") + entry->GetMetaName();
+            }
+        }
+        return waiting;
+    }
+
     PageCanvas picture{PageCanvas::Device(39000) + 2, PageCanvas::Device(26700) + 2};
     CDiagramController* controller = nullptr;
 };
 
 TEST_P(SymbolGallery, PlacesEveryToolbarEntryPlainAndSelected)
 {
-    const std::vector<CSymbol*> toolbar = ToolbarOf(kind_);
-    ASSERT_FALSE(toolbar.empty());
-    const int half = thePageState.UsableWidth / 2;
-    Band bands[2] = {{1000, half - 500, {1000, 1500}, {}, {}, {}},
-                     {half + 500, thePageState.UsableWidth - 1000, {half + 500, 1500}, {}, {}, {}}};
-    std::string waiting;
-    for (Band& band : bands) {
-        if (&band != bands && SpreadsBeyond(bands[0])) {
-            NextRow(bands[0]);
-            band = Band{bands[0].left, bands[0].right, bands[0].next, {}, {}, {}};
-        }
-        for (CSymbol* entry : toolbar) {
-            SCOPED_TRACE(entry->GetMetaName());
-            if ((!HasClassOfItsOwn(entry->GetMetaName()) || !PlaceEntry(band, entry)) && &band == bands)
-                waiting += std::string(waiting.empty() ? "" : " ") + entry->GetMetaName();
-        }
-    }
+    Band bands[2];
+    const std::string waiting = PlaceToolbar(bands);
     for (int id : bands[1].placed)
         controller->SetSelection(page, true, id);
 
@@ -329,6 +338,25 @@ TEST_P(SymbolGallery, PlacesEveryToolbarEntryPlainAndSelected)
             EXPECT_TRUE(Inked(row)) << row.Type << " " << id << " left no ink in its bounds";
         }
     RecordProperty("waiting", waiting);
+}
+
+// A placed symbol is coloured as the page's completion colours it after a
+// save and a reopen: it looks the same before and after.
+TEST_P(SymbolGallery, EveryEntryIsColouredAsAReopenColoursIt)
+{
+    Band bands[2];
+    PlaceToolbar(bands);
+    std::vector<std::pair<int, std::string>> placed;
+    for (const Band& band : bands)
+        for (int id : band.placed) {
+            const SymbolT row = Row(id);
+            placed.emplace_back(id, row.Syntax ? row.Syntax : "");
+        }
+    CompletePageSymbols(page);
+    for (const auto& [id, syntax] : placed) {
+        const SymbolT row = Row(id);
+        EXPECT_EQ(syntax, row.Syntax ? row.Syntax : "") << row.Type << " " << id << " \"" << row.Text << "\"";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, SymbolGallery, ::testing::ValuesIn(kDiagramKeys),
