@@ -54,6 +54,8 @@ BOOL CVexalApp::InitInstance()
 
     theSysConfig.Load();
     theLog.SetLevel(theSysConfig.m_nLogLevel);
+    if (const CString refusal = AfxProfileRefusal(this); !refusal.IsEmpty())
+        LOG_FAILURE(LogWarning, refusal + ": the profile's defaults are used\r\n");
     theSysConfig.LoadCommandIcons();
     GetCommandImages().LoadCommandIcons(theSysConfig.GetCommandIconFiles());
 

@@ -105,6 +105,9 @@ BOOL CFile::Open(const char* path, UINT openFlags, CFileException* error)
     }
     if (openFlags & modeCreate)
         flags |= (openFlags & modeNoTruncate) ? O_CREAT : (O_CREAT | O_TRUNC);
+    const bool regular = openFlags & regularOnly;
+    if (regular)
+        flags |= O_NONBLOCK;
     int fd = -1;
     if (path && *path) {
         do
@@ -115,10 +118,17 @@ BOOL CFile::Open(const char* path, UINT openFlags, CFileException* error)
     }
     if (fd >= 0) {
         struct stat st;
-        if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        int refused = 0;
+        if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
+            refused = EISDIR;
+        else if (regular && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)))
+            refused = EINVAL;
+        else if (regular && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+            refused = errno;
+        if (refused) {
             ::close(fd);
             fd = -1;
-            errno = EISDIR;
+            errno = refused;
         }
     }
     if (fd < 0) {

@@ -77,6 +77,9 @@ public:
         shareDenyNone = 0x0040,
         modeNoInherit = 0x0080,
         modeCreate = 0x1000,
+        // Our own: anything but a regular file (a FIFO, a device) fails to
+        // open with EINVAL, and a FIFO does so without waiting for a writer.
+        regularOnly = 0x0100,
         modeNoTruncate = 0x2000,
         typeText = 0x4000,
         typeBinary = 0x8000

@@ -6,6 +6,7 @@
 #include "Platform/ResourceBitmaps.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -34,6 +35,17 @@ std::string ProgramFolder()
     return slash ? std::string(path, size_t(slash - path + 1)) : std::string();
 }
 
+// The loader opens a library blocking: a FIFO in its place would hold the
+// caller for good, so only a regular file is handed to it. A name without
+// "/" is looked up on the library path, as the loader does.
+void* OpenRegular(const std::string& path)
+{
+    struct stat status;
+    if (path.find('/') != std::string::npos && (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)))
+        return nullptr;
+    return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
 std::string SharedObjectName(const char* name)
 {
     std::string s = name;
@@ -52,9 +64,9 @@ HMODULE LoadLibrary(LPCTSTR lpLibFileName)
     const std::string name = SharedObjectName(lpLibFileName);
     void* handle = nullptr;
     if (name.find('/') == std::string::npos)
-        handle = dlopen((ProgramFolder() + name).c_str(), RTLD_NOW | RTLD_LOCAL);
+        handle = OpenRegular(ProgramFolder() + name);
     if (!handle)
-        handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+        handle = OpenRegular(name);
     if (!handle)
         return nullptr;
     AfxModulesChanged();

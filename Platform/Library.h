@@ -21,7 +21,8 @@ struct VEXAL_RESOURCE_LIBRARY {
 #define VEXAL_RESOURCE_ENTRY_POINT "VexalResourceLibrary"
 typedef const VEXAL_RESOURCE_LIBRARY* (*VEXAL_RESOURCE_PROC)();
 
-// Null when the library cannot be loaded.
+// Null when the library cannot be loaded, or a path to it names anything but
+// a regular file.
 HMODULE LoadLibrary(LPCTSTR lpLibFileName);
 FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
 // Unloading the current resource module returns the chain to the program.

@@ -1,22 +1,52 @@
 // The application's profile on QSettings: an INI file per profile name in
-// the registry key's folder of the user's configuration (tests point
-// QSettings' user path at a folder of their own). A section is a group,
-// an entry a key; integers are stored as numbers, binary entries as bytes.
+// the registry key's folder of the user's configuration (tests point it at
+// a folder of their own). A section is a group, an entry a key; integers
+// are stored as numbers, binary entries as bytes. A profile file that is
+// not a regular file is neither read nor written: every value reads its
+// default and every write fails.
 #include "Platform/CString.h"
 #include "Platform/WinApp.h"
 
 #include <QSettings>
+#include <QStandardPaths>
 
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
-std::unique_ptr<QSettings> Open(const CWinApp* app)
+// Set by AfxSetProfileFolder; empty for the user's configuration folder.
+QString g_folder;
+
+QString ProfilePath(const CWinApp* app)
 {
+    const QString folder =
+        g_folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) : g_folder;
     const QString org = QString::fromUtf8(app->m_pszRegistryKey ? app->m_pszRegistryKey : app->m_pszAppName);
     const QString name = QString::fromUtf8(app->m_pszProfileName ? app->m_pszProfileName : app->m_pszAppName);
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, org, name);
+    return folder + '/' + org + '/' + name + ".ini";
+}
+
+// The toolkit opens the file, and the lock file beside it that a write
+// takes, blocking: a FIFO there would hold the program for good. The first
+// of them that is there but no regular file; empty when there is none.
+QString NotRegular(const QString& path)
+{
+    for (const QString& file : { path, path + ".lock" }) {
+        struct stat status;
+        if (stat(file.toUtf8().constData(), &status) == 0 && !S_ISREG(status.st_mode))
+            return file;
+    }
+    return QString();
+}
+
+// Null when the profile is not used. The file is named whole, so that no
+// fallback file is read beside it.
+std::unique_ptr<QSettings> Open(const CWinApp* app)
+{
+    const QString path = ProfilePath(app);
+    return NotRegular(path).isEmpty() ? std::make_unique<QSettings>(path, QSettings::IniFormat) : nullptr;
 }
 
 // The settings of the outermost open write batch, or null.
@@ -29,12 +59,22 @@ int g_batchDepth = 0;
 class Profile {
 public:
     explicit Profile(const CWinApp* app) : own_(g_batch ? nullptr : Open(app)), settings_(g_batch ? g_batch : own_.get()) {}
-    QSettings* operator->() const { return settings_; }
+    QVariant Value(const QString& key) const { return settings_ ? settings_->value(key) : QVariant(); }
+    void SetValue(const QString& key, const QVariant& value)
+    {
+        if (settings_)
+            settings_->setValue(key, value);
+    }
+    void Remove(const QString& key)
+    {
+        if (settings_)
+            settings_->remove(key);
+    }
     bool Commit()
     {
         if (own_)
             own_->sync();
-        return settings_->status() == QSettings::NoError;
+        return settings_ && settings_->status() == QSettings::NoError;
     }
 
 private:
@@ -56,9 +96,12 @@ bool Valid(LPCTSTR section, LPCTSTR entry) { return section && *section && entry
 
 } // namespace
 
-void AfxSetProfileFolder(LPCTSTR folder)
+void AfxSetProfileFolder(LPCTSTR folder) { g_folder = QString::fromUtf8(folder ? folder : ""); }
+
+CString AfxProfileRefusal(const CWinApp* app)
 {
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromUtf8(folder ? folder : ""));
+    const QString file = NotRegular(ProfilePath(app));
+    return file.isEmpty() ? CString() : CString((file + " is not a regular file").toUtf8().constData());
 }
 
 CProfileWriteBatch::CProfileWriteBatch()
@@ -89,7 +132,7 @@ UINT CWinApp::GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault
 {
     if (!Valid(lpszSection, lpszEntry))
         return UINT(nDefault);
-    const QVariant v = Profile(this)->value(Key(lpszSection, lpszEntry));
+    const QVariant v = Profile(this).Value(Key(lpszSection, lpszEntry));
     bool ok = false;
     const int value = v.toInt(&ok);
     return UINT(ok ? value : nDefault);
@@ -100,7 +143,7 @@ BOOL CWinApp::WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue
     if (!Valid(lpszSection, lpszEntry))
         return FALSE;
     Profile settings(this);
-    settings->setValue(Key(lpszSection, lpszEntry), nValue);
+    settings.SetValue(Key(lpszSection, lpszEntry), nValue);
     return settings.Commit();
 }
 
@@ -109,7 +152,7 @@ CString CWinApp::GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTST
     const CString fallback(lpszDefault ? lpszDefault : "");
     if (!Valid(lpszSection, lpszEntry))
         return fallback;
-    const QVariant v = Profile(this)->value(Key(lpszSection, lpszEntry));
+    const QVariant v = Profile(this).Value(Key(lpszSection, lpszEntry));
     if (!v.isValid())
         return fallback;
     return CString(v.toString().toUtf8().constData());
@@ -121,13 +164,13 @@ BOOL CWinApp::WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR
         return FALSE;
     Profile settings(this);
     if (!lpszEntry) {
-        settings->remove(Key(lpszSection, "").chopped(1));
+        settings.Remove(Key(lpszSection, "").chopped(1));
     } else if (!*lpszEntry) {
         return FALSE;
     } else if (!lpszValue) {
-        settings->remove(Key(lpszSection, lpszEntry));
+        settings.Remove(Key(lpszSection, lpszEntry));
     } else {
-        settings->setValue(Key(lpszSection, lpszEntry), QString::fromUtf8(lpszValue));
+        settings.SetValue(Key(lpszSection, lpszEntry), QString::fromUtf8(lpszValue));
     }
     return settings.Commit();
 }
@@ -138,7 +181,7 @@ BOOL CWinApp::GetProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, BYTE** pp
     *pBytes = 0;
     if (!Valid(lpszSection, lpszEntry))
         return FALSE;
-    const QVariant v = Profile(this)->value(Key(lpszSection, lpszEntry));
+    const QVariant v = Profile(this).Value(Key(lpszSection, lpszEntry));
     if (!v.isValid())
         return FALSE;
     const QByteArray bytes = v.toByteArray();
@@ -153,7 +196,7 @@ BOOL CWinApp::WriteProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, const B
     if (!Valid(lpszSection, lpszEntry) || (!pData && nBytes))
         return FALSE;
     Profile settings(this);
-    settings->setValue(Key(lpszSection, lpszEntry),
+    settings.SetValue(Key(lpszSection, lpszEntry),
                        QByteArray(reinterpret_cast<const char*>(pData), int(nBytes)));
     return settings.Commit();
 }

@@ -133,6 +133,9 @@ int AfxWinMain(int argc, char** argv);
 // Keeps the profiles of the run under folder instead of the user's
 // configuration folder (tests and benchmarks).
 void AfxSetProfileFolder(LPCTSTR folder);
+// Why the application's profile is not used (its file, or the lock file
+// beside it, is there but no regular file, such as a FIFO); empty when it is.
+CString AfxProfileRefusal(const CWinApp* app);
 
 CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();

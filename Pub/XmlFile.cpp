@@ -195,7 +195,7 @@ BOOL CXmlFile::Open(const char* path, int mode)
     std::unique_ptr<CFile> file(new CFile);
     const UINT flags = mode == XML_WRITE
         ? CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite | CFile::typeBinary
-        : CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary;
+        : CFile::modeRead | CFile::regularOnly | CFile::shareDenyWrite | CFile::typeBinary;
     if (!file->Open(path, flags))
         return FALSE;
     m_file = std::move(file);

@@ -53,7 +53,8 @@ public:
     CXmlFile& operator=(const CXmlFile&) = delete;
 
     // XML_READ opens and checks the header; XML_WRITE creates or truncates.
-    // FALSE for any other mode, a file that cannot be opened or a bad header.
+    // FALSE for any other mode, a file that cannot be opened or a bad header,
+    // and, to read, anything but a regular file (a FIFO fails at once).
     BOOL Open(const char* path, int mode);
     // Reads bytes already in memory as XML_READ reads a file, for a caller
     // that has read the file whole once (to check its encoding).

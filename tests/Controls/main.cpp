@@ -1,8 +1,9 @@
 // The control tests need one application object: windows, fonts and
 // printers all live in it. Qt runs without a display here, and the
 // profile lives in a folder of the run's own.
+#include "Platform/WinApp.h"
+
 #include <QApplication>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir profile;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, profile.path());
+    AfxSetProfileFolder(profile.path().toUtf8().constData());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -4,11 +4,14 @@
 #include "Platform/Wnd.h"
 
 #include <QFile>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -17,7 +20,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+        AfxSetProfileFolder(dir.path().toUtf8().constData());
         app = std::make_unique<CWinApp>("Vexal");
         app->SetRegistryKey("VexalUML");
     }
@@ -96,6 +99,44 @@ TEST_F(ProfileTest, ABatchWritesOnceAtItsEndWhatSeparateWritesWould)
         EXPECT_STREQ("", app->GetProfileString("Bar-1", "sizeHorz"));
     }
     EXPECT_EQ(read(file), separate);
+}
+
+// A profile whose file, or lock file, is there but no regular file is not
+// used: reads give the defaults and writes fail, at once (a watchdog ends
+// the test program if a FIFO holds it) and leaving the file as it was.
+TEST_F(ProfileTest, AProfileThatIsNoRegularFileGivesTheDefaults)
+{
+    const std::string folder = dir.path().toStdString() + "/VexalUML";
+    const std::string file = folder + "/Vexal.ini";
+    struct Case {
+        const char* what;
+        std::string path;
+        bool fifo;
+    };
+    const Case cases[] = {
+        { "a FIFO", file, true },
+        { "a folder", file, false },
+        { "a FIFO as its lock", file + ".lock", true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        if (c.path != file)
+            std::ofstream(file) << "[Settings]\nZoom=5\n";
+        ASSERT_EQ(c.fifo ? mkfifo(c.path.c_str(), 0600) : mkdir(c.path.c_str(), 0700), 0);
+        EXPECT_EQ(std::string(AfxProfileRefusal(app.get()).GetString()), c.path + " is not a regular file");
+        alarm(10);
+        EXPECT_EQ(app->GetProfileInt("Settings", "Zoom", 7), 7u);
+        EXPECT_FALSE(app->WriteProfileInt("Settings", "Zoom", 9));
+        EXPECT_EQ(app->GetProfileInt("Settings", "Zoom", 7), 7u);
+        alarm(0);
+        struct stat after;
+        ASSERT_EQ(lstat(c.path.c_str(), &after), 0);
+        EXPECT_TRUE(c.fifo ? S_ISFIFO(after.st_mode) : S_ISDIR(after.st_mode)) << "left as it was";
+    }
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(AfxProfileRefusal(app.get()), CString());
 }
 
 TEST(DialogHook, AnswersMessageBoxesWithoutAWindow)

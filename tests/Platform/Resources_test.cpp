@@ -11,7 +11,11 @@
 #include "Platform/ResourceBitmaps.h"
 #include "Platform/ResourceTemplates.h"
 
+#include <QTemporaryDir>
+
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -168,6 +172,15 @@ TEST(Accelerators, KeysBecomeCommandsUnlessDisabled)
 TEST(Resources, ResourceLibraryTakesOverStringsAndMenus)
 {
     EXPECT_EQ(nullptr, LoadLibrary("VexalMissing.dll"));
+    {
+        // A FIFO in a library's place is none, and is not waited on.
+        QTemporaryDir dir;
+        const std::string fifo = dir.path().toStdString() + "/VexalFifo.so";
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        alarm(10);
+        EXPECT_EQ(nullptr, LoadLibrary(fifo.c_str()));
+        alarm(0);
+    }
     HMODULE library = LoadLibrary("VexalTestRes.dll");
     ASSERT_NE(nullptr, library);
     EXPECT_NE(nullptr, GetProcAddress(library, VEXAL_RESOURCE_ENTRY_POINT));

@@ -17,6 +17,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -221,12 +223,16 @@ TEST_F(SysConfigTest, AFailedLoadLogsWhereAndWhat)
 
 TEST_F(SysConfigTest, UnreadableFilesKeepTheSettings)
 {
-    const std::string cases[] = {File("missing.xml"), File("bad.xml")};
+    const std::string cases[] = {File("missing.xml"), File("bad.xml"), File("fifo.xml")};
     WriteBytes(File("bad.xml"), "<?xml version=\"1.1\"?><SYSTEMCONFIG/>");
+    ASSERT_EQ(mkfifo(File("fifo.xml").c_str(), 0600), 0);
     for (const std::string& path : cases) {
         CSysConfig config;
         config.m_nPageWidth = 123;
+        // A FIFO with no writer is refused at once; the watchdog ends a wait.
+        alarm(10);
         EXPECT_FALSE(config.LoadFrom(path.c_str()));
+        alarm(0);
         EXPECT_EQ(config.m_nPageWidth, 123);
     }
     CSysConfig config;
