@@ -143,6 +143,9 @@ private:
     // The command a key message of the table makes, or 0.
     static UINT TranslateKey(HACCEL table, const MSG* pMsg);
     bool RouteToFocusedPane(MSG* pMsg);
+    void GiveAsMenuChoice(UINT command);
+    // The view, the browser, the Messages list or the property grid.
+    bool IsPane(const CWnd* wnd);
     bool CommandToFocus(CWnd* focus, UINT command);
 
     CToolBarEx m_wndSymbolBar;

@@ -93,12 +93,23 @@ END_MESSAGE_MAP()
 
 BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
 {
-    if (pMsg->message == WM_KEYDOWN && TranslateAccelerator(m_hWnd, m_hAccelMain, pMsg))
-        return TRUE;
     CWnd* focus = GetFocus();
-    if (focus && pMsg->message == WM_KEYDOWN) {
-        if (const UINT command = TranslateKey(m_hAccelPane, pMsg); command && CommandToFocus(focus, command))
+    if (pMsg->message == WM_KEYDOWN || pMsg->message == WM_SYSKEYDOWN) {
+        if (const UINT command = TranslateKey(m_hAccelMain, pMsg)) {
+            GiveAsMenuChoice(command);
             return TRUE;
+        }
+        // A pane key its pane does not answer acts as its menu choice; in
+        // any other window (a dialog's or an editor's text field) it stays
+        // that window's own editing key.
+        if (const UINT command = TranslateKey(m_hAccelPane, pMsg); command && focus) {
+            if (CommandToFocus(focus, command))
+                return TRUE;
+            if (IsPane(focus)) {
+                GiveAsMenuChoice(command);
+                return TRUE;
+            }
+        }
     }
     // Only a command given to the main window (its menu, an accelerator)
     // goes to the focused pane: one posted to a pane by the context menu it
@@ -107,6 +118,24 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
         RouteToFocusedPane(pMsg))
         return TRUE;
     return CFrameWnd::PreTranslateMessage(pMsg);
+}
+
+// The command as the menu gives it: the keys the menus show then act as
+// their choices do, whichever pane has the focus.
+void CMainFrame::GiveAsMenuChoice(UINT command)
+{
+    MSG choice{};
+    choice.hwnd = m_hWnd;
+    choice.message = WM_COMMAND;
+    choice.wParam = command;
+    if (!PreTranslateMessage(&choice))
+        SendMessage(WM_COMMAND, command);
+}
+
+bool CMainFrame::IsPane(const CWnd* wnd)
+{
+    return wnd == &m_wndModelBrowser || wnd == &m_wndMessages || wnd == m_wndPropertyPane.GetListWnd() ||
+           (wnd && wnd == GetVexalView());
 }
 
 // Gives the command to the focused window, and reads the property pane
@@ -135,18 +164,18 @@ bool CMainFrame::RouteToFocusedPane(MSG* pMsg)
     return CommandToFocus(focus, LOWORD(pMsg->wParam));
 }
 
-// The command an entry without Alt gives for the key press, or 0: the
-// entries with Alt never match, since keys pressed with Alt come as system
-// keys.
+// The command an entry gives for the key press, or 0: entries with Alt
+// match the system keys, the keys pressed with Alt.
 UINT CMainFrame::TranslateKey(HACCEL table, const MSG* pMsg)
 {
     ACCEL entries[256];
     const int n = std::min(CopyAcceleratorTable(table, entries, 256), 256);
     const bool shift = GetKeyState(VK_SHIFT) < 0;
     const bool control = GetKeyState(VK_CONTROL) < 0;
+    const bool alt = pMsg->message == WM_SYSKEYDOWN;
     for (int i = 0; i < n; ++i) {
         const ACCEL& a = entries[i];
-        if ((a.fVirt & FVIRTKEY) && !(a.fVirt & FALT) && a.key == pMsg->wParam &&
+        if ((a.fVirt & FVIRTKEY) && a.key == pMsg->wParam && bool(a.fVirt & FALT) == alt &&
             bool(a.fVirt & FSHIFT) == shift && bool(a.fVirt & FCONTROL) == control)
             return a.cmd;
     }

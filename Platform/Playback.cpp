@@ -22,9 +22,11 @@ QWidget* MouseReceiver(POINT screen)
     return nullptr;
 }
 
-Qt::KeyboardModifiers Modifiers(UINT keyFlags)
+Qt::KeyboardModifiers Modifiers(UINT keyFlags, UINT vk = 0)
 {
     Qt::KeyboardModifiers mods;
+    if (vk == VK_ADD || vk == VK_SUBTRACT || vk == VK_MULTIPLY || vk == VK_DIVIDE)
+        mods |= Qt::KeypadModifier;
     if (keyFlags & MK_SHIFT)
         mods |= Qt::ShiftModifier;
     if (keyFlags & MK_CONTROL)
@@ -57,6 +59,10 @@ int QtKey(UINT vk, UINT keyFlags)
     case VK_INSERT: return Qt::Key_Insert;
     case VK_DELETE: return Qt::Key_Delete;
     case VK_APPS: return Qt::Key_Menu;
+    case VK_ADD: return Qt::Key_Plus;
+    case VK_SUBTRACT: return Qt::Key_Minus;
+    case VK_MULTIPLY: return Qt::Key_Asterisk;
+    case VK_DIVIDE: return Qt::Key_Slash;
     default: return 0;
     }
 }
@@ -104,12 +110,12 @@ void PlayKey(UINT vk, UINT keyFlags, LPCTSTR text)
     const int key = QtKey(vk, keyFlags);
     const QString typed = QString::fromUtf8(text ? text : "");
     if (QWidget* w = KeyReceiver()) {
-        QKeyEvent press(QEvent::KeyPress, key, Modifiers(keyFlags), typed);
+        QKeyEvent press(QEvent::KeyPress, key, Modifiers(keyFlags, vk), typed);
         QApplication::sendEvent(w, &press);
     }
     Settle();
     if (QWidget* w = KeyReceiver()) {
-        QKeyEvent release(QEvent::KeyRelease, key, Modifiers(keyFlags), typed);
+        QKeyEvent release(QEvent::KeyRelease, key, Modifiers(keyFlags, vk), typed);
         QApplication::sendEvent(w, &release);
     }
     Settle();

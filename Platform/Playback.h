@@ -16,6 +16,7 @@ void PlayMouse(UINT message, POINT screen, UINT keyFlags = 0);
 
 // A key pressed and released (MK_SHIFT, MK_CONTROL, MK_ALT held), with the
 // text it types; messages it causes are dispatched before the call returns.
+// VK_ADD, VK_SUBTRACT, VK_MULTIPLY and VK_DIVIDE are the keypad's keys.
 void PlayKey(UINT vk, UINT keyFlags = 0, LPCTSTR text = nullptr);
 // Types text: one key press per character.
 void PlayText(LPCTSTR text);

@@ -1,7 +1,8 @@
 // Who answers a command: given as a menu choice, a key or a toolbar
 // button, with a pane focused and a project open or not. Menu choices of
 // the editing commands go to the focused pane first, keys of the pane table
-// only to it, toolbar buttons along the route (the view first).
+// to a window that answers them, else as their menu choice when it is a
+// pane, toolbar buttons along the route (the view first).
 #include "ShellHarness.h"
 
 #include "App/HelpViewer.h"
@@ -105,7 +106,8 @@ TEST(Routing, EachCommandReachesItsAnswerer)
           Left(kUntouched) },
         { "toolbar Cut, Messages: the view's", 57635, Via::ToolBar, 0, 0, Pane::Messages, true, Left(kUntouched) },
         { "toolbar Undo, Messages", 57643, Via::ToolBar, 0, 0, Pane::Messages, true, Left(kUntouched) },
-        { "key Alt+F5 has no effect", 0, Via::Key, VK_F5, MK_ALT, Pane::Browser, true, Left(kUntouched) },
+        { "key Alt+F5, browser", 0, Via::Key, VK_F5, MK_ALT, Pane::Browser, true, Said({ kNoDiagram }) },
+        { "key Alt+F6, Messages", 0, Via::Key, VK_F6, MK_ALT, Pane::Messages, false, Said({ kNoDiagram }) },
         { "menu Window Close", 32785, Via::Menu, 0, 0, Pane::Browser, true, Said({ kNoDiagram }) },
         { "menu Close All", 32786, Via::Menu, 0, 0, Pane::Messages, false, Said({ kNoDiagram }) },
         { "key F7 Search, no project", 0, Via::Key, VK_F7, 0, Pane::Messages, false, Said({ kNoProject }) },

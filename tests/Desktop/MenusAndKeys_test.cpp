@@ -1,6 +1,6 @@
 // Menus and keys under the real mouse and keyboard: a submenu opened by a
 // click on its item takes the mouse as one opened by resting there, and
-// Ctrl+Shift+A saves from whichever pane has the focus.
+// Ctrl+Shift+A, Alt+F5 and Alt+F6 act from whichever pane has the focus.
 #include "DesktopLayout.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +130,33 @@ TEST(SaveAllKey, SavesFromTheBrowserAndFromTheDiagram)
         EXPECT_FALSE(saved.empty()) << "Ctrl+Shift+A wrote nothing";
         EXPECT_FALSE(Holds(saved, c.gone));
         EXPECT_TRUE(Holds(saved, c.kept));
+    }
+}
+
+// The diagram open, then a click on a row of the browser: Alt+F5 closes
+// the diagram, as Window > Close does; open again, Alt+F6 closes it as
+// Close All does. Each round clicks another row, so that no click lands
+// on the selected row's label, which would start a rename.
+TEST(WindowKeys, AltF5AndAltF6CloseTheDiagramFromTheBrowser)
+{
+    DesktopSession desk;
+    const XWindow main = desk.OpenVexal(desk.MakeProject("Sample", kTwoClassesAndADiagram), Placement::AsOpened);
+    ASSERT_NE(main, 0u);
+    const ScreenRect client = desk.ClientRect(main);
+    ASSERT_TRUE(layout::ShowModelElements(desk, main));
+    const char* const keys[] = { "alt+F5", "alt+F6" };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(keys[round]);
+        ScreenPoint box;
+        ASSERT_TRUE(layout::OpenDiagramRow(desk, main, 3, &box));
+        desk.Click(desk.InClient(main, layout::ElementRow(round)));
+        desk.Settle();
+        desk.Key(keys[round]);
+        EXPECT_TRUE(desk.WaitFor([&] { return !FindColour(desk.Grab(), client, layout::kSymbolFill, &box); }))
+            << "the diagram stayed open";
+        desk.Settle();
+        desk.Shot(keys[round]);
+        EXPECT_TRUE(desk.VexalRunning());
     }
 }
 

@@ -159,8 +159,8 @@ TEST(Accelerators, KeysBecomeCommandsUnlessDisabled)
     CreateTop(w, 0, 0, 30, 30);
     w.SetFocus();
     ACCEL entries[32];
-    EXPECT_EQ(16, CopyAcceleratorTable(w.pane, nullptr, 0));
-    EXPECT_EQ(10, CopyAcceleratorTable(w.main, entries, 32));
+    EXPECT_EQ(11, CopyAcceleratorTable(w.pane, nullptr, 0));
+    EXPECT_EQ(15, CopyAcceleratorTable(w.main, entries, 32));
     for (const Case& c : cases) {
         w.log.clear();
         SendKey(w, c.key, c.mods, QString());
