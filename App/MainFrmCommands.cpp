@@ -294,19 +294,23 @@ bool CMainFrame::CloseProject()
 
 bool CMainFrame::OpenProject(std::string name, bool create)
 {
-    if (!CloseProject())
-        return false;
     // Made absolute once, here, so that the project loads, saves and enters
     // the recent list the same way however it was named.
     const std::string path = PathAbsolute(name.c_str()).GetString();
-    // A new project is saved into its folder later: one that cannot be made
-    // is said now, not by every save.
+    // A new project is saved into its folder later: one that could not be
+    // saved there is said now, not by every save, and before the open
+    // project is given up for it.
     if (create) {
-        if (const std::string reason = MakeProjectFolder(path); !reason.empty()) {
+        std::string reason = MakeProjectFolder(path);
+        if (reason.empty())
+            reason = ProjectStore::NewProjectProblem(path.c_str());
+        if (!reason.empty()) {
             ::OutputMessage("Cannot create the project " + path + ": " + reason);
             return false;
         }
     }
+    if (!CloseProject())
+        return false;
     const BOOL opened = create ? ProjectStore::New(path.c_str()) : ProjectStore::Open(path.c_str());
     if (!opened)
         return false;

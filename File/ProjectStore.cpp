@@ -21,12 +21,16 @@
 #include "UML/Model/SymbolRegistry.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <malloc.h>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 int theProjectRootId = -1;
 int theModelRootId = -1;
@@ -161,22 +165,39 @@ BOOL CreateRoots(const char* path)
     return TRUE;
 }
 
+std::string NewProjectProblem(const char* name)
+{
+    const CString path = PathAbsolute(name);
+    const CString unitPath = PathJoin(PathDir(path), PathTitle(path) + CString(".uml"));
+    std::error_code error;
+    if (std::filesystem::exists(unitPath.GetString(), error))
+        return std::string(unitPath.GetString()) + " exists already";
+    // A file there already is the one the user chose to replace.
+    int fd = ::open(path.GetString(), O_WRONLY | O_CLOEXEC);
+    const bool made = fd < 0 && errno == ENOENT;
+    if (made)
+        fd = ::open(path.GetString(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return std::strerror(errno);
+    ::close(fd);
+    if (made)
+        ::unlink(path.GetString());
+    return "";
+}
+
 BOOL New(const char* name)
 {
     if (theProjectRootId > 0 || !name || !name[0])
         return FALSE;
     const CString path = PathAbsolute(name);
-    const CString unit = PathTitle(path) + CString(".uml");
-    const CString unitPath = PathJoin(PathDir(path), unit);
-    std::error_code error;
-    if (std::filesystem::exists(unitPath.GetString(), error)) {
-        ReportStoreProblem(std::string("Cannot create the project: ") + unitPath.GetString() + " exists already");
+    if (const std::string problem = NewProjectProblem(path); !problem.empty()) {
+        ReportStoreProblem(std::string("Cannot create the project ") + path.GetString() + ": " + problem);
         return FALSE;
     }
     CreateRoots(path);
     if (theProjectRootId <= 0)
         return FALSE;
-    ModifiedUnits::SetUnitFile(theModelRootId, unit);
+    ModifiedUnits::SetUnitFile(theModelRootId, PathTitle(path) + CString(".uml"));
     return TRUE;
 }
 

@@ -47,9 +47,15 @@ void InstallHooks();
 
 // New and Open take a relative path from the working folder; both start
 // from empty model tables.
+// Why New at the path would make a project that cannot be saved: its model
+// unit's file exists already, or the project file cannot be created or
+// written in its folder (the system's reason); empty when it can. The check
+// creates the project file and removes it again: nothing is left behind.
+std::string NewProjectProblem(const char* path);
 // Creates the roots for a new project file; the model unit is "<title>.uml"
 // beside it; nothing is written. FALSE, changing nothing, while a project is
-// open or when that unit file exists already.
+// open or, with the reason in the Messages pane, when NewProjectProblem
+// names one.
 BOOL New(const char* path);
 // Reads the project file and loads its model unit and libraries. FALSE,
 // changing nothing, while a project is open, and, with the reason in the

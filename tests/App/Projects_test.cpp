@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <unistd.h>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -73,8 +74,9 @@ TEST(Projects, NewThenSaveAllWritesTheProjectAndPutsItFirstInTheRecentList)
 }
 
 // New makes the missing folders of the path it is given, so that the new
-// project saves; where a folder cannot be made it opens nothing and says
-// why at once, and a project file already there is left as it was.
+// project saves; where a folder cannot be made it opens nothing, keeps the
+// open project and says why at once, and a project file already there is
+// left as it was.
 TEST(Projects, NewMakesTheMissingFoldersOrSaysWhyItCannot)
 {
     ShellHarness shell;
@@ -95,16 +97,66 @@ TEST(Projects, NewMakesTheMissingFoldersOrSaysWhyItCannot)
 
     shell.Queue(ChooseFile(DialogKind::FileSave, blocked));
     shell.Command(57600);
-    EXPECT_TRUE(ProjectStore::IsClosed());
+    EXPECT_FALSE(ProjectStore::IsClosed());
+    EXPECT_STREQ(theProjectDir.GetString(), (shell.Folder() + "Deep/Er").c_str());
     EXPECT_EQ(shell.Messages(), std::vector<std::string>{ "Cannot create the project " + blocked + ": " +
                                                           std::strerror(ENOTDIR) });
     EXPECT_FALSE(fs::exists(shell.Folder() + "Plain/P2"));
     EXPECT_EQ(Read(shell.Folder() + "Plain"), "not a folder");
 
+    ASSERT_TRUE(shell.Frame()->CloseProject());
     shell.Queue(ChooseFile(DialogKind::FileSave, made));
     shell.Command(57600);
     EXPECT_TRUE(ProjectStore::IsClosed()) << "its unit is there already";
     EXPECT_EQ(Read(made), project);
+}
+
+// A New that could not be saved is refused before the open project is
+// given up: nothing is asked but the file's name, the project stays open
+// with its changes, and the Messages pane says why. The tests run as root,
+// who may write into any folder, so the cases are failures that hold for
+// root too: a name that is a folder, a folder below a file, a model unit
+// there already. A folder the user may not write into fails the same
+// creation check; its case runs only when the tests do not run as root.
+TEST(Projects, ANewThatCannotBeSavedKeepsTheOpenProject)
+{
+    ShellHarness shell;
+    ASSERT_TRUE(shell.Start({ shell.MakeProject("Open", "<Class Name=\"Keep\"/>\r\n") }));
+    const std::string dir = shell.Folder();
+    fs::create_directories(dir + "Dir.fup");
+    std::ofstream(dir + "Plain", std::ios::binary) << "not a folder";
+    fs::create_directories(dir + "Taken");
+    std::ofstream(dir + "Taken/Taken.uml", std::ios::binary) << "a unit";
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string reason;
+    };
+    std::vector<Case> cases = {
+        { "the name of a folder", dir + "Dir.fup", std::strerror(EISDIR) },
+        { "below a file", dir + "Plain/P/P.fup", std::strerror(ENOTDIR) },
+        { "its unit there already", dir + "Taken/Taken.fup", dir + "Taken/Taken.uml exists already" },
+    };
+    const std::string locked = dir + "Locked";
+    fs::create_directories(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    if (geteuid() != 0)
+        cases.push_back({ "a folder the user may not write", locked + "/L.fup", std::strerror(EACCES) });
+    ModifiedUnits::Mark(theModelRootId, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t asked = shell.Questions().size();
+        shell.Queue(ChooseFile(DialogKind::FileSave, c.path));
+        shell.Command(57600);
+        EXPECT_EQ(shell.Questions().size(), asked + 1) << "the save question was asked";
+        ASSERT_FALSE(ProjectStore::IsClosed());
+        EXPECT_STREQ(theProjectDir.GetString(), (dir + "Open").c_str());
+        EXPECT_TRUE(ProjectStore::IsModified());
+        ASSERT_FALSE(shell.Messages().empty());
+        EXPECT_EQ(shell.Messages().back(), "Cannot create the project " + c.path + ": " + c.reason);
+        EXPECT_FALSE(fs::exists(dir + "Taken/Taken.fup"));
+    }
+    fs::permissions(locked, fs::perms::owner_all);
 }
 
 TEST(Projects, OpenCloseAndACancelledDialogChangeWhatTheyShould)
