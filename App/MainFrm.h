@@ -70,6 +70,11 @@ public:
     bool CloseProject();
     bool OpenProject(std::string path, bool create);
     bool SaveAll();
+    // Saves the project file and the modified units of unit (-1: all, else
+    // the unit holding that element), naming every file not written, and
+    // every unit skipped, in the Messages pane, and in unsaved one path a
+    // line; false when a file was not written or a modified unit skipped.
+    bool SaveProject(int unit, std::string* unsaved = nullptr);
     // Closes the diagram (below 1: all) and shows the next one of the list.
     void CloseDiagram(int diagramId);
     void LocateElement(int elementId);
@@ -135,11 +140,6 @@ private:
     void RunScript(const char* path);
     // Keeps a close request that came during work for its end.
     void HoldClose();
-    // Saves the project file and the modified units of unit (-1: all),
-    // naming every file not written, and every unit skipped, in the
-    // Messages pane, and in unsaved one path a line; false when a file was
-    // not written or a modified unit skipped.
-    bool SaveProject(int unit, std::string* unsaved = nullptr);
     // The command a key message of the table makes, or 0.
     static UINT TranslateKey(HACCEL table, const MSG* pMsg);
     bool RouteToFocusedPane(MSG* pMsg);

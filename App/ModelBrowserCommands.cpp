@@ -425,6 +425,10 @@ void CModelBrowser::OnFileSaveAs()
     ModifiedUnits::Mark(element.FID, ModifiedUnits::UnitModified);
     ModifiedUnits::Mark(element.ID, ModifiedUnits::UnitModified);
     Refresh(true);
+    // Written at once, as a save under another name is: the unit that now
+    // names the new file, and with it the new unit nested in it.
+    if (CMainFrame* frame = GetMainFrame())
+        frame->SaveProject(element.FID);
 }
 
 void CModelBrowser::OnLoadLibrary()

@@ -15,6 +15,8 @@
 #include "MemDB/dbEngine.h"
 #include "Platform/Clipboard.h"
 #include "Platform/GlobalMemory.h"
+#include "Pub/Paths.h"
+#include "TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -324,6 +326,8 @@ TEST_F(Commands, SaveAsStoresTheElementAnywhereButInAFileOfTheProject)
         {"a name differing in case only is another file", dir + "SUB.uml", "SUB.uml", ""},
         {"a file of its own", dir + "parts/pkg.uml", "parts/pkg.uml", ""},
     };
+    // The save dialog gives folders that exist.
+    std::filesystem::create_directories(dir + "parts");
     const int pkg = Id("Pkg");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -336,9 +340,15 @@ TEST_F(Commands, SaveAsStoresTheElementAnywhereButInAFileOfTheProject)
         EXPECT_STREQ(BrowserDriver::Element(pkg).File, c.file.c_str());
         const std::vector<std::string> messages = shell.Messages();
         if (c.reason.empty()) {
-            EXPECT_EQ(messages.size(), lines);
-            EXPECT_TRUE(ModifiedUnits::IsModified(theModelRootId));
-            EXPECT_TRUE(ModifiedUnits::IsModified(pkg));
+            // Both files are written at once: the new unit, and the model
+            // unit that names it.
+            EXPECT_EQ(messages.size(), lines) << ::testing::PrintToString(messages);
+            EXPECT_FALSE(ModifiedUnits::IsModified(theModelRootId));
+            EXPECT_FALSE(ModifiedUnits::IsModified(pkg));
+            const std::string unit = TestFolder::Read(PathJoin(theProjectDir, c.file.c_str()).GetString());
+            EXPECT_NE(unit.find("<Class Name=\"Alpha\""), std::string::npos);
+            const std::string model = TestFolder::Read(dir + "Tree.uml");
+            EXPECT_NE(model.find("File=\"" + c.file + "\""), std::string::npos) << model;
         } else {
             ASSERT_EQ(messages.size(), lines + 1);
             EXPECT_EQ(messages.back(), "Cannot save \"Pkg\" as " + c.path + ": " + c.reason);
