@@ -118,6 +118,8 @@ protected:
     void OnRunScriptFile();
     void OnWindowClose();
     void OnWindowCloseAll();
+    // Load and Remove library from anywhere: the browser's commands.
+    void OnLibraryCommand(UINT nID);
     void OnSearch();
     void OnOptions();
     void OnWindowEntry(UINT nID);

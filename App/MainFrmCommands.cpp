@@ -70,6 +70,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_COMMAND(ID_EDIT_SEARCH, OnSearch)
     ON_COMMAND(ID_TOOLS_OPTIONS, OnOptions)
     ON_COMMAND(ID_WINDOW_CLOSE_ALL, OnWindowCloseAll)
+    ON_COMMAND_RANGE(ID_FILE_LOAD_LIBRARY, ID_FILE_REMOVE_LIBRARY, OnLibraryCommand)
     ON_COMMAND(ID_APP_EXIT, OnAppExit)
     ON_NOTIFY(OTN_ITEMCOMMITTED, IDC_PROPERTY_GRID, OnPropertyCommitted)
     ON_COMMAND_RANGE(FirstWindowId, LastWindowId, OnWindowEntry)
@@ -217,6 +218,14 @@ void CMainFrame::OnFileOpen()
                                  Filter("*.fup"), this);
     if (dialog.DoModal() == IDOK)
         OpenProject(dialog.GetPathName().GetString(), false);
+}
+
+void CMainFrame::OnLibraryCommand(UINT nID)
+{
+    if (ProjectStore::IsClosed())
+        Say(IDS_NO_PROJECT_OPENED);
+    else
+        m_wndModelBrowser.SendMessage(WM_COMMAND, nID);
 }
 
 void CMainFrame::OnFileClose()

@@ -105,8 +105,12 @@ void CModelBrowser::TrackRowMenu(int index, CPoint point)
     if (index < 0 || !FetchElementById(m_rows[size_t(index)].id, element) || !FindMetaclass(element.Type, prototype))
         return;
     const bool fixed = (element.ItemState & ITEM_FIXED) != 0;
-    if (fixed && element.ID != theModelRootId)
+    const bool library = element.FID == theLibraryRootId;
+    if (fixed && element.ID != theModelRootId && element.ID != theLibraryRootId && !library)
         return;
+    // The model's own rows edit the model; the "Library" root and its
+    // libraries offer only the library commands.
+    const bool model = !library && element.ID != theLibraryRootId;
     SetFocus();
     UndoLog::NewGroup();
     if (std::none_of(m_selection.begin(), m_selection.end(), [&](const Entry& e) { return e.id == element.ID; }))
@@ -118,7 +122,8 @@ void CModelBrowser::TrackRowMenu(int index, CPoint point)
         add(ID_EDIT_COPY);
         add(ID_EDIT_CUT);
     }
-    add(ID_EDIT_PASTE);
+    if (model)
+        add(ID_EDIT_PASTE);
     if (!fixed) {
         add(ID_EDIT_DELETE);
         if (prototype->GetFileUnit())
@@ -126,9 +131,13 @@ void CModelBrowser::TrackRowMenu(int index, CPoint point)
         add(ID_EDIT_MOVE_UP);
         add(ID_EDIT_MOVE_DOWN);
     }
-    add(ID_EDIT_SELECT_ALL);
+    if (model)
+        add(ID_EDIT_SELECT_ALL);
+    add(ID_FILE_LOAD_LIBRARY);
+    if (library)
+        add(ID_FILE_REMOVE_LIBRARY);
     ContextMenuItem create{0, IDS_NEW_MENU, {}};
-    for (CSymbol* kind : OwnableKinds(element.Type))
+    for (CSymbol* kind : model ? OwnableKinds(element.Type) : std::vector<CSymbol*>())
         create.submenu.push_back({ID_NEW_SYMBOL_FIRST + UINT(kind->GetMetaIndex()), 0, {}});
     if (!create.submenu.empty())
         items.push_back(create);
@@ -442,7 +451,7 @@ void CModelBrowser::OnLoadLibrary()
     const CString path = dialog.GetPathName();
     if (!ProjectFileRole(path.GetString()).empty())
         return;
-    if (ProjectStore::AddLibrary(path.GetString()))
+    if (ProjectStore::LoadNewLibrary(path.GetString()))
         Refresh(true);
 }
 
@@ -451,17 +460,13 @@ void CModelBrowser::OnRemoveLibrary()
     if (!RequireSelection())
         return;
     bool removed = false;
-    for (const Entry& entry : std::vector<Entry>(m_selection)) {
-        ModelT element;
-        if (FetchElementById(entry.id, element) && element.FID == theLibraryRootId && theLibraryRootId > 0)
-            removed = DeleteElementTree(entry.id, true) > 0 || removed;
-    }
+    for (const Entry& entry : std::vector<Entry>(m_selection))
+        removed = ProjectStore::RemoveLibrary(entry.id) || removed;
     if (!removed)
         return;
     CloseDiagramsGone();
     RefreshDiagram(0);
     PropertyPaneClear();
-    ModifiedUnits::Mark(theProjectRootId, ModifiedUnits::UnitModified);
     Refresh(true);
 }
 

@@ -105,7 +105,18 @@ BOOL LoadUnit(int ownerId, const char* path, BOOL readOnly);
 BOOL CheckUmlVersion(const char* text);
 // Writes the element's children, in sibling order, as unit file elements.
 void WriteChildren(int elementId, CXmlFile& xml);
-// Adds a library element under the "Library" root and loads the file into it.
+// Adds a library element under the "Library" root and loads the file into
+// it; a relative path is kept as written, an absolute one made relative when
+// it lies inside the project folder. An element whose file did not load
+// whole stays: a project file's library that is missing keeps its entry.
 BOOL AddLibrary(const char* path);
+// The user's Load library: as AddLibrary, but the file is named from the
+// project folder wherever PathFromFolder can, and a library that does not
+// load whole is taken out again, so that no save names it.
+BOOL LoadNewLibrary(const char* path);
+// Takes a library (an element of the "Library" root) out of the project
+// with its subtree and marks the project file; the files read for it may be
+// loaded again. FALSE, changing nothing, for any other element.
+BOOL RemoveLibrary(int elementId);
 
 } // namespace ProjectStore

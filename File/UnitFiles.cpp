@@ -11,6 +11,7 @@
 #include "File/KeepPainted.h"
 #include "File/ModifiedUnits.h"
 #include "File/SafeSave.h"
+#include "MemDB/UndoLog.h"
 #include "MemDB/db.h"
 #include "MemDB/dbCursor.h"
 #include "MemDB/dbQueryText.h"
@@ -26,6 +27,7 @@
 #include "UML/Model/StereotypeValues.h"
 #include "UML/Model/Symbol.h"
 #include "UML/Model/SymbolRegistry.h"
+#include "UML/Model/SymbolRows.h"
 #include "UML/Symbols/PageSymbol.h"
 
 #include <algorithm>
@@ -52,9 +54,10 @@ namespace {
 const char kUmlVersion[] = "UML2.0";
 const char kToolText[] = "Vexal 1.10.00";
 
-// Files read for the open project, and the chain of files being read, outer
-// first: a file met again is refused instead of loaded twice or forever.
-std::set<std::string> theLoadedFiles;
+// Files read for the open project, each with the element its unit was read
+// into, and the chain of files being read, outer first: a file met again is
+// refused instead of loaded twice or forever.
+std::map<std::string, int> theLoadedFiles;
 std::vector<std::string> theLoadChain;
 // Each nested unit costs a level of the loader's recursion.
 const size_t kMaxUnitNesting = 100;
@@ -727,7 +730,7 @@ BOOL LoadUnit(int ownerId, const char* path, BOOL readOnly)
     CXmlFile xml;
     if (!xml.OpenBytes(std::move(bytes)))
         return refuse("the XML reader rejected the file");
-    theLoadedFiles.insert(key);
+    theLoadedFiles.emplace(key, ownerId);
     theLoadChain.push_back(key);
     const int firstElementId = theNextElementId + 1, firstSymbolId = theNextSymbolId + 1;
     LoadCauses causes;
@@ -871,18 +874,26 @@ int SaveUnits(int unit, FileFailures* failures)
     return session.failures->size() == before ? 1 : 0;
 }
 
-BOOL AddLibrary(const char* path)
+namespace {
+
+// Adds the library element and loads the file into it; the element's ID (0
+// when none was made), and in loaded whether the load was whole. A relative
+// path is stored as written; an absolute one relative to the project folder
+// when inside it, or with besideToo wherever PathFromFolder can.
+int InsertLibrary(const char* path, bool besideToo, bool& loaded)
 {
+    loaded = false;
     CSymbol* package = nullptr;
     if (!path || !path[0] || !FindMetaclass("Package", package))
-        return FALSE;
+        return 0;
     const std::string full = StoredFile(theProjectDir.GetString(), path);
-    const std::string stored = PathIsAbsolute(path) ? StoredPath(theProjectDir.GetString(), full) : path;
+    const std::string stored = !PathIsAbsolute(path) ? path
+                               : besideToo           ? PathFromFolder(theProjectDir, full.c_str()).GetString()
+                                                     : StoredPath(theProjectDir.GetString(), full);
     char guid[GuidTextLength + 1];
     MakeGuidText(guid, sizeof guid, TRUE);
-    const CString title = PathTitle(path);
     ModelT row;
-    package->FillElementRecord(row, theLibraryRootId, title, guid, "");
+    package->FillElementRecord(row, theLibraryRootId, PathTitle(path), guid, "");
     row.File = stored.c_str();
     row.ItemState = ITEM_FIXED;
     theModelDb.InsertRecord(&ModelT::TableInfo, &row);
@@ -890,8 +901,58 @@ BOOL AddLibrary(const char* path)
     if (!LoadUnit(row.ID, full.c_str(), TRUE)) {
         if (theLog.Enabled(LogDetail))
             LOG_FAILURE(LogDetail, (std::string("Fail to load ") + path).c_str());
-        return FALSE;
+        return row.ID;
     }
+    ModifiedUnits::Mark(theProjectRootId, ModifiedUnits::UnitModified);
+    loaded = true;
+    return row.ID;
+}
+
+// The files read into units whose element is gone may be loaded again.
+void ForgetFilesOfGoneUnits()
+{
+    for (auto file = theLoadedFiles.begin(); file != theLoadedFiles.end();) {
+        ModelT owner;
+        if (FetchElementById(file->second, owner)) {
+            ++file;
+        } else {
+            theStamps.erase(file->first);
+            file = theLoadedFiles.erase(file);
+        }
+    }
+}
+
+} // namespace
+
+BOOL AddLibrary(const char* path)
+{
+    bool loaded = false;
+    InsertLibrary(path, false, loaded);
+    return loaded ? TRUE : FALSE;
+}
+
+BOOL LoadNewLibrary(const char* path)
+{
+    bool loaded = false;
+    const int id = InsertLibrary(path, true, loaded);
+    if (loaded)
+        return TRUE;
+    if (id > 0) {
+        // Never there for the user: nothing to undo.
+        const UndoLog::Quiet quiet;
+        DeleteElementTree(id, true);
+        ForgetFilesOfGoneUnits();
+    }
+    return FALSE;
+}
+
+BOOL RemoveLibrary(int elementId)
+{
+    ModelT element;
+    if (theLibraryRootId <= 0 || !FetchElementById(elementId, element) || element.FID != theLibraryRootId ||
+        DeleteElementTree(elementId, true) <= 0)
+        return FALSE;
+    ForgetFilesOfGoneUnits();
     ModifiedUnits::Mark(theProjectRootId, ModifiedUnits::UnitModified);
     return TRUE;
 }

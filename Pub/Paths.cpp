@@ -92,6 +92,21 @@ CString PathRelative(const char* base, const char* path)
     return p.Mid(b.GetLength() + 1);
 }
 
+CString PathFromFolder(const char* base, const char* path)
+{
+    auto normal = [](const char* text) {
+        const std::filesystem::path p = std::filesystem::path(Slashed(text).GetString()).lexically_normal();
+        return p.has_filename() ? p : p.parent_path();
+    };
+    const std::filesystem::path b = normal(base), p = normal(path);
+    // Elements: the root "/", then the top folder the two must share.
+    auto bi = b.begin(), pi = p.begin();
+    if (!b.is_absolute() || !p.is_absolute() || std::distance(bi, b.end()) < 2 || std::distance(pi, p.end()) < 2 ||
+        *std::next(bi) != *std::next(pi))
+        return Slashed(path);
+    return CString(p.lexically_relative(b).generic_string().c_str());
+}
+
 CString PathExt(const char* path)
 {
     const CString p = Slashed(path);

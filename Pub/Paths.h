@@ -20,6 +20,10 @@ CString PathTitle(const char* path);
 // path relative to the folder base when path lies inside it, else path; both
 // with "/" separators. Names compare with regard to case.
 CString PathRelative(const char* base, const char* path);
+// path from the folder base, with ".." steps where it lies beside base
+// rather than inside it, when both are absolute and share a folder below
+// the root; else path. Both "/"-separated, "." and ".." resolved.
+CString PathFromFolder(const char* base, const char* path);
 // The text after the last "." of the file name; empty when it has none or
 // the name starts with its only ".".
 CString PathExt(const char* path);

@@ -384,6 +384,62 @@ TEST_F(Commands, ALibraryLoadsOnceAndRemovingItLeavesItsFile)
     EXPECT_TRUE(std::filesystem::exists(dir + "lib.uml"));
 }
 
+// File > Load library and Remove library act on the browser from any
+// pane, and a removed library loads again.
+TEST_F(Commands, LibraryCommandsActFromAnyPaneAndALibraryLoadsAgain)
+{
+    CMainFrame* frame = shell.Frame();
+    CWnd* const panes[] = {&browser(), GetMainView(), &frame->GetMessageList(), thePropertyPane->GetListWnd()};
+    for (CWnd* pane : panes) {
+        SCOPED_TRACE(pane->GetRuntimeClass()->m_lpszClassName);
+        pane->SetFocus();
+        ASSERT_EQ(CWnd::GetFocus(), pane);
+        ChooseFile(DialogKind::FileOpen, shell.Folder() + "Tree/lib.uml");
+        shell.Command(kLoadLibrary);
+        ASSERT_EQ(Children(theLibraryRootId), std::vector<std::string>{"lib"});
+        EXPECT_GT(Id("Shelf"), 0);
+        SelectOnly({Id("lib")});
+        pane->SetFocus();
+        shell.Command(kRemoveLibrary);
+        EXPECT_TRUE(Children(theLibraryRootId).empty());
+        EXPECT_EQ(Id("Shelf"), 0);
+    }
+    EXPECT_EQ(shell.Unanswered(), 0u);
+}
+
+// A library that does not load leaves nothing behind: no element, no mark,
+// no entry in the project file. One beside the project folder is named
+// from it, and loads again when the project opens.
+TEST_F(Commands, ALibraryIsStoredFromTheProjectFolderAndAFailedOneNowhere)
+{
+    shell.WriteFile("Tree/broken.uml", "<uml");
+    shell.WriteFile("Tree/twin.uml", Unit("<Class Name=\"Twin\" GUID=\"G12\"/>\r\n"));
+    shell.WriteFile("Shared/common.uml", Unit("<Class Name=\"Common\" GUID=\"G60\"/>\r\n"));
+    ModifiedUnits::Mark(theProjectRootId, 0);
+    for (const std::string& failing : {shell.Folder() + "Tree/broken.uml", shell.Folder() + "Tree/twin.uml"}) {
+        SCOPED_TRACE(failing);
+        const size_t lines = shell.Messages().size();
+        ChooseFile(DialogKind::FileOpen, failing);
+        shell.Command(kLoadLibrary);
+        EXPECT_TRUE(Children(theLibraryRootId).empty());
+        EXPECT_FALSE(ModifiedUnits::IsModified(theProjectRootId));
+        EXPECT_GT(shell.Messages().size(), lines) << "the reason is said";
+    }
+    EXPECT_EQ(Id("Twin"), 0);
+    EXPECT_GT(Id("Beta"), 0) << "the element whose GUID it repeats stays";
+
+    ChooseFile(DialogKind::FileOpen, shell.Folder() + "Shared/common.uml");
+    shell.Command(kLoadLibrary);
+    EXPECT_STREQ(BrowserDriver::Element(Id("common")).File, "../Shared/common.uml");
+    shell.Command(32783);
+    const std::string project = TestFolder::Read(shell.Folder() + "Tree/Tree.fup");
+    EXPECT_NE(project.find("<Library file=\"../Shared/common.uml\"/>"), std::string::npos) << project;
+    EXPECT_EQ(project.find("broken"), std::string::npos);
+    EXPECT_EQ(project.find("twin"), std::string::npos);
+    ASSERT_TRUE(shell.Frame()->OpenProject(shell.Folder() + "Tree/Tree.fup", false));
+    EXPECT_GT(Id("Common"), 0);
+}
+
 TEST_F(Commands, UnitFileDialogsOpenInTheProjectFolder)
 {
     ASSERT_FALSE(theProjectDir.IsEmpty());

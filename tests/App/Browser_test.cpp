@@ -538,13 +538,29 @@ UINT NewCommand(const char* metaclass)
     return FindMetaclass(metaclass, prototype) ? 2024 + UINT(prototype->GetMetaIndex()) : 0;
 }
 
+// The "Library" root offers Load library, a library also Remove library,
+// which the menu's choice carries out.
+TEST_F(Browser, TheLibraryRowsOfferTheLibraryCommands)
+{
+    shell.WriteFile("Tree/lib.uml", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                                    "<uml version=\"UML2.0\" tool=\"Vexal 1.10.00\">\r\n"
+                                    "<Class Name=\"Shelf\" GUID=\"G50\"/>\r\n</uml>\r\n");
+    ASSERT_TRUE(ProjectStore::LoadNewLibrary((shell.Folder() + "Tree/lib.uml").c_str()));
+    browser().Refresh(true);
+    ui.Expand(theLibraryRootId);
+    EXPECT_EQ(RightClick(ui, theLibraryRootId).ids, std::vector<UINT>{32800});
+    EXPECT_EQ(RightClick(ui, Id("lib"), 32801).ids, (std::vector<UINT>{32800, 32801}));
+    EXPECT_EQ(Id("lib"), 0);
+    EXPECT_EQ(Id("Shelf"), 0);
+}
+
 TEST_F(Browser, TheContextMenuOffersWhatTheRowAllowsAndCreatesElements)
 {
     ui.Expand(thePredefinedRootId);
-    const std::vector<UINT> model{57637, 57642, 0};
-    const std::vector<UINT> package{57634, 57635, 57637, 32773, 57604, 32790, 32791, 57642, 0};
-    const std::vector<UINT> klass{57634, 57635, 57637, 32773, 32790, 32791, 57642, 0};
-    EXPECT_EQ(RightClick(ui, theModelRootId).ids, model) << "the fixed Model root: Paste, Select All, New";
+    const std::vector<UINT> model{57637, 57642, 32800, 0};
+    const std::vector<UINT> package{57634, 57635, 57637, 32773, 57604, 32790, 32791, 57642, 32800, 0};
+    const std::vector<UINT> klass{57634, 57635, 57637, 32773, 32790, 32791, 57642, 32800, 0};
+    EXPECT_EQ(RightClick(ui, theModelRootId).ids, model) << "the fixed Model root: Paste, Select All, Load, New";
     EXPECT_EQ(RightClick(ui, Id("Pkg")).ids, package) << "a package may be stored as a unit";
     EXPECT_EQ(RightClick(ui, Id("Gamma")).ids, klass);
     EXPECT_TRUE(RightClick(ui, Id("Integer")).ids.empty()) << "no menu on a fixed element";
@@ -614,8 +630,8 @@ TEST_F(Browser, ShiftF10AndTheMenuKeyOpenTheMenuOfTheSelectedRow)
         AfxSetDialogHook(previous);
         return seen;
     };
-    const std::vector<UINT> klass{57634, 57635, 57637, 32773, 32790, 32791, 57642, 0};
-    const std::vector<UINT> model{57637, 57642, 0};
+    const std::vector<UINT> klass{57634, 57635, 57637, 32773, 32790, 32791, 57642, 32800, 0};
+    const std::vector<UINT> model{57637, 57642, 32800, 0};
     const struct Key {
         UINT vk, keys;
     } keys[] = {{VK_F10, MK_SHIFT}, {VK_APPS, 0}};

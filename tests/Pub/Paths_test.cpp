@@ -10,7 +10,7 @@
 
 TEST(Paths, Table)
 {
-    enum Op { Join, Dir, Title, Relative, Ext, StripExt, FileName, Clean, IsAbsolute };
+    enum Op { Join, Dir, Title, Relative, FromFolder, Ext, StripExt, FileName, Clean, IsAbsolute };
     struct Case { Op op; const char* a; const char* b; const char* want; };
     const Case cases[] = {
         {Join, "D:\\a", "b/c.x", "D:/a/b/c.x"},
@@ -48,6 +48,14 @@ TEST(Paths, Table)
         {Relative, "/home/proj", "/home/Proj/u.uml", "/home/Proj/u.uml"},         // names differ in case
         {Relative, "", "a/b", "a/b"},
         {Relative, "/a/b", "/a", "/a"},
+        {FromFolder, "/home/proj", "/home/proj/sub/u.uml", "sub/u.uml"},
+        {FromFolder, "/home/proj/", "/home/libs/u.uml", "../libs/u.uml"},  // beside the project folder
+        {FromFolder, "/home/a/proj", "/home/b\\c/./u.uml", "../../b/c/u.uml"},
+        {FromFolder, "/home/proj", "/home/projects/u.uml", "../projects/u.uml"},
+        {FromFolder, "/home/proj", "/usr/share/u.uml", "/usr/share/u.uml"}, // only the root in common
+        {FromFolder, "/home/proj", "/u.uml", "/u.uml"},
+        {FromFolder, "/home/proj", "lib/u.uml", "lib/u.uml"},
+        {FromFolder, "", "/home/u.uml", "/home/u.uml"},
         {Ext, "/a/b.tar.gz", nullptr, "gz"},
         {Ext, "/a.d/b", nullptr, ""},
         {Ext, "/a/.profile", nullptr, ""},
@@ -72,6 +80,7 @@ TEST(Paths, Table)
         case Dir: got = PathDir(c.a); break;
         case Title: got = PathTitle(c.a); break;
         case Relative: got = PathRelative(c.a, c.b); break;
+        case FromFolder: got = PathFromFolder(c.a, c.b); break;
         case Ext: got = PathExt(c.a); break;
         case StripExt: got = PathStripExt(c.a); break;
         case FileName: got = PathFileName(c.a); break;
