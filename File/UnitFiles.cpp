@@ -795,8 +795,10 @@ BOOL SetUnitPath(int elementId, const char* path)
     for (auto& unit : named)
         unit.second = UnitFilePath(unit.first);
     const std::string full = JoinAsWritten(theProjectDir.GetString(), path);
-    theUnitPaths.erase(elementId);
     ModifiedUnits::SetUnitFile(elementId, StoredPath(FolderNaming(elementId), full).c_str());
+    // The file chosen, as written: one whose name differs only in case from
+    // a file there is another file, not that one.
+    theUnitPaths[elementId] = full;
     const std::string folder = FolderOf(full);
     for (const auto& [unit, file] : named) {
         if (c.SelectByKey("ID", unit) <= 0)
