@@ -2,7 +2,7 @@
 // when the failure left none.
 #include "File/SafeSave.h"
 
-#include "Pub/AtomicSave.h"
+#include "Platform/AtomicSave.h"
 #include "Pub/XmlFile.h"
 
 #include <cerrno>

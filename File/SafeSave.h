@@ -1,5 +1,5 @@
 // An XML file replaced whole or not at all, through the program's one atomic
-// save (Pub/AtomicSave.h), with the system's reason when it fails.
+// save (Platform/AtomicSave.h), with the system's reason when it fails.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Online backup: the committed image written to a file, whole or compacted.
 #include "MemDB/dbEngine.h"
+#include "Platform/AtomicSave.h"
 #include "Platform/ProcessHooks.h"
-#include "Pub/AtomicSave.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The system configuration and cfg/sys.xml.
 #include "Pub/SYSConfig.h"
+#include "Platform/AtomicSave.h"
 #include "Platform/CommandIds.h"
-#include "Pub/AtomicSave.h"
 #include "Pub/Log.h"
 #include "Pub/ModuleDir.h"
 #include "Pub/PageLimits.h"

@@ -1,6 +1,6 @@
 // Saving through a temporary file: the file a save would replace survives
 // every failure of it.
-#include "Pub/AtomicSave.h"
+#include "Platform/AtomicSave.h"
 
 #include "CloseFault.h"
 #include "Platform/File.h"

@@ -1,7 +1,7 @@
 // The temporary file takes the replaced file's permissions, and the folder is
 // synced after the rename so that the rename itself is on the disk when the
 // save reports success.
-#include "Pub/AtomicSave.h"
+#include "Platform/AtomicSave.h"
 
 #include <algorithm>
 #include <cerrno>
