@@ -47,7 +47,9 @@ public:
     CPrintDialog& operator=(const CPrintDialog&) = delete;
 
     // IDOK once the user chose to print; the chosen output becomes the
-    // program printer's.
+    // program printer's. A PDF file name is taken only for a regular file or
+    // a new name: anything else is refused in a message box, before anything
+    // opens it, and the answer is IDCANCEL.
     INT_PTR DoModal();
     // A printer context on the program's printer; the caller deletes it.
     HDC CreatePrinterDC();

@@ -7,11 +7,63 @@
 #include "Platform/WinApp.h"
 #include "Platform/WndData.h"
 
+#include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
 
 #include <algorithm>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+// Why a PDF may not be printed to path; empty when it may. Only a regular
+// file or a new name is written: a FIFO would hold the open until a reader
+// came, and a device or a folder would take the file's place.
+std::string PrintFileRefusal(const std::string& path)
+{
+    if (path.empty())
+        return "No PDF file was named.";
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode))
+        return {};
+    return path + (S_ISDIR(status.st_mode) ? " is a folder" : " is not a regular file") +
+           ": a PDF is printed only to a regular file or a new name.";
+}
+
+// Qt's dialog opens the file named in it to see that it may be written, an
+// open that waits for good on a FIFO; its OK asks PrintFileRefusal first.
+// Should the dialog be built otherwise, its own check is left alone.
+void RefuseUnprintableFiles(QPrintDialog& dialog)
+{
+    auto* buttons = dialog.findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
+    auto* name = dialog.findChild<QLineEdit*>("filename");
+    if (!buttons || !name || !QObject::disconnect(buttons, SIGNAL(accepted()), &dialog, SLOT(_q_checkFields())))
+        return;
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&dialog, name] {
+        const std::string refusal = name->isEnabled() ? PrintFileRefusal(name->text().toStdString()) : std::string();
+        if (refusal.empty())
+            QMetaObject::invokeMethod(&dialog, "_q_checkFields");
+        else
+            AfxMessageBox(refusal.c_str(), MB_OK | MB_ICONWARNING);
+    });
+}
+
+} // namespace
+
+void AfxSetPrinterOutput(const char* path)
+{
+    QPrinter* printer = AfxAppPrinter();
+    if (path && *path) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(QString::fromUtf8(path));
+    } else {
+        printer->setOutputFileName(QString());
+        printer->setOutputFormat(QPrinter::NativeFormat);
+    }
+}
 
 CPrintDialog::CPrintDialog(BOOL, DWORD dwFlags, CWnd* pParentWnd) : m_pParentWnd(pParentWnd)
 {
@@ -41,6 +93,7 @@ INT_PTR CPrintDialog::DoModal()
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, !(m_pd.Flags & PD_NOPAGENUMS));
         dialog.setOption(QAbstractPrintDialog::PrintSelection, !(m_pd.Flags & PD_NOSELECTION));
         dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+        RefuseUnprintableFiles(dialog);
         if (dialog.exec() != QDialog::Accepted)
             return IDCANCEL;
         m_pd.Flags &= ~(PD_PAGENUMS | PD_SELECTION | PD_PRINTTOFILE);
@@ -59,15 +112,13 @@ INT_PTR CPrintDialog::DoModal()
     });
     if (answer != IDOK)
         return IDCANCEL;
-    QPrinter* printer = AfxAppPrinter();
-    if (m_pd.Flags & PD_PRINTTOFILE) {
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(QString::fromStdString(m_pd.szPrintFile));
-    } else {
-        printer->setOutputFileName(QString());
-        printer->setOutputFormat(QPrinter::NativeFormat);
+    const bool toFile = m_pd.Flags & PD_PRINTTOFILE;
+    if (const std::string refusal = toFile ? PrintFileRefusal(m_pd.szPrintFile) : std::string(); !refusal.empty()) {
+        AfxMessageBox(refusal.c_str(), MB_OK | MB_ICONWARNING);
+        return IDCANCEL;
     }
-    printer->setCopyCount(std::max<int>(m_pd.nCopies, 1));
+    AfxSetPrinterOutput(toFile ? m_pd.szPrintFile.c_str() : nullptr);
+    AfxAppPrinter()->setCopyCount(std::max<int>(m_pd.nCopies, 1));
     return IDOK;
 }
 

@@ -6,3 +6,6 @@ class QPrinter;
 
 // Made at the first call and kept for the rest of the run.
 QPrinter* AfxAppPrinter();
+// Where the printer writes its PDF: the file at path, or with none the
+// printer itself.
+void AfxSetPrinterOutput(const char* path);

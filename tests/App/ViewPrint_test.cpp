@@ -6,6 +6,7 @@
 #include "ElementNamed.h"
 #include "PdfSheets.h"
 #include "ShellHarness.h"
+#include "TestFolder.h"
 
 #include "App/ShellServices.h"
 #include "App/VexalView.h"
@@ -21,10 +22,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -67,8 +76,17 @@ protected:
 
     // Print with the dialog answered: into the PDF file, with a range when
     // from is above 0, and a draft print quality that says nothing of the
-    // printer's resolution.
+    // printer's resolution; then the sheets printed.
     std::vector<PdfSheet> Print(int from = 0, int to = 0)
+    {
+        GivePrint(from, to);
+        if (std::system("command -v pdftoppm >/dev/null 2>&1") == 0) {
+            const std::string png = pdf.substr(0, pdf.size() - 4);
+            EXPECT_EQ(std::system(("pdftoppm -png -r 40 '" + pdf + "' '" + png + "'").c_str()), 0);
+        }
+        return ReadPdfSheets(pdf);
+    }
+    void GivePrint(int from = 0, int to = 0)
     {
         shell.Queue({DialogKind::Print, IDOK, [this, from, to](DialogRequest& request) {
                          auto* pd = static_cast<PRINTDLG*>(request.data);
@@ -85,11 +103,6 @@ protected:
                      }});
         shell.Command(kPrint);
         EXPECT_EQ(shell.Unanswered(), 0u);
-        if (std::system("command -v pdftoppm >/dev/null 2>&1") == 0) {
-            const std::string png = pdf.substr(0, pdf.size() - 4);
-            EXPECT_EQ(std::system(("pdftoppm -png -r 40 '" + pdf + "' '" + png + "'").c_str()), 0);
-        }
-        return ReadPdfSheets(pdf);
     }
 
     // The view's pixels where the page number shows, as last painted.
@@ -194,6 +207,79 @@ TEST_F(ViewPrint, APageAddedToTheShownDiagramIsPrinted)
     const std::vector<PdfSheet> sheets = Print();
     ASSERT_EQ(sheets.size(), 5u);
     EXPECT_GT(sheets[4].right, sheets[4].left) << "the new page was drawn";
+}
+
+// Reads a FIFO, should a print still run ten seconds after it began: a
+// print that waits to open it, or to write into it, then goes on, and the
+// test fails instead of hanging.
+class FifoWatchdog {
+public:
+    explicit FifoWatchdog(const std::string& fifo)
+        : thread_([this, fifo] {
+              {
+                  std::unique_lock<std::mutex> lock(mutex_);
+                  if (stop_.wait_for(lock, std::chrono::seconds(10), [this] { return stopped_; }))
+                      return;
+              }
+              fired_ = true;
+              const int fd = open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+              char buffer[4096];
+              while (fd >= 0 && read(fd, buffer, sizeof buffer) > 0) {
+              }
+              close(fd);
+          })
+    {
+    }
+    ~FifoWatchdog() { Fired(); }
+    // Whether it had to read; the print is over when this is asked.
+    bool Fired()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopped_ = true;
+        }
+        stop_.notify_all();
+        if (thread_.joinable())
+            thread_.join();
+        return fired_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable stop_;
+    bool stopped_ = false;
+    std::atomic<bool> fired_{false};
+    std::thread thread_;
+};
+
+// A PDF goes only to a regular file or a new name. A FIFO, a device or a
+// folder named as the output is refused with a message before anything
+// opens it, and stays what it was.
+TEST_F(ViewPrint, AnOutputThatIsNoRegularFileIsRefused)
+{
+    TestFolder folder("ViewPrintRefused");
+    const std::string fifo = folder.path + "out.pdf";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string outputs[] = {fifo, "/dev/full", folder.path};
+    for (const std::string& output : outputs) {
+        SCOPED_TRACE(output);
+        struct stat before;
+        ASSERT_EQ(stat(output.c_str(), &before), 0);
+        FifoWatchdog watchdog(fifo);
+        const size_t asked = shell.Questions().size();
+        pdf = output;
+        GivePrint();
+        EXPECT_FALSE(watchdog.Fired()) << "the print waited on the FIFO";
+        ASSERT_EQ(shell.Questions().size(), asked + 2);
+        const Question& refusal = shell.Questions().back();
+        EXPECT_EQ(refusal.kind, DialogKind::MessageBox);
+        EXPECT_NE(refusal.text.find(output), std::string::npos) << refusal.text;
+        struct stat after;
+        ASSERT_EQ(stat(output.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), {}), 1) << "nothing was made beside";
 }
 
 // Printing sets the zoom and turns the pages as it goes; afterwards the
