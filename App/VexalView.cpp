@@ -705,6 +705,8 @@ void CVexalView::OnEndPrinting(CDC* pDC, CPrintInfo* pInfo)
     CScrollView::OnEndPrinting(pDC, pInfo);
 }
 
+void CVexalView::OnPrintFailed(const char* text) { OutputMessage(text); }
+
 // Without a diagram the scroll sizes follow the client area.
 void CVexalView::OnSize(UINT nType, int cx, int cy)
 {

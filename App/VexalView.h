@@ -73,6 +73,8 @@ protected:
     BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
     void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
     void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    // A failed print is named in the Messages pane.
+    void OnPrintFailed(const char* text) override;
     // Help Topics reaches the view only as a command sent to it, when it has
     // the focus; the main window answers it otherwise.
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;

@@ -3,6 +3,44 @@
 
 #include <QPageLayout>
 #include <QPagedPaintDevice>
+#include <QPrinter>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Qt's PDF writer drops its write errors, so a PDF counts as written only
+// when its file ends in "startxref", an offset and "%%EOF", and the offset is
+// where the cross-reference table starts: a short or failed write leaves
+// either the end missing or the table elsewhere.
+bool PdfWrittenWhole(const QString& path)
+{
+    const int fd = open(path.toUtf8().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat status;
+    const off_t size = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) ? status.st_size : 0;
+    std::string tail(size_t(std::min<off_t>(size, 256)), '\0');
+    const bool read = size > 0 && pread(fd, &tail[0], tail.size(), size - off_t(tail.size())) == ssize_t(tail.size());
+    const size_t marker = read ? tail.rfind("startxref") : std::string::npos;
+    char* end = nullptr;
+    const long long offset = marker == std::string::npos ? -1 : std::strtoll(tail.c_str() + marker + 9, &end, 10);
+    const char* rest = end ? end + std::strspn(end, " \r\n") : nullptr;
+    const bool ends = rest && rest != end && std::strncmp(rest, "%%EOF", 5) == 0;
+    char table[4] = "";
+    const bool whole = ends && offset >= 0 && offset < size && pread(fd, table, sizeof table, offset) == sizeof table &&
+                       std::memcmp(table, "xref", 4) == 0;
+    close(fd);
+    return whole;
+}
+
+} // namespace
 
 int CDC::StartDoc(LPCTSTR docName)
 {
@@ -60,6 +98,9 @@ int CDC::EndDoc()
         dc->painter = nullptr;
     }
     dc->docStarted = false;
+    const auto* printer = dynamic_cast<const QPrinter*>(dc->device);
+    if (printer && printer->outputFormat() == QPrinter::PdfFormat && !PdfWrittenWhole(printer->outputFileName()))
+        return -1;
     return 1;
 }
 

@@ -6,7 +6,10 @@
 // this view or another live one; a destroyed view is never left active.
 // Printing runs the print loop: OnPreparePrinting (the dialog, through
 // DoPreparePrinting), OnBeginPrinting, then for each page of the range
-// OnPrepareDC and OnPrint, and OnEndPrinting; no print preview.
+// OnPrepareDC and OnPrint, and OnEndPrinting; no print preview. A PDF file is
+// written beside its name and takes that name only once written whole, so a
+// failed print leaves a file that stood there as it was; any failure after
+// the dialog goes to OnPrintFailed.
 #pragma once
 
 #include "Platform/Wnd.h"
@@ -49,6 +52,8 @@ protected:
     // The base draws with OnDraw.
     virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo);
     virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo);
+    // Says what failed; the base shows it in a message box.
+    virtual void OnPrintFailed(const char* text);
 
     int OnCreate(LPCREATESTRUCT lpCreateStruct);
     void OnDestroy();
@@ -57,6 +62,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // StartDoc to EndDoc on the printer the dialog chose; false when a step failed.
+    bool PrintDocument(CPrintInfo& info);
+
     friend class CDocument;
     CDocument* m_pDocument = nullptr;
 };

@@ -1,15 +1,22 @@
 // The view's print loop.
 #include "Platform/View.h"
 
+#include "Platform/AtomicSave.h"
 #include "Platform/Dc.h"
 #include "Platform/DialogHook.h"
 #include "Platform/Print.h"
+#include "Platform/PrinterData.h"
 #include "Platform/WinApp.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
 
 BOOL CView::OnPreparePrinting(CPrintInfo* pInfo) { return DoPreparePrinting(pInfo); }
 void CView::OnBeginPrinting(CDC*, CPrintInfo*) {}
 void CView::OnPrint(CDC* pDC, CPrintInfo*) { OnDraw(pDC); }
 void CView::OnEndPrinting(CDC*, CPrintInfo*) {}
+void CView::OnPrintFailed(const char* text) { AfxMessageBox(text, MB_OK | MB_ICONWARNING); }
 
 BOOL CView::DoPreparePrinting(CPrintInfo* pInfo)
 {
@@ -21,14 +28,37 @@ void CView::OnFilePrint()
     CPrintInfo info;
     if (!OnPreparePrinting(&info))
         return;
+    const PRINTDLG& chosen = info.m_pPD->m_pd;
+    if (!(chosen.Flags & PD_PRINTTOFILE)) {
+        if (!PrintDocument(info))
+            OnPrintFailed("The diagram could not be printed.");
+        return;
+    }
+    const std::string target = chosen.szPrintFile;
+    bool ran = false, printed = false;
+    const BOOL saved = SaveFileAtomically(target.c_str(), [&](const char* temporary) {
+        ran = true;
+        AfxSetPrinterOutput(temporary);
+        printed = PrintDocument(info);
+        return printed ? TRUE : FALSE;
+    });
+    // The printer keeps no cause of its own; the steps around it leave errno.
+    const std::string reason = ran && !printed ? "it could not be written whole" : std::strerror(errno);
+    AfxSetPrinterOutput(target.c_str());
+    if (!saved)
+        OnPrintFailed(("The PDF file " + target + " was not written: " + reason + ".").c_str());
+}
+
+bool CView::PrintDocument(CPrintInfo& info)
+{
     CDC printer;
     if (!printer.Attach(info.m_pPD->CreatePrinterDC()))
-        return;
+        return false;
     char title[256] = "";
     GetWindowText(title, int(sizeof title));
     if (printer.StartDoc(title) <= 0) {
         printer.DeleteDC();
-        return;
+        return false;
     }
     OnBeginPrinting(&printer, &info);
     bool failed = false;
@@ -51,7 +81,8 @@ void CView::OnFilePrint()
     if (failed)
         printer.AbortDoc();
     else
-        printer.EndDoc();
+        failed = printer.EndDoc() <= 0;
     OnEndPrinting(&printer, &info);
     printer.DeleteDC();
+    return !failed;
 }

@@ -25,12 +25,14 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <mutex>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -280,6 +282,34 @@ TEST_F(ViewPrint, AnOutputThatIsNoRegularFileIsRefused)
         EXPECT_EQ(after.st_mode, before.st_mode);
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), {}), 1) << "nothing was made beside";
+}
+
+// A PDF that cannot be written whole (the disk fills up: here the file size
+// limit stops it) is named in the Messages pane, and the file that stood
+// under its name is kept as it was, with nothing left beside it.
+TEST_F(ViewPrint, APdfNotWrittenWholeIsReportedAndTheOldFileKept)
+{
+    TestFolder folder("ViewPrintFull");
+    pdf = folder.path + "out.pdf";
+    TestFolder::Write(pdf, "the PDF printed before");
+    struct rlimit old;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    GivePrint();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_TRUE(TestFolder::Read(pdf) == "the PDF printed before") << "the old file was kept";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), {}), 1) << "nothing was left beside";
+    const std::vector<std::string> messages = shell.Messages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(messages.back().find(pdf), std::string::npos) << messages.back();
+
+    // With room, the same print replaces it.
+    EXPECT_EQ(Print().size(), 4u);
+    EXPECT_EQ(shell.Messages().size(), messages.size());
 }
 
 // Printing sets the zoom and turns the pages as it goes; afterwards the
