@@ -421,7 +421,8 @@ void CModelBrowser::OnFileSaveAs()
         return;
     const std::string path = dialog.GetPathName().GetString();
     const std::string conflict = ProjectFileRole(path.c_str(), element.ID);
-    const std::string refusal = "Cannot save \"" + std::string(element.Name ? element.Name : "") + "\" as " + path + ": ";
+    const std::string refusal =
+        "Cannot save \"" + std::string(element.Name ? element.Name : "") + "\" as " + path + ": ";
     if (!conflict.empty()) {
         OutputMessage(refusal + conflict);
         return;

@@ -79,8 +79,21 @@ struct FileStamp {
 std::map<std::string, FileStamp> theStamps;
 
 // The file each unit root was read from (resolved as LoadUnit resolved it,
-// whether the read succeeded or not) or last written to.
-std::map<int, std::string> theUnitPaths;
+// whether the read succeeded or not) or last written to, while its File is
+// still the one it was found by.
+struct UnitPath {
+    std::string file; // the root's File
+    std::string path;
+};
+std::map<int, UnitPath> theUnitPaths;
+
+// Records path as the file of the unit whose root is given.
+void RememberUnitPath(int root, const std::string& path)
+{
+    std::string file;
+    ModifiedUnits::GetUnitFile(root, file);
+    theUnitPaths[root] = {file, path};
+}
 
 // The unit roots named for repeating identifiers of other rows.
 std::set<int> theRepeatingUnits;
@@ -530,12 +543,14 @@ bool CheckRepeatedIdentifiers(int ownerId, int firstElementId, int firstSymbolId
             if (keeper == group.size())
                 keeper = 0;
             const bool keeperAdded = group[keeper].id >= firstId;
+            const bool keeperWritable = writable(unitOf(group[keeper].owner));
             for (size_t i = 0; i < group.size(); ++i) {
                 if (i == keeper || (group[i].id < firstId && !keeperAdded))
                     continue;
-                Blame& b = blamed[unitOf(group[i].owner)];
+                const int root = unitOf(group[i].owner);
+                Blame& b = blamed[root];
                 ++(b.*count);
-                b.ofTheModel = b.ofTheModel || (!writable(unitOf(group[i].owner)) && writable(unitOf(group[keeper].owner)));
+                b.ofTheModel = b.ofTheModel || (keeperWritable && !writable(root));
             }
         }
     };
@@ -553,8 +568,8 @@ bool CheckRepeatedIdentifiers(int ownerId, int firstElementId, int firstSymbolId
         if (b.symbols)
             what += (what.empty() ? "" : " and ") + Counted(b.symbols, "symbol id");
         if (theRepeatingUnits.insert(root).second)
-            ReportStoreProblem(UnitFileOf(root) + " repeats " + what + (b.ofTheModel ? " of the model" : " loaded before") +
-                               "; it is not written over");
+            ReportStoreProblem(UnitFileOf(root) + " repeats " + what +
+                               (b.ofTheModel ? " of the model" : " loaded before") + "; it is not written over");
         ModifiedUnits::SetIncomplete(root);
         whole = whole && root != ownerId;
     }
@@ -631,7 +646,7 @@ void SaveUnit(int root, SaveSession& session)
     if (reason.empty() && stat(path.c_str(), &written) == 0)
         theStamps[FileKey(path)] = StampOf(written, hash);
     if (reason.empty()) {
-        theUnitPaths[root] = path;
+        RememberUnitPath(root, path);
         ModifiedUnits::Mark(root, ModifiedUnits::UnitClean);
     } else {
         session.failures->push_back({path, reason, skipped});
@@ -704,7 +719,7 @@ BOOL LoadUnit(int ownerId, const char* path, BOOL readOnly)
     if (readOnly)
         ModifiedUnits::SetReadOnly(ownerId);
     const std::string full = StoredFile(FolderNaming(ownerId), path);
-    theUnitPaths[ownerId] = full;
+    RememberUnitPath(ownerId, full);
     auto refuse = [&](const std::string& cause) {
         ReportStoreProblem(std::string("Fail to load ") + path + ": " + cause);
         ModifiedUnits::SetIncomplete(ownerId);
@@ -754,16 +769,19 @@ std::string UnitFilePath(int rootId)
     std::string folder = theProjectDir.GetString();
     dbTypedCursor<ModelT> c(&ModelT::TableInfo);
     for (int unit = rootId; seen.insert(unit).second;) {
+        if (c.SelectByKey("ID", unit) <= 0)
+            break;
+        const std::string file = c->File ? c->File : "";
         const auto known = theUnitPaths.find(unit);
-        if (known != theUnitPaths.end()) {
+        if (known != theUnitPaths.end() && known->second.file == file) {
             if (files.empty())
-                return known->second;
-            folder = FolderOf(known->second);
+                return known->second.path;
+            folder = FolderOf(known->second.path);
             break;
         }
-        if (c.SelectByKey("ID", unit) <= 0 || !c->File || !c->File[0])
+        if (file.empty())
             break;
-        files.push_back(c->File);
+        files.push_back(file);
         unit = ModifiedUnits::FindUnitRoot(c->FID);
         if (unit <= 0)
             break;
@@ -798,7 +816,7 @@ BOOL SetUnitPath(int elementId, const char* path)
     ModifiedUnits::SetUnitFile(elementId, StoredPath(FolderNaming(elementId), full).c_str());
     // The file chosen, as written: one whose name differs only in case from
     // a file there is another file, not that one.
-    theUnitPaths[elementId] = full;
+    RememberUnitPath(elementId, full);
     const std::string folder = FolderOf(full);
     for (const auto& [unit, file] : named) {
         if (c.SelectByKey("ID", unit) <= 0)
@@ -806,10 +824,10 @@ BOOL SetUnitPath(int elementId, const char* path)
         ModelT row = *c.GetRecord();
         if (ModifiedUnits::FindUnitRoot(row.FID) != elementId)
             continue;
-        theUnitPaths[unit] = file;
         const std::string stored = StoredPath(folder, file);
         row.File = stored.c_str();
         theModelDb.UpdateRecord(c.GetCurrentOid(), &ModelT::TableInfo, &row);
+        theUnitPaths[unit] = {stored, file};
     }
     return TRUE;
 }

@@ -770,6 +770,12 @@ TEST_F(ProjectTest, NestedUnitPathsAreTakenFromTheFolderOfTheFileNamingThem)
     ASSERT_TRUE(ProjectStore::Open((p.path + "Demo.fup").c_str()));
     EXPECT_EQ(Tree(theModelRootId), "Billing(Deep(Deeper(Last)),Gone)");
     EXPECT_EQ(TestFolder::Read(p.path + "sub/low/Deeper.uml"), files[4].second);
+
+    // A unit whose File changes is written where the new File names it.
+    ModifiedUnits::SetUnitFile(Find("Deeper"), "Renamed.uml");
+    EXPECT_EQ(ProjectStore::Save(-1, &failures), 1);
+    EXPECT_EQ(TestFolder::Read(p.path + "moved/Renamed.uml"), files[4].second);
+    EXPECT_EQ(TestFolder::Read(p.path + "sub/low/Deeper.uml"), files[4].second);
 }
 
 // A unit named in another case than its file is saved into the file it was

@@ -352,7 +352,8 @@ TEST_F(UnitLoaderTest, ALibraryRepeatingTheModelIsBlamedWhateverTheOrder)
                                                        (libraryFirst ? library + model : model + library) +
                                                        "</Project>\r\n");
             ASSERT_TRUE(ProjectStore::Open((p.path + "Demo.fup").c_str()));
-            EXPECT_EQ(Messages(), "lib.uml repeats 1 element GUID and 1 symbol id of the model; it is not written over\n");
+            EXPECT_EQ(Messages(),
+                      "lib.uml repeats 1 element GUID and 1 symbol id of the model; it is not written over\n");
             EXPECT_TRUE(ModifiedUnits::IsIncomplete(Find("lib")));
             EXPECT_FALSE(ModifiedUnits::IsIncomplete(theModelRootId));
             EXPECT_FALSE(ProjectStore::IsModified());
