@@ -316,6 +316,7 @@ TEST_F(Commands, SaveAsStoresTheElementAnywhereButInAFileOfTheProject)
         std::string path;
         std::string file;   // the element's File after
         std::string reason; // the end of the message, "" for none
+        bool incomplete = false; // the model unit did not load whole
     } const cases[] = {
         {"outside the folder", shell.Folder() + "elsewhere.uml", shell.Folder() + "elsewhere.uml", ""},
         {"the project file", dir + "Tree.fup", "", "it is the project file"},
@@ -325,6 +326,7 @@ TEST_F(Commands, SaveAsStoresTheElementAnywhereButInAFileOfTheProject)
         {"the predefined unit", shell.Folder() + "cfg/predefined.uml", "", "it is the file of the predefined unit"},
         {"a name differing in case only is another file", dir + "SUB.uml", "SUB.uml", ""},
         {"a file of its own", dir + "parts/pkg.uml", "parts/pkg.uml", ""},
+        {"from a unit that did not load whole", dir + "parts/other.uml", "", "its unit did not load whole", true},
     };
     // The save dialog gives folders that exist.
     std::filesystem::create_directories(dir + "parts");
@@ -334,6 +336,8 @@ TEST_F(Commands, SaveAsStoresTheElementAnywhereButInAFileOfTheProject)
         ModifiedUnits::SetUnitFile(pkg, "");
         ModifiedUnits::Mark(theModelRootId, 0);
         SelectOnly({pkg});
+        if (c.incomplete)
+            ModifiedUnits::SetIncomplete(theModelRootId);
         const size_t lines = shell.Messages().size();
         ChooseFile(DialogKind::FileSave, c.path);
         browser().SendMessage(WM_COMMAND, kSaveAs);
