@@ -56,7 +56,9 @@ struct PasteIdMap {
 };
 
 // Sets fields of the symbol from column/value pairs, straight into the
-// engine; ID never changes. False when the symbol is missing.
+// engine; ID never changes. False, with nothing written, when the symbol is
+// missing, or the pairs change its Type, move it to a row that is no page of
+// its diagram or give it an SGUID another symbol holds.
 bool UpdateSymbolFields(int symbolId, const ColumnValueList& pairs);
 
 class CSymbol : public CSyntaxColourer {
@@ -116,14 +118,17 @@ public:
     virtual int GetElementField(const ModelT& element, const char* column, char* buffer, int size);
     // An element of this metaclass from column/value pairs, straight into the
     // engine: Type is the metaclass whatever the pairs say, a GUID is made
-    // when none is given. Returns the new ID.
+    // when none is given. Returns the new ID; 0, with nothing written, when
+    // RefusesElementRow (SymbolFields.h) refuses the row.
     virtual int InsertElementFields(const ColumnValueList& pairs);
     // Sets fields of the element; ID never changes. False, with nothing
-    // written, when the element is missing or the pairs would put it under
-    // itself.
+    // written, when the element is missing or RefusesElementRow refuses the
+    // change.
     virtual bool UpdateElementFields(int elementId, const ColumnValueList& pairs);
     // A symbol of this metaclass from pairs; Type, and MSC, MMC and an SGUID
-    // unless given, come from the prototype. Returns the new symbol ID.
+    // unless given, come from the prototype. Returns the new symbol ID; 0,
+    // with nothing written, when PID is no page or the SGUID is another
+    // symbol's.
     virtual int InsertSymbolFields(const ColumnValueList& pairs);
     // Colour runs of the row's Text in theSyntaxWriter; the base colours it black.
     const char* MakeSyntax(const SymbolT& row, int scopeId) override;

@@ -1,7 +1,12 @@
 // The script access of the base handler: rows inserted and updated from
 // column/value pairs, straight through the engine and so never journalled.
-// Every row written marks the units that store it, before and after, as a
-// change made through the window does, so that it is saved.
+// A script may write what a user may change in the browser and the property
+// pane, under the same checks: ID, Type and File never change, an element's
+// owner is a writable element of the model that may own it, a symbol lies
+// on a page (of its diagram, once it has one), and no row takes a GUID or
+// SGUID another row holds. Every row written marks the units that store it,
+// before and after, as a change made through the window does, so that it is
+// saved.
 #include "UML/Model/Symbol.h"
 
 #include "MemDB/dbCursor.h"
@@ -9,6 +14,7 @@
 #include "UML/Model/FieldText.h"
 #include "UML/Model/ShellHooks.h"
 #include "UML/Model/SymbolFields.h"
+#include "UML/Model/SymbolRegistry.h"
 
 #include <cstring>
 #include <strings.h>
@@ -29,38 +35,92 @@ void ApplyPairs(const ColumnValueList& pairs, dbTableInfo* table, void* record, 
             SetFieldText(pairs[i], pairs[i + 1], table, record);
 }
 
-// Whether owner is the element itself or lies below it.
-bool IsUnder(int owner, int elementId)
+bool Same(const char* a, const char* b)
 {
-    std::unordered_set<int> seen;
-    while (owner > 0 && seen.insert(owner).second) {
-        if (owner == elementId)
-            return true;
-        dbTypedCursor<ModelT> c(&ModelT::TableInfo);
-        if (c.SelectByKey("ID", owner) <= 0)
-            return false;
-        owner = c->FID;
-    }
+    return std::strcmp(a ? a : "", b ? b : "") == 0;
+}
+
+// Whether a row other than id holds the identifier in column; an empty one
+// identifies nothing.
+template <class Row>
+bool HeldByAnother(const char* column, const char* identifier, int id)
+{
+    if (IsEmpty(identifier))
+        return false;
+    dbTypedCursor<Row> c(&Row::TableInfo);
+    if (c.SelectByKey(column, identifier) > 0)
+        do
+            if (c->ID != id)
+                return true;
+        while (c.Next());
     return false;
 }
 
-// The element whose unit stores the row: an element itself, a symbol's page.
-int StoringElement(const ModelT& row) { return row.ID; }
+// Whether owner may take the element elementId (0 for a new one): its
+// metaclass may own the prototype's, and it lies in the model (the model
+// root or below it, not in the library, the predefined elements or the
+// element itself) and is writable, unless it is the model root. Without a
+// project the top of the tree stands for the model root.
+bool MayOwn(CSymbol& prototype, int owner, int elementId)
+{
+    const int project = theShellHooks.GetProjectRoot();
+    const int library = theShellHooks.GetLibraryRoot();
+    const int predefined = theShellHooks.GetPredefinedRoot();
+    if (owner <= 0 || owner == project || !prototype.CanBeChildOf(owner))
+        return false;
+    std::unordered_set<int> seen;
+    for (int at = owner;;) {
+        if (at == elementId || at == library || at == predefined || !seen.insert(at).second)
+            return false;
+        dbTypedCursor<ModelT> c(&ModelT::TableInfo);
+        if (c.SelectByKey("ID", at) <= 0)
+            return false;
+        if (at == owner && (c->ItemState & ITEM_FIXED) && c->FID != project)
+            return false;
+        if (c->FID == project)
+            return true;
+        if (c->FID <= 0)
+            return project <= 0;
+        at = c->FID;
+    }
+}
+
+// Whether pageId is a page; its diagram goes to diagram.
+bool PageDiagram(int pageId, int& diagram)
+{
+    dbTypedCursor<ModelT> c(&ModelT::TableInfo);
+    CSymbol* prototype = nullptr;
+    if (c.SelectByKey("ID", pageId) <= 0 || !FindMetaclass(c->Type, prototype) || prototype->GetMmc() != MMC_PAGE)
+        return false;
+    diagram = c->FID;
+    return true;
+}
+
+bool RefusesSymbolRow(const SymbolT* before, const SymbolT& after)
+{
+    if (before && !Same(before->Type, after.Type))
+        return true;
+    if ((!before || !Same(before->SGUID, after.SGUID)) && HeldByAnother<SymbolT>("SGUID", after.SGUID, after.ID))
+        return true;
+    if (before && before->PID == after.PID)
+        return false;
+    int diagram = 0, old = 0;
+    return !PageDiagram(after.PID, diagram) || (before && (!PageDiagram(before->PID, old) || old != diagram));
+}
+
+// The element whose unit file holds the row: an element's owner (its own
+// unit, if it has one, holds only what it owns), a symbol's page.
+int StoringElement(const ModelT& row) { return row.FID; }
 int StoringElement(const SymbolT& row) { return row.PID; }
 
-int OwnerColumn(const ModelT& row) { return row.FID; }
-int OwnerColumn(const SymbolT& row) { return row.PID; }
-
-// The owner of a symbol is its page: a symbol moved to another page leaves
-// one unit and joins another.
+// The unit that held the row loses or changes it; a row stored elsewhere
+// since the change joins another unit too.
 template <class Row>
 void MarkRowUnits(const Row& before, const Row& after)
 {
-    theShellHooks.MarkModified(StoringElement(after), 1);
-    if (OwnerColumn(before) != OwnerColumn(after)) {
-        theShellHooks.MarkModified(OwnerColumn(before), 1);
-        theShellHooks.MarkModified(OwnerColumn(after), 1);
-    }
+    theShellHooks.MarkModified(StoringElement(before), 1);
+    if (StoringElement(after) != StoringElement(before))
+        theShellHooks.MarkModified(StoringElement(after), 1);
 }
 
 template <class Row, class Refuse>
@@ -84,9 +144,15 @@ bool UpdateRowFields(const char* key, int id, const ColumnValueList& pairs, Refu
 
 void MarkElementUnits(const ModelT& before, const ModelT& after) { MarkRowUnits(before, after); }
 
-bool RefusesNewOwner(CSymbol& prototype, const ModelT& before, const ModelT& after)
+bool RefusesElementRow(CSymbol& prototype, const ModelT* before, const ModelT& after)
 {
-    return after.FID != before.FID && (IsUnder(after.FID, after.ID) || !prototype.CanBeChildOf(after.FID));
+    if (before ? !Same(before->Type, after.Type) || !Same(before->File, after.File) : !IsEmpty(after.File))
+        return true;
+    if ((!before || !Same(before->GUID, after.GUID)) && HeldByAnother<ModelT>("GUID", after.GUID, after.ID))
+        return true;
+    if (before && before->FID == after.FID)
+        return false;
+    return (before && (before->ItemState & ITEM_FIXED)) || !MayOwn(prototype, after.FID, after.ID);
 }
 
 int CSymbol::GetElementField(const ModelT& element, const char* column, char* buffer, int size)
@@ -99,8 +165,11 @@ int CSymbol::InsertElementFields(const ColumnValueList& pairs)
     ModelT row;
     row.MMC = MMC_CLASS;
     ApplyPairs(pairs, &ModelT::TableInfo, &row);
-    row.ID = row.SN = ++theNextElementId;
+    row.ID = 0;
     row.Type = metaName;
+    if (RefusesElementRow(*this, nullptr, row))
+        return 0;
+    row.ID = row.SN = ++theNextElementId;
     char guid[GuidTextLength + 1];
     if (IsEmpty(row.GUID) && MakeGuidText(guid, sizeof guid, TRUE))
         row.GUID = guid;
@@ -112,7 +181,7 @@ int CSymbol::InsertElementFields(const ColumnValueList& pairs)
 bool CSymbol::UpdateElementFields(int elementId, const ColumnValueList& pairs)
 {
     return UpdateRowFields<ModelT>("ID", elementId, pairs, [this](const ModelT& before, const ModelT& after) {
-        return RefusesNewOwner(*this, before, after);
+        return RefusesElementRow(*this, &before, after);
     });
 }
 
@@ -122,8 +191,11 @@ int CSymbol::InsertSymbolFields(const ColumnValueList& pairs)
     row.MMC = mmc;
     row.MSC = msc;
     ApplyPairs(pairs, &SymbolT::TableInfo, &row);
-    row.ID = ++theNextSymbolId;
+    row.ID = 0;
     row.Type = metaName;
+    if (RefusesSymbolRow(nullptr, row))
+        return 0;
+    row.ID = ++theNextSymbolId;
     char sguid[GuidTextLength + 1];
     if (IsEmpty(row.SGUID) && MakeGuidText(sguid, sizeof sguid, FALSE))
         row.SGUID = sguid;
@@ -134,5 +206,6 @@ int CSymbol::InsertSymbolFields(const ColumnValueList& pairs)
 
 bool UpdateSymbolFields(int symbolId, const ColumnValueList& pairs)
 {
-    return UpdateRowFields<SymbolT>("ID", symbolId, pairs, [](const SymbolT&, const SymbolT&) { return false; });
+    return UpdateRowFields<SymbolT>("ID", symbolId, pairs,
+                                     [](const SymbolT& before, const SymbolT& after) { return RefusesSymbolRow(&before, after); });
 }

@@ -1,15 +1,18 @@
 // What the handlers that write rows from column/value pairs share: the
-// owner check and the marks of the units that store a row, so that every
-// change that reaches the model from a script is saved.
+// check of what a script may write and the marks of the units that store a
+// row, so that every change that reaches the model from a script is saved.
 #pragma once
 
 struct ModelT;
 class CSymbol;
 
-// Whether the change from before to after gives the element an owner it may
-// not have: a missing one, itself, one below it, or one its metaclass
-// (prototype) may not be owned by. An unchanged owner is never refused.
-bool RefusesNewOwner(CSymbol& prototype, const ModelT& before, const ModelT& after);
-// Marks the element's unit and, when its owner changed, the units of both
-// owners.
+// Whether a script may not make the element row before (null for a new
+// row of the prototype's metaclass) into after: a changed Type or File (a
+// new row has none), a GUID another element holds, or a new owner that is
+// missing, the element or below it, a root, in the library or the
+// predefined elements, read-only (the model root aside) or of a metaclass
+// that may not own the prototype's. A read-only element never moves.
+bool RefusesElementRow(CSymbol& prototype, const ModelT* before, const ModelT& after);
+// Marks the unit that held the element and, when its owner changed, the
+// unit that holds it now.
 void MarkElementUnits(const ModelT& before, const ModelT& after);

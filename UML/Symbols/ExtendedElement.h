@@ -151,6 +151,8 @@ public:
         ColumnValueList own, extension;
         Split(pairs, own, extension);
         const int id = Base::InsertElementFields(own);
+        if (!id)
+            return 0;
         Ext row = NewExtension<Ext>(id);
         InitExtension(row);
         Apply(extension, row);

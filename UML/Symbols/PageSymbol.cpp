@@ -238,8 +238,11 @@ int CPageSymbol::InsertElementFields(const ColumnValueList& pairs)
         LogRefusedValues("Page", values);
         return 0;
     }
-    element.ID = element.SN = ++theNextElementId;
+    element.ID = 0;
     element.Type = GetMetaName();
+    if (RefusesElementRow(*this, nullptr, element))
+        return 0;
+    element.ID = element.SN = ++theNextElementId;
     char guid[GuidTextLength + 1];
     if ((!element.GUID || !*element.GUID) && MakeGuidText(guid, sizeof guid, TRUE))
         element.GUID = guid;
@@ -274,7 +277,7 @@ bool CPageSymbol::UpdateElementFields(int elementId, const ColumnValueList& pair
         return false;
     }
     element.ID = elementId;
-    if (RefusesNewOwner(*this, before, element))
+    if (RefusesElementRow(*this, &before, element))
         return false;
     values.Store(page);
     theModelDb.UpdateRecord(elementOid, &ModelT::TableInfo, &element);

@@ -289,6 +289,8 @@ int CUsecaseSymbol::GetElementField(const ModelT& element, const char* column, c
 int CUsecaseSymbol::InsertElementFields(const ColumnValueList& pairs)
 {
     const int id = COperationSymbol::InsertElementFields(OtherPairs(pairs));
+    if (!id)
+        return 0;
     ModelUsecase u = NewExtension<ModelUsecase>(id);
     ApplyUsecasePairs(pairs, u);
     theModelDb.InsertRecord(&ModelUsecase::TableInfo, &u);

@@ -53,7 +53,8 @@ TEST_F(DatabaseTest, MethodsTakeGoodMissingAndBadArguments)
         // Queued settings.
         { "d.setColumn('Name');", { "Column name and value should be prompted", "@1" } },
         { "d.insertModel('Class');", { "No column has been set", "@1" } },
-        { "d.setColumn('Name', 'Gamma', 'Dangling'); d.insertModel();", { "Meta name should be prompted", "@1" } },
+        { "d.setColumn('Name', 'Gamma', 'FID', new Application().modelId, 'Dangling'); d.insertModel();",
+          { "Meta name should be prompted", "@1" } },
         { "d.insertModel('Nothing');", { "Meta name is invalid", "@1" } },
         { "var made = d.insertModel('Class'); d.queryModel('ID=' + made); print(d.getColumn('Name'), d.getColumn('SN') == made)",
           { "Gamma true" } },
@@ -147,7 +148,8 @@ TEST_F(DatabaseTest, WritesLeaveNoUndoRecord)
 {
     const size_t undo = UndoLog::UndoDepth();
     const int beta = ElementId("Beta");
-    EXPECT_EQ(shell.Run("var d = new Database(); d.setColumn('Name', 'Made', 'ID', '5'); var id = d.insertModel('Class');\n"
+    EXPECT_EQ(shell.Run("var d = new Database(); d.setColumn('Name', 'Made', 'ID', '5', 'FID', " + std::to_string(ElementId("Core")) +
+                        "); var id = d.insertModel('Class');\n"
                         "d.setColumn('Name', 'Renamed'); print(d.updateModel('Class', " + std::to_string(beta) + "), id > 5)"),
               Lines{ "true true" });
     EXPECT_EQ(UndoLog::UndoDepth(), undo);
@@ -186,31 +188,32 @@ TEST_F(DatabaseTest, UpdateModelRefusesAnOwnerThatCannotOwnTheElement)
 
 // A symbol's box must lie on its page, here 21000 by 29700, or on the
 // largest page when its page is missing. A box off it is refused with a
-// warning; the script goes on.
+// warning; the script goes on. A row that is no page takes no symbol.
 TEST_F(DatabaseTest, SymbolBoxesOffTheirPageAreRefused)
 {
-    ASSERT_EQ(shell.Run("var d = new Database(); d.setColumn('Name', 'P', 'FID', " + std::to_string(ElementId("Core")) +
-                        "); var page = d.insertModel('Page');\n"
+    ASSERT_EQ(shell.Run("var d = new Database(); d.setColumn('Name', 'D', 'FID', " + std::to_string(ElementId("Core")) +
+                        "); d.setColumn('Name', 'P', 'FID', d.insertModel('Classdiagram')); var page = d.insertModel('Page');\n"
                         "d.setColumn('PID', page, 'x2', 10, 'y2', 10); var shown = d.insertSymbol('Class'); print(shown > 0)"),
               Lines{ "true" });
+    const Lines taken{ "true" }, offPage{ "Symbol coordinates outside the page are refused", "@1", "false" },
+        noPage{ "false" };
     const struct {
         const char* pairs;
-        bool taken;
+        const Lines& answer;
     } cases[] = {
-        { "'x1', 0, 'y1', 0, 'x2', 100, 'y2', 100", true },
-        { "'x1', 20000, 'y1', 28000, 'x2', 21000, 'y2', 29700", true },
-        { "'x2', 21001", false },
-        { "'y2', 29701", false },
-        { "'y1', -1", false },
-        { "'x1', 2147483647", false },
-        { "'x1', -2147483648, 'x2', -2147483000", false },
-        { "'PID', 999999, 'x2', 42000, 'y2', 59400", true },
-        { "'PID', 999999, 'x2', 42001", false },
+        { "'x1', 0, 'y1', 0, 'x2', 100, 'y2', 100", taken },
+        { "'x1', 20000, 'y1', 28000, 'x2', 21000, 'y2', 29700", taken },
+        { "'x2', 21001", offPage },
+        { "'y2', 29701", offPage },
+        { "'y1', -1", offPage },
+        { "'x1', 2147483647", offPage },
+        { "'x1', -2147483648, 'x2', -2147483000", offPage },
+        { "'PID', 999999, 'x2', 42000, 'y2', 59400", noPage },
+        { "'PID', 999999, 'x2', 42001", offPage },
     };
     std::vector<ScriptCase> runs;
     for (const auto& c : cases) {
-        const Lines answer = c.taken ? Lines{ "true" }
-                                     : Lines{ "Symbol coordinates outside the page are refused", "@1", "false" };
+        const Lines& answer = c.answer;
         const std::string set = "d.setColumn('PID', page, " + std::string(c.pairs) + "); ";
         runs.push_back({ set + "print(d.insertSymbol('Class') > 0)", answer });
         runs.push_back({ set + "print(d.updateSymbol(shown))", answer });

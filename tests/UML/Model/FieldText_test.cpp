@@ -1,6 +1,9 @@
 #include "UML/Model/FieldText.h"
 
+#include "HookRecorder.h"
 #include "ModelFixture.h"
+#include "MemDB/dbFieldInfo.h"
+#include "MemDB/dbTableInfo.h"
 #include "UML/Model/ElementPath.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +13,49 @@
 
 namespace {
 
-class Fields : public ModelRows {};
+class Fields : public ModelRows {
+protected:
+    void TearDown() override
+    {
+        for (const oid_t rule : rules_)
+            theModelDb.RemoveRecord(&MetaEle::TableInfo, rule);
+        ModelRows::TearDown();
+    }
+    // The test metamodel has no packages: lets a package own a class.
+    void LetPackagesOwnClasses()
+    {
+        MetaEle rule;
+        rule.Parent = "Package";
+        rule.Name = "Class";
+        rule.Model = "Class";
+        rules_.push_back(theModelDb.InsertRecord(&MetaEle::TableInfo, &rule));
+    }
+    static int AddFixed(int owner, const char* type, const char* name, const char* file = "")
+    {
+        const int id = Add(owner, type, name);
+        ModelT row = Element(id);
+        row.ItemState = ITEM_FIXED;
+        row.File = file;
+        theModelDb.UpdateRecord(ElementOid(id), &ModelT::TableInfo, &row);
+        return id;
+    }
+    // Every column of the row as text, to see that a refusal wrote nothing.
+    template <class Row>
+    static std::string Columns(const Row& row)
+    {
+        std::string text;
+        const dbFieldInfo* fd = Row::TableInfo.columns;
+        do {
+            char buffer[256] = "";
+            GetFieldText(fd->name, &Row::TableInfo, &row, buffer, sizeof buffer);
+            text += std::string(fd->name) + "=" + buffer + ";";
+        } while ((fd = fd->next) != Row::TableInfo.columns);
+        return text;
+    }
+
+private:
+    std::vector<oid_t> rules_;
+};
 
 TEST_F(Fields, ReadByColumnNameInAnyCaseAndEveryWidth)
 {
@@ -71,8 +116,11 @@ TEST_F(Fields, WriteByColumnNameCutsNumbersToTheFieldWidth)
 
 TEST_F(Fields, InsertingAnElementTakesTheMetaclassAndMakesAnIdentifier)
 {
+    LetPackagesOwnClasses();
+    const std::string owner = std::to_string(Add(0, "Package", "Model"));
     const size_t undoDepth = UndoLog::UndoDepth();
-    const int id = Prototype("Class")->InsertElementFields({"Name", "Box", "Type", "Package", "Colour", "red"});
+    const int id =
+        Prototype("Class")->InsertElementFields({"Name", "Box", "Type", "Package", "Colour", "red", "FID", owner.c_str()});
     const ModelT e = Element(id);
     EXPECT_STREQ(e.Name, "Box");
     EXPECT_STREQ(e.Type, "Class");
@@ -82,7 +130,7 @@ TEST_F(Fields, InsertingAnElementTakesTheMetaclassAndMakesAnIdentifier)
     // Not journalled: undo has nothing to take back.
     EXPECT_EQ(UndoLog::UndoDepth(), undoDepth);
 
-    const int given = Prototype("Class")->InsertElementFields({"GUID", "given", "MMC", "5"});
+    const int given = Prototype("Class")->InsertElementFields({"GUID", "given", "MMC", "5", "FID", owner.c_str()});
     EXPECT_STREQ(Element(given).GUID, "given");
     EXPECT_EQ(Element(given).MMC, 5);
 }
@@ -103,31 +151,146 @@ TEST_F(Fields, UpdatingAnElementKeepsItsNumberAndRefusesALoop)
     EXPECT_FALSE(p->UpdateElementFields(geo, {"Name", "Moved", "FID", below.c_str()}));
     EXPECT_EQ(Element(geo).FID, root);
     EXPECT_STREQ(Element(geo).Name, "Geo");
-    // The test metamodel has no packages: let a package own a class for the move.
-    MetaEle rule;
-    rule.Parent = "Package";
-    rule.Name = "Class";
-    rule.Model = "Class";
-    const oid_t ruleOid = theModelDb.InsertRecord(&MetaEle::TableInfo, &rule);
+    LetPackagesOwnClasses();
     EXPECT_TRUE(p->UpdateElementFields(shape, {"FID", std::to_string(root).c_str()}));
-    theModelDb.RemoveRecord(&MetaEle::TableInfo, ruleOid);
     EXPECT_EQ(Element(shape).FID, root);
     EXPECT_FALSE(p->UpdateElementFields(12345, {"Name", "x"}));
 }
 
+// What a script may not write, on a project's roots: each refused change
+// leaves every row as it was and marks no unit; its neighbours go through
+// and mark the unit that held the row and the one that holds it now.
+TEST_F(Fields, ScriptsWriteOnlyWhatTheBrowserAndThePaneAllow)
+{
+    HookRecorder hooks;
+    LetPackagesOwnClasses();
+    const int project = AddFixed(0, "Package", "Project", "Demo.fup");
+    const int model = AddFixed(project, "Package", "Model", "Demo.uml");
+    const int library = AddFixed(project, "Package", "Library");
+    const int predefined = AddFixed(project, "Package", "Predefined");
+    SetModelRoots(project, library, predefined);
+    const int base = AddFixed(library, "Package", "Base", "lib/Base.uml");
+    const int shared = AddFixed(base, "Class", "Shared");
+    const int types = Add(predefined, "Package", "Types");
+    const int core = Add(model, "Package", "Core");
+    const int other = Add(model, "Package", "Other");
+    const int locked = AddFixed(core, "Package", "Locked");
+    const int alpha = Add(core, "Class", "Alpha");
+    const int beta = Add(core, "Class", "Beta");
+    const int stray = Add(4242, "Package", "Stray");
+    const int diagram = Add(core, "Activitydiagram", "Flow");
+    const int page1 = Add(diagram, "Page", "P1");
+    const int page2 = Add(diagram, "Page", "P2");
+    const int elsewhere = Add(Add(core, "Activitydiagram", "Else"), "Page", "P");
+    const int box = AddSymbol(page1, "Class", "Beta", Guid(beta));
+    const int next = AddSymbol(page1, "Class", "Alpha", Guid(alpha));
+    const auto id = [](int n) { return std::to_string(n); };
+    CSymbol* classes = Prototype("Class");
+    const struct {
+        int element;
+        std::vector<std::string> pairs;
+        bool taken;
+        std::vector<int> marked;
+    } elementCases[] = {
+        {beta, {"Name", "Gamma"}, true, {core}},
+        {beta, {"Type", "Nosuchtype"}, false, {}},
+        {beta, {"Type", "Package"}, false, {}},
+        {beta, {"Type", "Class", "Name", "Beta"}, true, {core}},
+        {beta, {"File", "Split.uml"}, false, {}},
+        {beta, {"File", "lib/Base.uml"}, false, {}},
+        {beta, {"GUID", Guid(alpha)}, false, {}},
+        {beta, {"GUID", Guid(beta)}, true, {core}},
+        {beta, {"FID", id(library)}, false, {}},
+        {beta, {"FID", id(predefined)}, false, {}},
+        {beta, {"FID", id(project)}, false, {}},
+        {beta, {"FID", id(base)}, false, {}},
+        {beta, {"FID", id(types)}, false, {}},
+        {beta, {"FID", id(locked)}, false, {}},
+        {beta, {"FID", id(stray)}, false, {}},
+        {beta, {"FID", id(alpha)}, false, {}},
+        {shared, {"FID", id(core)}, false, {}},
+        {beta, {"FID", id(other)}, true, {core, other}},
+        {beta, {"FID", id(model)}, true, {other, model}},
+    };
+    for (const auto& c : elementCases) {
+        ColumnValueList pairs;
+        for (const std::string& text : c.pairs)
+            pairs.push_back(text.c_str());
+        const std::string before = Columns(Element(c.element));
+        HookRecorder::calls.clear();
+        EXPECT_EQ(classes->UpdateElementFields(c.element, pairs), c.taken) << c.pairs[0] << " " << c.pairs[1];
+        std::vector<std::string> marks;
+        for (const int unit : c.marked)
+            marks.push_back("mark " + id(unit) + " 1");
+        EXPECT_EQ(HookRecorder::calls, marks) << c.pairs[0] << " " << c.pairs[1];
+        if (!c.taken) {
+            EXPECT_EQ(Columns(Element(c.element)), before) << c.pairs[0] << " " << c.pairs[1];
+        }
+    }
+
+    const struct {
+        std::vector<std::string> pairs;
+        bool taken;
+        std::vector<int> marked;
+    } symbolCases[] = {
+        {{"PID", id(page2)}, true, {page1, page2}},
+        {{"PID", id(elsewhere)}, false, {}},
+        {{"PID", id(alpha)}, false, {}},
+        {{"PID", "999999"}, false, {}},
+        {{"Type", "Attribute"}, false, {}},
+        {{"SGUID", Symbol(next).SGUID}, false, {}},
+        {{"PID", id(page1), "Text", "Back"}, true, {page2, page1}},
+    };
+    for (const auto& c : symbolCases) {
+        ColumnValueList pairs;
+        for (const std::string& text : c.pairs)
+            pairs.push_back(text.c_str());
+        const std::string before = Columns(Symbol(box));
+        HookRecorder::calls.clear();
+        EXPECT_EQ(UpdateSymbolFields(box, pairs), c.taken) << c.pairs[0] << " " << c.pairs[1];
+        std::vector<std::string> marks;
+        for (const int unit : c.marked)
+            marks.push_back("mark " + id(unit) + " 1");
+        EXPECT_EQ(HookRecorder::calls, marks) << c.pairs[0] << " " << c.pairs[1];
+        if (!c.taken) {
+            EXPECT_EQ(Columns(Symbol(box)), before) << c.pairs[0] << " " << c.pairs[1];
+        }
+    }
+
+    // New rows: an owner and a page as for a change, no File, no GUID or
+    // SGUID another row holds; no counter moves for a refusal.
+    const int elements = theNextElementId, symbols = theNextSymbolId;
+    const std::string guid = Guid(alpha), sguid = Symbol(next).SGUID;
+    const std::string coreId = id(core), libraryId = id(library), page = id(page1);
+    HookRecorder::calls.clear();
+    EXPECT_EQ(classes->InsertElementFields({"Name", "N"}), 0);
+    EXPECT_EQ(classes->InsertElementFields({"FID", libraryId.c_str()}), 0);
+    EXPECT_EQ(classes->InsertElementFields({"FID", coreId.c_str(), "File", "New.uml"}), 0);
+    EXPECT_EQ(classes->InsertElementFields({"FID", coreId.c_str(), "GUID", guid.c_str()}), 0);
+    EXPECT_EQ(classes->InsertSymbolFields({"PID", coreId.c_str()}), 0);
+    EXPECT_EQ(classes->InsertSymbolFields({"PID", page.c_str(), "SGUID", sguid.c_str()}), 0);
+    EXPECT_EQ(theNextElementId, elements);
+    EXPECT_EQ(theNextSymbolId, symbols);
+    EXPECT_EQ(HookRecorder::calls, std::vector<std::string>{});
+    EXPECT_GT(classes->InsertElementFields({"FID", coreId.c_str(), "GUID", ""}), 0);
+    EXPECT_GT(classes->InsertSymbolFields({"PID", page.c_str()}), 0);
+}
+
 TEST_F(Fields, InsertingASymbolTakesThePrototypesCodes)
 {
+    const int page = Add(Add(0, "Activitydiagram", "Flow"), "Page", "P");
+    const std::string pid = std::to_string(page);
     CSymbol* dependency = Prototype("Dependency");
-    const int id = dependency->InsertSymbolFields({"Text", "uses", "PID", "4", "Type", "Class"});
+    const int id = dependency->InsertSymbolFields({"Text", "uses", "PID", pid.c_str(), "Type", "Class"});
     SymbolT s = Symbol(id);
     EXPECT_STREQ(s.Type, "Dependency");
     EXPECT_STREQ(s.Text, "uses");
-    EXPECT_EQ(s.PID, 4);
+    EXPECT_EQ(s.PID, page);
     EXPECT_EQ(s.MSC, MSC_LINE);
     EXPECT_EQ(s.MMC, MMC_RELATION);
     EXPECT_EQ(std::strlen(s.SGUID), 22u);
 
-    const int other = dependency->InsertSymbolFields({"MSC", "0", "MMC", "0", "SGUID", "mine"});
+    const int other = dependency->InsertSymbolFields({"MSC", "0", "MMC", "0", "SGUID", "mine", "PID", pid.c_str()});
     s = Symbol(other);
     EXPECT_EQ(s.MSC, 0);
     EXPECT_EQ(s.MMC, 0);

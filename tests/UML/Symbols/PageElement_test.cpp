@@ -188,7 +188,7 @@ TEST_F(PageElement, ScriptsAreRefusedValuesOutsideTheLimits)
 
     EXPECT_EQ(pages->InsertElementFields({"Name", "Big", "FID", std::to_string(diagram).c_str(), "PageHeight", "59401"}),
               0);
-    const int made = pages->InsertElementFields({"Name", "Big", "PageHeight", "59400"});
+    const int made = pages->InsertElementFields({"Name", "Big", "FID", std::to_string(diagram).c_str(), "PageHeight", "59400"});
     ASSERT_GT(made, 0);
     ASSERT_TRUE(FetchPage(made, values));
     EXPECT_EQ(values.PageHeight, 59400);

@@ -35,7 +35,7 @@ bool Prepare()
     std::filesystem::create_directories(folder + "cfg");
     std::ofstream(folder + "cfg/meta.xml", std::ios::binary)
         << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<metamodel>\r\n"
-           "<Package><Class/></Package><Class><Attribute/><Operation/><Parameter/></Class>\r\n"
+           "<Package><Class/><Classdiagram/></Package><Classdiagram><Page/></Classdiagram><Class><Attribute/><Operation/><Parameter/></Class>\r\n"
            "<Operation><Parameter/></Operation><Attribute/><Parameter/>\r\n</metamodel>\r\n";
     SafeStrCopy(theModuleDir, folder.c_str(), ModuleDirSize);
     std::atexit([] {
@@ -97,7 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         guid = Guid();
         element = Prototype(key)->CreateElement(cls, "member", guid.c_str(), nullptr);
     }
-    const int symbol = Prototype(key)->InsertSymbolFields({"GUID", guid.c_str(), "Text", typed.c_str(), "PID", "1"});
+    const int diagram = Prototype("Classdiagram")->CreateElement(package, "Diagram", Guid().c_str(), nullptr);
+    const std::string page = std::to_string(Prototype("Page")->CreateElement(diagram, "Page", Guid().c_str(), nullptr));
+    const int symbol =
+        Prototype(key)->InsertSymbolFields({"GUID", guid.c_str(), "Text", typed.c_str(), "PID", page.c_str()});
     SymbolT row;
     Check(FetchSymbolById(symbol, row), "symbol lost");
     const bool renamed = Prototype(key)->RenameElement(row);
