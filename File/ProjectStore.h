@@ -11,8 +11,12 @@
 // written over its file; units loaded read-only (the predefined unit,
 // libraries and the units nested in them) are never written either. A unit
 // file another program changed since the project read or wrote it is
-// written over only when the user agrees. A save that skips such a unit,
-// or that fails, names the file and the reason.
+// written over only when the user agrees. A save never leaves a row out
+// silently: a row no file would hold (an element whose Type names no
+// metaclass, one outside the model's units, a symbol on no page of a unit)
+// is named in the Messages pane and keeps its unit, or every unit when it
+// belongs to none, from being written. A save that skips a unit, or that
+// fails, names the file and the reason.
 #pragma once
 
 #include "Platform/CString.h"

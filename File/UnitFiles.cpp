@@ -39,6 +39,7 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <unordered_map>
@@ -98,11 +99,19 @@ void RememberUnitPath(int root, const std::string& path)
 // The unit roots named for repeating identifiers of other rows.
 std::set<int> theRepeatingUnits;
 
+// A row a save could not write, and the root of the unit that would lose
+// it: 0 when no unit can be named, so that every unit is held back.
+struct LostRow {
+    int unit;
+    std::string text;
+};
+
 // The units written by the save under way; failures collect here.
 struct SaveSession {
     FileFailures* failures;
     std::set<int> visited;
     std::vector<int> pending; // unit roots still to write
+    std::optional<std::vector<LostRow>> lost; // looked for before the first unit is written
 };
 SaveSession* theSaveSession = nullptr;
 
@@ -621,6 +630,119 @@ bool MayOverwrite(const std::string& path)
     return AfxMessageBox(question.c_str(), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
+// Where a save puts an element: in a unit file it writes, in a file it never
+// writes (the roots, the library, the predefined elements), or in no file
+// (an owner missing, looping or a root that holds no such row).
+enum Placement : uint8_t { Unplaced, Resolving, Written, Kept, Stray };
+
+struct ElementPlace {
+    int fid = 0;
+    oid_t oid = 0;
+    bool known = false;
+    bool file = false;
+    bool typed = false; // its Type names a metaclass
+    bool page = false;
+};
+
+std::string ElementText(const ModelT& row)
+{
+    return std::string("the element \"") + (row.Name ? row.Name : "") + "\" (ID " + std::to_string(row.ID) + ")";
+}
+
+// Every row a save would leave out of every file: an element whose Type names
+// no metaclass (with all it owns), one outside the model's units, a symbol
+// on no page of a unit. One pass over each table; the owners are resolved
+// through a table indexed by ID, each once.
+std::vector<LostRow> LostRows()
+{
+    std::vector<ElementPlace> rows(size_t(std::max(theNextElementId, 0)) + 1);
+    dbQueryText all;
+    {
+        dbTypedCursor<ModelT> c(&ModelT::TableInfo);
+        if (c.Select(all, dbCursorViewOnly) > 0)
+            do {
+                if (c->ID <= 0)
+                    continue;
+                if (size_t(c->ID) >= rows.size())
+                    rows.resize(size_t(c->ID) + 1);
+                CSymbol* prototype = nullptr;
+                const bool typed = FindMetaclass(c->Type, prototype);
+                rows[size_t(c->ID)] = {c->FID, c.GetCurrentOid(), true, c->File && c->File[0], typed,
+                                       typed && prototype->GetMmc() == MMC_PAGE};
+            } while (c.Next());
+    }
+    const auto known = [&rows](int id) { return id > 0 && size_t(id) < rows.size() && rows[size_t(id)].known; };
+    std::vector<uint8_t> place(rows.size(), Unplaced);
+    for (const int root : {theProjectRootId, theModelRootId, theLibraryRootId, thePredefinedRootId})
+        if (known(root))
+            place[size_t(root)] = Kept;
+    std::vector<int> path;
+    const auto resolve = [&](int id) {
+        uint8_t found = Stray;
+        path.clear();
+        for (int at = id; known(at);) {
+            if (place[size_t(at)] != Unplaced) {
+                found = place[size_t(at)] == Resolving ? uint8_t(Stray) : place[size_t(at)];
+                break;
+            }
+            place[size_t(at)] = Resolving;
+            path.push_back(at);
+            const ElementPlace& row = rows[size_t(at)];
+            if (row.fid == theModelRootId || row.fid == thePredefinedRootId || row.fid == theLibraryRootId) {
+                found = row.fid == theModelRootId ? Written : row.fid == thePredefinedRootId || row.file ? Kept : Stray;
+                break;
+            }
+            if (row.fid == theProjectRootId)
+                break;
+            at = row.fid;
+        }
+        for (const int row : path)
+            place[size_t(row)] = found;
+    };
+    std::vector<LostRow> lost;
+    ModelT element;
+    for (size_t id = 1; id < rows.size(); ++id) {
+        if (!rows[id].known)
+            continue;
+        resolve(int(id));
+        const bool typeless = place[id] == Written && !rows[id].typed;
+        if ((!typeless && place[id] != Stray) || !theModelDb.FetchRecord(rows[id].oid, &ModelT::TableInfo, &element))
+            continue;
+        if (typeless)
+            lost.push_back({ModifiedUnits::FindUnitRoot(element.FID), ElementText(element) + " has the type \"" +
+                                                                          (element.Type ? element.Type : "") +
+                                                                          "\", which names no metaclass"});
+        else if (!known(element.FID))
+            lost.push_back({0, ElementText(element) + " is owned by ID " + std::to_string(element.FID) +
+                                   ", which does not exist"});
+        else
+            lost.push_back({0, ElementText(element) + " lies outside every unit of the model"});
+    }
+    dbTypedCursor<SymbolT> symbols(&SymbolT::TableInfo);
+    if (symbols.Select(all, dbCursorViewOnly) > 0)
+        do {
+            const int page = symbols->PID;
+            if (known(page) && rows[size_t(page)].page && (place[size_t(page)] == Written || place[size_t(page)] == Kept))
+                continue;
+            lost.push_back({0, "the symbol " + std::to_string(symbols->ID) + " (\"" + (symbols->Text ? symbols->Text : "") +
+                                   "\") lies on ID " + std::to_string(page) + ", which is no page of a unit"});
+        } while (symbols.Next());
+    return lost;
+}
+
+// Whether the unit would lose a row; names every lost row in Messages the
+// first time a save asks.
+bool LosesRows(int root, SaveSession& session)
+{
+    if (!session.lost) {
+        session.lost = LostRows();
+        for (const LostRow& row : *session.lost)
+            ReportStoreProblem("Not written: " + row.text + "; no file would hold it");
+    }
+    return std::any_of(session.lost->begin(), session.lost->end(),
+                       [root](const LostRow& row) { return row.unit <= 0 || row.unit == root; });
+}
+
 void SaveUnit(int root, SaveSession& session)
 {
     if (!session.visited.insert(root).second || ModifiedUnits::IsModified(root) != 1)
@@ -630,7 +752,7 @@ void SaveUnit(int root, SaveSession& session)
         return;
     const std::string path = ProjectStore::UnitFilePath(root);
     std::string reason;
-    const bool skipped = ModifiedUnits::IsReadOnly(root) || ModifiedUnits::IsIncomplete(root);
+    bool skipped = ModifiedUnits::IsReadOnly(root) || ModifiedUnits::IsIncomplete(root);
     uint64_t hash = 0;
     if (ModifiedUnits::IsReadOnly(root))
         reason = "the unit is read-only and was not written";
@@ -638,6 +760,8 @@ void SaveUnit(int root, SaveSession& session)
         reason = "the unit repeats identifiers of other elements or symbols and was not written over its file";
     else if (ModifiedUnits::IsIncomplete(root))
         reason = "the unit did not load whole and was not written over its file";
+    else if ((skipped = LosesRows(root, session)))
+        reason = "the save would leave out rows named above; the file was left as it was";
     else if (!MayOverwrite(path))
         reason = "another program changed the file since the project read or saved it; it was not written";
     else
@@ -852,6 +976,7 @@ void WriteChildren(int elementId, CXmlFile& xml)
         const oid_t child = levels.back().children[levels.back().next++];
         ModelT element;
         CSymbol* prototype = nullptr;
+        // A save holds back the unit of a row without a metaclass (LostRows).
         if (!theModelDb.FetchRecord(child, &ModelT::TableInfo, &element) || !FindMetaclass(element.Type, prototype))
             continue;
         const int id = element.ID;
@@ -874,7 +999,7 @@ int SaveUnits(int unit, FileFailures* failures)
     // A question about a file another program changed waits in a loop of its own.
     const PaintedWork work;
     FileFailures local;
-    SaveSession session{failures ? failures : &local, {}, {}};
+    SaveSession session{failures ? failures : &local, {}, {}, {}};
     const size_t before = session.failures->size();
     if (unit > 0)
         unit = ModifiedUnits::FindUnitRoot(unit);

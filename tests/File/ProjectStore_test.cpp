@@ -232,6 +232,76 @@ TEST_F(RoundTripTest, FailedSavesKeepTheOldFilesAndTheMarks)
     EXPECT_EQ(ModifiedUnits::IsModified(Find("Sub")), 1);
 }
 
+// Changes the element named so, behind every check.
+void EditElement(const char* name, const std::function<void(ModelT&)>& edit)
+{
+    dbTypedCursor<ModelT> c(&ModelT::TableInfo);
+    ASSERT_EQ(c.SelectByKey("Name", name), 1) << name;
+    ModelT row = *c.GetRecord();
+    edit(row);
+    theModelDb.UpdateRecord(c.GetCurrentOid(), &ModelT::TableInfo, &row);
+}
+
+ino_t Inode(const std::string& path)
+{
+    struct stat status {};
+    stat(path.c_str(), &status);
+    return status.st_ino;
+}
+
+// A row no file would hold, whatever path made it: the save names it in
+// Messages, writes no unit that would lose it (a row of no unit holds back
+// every unit), leaves those files as they were and answers 0. Each case
+// starts from the project as it was read.
+TEST_F(RoundTripTest, ASaveNeverLeavesARowOutSilently)
+{
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        const char* said;
+        bool subWritten; // the nested unit, which holds no such row
+    } cases[] = {
+        {"a Type that names no metaclass", [] { EditElement("Core", [](ModelT& row) { row.Type = "NoSuchType"; }); },
+         "the element \"Core\" (ID 7) has the type \"NoSuchType\", which names no metaclass", true},
+        {"an owner that does not exist", [] { EditElement("A", [](ModelT& row) { row.FID = 999999; }); },
+         "the element \"A\" (ID 9) is owned by ID 999999, which does not exist", false},
+        {"the library root as owner", [] { EditElement("A", [](ModelT& row) { row.FID = theLibraryRootId; }); },
+         "the element \"A\" (ID 9) lies outside every unit of the model", false},
+        {"the project root as owner", [] { EditElement("A", [](ModelT& row) { row.FID = theProjectRootId; }); },
+         "the element \"A\" (ID 9) lies outside every unit of the model", false},
+        {"owners that loop", [] { EditElement("Core", [](ModelT& row) { row.FID = Find("B"); }); },
+         "the element \"Core\" (ID 7) lies outside every unit of the model", false},
+        {"a symbol on no page",
+         [] {
+             dbTypedCursor<SymbolT> c(&SymbolT::TableInfo);
+             ASSERT_EQ(c.SelectByKey("SGUID", "S3"), 1);
+             SymbolT row = *c.GetRecord();
+             row.PID = Find("A");
+             theModelDb.UpdateRecord(c.GetCurrentOid(), &SymbolT::TableInfo, &row);
+         },
+         "the symbol 3 (\"Inside\") lies on ID 9, which is no page of a unit", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(ProjectStore::Open((p.path + "Demo.fup").c_str()));
+        c.change();
+        ModifiedUnits::Mark(theModelRootId, 1);
+        ModifiedUnits::Mark(Find("Inside"), 1);
+        const ino_t sub = Inode(p.path + "sub/Sub.uml"), demo = Inode(p.path + "Demo.uml");
+        messages.clear();
+        FileFailures failures;
+        EXPECT_EQ(ProjectStore::Save(-1, &failures), 0);
+        EXPECT_TRUE(Said("Not written: " + std::string(c.said) + "; no file would hold it")) << Messages();
+        EXPECT_TRUE(Names(failures, "Demo.uml"));
+        EXPECT_EQ(Inode(p.path + "Demo.uml"), demo);
+        EXPECT_EQ(TestFolder::Read(p.path + "Demo.uml"), files[1].second);
+        EXPECT_EQ(ModifiedUnits::IsModified(theModelRootId), 1);
+        EXPECT_EQ(Inode(p.path + "sub/Sub.uml") != sub, c.subWritten);
+        EXPECT_EQ(TestFolder::Read(p.path + "sub/Sub.uml"), files[2].second);
+        ProjectStore::Close();
+    }
+}
+
 // A unit that did not load is never made, written or renamed: its reference
 // stays as written and the next open names it again.
 TEST_F(ProjectTest, AMissingUnitIsNeverCreated)

@@ -1,7 +1,8 @@
 // What a script may write, run in the main window on a project with a
 // nested unit, a library and two diagrams: the changes the browser and the
 // property pane refuse are refused through the Database calls too, leaving
-// every row and every file as it was.
+// every row and every file as it was, and a save never leaves a row out of
+// its file silently.
 #include "ScriptShell.h"
 
 #include "File/ProjectStore.h"
@@ -190,6 +191,30 @@ TEST_F(ScriptWrites, AllowedMovesAreSavedWhole)
     EXPECT_EQ(beta->PID, ElementId("Page2"));
     EXPECT_GT(ElementId("Invoice"), 0);
     EXPECT_GT(ElementId("Money"), 0);
+}
+
+// A row no file would hold, made here behind the scripts' back, is named in
+// Messages; the save answers false and writes no unit that would lose it.
+TEST_F(ScriptWrites, ASaveThatWouldLeaveARowOutIsRefused)
+{
+    {
+        dbTypedCursor<ModelT> cursor(&ModelT::TableInfo, dbCursorForUpdate);
+        ASSERT_EQ(cursor.SelectByKey("Name", "Core"), 1);
+        ModelT row = *cursor.GetRecord();
+        row.Type = "NoSuchType";
+        theModelDb.UpdateRecord(cursor.GetCurrentOid(), &ModelT::TableInfo, &row);
+        theModelDb.Commit();
+    }
+    const std::map<std::string, std::string> files = Files();
+    EXPECT_EQ(shell.Run("var d = new Database(); d.setColumn('Name', 'Renamed');\n"
+                        "print(d.updateModel('Class', " + Id("Alpha") + "), new Application().saveProject())"),
+              (Lines{ "Not written: the element \"Core\" (ID " + Id("Core") +
+                          ") has the type \"NoSuchType\", which names no metaclass; no file would hold it",
+                      "Not saved " + shell.Folder() + "Demo/Demo.uml: the save would leave out rows named above; the "
+                                                      "file was left as it was",
+                      "true false" }));
+    EXPECT_EQ(Files(), files);
+    EXPECT_TRUE(ProjectStore::IsModified());
 }
 
 } // namespace
