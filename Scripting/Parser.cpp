@@ -1,6 +1,7 @@
 // Most methods are one call on the object's JSParser; isSameStr and
 // generateGUID are static. insertItem makes an element through its metaclass
-// prototype, with a fresh GUID for an empty one and refusing one in use.
+// prototype, with a fresh GUID for an empty one and refusing one in use, and
+// only under an owner a script may give it (RefusesElementRow).
 #include "Scripting/Parser.h"
 
 #include "MemDB/ModelSchema.h"
@@ -8,6 +9,7 @@
 #include "Scripting/HostClass.h"
 #include "Scripting/JSParser.h"
 #include "UML/Model/Symbol.h"
+#include "UML/Model/SymbolFields.h"
 #include "UML/Model/SymbolRegistry.h"
 #include "UML/Model/SymbolRows.h"
 
@@ -151,8 +153,13 @@ bool InsertItem(JSContext* cx, const JS::CallArgs& args, JSParser&)
     if (!ArgText(cx, args, 0, meta) || !FindMetaclass(meta.c_str(), prototype) || !prototype)
         return ScriptWarn(cx, "Invalid meta name");
     int32_t owner;
-    ModelT ownerRow;
-    if (!ArgWholeInt(cx, args, 1, owner) || owner < 0 || !FetchElementById(owner, ownerRow))
+    ModelT row;
+    if (!ArgWholeInt(cx, args, 1, owner) || owner < 0 || !FetchElementById(owner, row))
+        return ScriptWarn(cx, "Invalid father ID");
+    row = ModelT();
+    row.FID = owner;
+    row.Type = prototype->GetMetaName();
+    if (RefusesElementRow(nullptr, row))
         return ScriptWarn(cx, "Invalid father ID");
     if (!ArgText(cx, args, 2, name))
         return ScriptWarn(cx, "Invalid name");

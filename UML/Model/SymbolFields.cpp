@@ -144,7 +144,7 @@ bool UpdateRowFields(const char* key, int id, const ColumnValueList& pairs, Refu
 
 void MarkElementUnits(const ModelT& before, const ModelT& after) { MarkRowUnits(before, after); }
 
-bool RefusesElementRow(CSymbol& prototype, const ModelT* before, const ModelT& after)
+bool RefusesElementRow(const ModelT* before, const ModelT& after)
 {
     if (before ? !Same(before->Type, after.Type) || !Same(before->File, after.File) : !IsEmpty(after.File))
         return true;
@@ -152,7 +152,10 @@ bool RefusesElementRow(CSymbol& prototype, const ModelT* before, const ModelT& a
         return true;
     if (before && before->FID == after.FID)
         return false;
-    return (before && (before->ItemState & ITEM_FIXED)) || !MayOwn(prototype, after.FID, after.ID);
+    // The element's own metaclass, whichever handler the caller named.
+    CSymbol* prototype = nullptr;
+    return (before && (before->ItemState & ITEM_FIXED)) || !FindMetaclass(after.Type, prototype) ||
+           !MayOwn(*prototype, after.FID, after.ID);
 }
 
 int CSymbol::GetElementField(const ModelT& element, const char* column, char* buffer, int size)
@@ -167,7 +170,7 @@ int CSymbol::InsertElementFields(const ColumnValueList& pairs)
     ApplyPairs(pairs, &ModelT::TableInfo, &row);
     row.ID = 0;
     row.Type = metaName;
-    if (RefusesElementRow(*this, nullptr, row))
+    if (RefusesElementRow(nullptr, row))
         return 0;
     row.ID = row.SN = ++theNextElementId;
     char guid[GuidTextLength + 1];
@@ -180,8 +183,8 @@ int CSymbol::InsertElementFields(const ColumnValueList& pairs)
 
 bool CSymbol::UpdateElementFields(int elementId, const ColumnValueList& pairs)
 {
-    return UpdateRowFields<ModelT>("ID", elementId, pairs, [this](const ModelT& before, const ModelT& after) {
-        return RefusesElementRow(*this, &before, after);
+    return UpdateRowFields<ModelT>("ID", elementId, pairs, [](const ModelT& before, const ModelT& after) {
+        return RefusesElementRow(&before, after);
     });
 }
 

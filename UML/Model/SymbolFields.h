@@ -4,15 +4,14 @@
 #pragma once
 
 struct ModelT;
-class CSymbol;
 
 // Whether a script may not make the element row before (null for a new
-// row of the prototype's metaclass) into after: a changed Type or File (a
-// new row has none), a GUID another element holds, or a new owner that is
-// missing, the element or below it, a root, in the library or the
-// predefined elements, read-only (the model root aside) or of a metaclass
-// that may not own the prototype's. A read-only element never moves.
-bool RefusesElementRow(CSymbol& prototype, const ModelT* before, const ModelT& after);
+// row) into after: a changed Type or File (a new row has none), a GUID
+// another element holds, or a new owner that is missing, the element or
+// below it, a root, in the library or the predefined elements, read-only
+// (the model root aside) or of a metaclass that may not own the element's
+// Type. A read-only element never moves.
+bool RefusesElementRow(const ModelT* before, const ModelT& after);
 // Marks the unit that held the element and, when its owner changed, the
 // unit that holds it now.
 void MarkElementUnits(const ModelT& before, const ModelT& after);

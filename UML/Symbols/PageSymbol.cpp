@@ -240,7 +240,7 @@ int CPageSymbol::InsertElementFields(const ColumnValueList& pairs)
     }
     element.ID = 0;
     element.Type = GetMetaName();
-    if (RefusesElementRow(*this, nullptr, element))
+    if (RefusesElementRow(nullptr, element))
         return 0;
     element.ID = element.SN = ++theNextElementId;
     char guid[GuidTextLength + 1];
@@ -277,7 +277,7 @@ bool CPageSymbol::UpdateElementFields(int elementId, const ColumnValueList& pair
         return false;
     }
     element.ID = elementId;
-    if (RefusesElementRow(*this, &before, element))
+    if (RefusesElementRow(&before, element))
         return false;
     values.Store(page);
     theModelDb.UpdateRecord(elementOid, &ModelT::TableInfo, &element);

@@ -148,6 +148,9 @@ TEST_F(ParserTest, InsertItemMakesElementsUnderElementsOnly)
         { "p.insertItem('Class', -1, 'x', '');", { "Invalid father ID", "@1" } },
         { "p.insertItem('Class', 999999, 'x', '');", { "Invalid father ID", "@1" } },
         { "p.insertItem('Class', 'x', 'x', '');", { "Invalid father ID", "@1" } },
+        // An owner a script may not give a class: the library, an attribute.
+        { "p.insertItem('Class', new Application().libraryId, 'x', '');", { "Invalid father ID", "@1" } },
+        { "p.insertItem('Class', " + std::to_string(ElementId("count")) + ", 'x', '');", { "Invalid father ID", "@1" } },
         { "p.insertItem('Class', " + owner + ", Symbol(), '');", { "Invalid name", "@1" } },
         { "p.insertItem('Class', " + owner + ", 'x', 'C1');", { "Invalid guid", "@1" } },
         { "p.insertItem('Class', " + owner + ", 'x', '', Symbol());", { "Invalid used guid", "@1" } },

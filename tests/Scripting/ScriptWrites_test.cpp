@@ -147,6 +147,8 @@ TEST_F(ScriptWrites, RefusedChangesLeaveTheModelAndEveryFileAsTheyWere)
           "false" },
         { "FID a library element moved out", "d.setColumn('FID', " + core + "); d.updateModel('Class', " + Id("Money") + ")",
           "false" },
+        { "FID an owner of other metaclasses", "d.setColumn('FID', " + alpha + "); d.updateModel('Class', " + Id("Billing") + ")",
+          "false" },
         { "FID on insert", "d.setColumn('Name', 'Lost', 'FID', a.libraryId); d.insertModel('Class')", "0" },
         { "GUID on insert", "d.setColumn('Name', 'Twin', 'FID', " + core + ", 'GUID', 'C2'); d.insertModel('Class')", "0" },
         { "GUID on update", "d.setColumn('GUID', 'C2'); d.updateModel('Class', " + alpha + ")", "false" },
