@@ -9,12 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -142,8 +141,9 @@ TEST(KeysDuringALoad, AShortcutActsAfterTheLoadWithItsModifiers)
     EXPECT_TRUE(desk.WaitFor([&] { return desk.WaitOtherWindow({ main }, 0) == 0; })) << "the dialog stayed";
 }
 
-// A script that renames the class Order over and over for a few seconds;
-// started.txt says it runs, done.txt that it ran to its end.
+// A script that renames the class Order over and over while started.txt,
+// which it writes first and keeps open (a closed File forgets its path), is
+// there, for a minute at most; done.txt says that it ran to its end.
 std::string RenamingScript(const DesktopSession& desk)
 {
     const auto mark = [&](const char* name) {
@@ -151,10 +151,13 @@ std::string RenamingScript(const DesktopSession& desk)
     };
     return "var d = new Database();\n"
            "d.queryModel(\"Name='Order'\");\n"
-           "var id = d.getColumn('ID');\n" +
-           mark("started.txt") +
-           "var end = new Date().getTime() + 4000;\n"
-           "for (var n = 0; new Date().getTime() < end; ++n) {\n"
+           "var id = d.getColumn('ID');\n"
+           "var started = new File();\n"
+           "started.open('" + desk.Folder() + "started.txt', 'w');\n"
+           "started.write('yes');\n"
+           "started.flush();\n"
+           "var end = new Date().getTime() + 60000;\n"
+           "for (var n = 0; started.exists && new Date().getTime() < end; ++n) {\n"
            "    d.setColumn('Name', 'Order' + n);\n"
            "    d.updateModel('Class', id);\n"
            "}\n" +
@@ -173,8 +176,8 @@ class CloseDuringScript : public ::testing::TestWithParam<ScriptCase> {};
 
 // The close request asks first whether to stop the script. Yes stops it,
 // then the close goes on: No to saving its changes leaves the unit as it
-// was. No lets the script run to its end with the window open; a later
-// close then goes as usual.
+// was. No lets the script run on with the window open; once it has come to
+// its end, a later close goes as usual.
 TEST_P(CloseDuringScript, AsksToStopTheScriptFirst)
 {
     const ScriptCase c = GetParam();
@@ -190,7 +193,6 @@ TEST_P(CloseDuringScript, AsksToStopTheScriptFirst)
     desk.Key("Up");
     desk.Key("Return");
     ASSERT_TRUE(desk.WaitFor([&] { return desk.ReadFile("started.txt") == "yes"; })) << "the script did not start";
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     desk.RequestClose(main);
     const XWindow stop = desk.WaitOtherWindow({ main });
     ASSERT_NE(stop, 0u) << "the close asked nothing";
@@ -198,6 +200,7 @@ TEST_P(CloseDuringScript, AsksToStopTheScriptFirst)
     desk.Shot("stop-question");
     desk.Key(c.stop);
     if (c.runsToItsEnd) {
+        std::filesystem::remove(desk.Folder() + "started.txt");
         EXPECT_TRUE(desk.WaitFor([&] { return desk.ReadFile("done.txt") == "yes"; })) << "the script did not end";
         desk.Settle();
         desk.Shot("script-ended");

@@ -25,15 +25,25 @@ const QRgb kSymbolFill = qRgb(243, 242, 255);
 inline ScreenPoint ElementRow(int n) { return { kFirstElement.x, kFirstElement.y + n * kRowHeight }; }
 
 // Expands the root row and "Model" so that the model's elements show;
-// false when a row did not appear.
+// false when a row did not appear. Before "Model" expands, the row of its
+// first element holds "Library": the row has changed once it has.
 inline bool ShowModelElements(DesktopSession& desk, XWindow main)
 {
     desk.Click(desk.InClient(main, kRootExpandBox));
     if (!desk.WaitFor([&] { return DarkPixels(desk.Grab(), desk.InClientRect(main, kRowsUnderRoot)) > 50; }))
         return false;
-    desk.Click(desk.InClient(main, kModelExpandBox));
+    desk.Settle();
     const ScreenPoint first = desk.InClient(main, kFirstElement);
-    return desk.WaitFor([&] { return DarkPixels(desk.Grab(), { first.x - 4, first.y - 6, 30, 12 }) > 10; });
+    const ScreenRect row{ first.x - 40, first.y - 6, 100, 12 };
+    const QImage before = desk.Grab().copy(row.x, row.y, row.width, row.height);
+    desk.Click(desk.InClient(main, kModelExpandBox));
+    const bool shown = desk.WaitFor([&] {
+        const QImage now = desk.Grab();
+        return now.copy(row.x, row.y, row.width, row.height) != before &&
+               DarkPixels(now, { first.x - 4, first.y - 6, 30, 12 }) > 10;
+    });
+    desk.Settle();
+    return shown;
 }
 
 // Double-clicks the n-th element row, a diagram, and waits for a box of it

@@ -377,6 +377,12 @@ XWindow DesktopSession::MainWindow()
     const XWindow window = WaitWindow("Vexal", 60000);
     if (!window)
         return 0;
+    // The window manager maximises the window after it maps it: points taken
+    // from its place before then miss.
+    if (windowManager_ && !WaitFor([&] { return Maximised(window); }, 30000))
+        return 0;
+    if (!WaitStill(window, 30000))
+        return 0;
     // Painted once the menu bar's first pixels are no longer the server's black.
     const bool painted = WaitFor(
         [&] {
@@ -679,14 +685,17 @@ bool DesktopSession::WaitFor(const std::function<bool()>& condition, int timeout
 
 bool DesktopSession::Settle(int timeoutMs)
 {
+    // Still over two looks in a row: a loaded machine may leave the program
+    // a single look's time without painting in the middle of its work.
     QImage before = Grab();
+    int same = 0;
     return WaitFor(
         [&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(150));
             QImage now = Grab();
-            const bool same = now == before;
+            same = now == before ? same + 1 : 0;
             before = std::move(now);
-            return same;
+            return same >= 2;
         },
         timeoutMs);
 }

@@ -88,7 +88,8 @@ public:
     bool VexalRunning();
     // How the program ended, as waitpid gives it; -1 while it runs.
     int VexalStatus() const { return vexalStatus_; }
-    // The main window once it is mapped and its menu bar painted.
+    // The main window once it is mapped, placed by the window manager (with
+    // one, maximised) and its menu bar painted.
     XWindow MainWindow();
     // Starts the program on the project and places its main window; the
     // window once it has painted there, or 0.
@@ -140,7 +141,7 @@ public:
     QImage Grab() const;
     // Polls until the condition holds; false when it did not in time.
     bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 15000);
-    // Waits until the screen stays the same for a moment.
+    // Waits until the screen stays the same for a moment (some 300 ms).
     bool Settle(int timeoutMs = 15000);
 
 private:

@@ -107,7 +107,7 @@ TEST_P(Editing, ARenameInThePropertyPaneOutlastsTheBrowsersOpenEditor)
         }
         return false;
     };
-    ASSERT_TRUE(desk.WaitFor(rowChanged, 3000)) << "the browser's editor did not open";
+    ASSERT_TRUE(desk.WaitFor(rowChanged)) << "the browser's editor did not open";
     desk.Shot("browser-editor");
     desk.Click({ client.Right() - kNameValueFromRight, client.y + kNameRowY });
     desk.Settle();

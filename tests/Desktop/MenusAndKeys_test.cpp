@@ -60,7 +60,7 @@ TEST_P(ContextSubmenu, AClickOnNewThenOnPackageMakesAPackage)
         desk.Settle();
         desk.Shot("on-package");
         desk.Click(package);
-        if (desk.WaitFor([&] { return desk.Popups().empty(); }, 5000)) {
+        if (desk.WaitFor([&] { return desk.Popups().empty(); })) {
             ++made;
         } else {
             ADD_FAILURE() << "the menu stayed open";

@@ -45,7 +45,7 @@ TEST(SearchHit, TakesTheKeysThatFollowEnter)
     desk.Key("shift+Home");
     desk.Type("Renamed");
     desk.Key("Return");
-    EXPECT_TRUE(desk.WaitFor([&] { return layout::InkExtent(desk.Grab(), row) > oldInk + 15; }, 5000))
+    EXPECT_TRUE(desk.WaitFor([&] { return layout::InkExtent(desk.Grab(), row) > oldInk + 15; }))
         << "the keys did not reach the row";
     desk.Settle();
     desk.Shot("renamed");

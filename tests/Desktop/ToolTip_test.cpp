@@ -40,7 +40,7 @@ TEST_P(ToolTip, GoesWhenThePointerLeavesOrAKeyIsPressedAndBlocksNoClick)
             desk.Key("shift");
         else
             desk.MoveTo(desk.InClient(main, kBrowserBlank));
-        EXPECT_TRUE(desk.WaitFor([&] { return desk.Popups().empty(); }, 5000));
+        EXPECT_TRUE(desk.WaitFor([&] { return desk.Popups().empty(); }));
         desk.Shot(byKey ? "tip-after-key" : "tip-after-leaving");
     }
     const ScreenPoint rows = desk.InClient(main, { kRowsUnderRoot.x, kRowsUnderRoot.y });

@@ -82,11 +82,11 @@ TEST(ViewFocus, UndoAndRedoWorkAfterAClickOnAnEmptySpotOfThePage)
     desk.Settle();
     desk.Shot("empty-spot-clicked");
     desk.Key("ctrl+z");
-    EXPECT_TRUE(desk.WaitFor([&] { return layout::InkExtent(desk.Grab(), row) <= oldInk + 2; }, 5000))
+    EXPECT_TRUE(desk.WaitFor([&] { return layout::InkExtent(desk.Grab(), row) <= oldInk + 2; }))
         << "Ctrl+Z did not undo the rename";
     desk.Shot("undone");
     desk.Key("ctrl+y");
-    EXPECT_TRUE(desk.WaitFor(renamed, 5000)) << "Ctrl+Y did not redo the rename";
+    EXPECT_TRUE(desk.WaitFor(renamed)) << "Ctrl+Y did not redo the rename";
     desk.Shot("redone");
 }
 
@@ -120,7 +120,7 @@ TEST(BrowserDoubleClick, ReopensTheClosedDiagramOfTheSelectedRow)
     // Later than a double-click after the last press on the row.
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     desk.DoubleClick(row);
-    EXPECT_TRUE(desk.WaitFor(shown, 5000)) << "the double-click on the selected row opened nothing";
+    EXPECT_TRUE(desk.WaitFor(shown)) << "the double-click on the selected row opened nothing";
     desk.Settle();
     const QImage again = desk.Shot("reopened");
     bool same = true;
