@@ -172,24 +172,32 @@ public:
     }
 };
 
-TEST(Keys, KeyDownThenOneCharacterMessagePerByte)
-{
+// The filtering window "w", focused, as a child of a top-level window.
+struct Filtered {
     Log log;
     CWnd top;
-    CreateTop(top, 0, 0, 50, 50);
-    FilteringWnd w(log, "w");
-    ASSERT_TRUE(w.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 50), &top, 1));
-    w.SetFocus();
-    log.clear();
+    FilteringWnd w{ log, "w" };
+    Filtered()
+    {
+        CreateTop(top, 0, 0, 50, 50);
+        EXPECT_TRUE(w.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 50), &top, 1));
+        w.SetFocus();
+        log.clear();
+    }
+};
+
+TEST(Keys, KeyDownThenOneCharacterMessagePerByte)
+{
+    Filtered f;
     // The key goes to the focus window whatever widget Qt delivered it to.
-    SendKey(top, Qt::Key_A, Qt::NoModifier, "a");
-    SendKey(w, Qt::Key_E, Qt::NoModifier, QString::fromUtf8("\xC3\xA9"));
-    SendKey(w, Qt::Key_Q, Qt::ControlModifier, "\x11");
-    SendKey(w, Qt::Key_Delete, Qt::NoModifier, "\x7F");
-    SendKey(w, Qt::Key_Plus, Qt::KeypadModifier, "+");
+    SendKey(f.top, Qt::Key_A, Qt::NoModifier, "a");
+    SendKey(f.w, Qt::Key_E, Qt::NoModifier, QString::fromUtf8("\xC3\xA9"));
+    SendKey(f.w, Qt::Key_Q, Qt::ControlModifier, "\x11");
+    SendKey(f.w, Qt::Key_Delete, Qt::NoModifier, "\x7F");
+    SendKey(f.w, Qt::Key_Plus, Qt::KeypadModifier, "+");
     const Log expected = { "w keydown 65", "w char 97", "w keydown 69", "w char 195", "w char 169",
                            "w keydown 46", "w keydown 107", "w char 43" };
-    EXPECT_EQ(expected, log);
+    EXPECT_EQ(expected, f.log);
     EXPECT_EQ(0, GetKeyState(VK_CONTROL) & 0x8000);
 }
 
@@ -201,32 +209,26 @@ TEST(Keys, ACollectedKeyKeepsTheModifiersItWasTypedWith)
 {
     for (const bool takenByTheLoop : { false, true }) {
         SCOPED_TRACE(takenByTheLoop ? "taken by the loop" : "dispatched after the loop");
-        Log log;
-        CWnd top;
-        CreateTop(top, 0, 0, 50, 50);
-        FilteringWnd w(log, "w");
-        ASSERT_TRUE(w.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 50), &top, 1));
-        w.SetFocus();
-        log.clear();
+        Filtered f;
         QTimer::singleShot(0, [&] {
-            QWidget* widget = WndClientWidget(w.GetSafeHwnd());
+            QWidget* widget = WndClientWidget(f.w.GetSafeHwnd());
             QKeyEvent controlDown(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
             QApplication::sendEvent(widget, &controlDown);
-            SendKey(w, Qt::Key_Q, Qt::ControlModifier, "\x11");
+            SendKey(f.w, Qt::Key_Q, Qt::ControlModifier, "\x11");
             QKeyEvent controlUp(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
             QApplication::sendEvent(widget, &controlUp);
         });
         MSG msg;
         if (takenByTheLoop) {
-            ASSERT_TRUE(GetMessage(&msg, w.GetSafeHwnd(), WM_KEYDOWN, WM_KEYDOWN));
+            ASSERT_TRUE(GetMessage(&msg, f.w.GetSafeHwnd(), WM_KEYDOWN, WM_KEYDOWN));
             EXPECT_EQ(WPARAM(VK_CONTROL), msg.wParam);
-            ASSERT_TRUE(GetMessage(&msg, w.GetSafeHwnd(), WM_KEYDOWN, WM_KEYDOWN));
+            ASSERT_TRUE(GetMessage(&msg, f.w.GetSafeHwnd(), WM_KEYDOWN, WM_KEYDOWN));
             EXPECT_EQ(WPARAM('Q'), msg.wParam);
             EXPECT_NE(0, GetKeyState(VK_CONTROL) & 0x8000);
         } else {
             PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
-            ASSERT_TRUE(SpinUntil([&] { return !log.empty() && log.back() == "w char 17"; }));
-            EXPECT_EQ(0, std::count(log.begin(), log.end(), "w keydown 81")) << "the filter missed Ctrl";
+            ASSERT_TRUE(SpinUntil([&] { return !f.log.empty() && f.log.back() == "w char 17"; }));
+            EXPECT_EQ(0, std::count(f.log.begin(), f.log.end(), "w keydown 81")) << "the filter missed Ctrl";
         }
         EXPECT_EQ(0, GetAsyncKeyState(VK_CONTROL) & 0x8000);
     }
