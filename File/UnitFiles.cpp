@@ -1037,8 +1037,10 @@ int InsertLibrary(const char* path, bool besideToo, bool& loaded)
                                                      : StoredPath(theProjectDir.GetString(), full);
     char guid[GuidTextLength + 1];
     MakeGuidText(guid, sizeof guid, TRUE);
+    // The row holds the title's text until it is inserted.
+    const CString title = PathTitle(path);
     ModelT row;
-    package->FillElementRecord(row, theLibraryRootId, PathTitle(path), guid, "");
+    package->FillElementRecord(row, theLibraryRootId, title, guid, "");
     row.File = stored.c_str();
     row.ItemState = ITEM_FIXED;
     theModelDb.InsertRecord(&ModelT::TableInfo, &row);
