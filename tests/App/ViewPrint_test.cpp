@@ -213,21 +213,23 @@ TEST_F(ViewPrint, APageAddedToTheShownDiagramIsPrinted)
 
 // Reads a FIFO, should a print still run ten seconds after it began: a
 // print that waits to open it, or to write into it, then goes on, and the
-// test fails instead of hanging.
+// test fails instead of hanging. It reads without waiting, so that a print
+// that is only slow does not hold it.
 class FifoWatchdog {
 public:
     explicit FifoWatchdog(const std::string& fifo)
         : thread_([this, fifo] {
               {
                   std::unique_lock<std::mutex> lock(mutex_);
-                  if (stop_.wait_for(lock, std::chrono::seconds(10), [this] { return stopped_; }))
+                  if (stop_.wait_for(lock, std::chrono::seconds(10), [this] { return stopped_.load(); }))
                       return;
               }
               fired_ = true;
-              const int fd = open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+              const int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
               char buffer[4096];
-              while (fd >= 0 && read(fd, buffer, sizeof buffer) > 0) {
-              }
+              while (!stopped_)
+                  if (read(fd, buffer, sizeof buffer) <= 0)
+                      std::this_thread::sleep_for(std::chrono::milliseconds(10));
               close(fd);
           })
     {
@@ -249,8 +251,7 @@ public:
 private:
     std::mutex mutex_;
     std::condition_variable stop_;
-    bool stopped_ = false;
-    std::atomic<bool> fired_{false};
+    std::atomic<bool> stopped_{false}, fired_{false};
     std::thread thread_;
 };
 
