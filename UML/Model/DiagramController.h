@@ -184,6 +184,10 @@ private:
     // Set when this gesture's press accepted the source of a new line: only
     // then does the release draw the line.
     bool lineSourceAccepted_ = false;
+    // Set when this gesture's press landed on a symbol selected before it
+    // (on a new-member band, its box): only then does a click open the
+    // symbol's text in the editor.
+    bool pressOnSelected_ = false;
     // Set when a page is made current or ScheduleLayout is called: the next
     // paint lays out the symbols that were never laid out.
     bool layoutPending_ = false;

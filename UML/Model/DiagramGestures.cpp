@@ -70,6 +70,18 @@ SIZE KeptOnPage(const RECT& extent, SIZE d)
     return d;
 }
 
+// The symbol a press on the hit selects: a new-member band stands for its box.
+int SelectedIdOf(const SymbolT& hit)
+{
+    return hit.ID > 0 ? hit.ID : hit.FID;
+}
+
+bool IsSelected(int id)
+{
+    SymbolT row;
+    return id > 0 && FetchSymbolById(id, row) && (row.ItemState & SYMBOL_CHECKED);
+}
+
 } // namespace
 
 void CDiagramController::SetCursorIndex(int index)
@@ -99,6 +111,7 @@ int CDiagramController::OnMouseDown(UINT flags, POINT point, CDC* dc)
     Mode = Idle;
     HotHandle = -1;
     lineSourceAccepted_ = false;
+    pressOnSelected_ = false;
     CurrentPoint = pressPoint_ = point;
     Tracking = RECT{point.x, point.y, point.x, point.y};
 
@@ -124,6 +137,7 @@ int CDiagramController::OnMouseDown(UINT flags, POINT point, CDC* dc)
     }
 
     const bool hit = HitTest(point, Current);
+    pressOnSelected_ = hit && IsSelected(SelectedIdOf(Current.rec));
     if (SelectionCount > 0 && (PlacementTool::GetKind() || !hit || (Current.rec.ItemState & SYMBOL_CHECKED) ||
                                !(flags & MK_CONTROL))) {
         SetSelection(thePageState.PageId, false, -1);
@@ -159,6 +173,9 @@ int CDiagramController::OnMouseDown(UINT flags, POINT point, CDC* dc)
             theShellHooks.PropertyPaneShow(Current.rec.ID, false);
             return SelectionChanged;
         }
+    } else if (Current.rec.FID > 0 && SetSelection(thePageState.PageId, true, Current.rec.FID) > 0) {
+        theShellHooks.PropertyPaneShow(Current.rec.FID, false);
+        return SelectionChanged;
     }
     return unchanged;
 }
@@ -253,7 +270,9 @@ int CDiagramController::OnMouseUp(UINT, POINT point, CDC* dc)
         const int owner = prototype && PointInTextBox(point, Current.rec)
                               ? prototype->GetOwnerElement(Current.rec, thePageState.DiagramId)
                               : 0;
-        if (click && owner) {
+        // Only a symbol selected before the press opens its text: a first
+        // click selects, so that Delete and Copy reach the symbol.
+        if (click && owner && pressOnSelected_) {
             BeginTextEdit(owner, point, Current.rec, dc, prototype);
             result = NoChange;
         } else if (click) {
@@ -319,6 +338,8 @@ int CDiagramController::OnDoubleClick(UINT flags, POINT point, CDC* dc)
             }
             theShellHooks.LocateElement(id);
         }
+        // The pair's first click selected the symbol: the release edits its text.
+        pressOnSelected_ = IsSelected(SelectedIdOf(scratch.rec));
         return SelectionChanged;
     }
     return OnMouseDown(flags, point, dc);

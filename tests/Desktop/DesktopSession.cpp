@@ -630,6 +630,14 @@ void DesktopSession::Drag(ScreenPoint from, ScreenPoint to)
     Xdotool({ "mouseup", "1" });
 }
 
+void DesktopSession::Press(ScreenPoint point)
+{
+    MoveTo(point);
+    Xdotool({ "mousedown", "1" });
+}
+
+void DesktopSession::Release() { Xdotool({ "mouseup", "1" }); }
+
 void DesktopSession::Key(const std::string& keys) { Xdotool({ "key", "--delay", "40", keys }); }
 
 void DesktopSession::Type(const std::string& text) { Xdotool({ "type", "--delay", "40", text }); }

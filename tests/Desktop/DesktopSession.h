@@ -131,6 +131,10 @@ public:
     void Click(ScreenPoint point, int button = 1);
     void DoubleClick(ScreenPoint point);
     void Drag(ScreenPoint from, ScreenPoint to);
+    // The left button pressed at the point, and released where the pointer
+    // stands: the steps of a drag that the program times from its press.
+    void Press(ScreenPoint point);
+    void Release();
     // xdotool key names, e.g. "ctrl+a", "Escape", "alt+f".
     void Key(const std::string& keys);
     void Type(const std::string& text);

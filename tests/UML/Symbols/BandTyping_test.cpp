@@ -1,6 +1,6 @@
 // Member lines made and edited through the page controller and its in-place
-// editor, as the view drives them: a click on a box's insertion band opens
-// the editor there, the committed text becomes a member under the box's
+// editor, as the view drives them: a click on a selected box's insertion band
+// opens the editor there, the committed text becomes a member under the box's
 // element; an emptied line goes and its element stays; every gesture undoes
 // and redoes row for row.
 #include "MemDB/ModelStore/ModelStoreFixture.h"
@@ -28,34 +28,6 @@ using modelstore::TakeSnapshot;
 
 class BandTyping : public EditingFixture {
 protected:
-    // The middle of the insertion band of member key, down the middle of the
-    // box: the points whose hit is a new-member hit on the box.
-    bool BandPoint(int box, const char* key, POINT& point)
-    {
-        const SymbolT row = Row(box);
-        const int x = (row.x1 + row.x2) / 2;
-        int first = 0, last = 0;
-        for (int y = row.y1; y <= row.y2; y += 5) {
-            HitSymbol out;
-            const bool band = controller->HitTest(POINT{x, y}, out) && out.rec.ID == 0 && out.rec.FID == box &&
-                              std::string(out.rec.Type) == key;
-            if (band && !first)
-                first = y;
-            if (band)
-                last = y;
-        }
-        point = POINT{x, (first + last) / 2};
-        return first != 0;
-    }
-    // A click as the view sends it: an undo group for the press and one for
-    // the release.
-    void Click(POINT p)
-    {
-        UndoLog::NewGroup();
-        controller->OnMouseDown(MK_LBUTTON, p, &canvas.dc);
-        UndoLog::NewGroup();
-        controller->OnMouseUp(0, p, &canvas.dc);
-    }
     // Replaces the open editor's text and ends the edit with Enter.
     bool Commit(const char* text)
     {
@@ -127,6 +99,9 @@ TEST_F(BandTyping, TypingInEachBandMakesAMemberOfTheBoxsElementAndUndoesRowForRo
         const int holder = ElementOf(box).ID;
         POINT band;
         ASSERT_TRUE(BandPoint(box, c.member, band));
+        Click(band);
+        EXPECT_EQ(controller->GetEditSymbolId(), -1) << "the first click only selects the box";
+        EXPECT_TRUE(Row(box).ItemState & SYMBOL_CHECKED);
         const Snapshot before = TakeSnapshot();
         Click(band);
         ASSERT_EQ(controller->GetEditSymbolId(), 0) << "the editor opens on the band";
@@ -151,6 +126,7 @@ TEST_F(BandTyping, AnEmptyCommitRemovesTheLineAndKeepsTheElement)
     POINT band;
     ASSERT_TRUE(BandPoint(box, "Attribute", band));
     Click(band);
+    Click(band);
     ASSERT_TRUE(Commit("count"));
     const std::vector<SymbolT> lines = Lines(box);
     ASSERT_EQ(lines.size(), 1u);
@@ -159,8 +135,10 @@ TEST_F(BandTyping, AnEmptyCommitRemovesTheLineAndKeepsTheElement)
 
     const POINT onLine{(lines[0].tx1 + lines[0].tx2) / 2, (lines[0].ty1 + lines[0].ty2) / 2};
     Click(onLine);
-    ASSERT_EQ(controller->GetEditSymbolId(), line) << "the editor opens on the line";
+    EXPECT_EQ(controller->GetEditSymbolId(), -1) << "the first click only selects the line";
     const Snapshot before = TakeSnapshot();  // the click selected the line, which undo leaves alone
+    Click(onLine);
+    ASSERT_EQ(controller->GetEditSymbolId(), line) << "the editor opens on the line";
     Commit("");
     EXPECT_EQ(CountSymbols("ID", line), 0);
     ModelT kept;
@@ -175,6 +153,7 @@ TEST_F(BandTyping, AnEmptyCommitOnABandMakesNothing)
     const int box = Place("Class", RECT{1000, 1000, 1100, 1100}, 0, "Holder");
     POINT band;
     ASSERT_TRUE(BandPoint(box, "Operation", band));
+    Click(band);
     const Snapshot before = TakeSnapshot();
     Click(band);
     EXPECT_FALSE(Commit(""));
@@ -198,6 +177,7 @@ TEST_F(BandTyping, TheEditorColoursTheTypedTextAsTheBandsKind)
         SCOPED_TRACE(c.member);
         POINT band;
         ASSERT_TRUE(BandPoint(box, c.member, band));
+        Click(band);
         Click(band);
         ASSERT_EQ(controller->GetEditSymbolId(), 0);
         const CString old = editor.GetBuffer().GetJoinedText();

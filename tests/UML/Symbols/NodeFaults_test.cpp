@@ -78,14 +78,17 @@ protected:
         RelayoutSymbol(lane, &canvas.dc);
     }
 
-    // A click on the state's text opens the editor on it.
+    // A click on the state's text selects it; a second opens the editor on
+    // it.
     void Open()
     {
         const SymbolT row = Row(state);
         const POINT p{(row.tx1 + row.tx2) / 2, (row.ty1 + row.ty2) / 2};
-        UndoLog::NewGroup();
-        controller->OnMouseDown(MK_LBUTTON, p, &canvas.dc);
-        controller->OnMouseUp(0, p, &canvas.dc);
+        for (int click = 0; click < 2; ++click) {
+            UndoLog::NewGroup();
+            controller->OnMouseDown(MK_LBUTTON, p, &canvas.dc);
+            controller->OnMouseUp(0, p, &canvas.dc);
+        }
         ASSERT_EQ(controller->GetEditSymbolId(), state);
     }
     // Empties the open editor and types text a key at a time, each

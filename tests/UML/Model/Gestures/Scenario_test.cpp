@@ -280,6 +280,8 @@ TEST_F(Scenario, GesturesOnAClassDiagramUndoAndRedoExactly)
         const SymbolT a = SymbolRow(a0.ID);
         const POINT name = view->Arrives(POINT{(a.tx1 + a.tx2) / 2, (a.ty1 + a.ty2) / 2});
         Click(name);
+        EXPECT_EQ(controller->GetEditSymbolId(), -1) << "the first click only selects";
+        Click(name);
         EXPECT_EQ(controller->GetEditSymbolId(), a0.ID);
         EXPECT_TRUE(view->Editor().IsWindowEnabled()) << "the editor is open";
         view->Type("Invoice");

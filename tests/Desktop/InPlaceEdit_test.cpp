@@ -1,0 +1,92 @@
+// A click on a box's text with the real mouse: the first click selects the
+// box, so that Delete takes it, after a drop from the browser as after a
+// placement.
+#include "DesktopLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ostream>
+#include <string>
+#include <thread>
+
+namespace {
+
+using layout::Holds;
+
+// Customer (G1), and the class diagram D whose page shows Other (G2).
+const char* const kCustomerAndDiagram = "<Class Name=\"Customer\" GUID=\"G1\"/>\r\n"
+                                        "<Class Name=\"Other\" GUID=\"G2\"/>\r\n"
+                                        "<Classdiagram Name=\"D\" GUID=\"G6\">\r\n"
+                                        "<Page Name=\"P1\" GUID=\"G7\">\r\n"
+                                        "<Class sid=\"S2\" mid=\"G2\" area=\"7D0,7D0,2710,1770\" text=\"Other\"/>\r\n"
+                                        "</Page>\r\n"
+                                        "</Classdiagram>\r\n";
+
+// From the top-left corner of a dropped box: a point on its name and one in
+// its empty attribute compartment.
+const ScreenPoint kOnDroppedName{ 40, 24 };
+const ScreenPoint kInDroppedCompartment{ 40, 45 };
+
+enum class Spot { Name, Compartment };
+const char* SpotName(Spot spot) { return spot == Spot::Name ? "Name" : "Compartment"; }
+void PrintTo(Spot spot, std::ostream* out) { *out << SpotName(spot); }
+
+// Drags the n-th element row onto the point as a hand does: pressed, held
+// past the browser's drag delay once the press has selected the row, then
+// moved there and released. False when the press selected no row.
+bool DragRow(DesktopSession& desk, XWindow main, int n, ScreenPoint to)
+{
+    const ScreenPoint label = desk.InClient(main, layout::ElementRow(n));
+    const ScreenRect row{ label.x - 4, label.y - 7, 60, 14 };
+    const QImage idle = desk.Grab().copy(row.x, row.y, row.width, row.height);
+    desk.Press(label);
+    const bool pressed = desk.WaitFor([&] { return desk.Grab().copy(row.x, row.y, row.width, row.height) != idle; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    desk.MoveTo({ label.x + 8, label.y });
+    desk.MoveTo({ (label.x + to.x) / 2, (label.y + to.y) / 2 });
+    desk.MoveTo(to);
+    desk.Release();
+    return pressed;
+}
+
+class DroppedBox : public ::testing::TestWithParam<Spot> {};
+
+// Customer dragged from the browser onto the page, one click on the box
+// (its name, or its empty compartment), then Delete: the box goes, Customer
+// keeps its name, and Save All writes just that.
+TEST_P(DroppedBox, OneClickThenDeleteTakesTheBox)
+{
+    DesktopSession desk;
+    const XWindow main = desk.OpenVexal(desk.MakeProject("Sample", kCustomerAndDiagram), Placement::AsOpened);
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(layout::ShowModelElements(desk, main));
+    ScreenPoint other;
+    ASSERT_TRUE(layout::OpenDiagramRow(desk, main, 2, &other));
+    const ScreenPoint drop{ other.x + 450, other.y + 20 };
+    const ScreenPoint inFill{ drop.x + 10, drop.y + 10 };
+    ASSERT_TRUE(DragRow(desk, main, 0, drop));
+    ASSERT_TRUE(desk.WaitFor([&] { return desk.Grab().pixel(inFill.x, inFill.y) == layout::kSymbolFill; }))
+        << "the drop made no box";
+    desk.Settle();
+    desk.Shot("dropped");
+
+    const ScreenPoint at = GetParam() == Spot::Name ? kOnDroppedName : kInDroppedCompartment;
+    desk.Click({ drop.x + at.x, drop.y + at.y });
+    desk.Settle();
+    desk.Shot("clicked");
+    desk.Key("Delete");
+    ASSERT_TRUE(desk.WaitFor([&] { return desk.Grab().pixel(inFill.x, inFill.y) != layout::kSymbolFill; }))
+        << "Delete left the box";
+    desk.Shot("deleted");
+    const std::string saved = layout::SaveAllAndWait(desk, "Sample/Sample.uml");
+    ASSERT_FALSE(saved.empty()) << "Save All wrote nothing";
+    EXPECT_TRUE(Holds(saved, "<Class Name=\"Customer\" GUID=\"G1\"/>")) << "the element keeps its name";
+    EXPECT_FALSE(Holds(saved, "mid=\"G1\""));
+    EXPECT_TRUE(Holds(saved, "mid=\"G2\""));
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, DroppedBox, ::testing::Values(Spot::Name, Spot::Compartment),
+                         [](const auto& info) { return SpotName(info.param); });
+
+} // namespace
