@@ -155,6 +155,36 @@ TEST_F(PageFixture, ReadOnlyPagesStayReadOnlyWhileTurning)
     EXPECT_EQ(thePageState.ReadOnlyPage, 1);
 }
 
+// Pages added to or removed from the diagram shown count at once: the count
+// and the current page's place follow, and the pages can be turned to.
+TEST_F(PageFixture, ThePageCountFollowsTheDiagramsPages)
+{
+    AddElement(1150, 0, 1150, "Classdiagram", "Grows");
+    AddPage(1151, 1150, 2);
+    CDiagramController* c = Controller("Classdiagram");
+    c->Attach(0, 1150, nullptr);
+    EXPECT_EQ(c->OpenPage(1150, 0), 0);
+    EXPECT_EQ(thePageState.PageCount, 1);
+    EXPECT_FALSE(c->CountPages());
+
+    AddPage(1152, 1150, 1);
+    AddPage(1153, 1150, 3);
+    EXPECT_TRUE(c->CountPages());
+    EXPECT_EQ(thePageState.PageCount, 3);
+    EXPECT_EQ(thePageState.PageIndex, 1) << "a page was put before the current one";
+    EXPECT_TRUE(c->NextPage());
+    EXPECT_EQ(thePageState.PageId, 1153);
+
+    dbTypedCursor<ModelT> removed(&ModelT::TableInfo, dbCursorForUpdate);
+    ASSERT_GT(removed.SelectByKey("ID", 1152), 0);
+    ASSERT_TRUE(theModelDb.RemoveRecord(&ModelT::TableInfo, removed.GetCurrentOid()));
+    EXPECT_TRUE(c->CountPages());
+    EXPECT_EQ(thePageState.PageCount, 2);
+    EXPECT_EQ(thePageState.PageIndex, 1);
+    EXPECT_TRUE(c->PrevPage());
+    EXPECT_EQ(thePageState.PageId, 1151);
+}
+
 TEST_F(PageFixture, TheTopmostSymbolIsHitPerKind)
 {
     AddElement(1200, 0, 1200, "Sequencediagram", "Talk");
