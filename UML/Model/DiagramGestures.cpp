@@ -82,6 +82,16 @@ bool IsSelected(int id)
     return id > 0 && FetchSymbolById(id, row) && (row.ItemState & SYMBOL_CHECKED);
 }
 
+// An in-place edit renames the element the symbol shows, or adds a member
+// to its box's element: never a read-only one, as the browser and the
+// property pane refuse to change one.
+bool EditChangesReadOnly(const SymbolT& hit)
+{
+    ModelT element;
+    return (hit.ItemState & SYMBOL_READONLY) ||
+           (FetchElementByGuid(hit.GUID, element) && (element.ItemState & ITEM_FIXED));
+}
+
 } // namespace
 
 void CDiagramController::SetCursorIndex(int index)
@@ -272,7 +282,7 @@ int CDiagramController::OnMouseUp(UINT, POINT point, CDC* dc)
                               : 0;
         // Only a symbol selected before the press opens its text: a first
         // click selects, so that Delete and Copy reach the symbol.
-        if (click && owner && pressOnSelected_) {
+        if (click && owner && pressOnSelected_ && !EditChangesReadOnly(Current.rec)) {
             BeginTextEdit(owner, point, Current.rec, dc, prototype);
             result = NoChange;
         } else if (click) {

@@ -2,7 +2,7 @@
 // view drives it: a first click on the name or on an empty member band
 // selects the box, so that Delete takes it, whether it was placed or dropped
 // from the browser; a click there on a box selected before opens the
-// in-place editor.
+// in-place editor, unless the edit would change a read-only element.
 #include "EditingFixture.h"
 
 #include "UML/Model/PlacementTool.h"
@@ -60,6 +60,33 @@ TEST_F(TextClicks, AFirstClickSelectsTheBoxAndDeleteTakesIt)
             ModelT kept;
             ASSERT_TRUE(FetchElementById(element, kept));
             EXPECT_STREQ(kept.Name, "Customer");
+        }
+}
+
+// The browser and the property pane leave a read-only element (a library's)
+// as it is; so does a click on the name or the band of its selected box.
+TEST_F(TextClicks, ASelectedBoxOpensItsTextOnlyWhenItsElementMayChange)
+{
+    int x = 1000;
+    for (const bool readOnly : {false, true})
+        for (const Spot spot : {Name, Band}) {
+            SCOPED_TRACE(std::string(readOnly ? "read-only" : "model") + " element, a click on the " + SpotName(spot));
+            const int box = Place("Class", RECT{x, 1000, x + 100, 1100}, 0, "Shelf");
+            x += 3000;
+            ASSERT_GT(box, 0);
+            if (readOnly) {
+                ModelT element;
+                oid_t oid = 0;
+                ASSERT_TRUE(FetchElementById(ElementOf(box).ID, element, &oid));
+                element.ItemState = static_cast<int16_t>(element.ItemState | ITEM_FIXED);
+                ASSERT_TRUE(theModelDb.UpdateRecord(oid, &ModelT::TableInfo, &element));
+            }
+            POINT p;
+            ASSERT_TRUE(PointAt(box, spot, p));
+            Click(p);
+            Click(p);
+            EXPECT_EQ(controller->GetEditSymbolId(), readOnly ? -1 : spot == Name ? box : 0);
+            controller->CommitTextEdit(nullptr);
         }
 }
 
