@@ -65,13 +65,17 @@ bool IsEmptyFolder(const std::string& path)
     return true;
 }
 
-// Makes every missing folder of path; false when one cannot be made.
-bool MakeFolders(const std::string& path)
+// Makes every missing folder of path, adding each to made, outermost first;
+// false when one cannot be made.
+bool MakeFolders(const std::string& path, std::vector<std::string>& made)
 {
     for (size_t sep = path.find('/', 1);; sep = path.find('/', sep + 1)) {
         const std::string head = path.substr(0, sep);
-        if (!Exists(head) && !CreateDirectory(head.c_str()))
-            return false;
+        if (!Exists(head)) {
+            if (!CreateDirectory(head.c_str()))
+                return false;
+            made.push_back(head);
+        }
         if (sep == std::string::npos)
             return true;
     }
@@ -82,7 +86,6 @@ bool MakeFolders(const std::string& path)
 bool ChmWorkFolder::Prepare(const char* folder, const char* base)
 {
     root_.clear();
-    madeRoot_ = false;
     files_.clear();
     folders_.clear();
     if (!folder || !*folder)
@@ -103,10 +106,11 @@ bool ChmWorkFolder::Prepare(const char* folder, const char* base)
     std::string candidate = normal;
     for (int n = 1; Exists(candidate); ++n)
         candidate = normal + "-" + std::to_string(n);
-    if (!MakeFolders(candidate))
+    if (!MakeFolders(candidate, folders_)) {
+        RemoveMade();
         return false;
+    }
     root_ = candidate;
-    madeRoot_ = true;
     return true;
 }
 
@@ -132,8 +136,6 @@ void ChmWorkFolder::RemoveMade()
         DeleteFile(file.c_str());
     for (auto it = folders_.rbegin(); it != folders_.rend(); ++it)
         RemoveDirectory(it->c_str());
-    if (madeRoot_)
-        RemoveDirectory(root_.c_str());
     files_.clear();
     folders_.clear();
 }

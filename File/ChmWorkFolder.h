@@ -27,13 +27,14 @@ public:
     bool MakeFolder(const std::string& path);
     // Records a file the export wrote.
     void AddFile(const std::string& path) { files_.push_back(path); }
-    // Deletes the recorded files, then the folders it made, deepest first,
-    // then the root when it made it; a folder still holding something stays.
+    // Deletes the recorded files, then the folders it made, the root and its
+    // made parents included, last made first; a folder still holding
+    // something stays, so a parent that received the compiled file stays.
     void RemoveMade();
 
 private:
     std::string root_;
-    bool madeRoot_ = false;
     std::vector<std::string> files_;
+    // Outermost first: a folder comes after every folder it lies in.
     std::vector<std::string> folders_;
 };

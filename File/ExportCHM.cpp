@@ -76,6 +76,12 @@ int TreeStyle(const CSysConfig& config)
     return style;
 }
 
+// The pages of an export fill the work folder in the order they are written,
+// kPagesPerFolder to a folder: the root, then "1", "2", ... below it. chmcmd's
+// time grows with the square of the folders it reads, so their count must
+// stay a small fraction of the pages'.
+const size_t kPagesPerFolder = 1000;
+
 // One export: the work folder and the three project files being written.
 struct ChmProject {
     ChmWorkFolder work;
@@ -85,6 +91,13 @@ struct ChmProject {
     // Elements written so far: an owner loop ends at the first repeat.
     std::set<int> visited;
 };
+
+// The folder of the next page, relative to the root ("" for the root).
+std::string NextPageFolder(const ChmProject& project)
+{
+    const size_t folder = (project.visited.size() - 1) / kPagesPerFolder;
+    return folder == 0 ? std::string() : std::to_string(folder);
+}
 
 std::string SitemapEntry(const char* name, const std::string& local)
 {
@@ -110,50 +123,49 @@ std::vector<std::string> PicturesOf(const std::string& page)
     return pictures;
 }
 
-// An element whose entry is open in the contents: the folder its children's
-// pages go to, and the children still to write.
+// An element whose entry is open in the contents and the children still to
+// write.
 struct TocNode {
-    std::string childFolder;
     std::string relative;
     std::vector<int> children;
     size_t next = 0;
 };
 
-// Writes element's page into folder and its lines into the three files, and
-// fills node for its children; false, nothing written, when its Type is no
-// metaclass or it was written already. The index takes the label the model
-// browser shows; an element without one gets no index entry, since chmcmd
-// fails on entries with an empty name.
-bool OpenTocNode(ChmProject& project, const std::string& folder, const ModelT& element, TocNode& node)
+// Writes element's page and its lines into the three files, and fills node
+// for its children; false, nothing written, when its Type is no metaclass or
+// it was written already. The index takes the label the model browser shows;
+// an element without one gets no index entry, since chmcmd fails on entries
+// with an empty name.
+bool OpenTocNode(ChmProject& project, const ModelT& element, TocNode& node)
 {
     CSymbol* prototype = nullptr;
     if (!FindMetaclass(element.Type, prototype) || !prototype)
         return false;
     if (!project.visited.insert(element.ID).second)
         return false;
+    const std::string relativeFolder = NextPageFolder(project);
+    const std::string folder = relativeFolder.empty() ? project.work.Root() : project.work.Root() + "/" + relativeFolder;
     if (!project.work.MakeFolder(folder))
         Message("Can't create \"" + folder + "\": " + std::strerror(errno));
     prototype->WriteHtmlPage(folder.c_str(), element);
     const std::string pageName = prototype->HtmlPageName(element).GetString();
     const std::string pagePath = folder + "/" + pageName;
     project.work.AddFile(pagePath);
-    const std::string base = pageName.substr(0, pageName.size() - 4);
-    node.childFolder = folder + "/" + base;
-    node.relative = PathRelative(project.work.Root().c_str(), node.childFolder.c_str()).GetString();
-    const std::string page = node.relative + ".htm";
+    const std::string prefix = relativeFolder.empty() ? "" : relativeFolder + "/";
+    node.relative = prefix + pageName.substr(0, pageName.size() - 4);
+    const std::string page = prefix + pageName;
     const char* label = prototype->GetLabel(element);
     const std::string entry = SitemapEntry(label ? label : "", page);
     if (label && *label)
         project.hhk.WriteString(entry.c_str());
     project.hhp.WriteString((page + "\r\n").c_str());
     // chmcmd does not follow the pages' references: every picture is listed.
-    const std::string relativeFolder = PathDir(node.relative.c_str()).GetString();
     for (const std::string& picture : PicturesOf(ReadFile(pagePath))) {
         const std::string path = folder + "/" + picture;
         if (!IsRegularFile(path))
             continue;
         project.work.AddFile(path);
-        project.hhp.WriteString(((relativeFolder.empty() ? "" : relativeFolder + "/") + picture + "\r\n").c_str());
+        project.hhp.WriteString((prefix + picture + "\r\n").c_str());
     }
     node.children = prototype->GetMmc() == MMC_DIAGRAM ? std::vector<int>() : ChildElementIds(element.ID);
     project.hhc.WriteString((node.children.empty() ? entry : entry + "<UL>\r\n").c_str());
@@ -162,20 +174,22 @@ bool OpenTocNode(ChmProject& project, const std::string& folder, const ModelT& e
 
 // Writes root and everything below it, depth first, each element's Messages
 // line after its subtree's. The open entries are kept on a stack of their
-// own, so the depth of the model does not bound the export.
-void WriteChmToc(ChmProject& project, const ModelT& root)
+// own, so the depth of the model does not bound the export. False when a
+// stop was requested before the last page.
+bool WriteChmToc(ChmProject& project, const ModelT& root)
 {
     std::vector<TocNode> open(1);
-    if (!OpenTocNode(project, project.work.Root(), root, open.back()))
-        return;
+    if (!OpenTocNode(project, root, open.back()))
+        return true;
     while (!open.empty()) {
+        if (PaintedWork::StopNow())
+            return false;
         TocNode& node = open.back();
         if (node.next < node.children.size()) {
             const int id = node.children[node.next++];
-            const std::string folder = node.childFolder;
             ModelT child;
             TocNode below;
-            if (FetchElementById(id, child) && OpenTocNode(project, folder, child, below))
+            if (FetchElementById(id, child) && OpenTocNode(project, child, below))
                 open.push_back(std::move(below));
             continue;
         }
@@ -184,6 +198,7 @@ void WriteChmToc(ChmProject& project, const ModelT& root)
         Message(node.relative);
         open.pop_back();
     }
+    return true;
 }
 
 void WriteProjectHead(ChmProject& project, const std::string& name, const std::string& topic)
@@ -230,6 +245,13 @@ bool Failed()
 {
     Message(LoadResString(IDS_CHM_COMPILE_FAILED).GetString());
     return false;
+}
+
+// Removes what the export made and reports the failure.
+bool Abandon(ChmProject& project)
+{
+    project.work.RemoveMade();
+    return Failed();
 }
 
 // Opens the three project files "<root>/<name>.hh?"; false when one does not open.
@@ -279,29 +301,26 @@ bool ExportChm(int elementId, const char* folder)
     }
     const std::string page = prototype->HtmlPageName(element).GetString();
     const std::string name = CleanFileName(element.Name, page.substr(0, page.size() - 4).c_str()).GetString();
-    if (!OpenProjectFiles(project, name)) {
-        project.work.RemoveMade();
-        return Failed();
-    }
+    if (!OpenProjectFiles(project, name))
+        return Abandon(project);
     WriteProjectHead(project, name, page);
-    WriteChmToc(project, element);
-    if (!CloseProjectFiles(project)) {
-        project.work.RemoveMade();
-        return Failed();
-    }
+    const bool written = WriteChmToc(project, element);
+    const bool closed = CloseProjectFiles(project);
+    if (!written)
+        Message("The help export was stopped");
+    if (!written || !closed)
+        return Abandon(project);
     Message(LoadResString(IDS_CHM_COMPILE_START).GetString());
     const std::string hhp = project.work.Root() + "/" + name + ".hhp";
     const std::string compiled = project.work.Root() + "/" + name + ".chm";
     // A failed compile leaves nothing behind, a half-written file included.
     project.work.AddFile(compiled);
-    if (!CompileChm(hhp.c_str())) {
-        project.work.RemoveMade();
-        return Failed();
-    }
+    if (!CompileChm(hhp.c_str()))
+        return Abandon(project);
     const std::string target = PathJoin(project.work.Parent().c_str(), (name + ".chm").c_str()).GetString();
     if (std::rename(compiled.c_str(), target.c_str()) != 0) {
         Message("Can't move \"" + compiled + "\" to \"" + target + "\": " + std::strerror(errno));
-        return false;
+        return Abandon(project);
     }
     project.work.RemoveMade();
     CString done;
@@ -334,19 +353,26 @@ int CompileChm(const char* hhpPath)
     // "./" keeps a file name that starts with "-" from being read as an option.
     const std::string file = std::string("./") + PathFileName(project.c_str()).GetString();
     std::string complaint;
+    bool stopped = false;
     const int code = RunProcess(program, {"--no-html-scan", file}, PathDir(project.c_str()).GetString(),
                                 [&](const std::string& line) {
                                     if (complaint.empty() && IsComplaint(line))
                                         complaint = line;
                                     OnChmCompileText(line.c_str());
                                 },
-                                KeepPainted);
+                                [&] {
+                                    KeepPainted();
+                                    stopped = PaintedWork::StopNow();
+                                    return !stopped;
+                                });
     struct stat st;
     const bool made = stat(compiled.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
-    if (code == 0 && made && complaint.empty())
+    if (code == 0 && made && complaint.empty() && !stopped)
         return 1;
     std::string reason;
-    if (code < 0)
+    if (stopped)
+        reason = "it was stopped";
+    else if (code < 0)
         reason = "it could not be started";
     else if (code != 0)
         reason = "it ended with code " + std::to_string(code);

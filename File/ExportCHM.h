@@ -5,12 +5,16 @@
 //
 // Files are named after the element's name cleaned (CleanFileName); every
 // model text in the project files is HTML-escaped; page paths are relative to
-// the work folder with "/". The work folder (ChmWorkFolder) is one the export
-// made or found empty, and only what the export made is removed: once the
-// compiled file has replaced the old one by rename, or when the compile
-// fails. A failed move leaves the work folder with everything in it, the
-// compiled file included. Every step is reported in the Messages pane, a
-// failure with its cause.
+// the work folder with "/". Pages lie in the work folder in the order they are
+// written, at most 1,000 to a folder: the first thousand in the work folder
+// itself, the next in "1", then "2", ...; a diagram's pictures lie beside its
+// page. The work folder (ChmWorkFolder) is one the export made or found empty,
+// and only what the export made is removed: once the compiled file has
+// replaced the old one by rename, and on every failure or stop after the work
+// folder was made, a failed move included. Stoppable work around the export
+// (a script) stops it at its next page or while chmcmd runs
+// (PaintedWork::StopNow), chmcmd and whatever it started killed. Every step
+// is reported in the Messages pane, a failure with its cause.
 #pragma once
 
 #include "Platform/Types.h"
@@ -23,7 +27,8 @@ bool ExportChm(int elementId, const char* folder);
 // with ".chm" (an older one is deleted first). Non-zero when chmcmd exits with
 // 0, the compiled file is not empty and chmcmd printed no "Error:",
 // "Warning:", "Can't find" or an exception; 0 otherwise, or when chmcmd is
-// missing, after a Messages line that names the cause.
+// missing or a stop was requested while it ran, after a Messages line that
+// names the cause.
 int CompileChm(const char* hhpPath);
 // One line of the compiler's output, written to the Messages pane.
 BOOL OnChmCompileText(const char* text);

@@ -6,6 +6,7 @@
 
 #include <cassert>
 #include <chrono>
+#include <utility>
 
 namespace {
 
@@ -13,6 +14,7 @@ int theDepth = 0;
 int theStoppableDepth = 0;
 bool theStopRequested = false;
 HWND theHeldClose = nullptr;
+const PaintedWork* theInnermostStoppable = nullptr;
 
 } // namespace
 
@@ -27,18 +29,23 @@ void KeepPainted()
     PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
 }
 
-PaintedWork::PaintedWork(Kind kind) : kind_(kind)
+PaintedWork::PaintedWork(Kind kind, std::function<bool()> question) : kind_(kind), question_(std::move(question))
 {
     ++theDepth;
-    if (kind_ == Stoppable)
+    if (kind_ == Stoppable) {
         ++theStoppableDepth;
+        outerStoppable_ = theInnermostStoppable;
+        theInnermostStoppable = this;
+    }
 }
 
 PaintedWork::~PaintedWork()
 {
     assert(theDepth > 0 && theStoppableDepth <= theDepth);
-    if (kind_ == Stoppable)
+    if (kind_ == Stoppable) {
         --theStoppableDepth;
+        theInnermostStoppable = outerStoppable_;
+    }
     if (--theDepth > 0)
         return;
     theStopRequested = false;
@@ -59,6 +66,14 @@ void PaintedWork::RequestStop()
 }
 
 bool PaintedWork::StopRequested() { return theStopRequested; }
+
+bool PaintedWork::StopNow()
+{
+    const PaintedWork* asker = theInnermostStoppable;
+    if (!theStopRequested && asker && asker->question_ && asker->question_())
+        RequestStop();
+    return theStopRequested;
+}
 
 void PaintedWork::HoldClose(HWND window)
 {

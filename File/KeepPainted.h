@@ -9,9 +9,14 @@
 // a held close is posted to the window as WM_CLOSE and handled as any other.
 // Work that can end early (a script) is Stoppable: the window may ask it to
 // stop (RequestStop) before it holds the close; it ends at its next chance.
+// Work inside it that has chances of its own (the help export's pages and
+// its compile) asks StopNow at each, which also gives the stoppable work's
+// own question (a script's "Stop the script?") its turn.
 #pragma once
 
 #include "Platform/Types.h"
+
+#include <functional>
 
 // Lets the windows repaint what is due, at most every kProcessWaitMs; input
 // waits in the message queue until the task is done. Cheap to call often.
@@ -24,7 +29,9 @@ class PaintedWork {
 public:
     enum Kind { RunsToItsEnd, Stoppable };
 
-    explicit PaintedWork(Kind kind = RunsToItsEnd);
+    // question, for Stoppable work, is asked by StopNow while this is the
+    // innermost stoppable work; true requests the stop.
+    explicit PaintedWork(Kind kind = RunsToItsEnd, std::function<bool()> question = nullptr);
     ~PaintedWork();
     PaintedWork(const PaintedWork&) = delete;
     PaintedWork& operator=(const PaintedWork&) = delete;
@@ -35,10 +42,15 @@ public:
     // Every stoppable work under way ends at its next chance.
     static void RequestStop();
     static bool StopRequested();
+    // StopRequested, after the innermost stoppable work's question when no
+    // stop is requested yet.
+    static bool StopNow();
     // Posts WM_CLOSE to the window when the outermost work ends.
     static void HoldClose(HWND window);
     static bool CloseHeld();
 
 private:
     const Kind kind_;
+    const std::function<bool()> question_;
+    const PaintedWork* outerStoppable_ = nullptr;
 };

@@ -1,13 +1,14 @@
-// The program is started by posix_spawn with its input from /dev/null and both
-// outputs on one pipe; a carriage return before a line feed is dropped, and a
-// last line without a line end is delivered too.
+// The program is started by fork and execve, since posix_spawn cannot ask for
+// the parent-death signal; a pipe that the exec closes tells a started program
+// from one that failed to start.
 #include "Platform/Process.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,31 +53,70 @@ void DeliverLines(std::string& pending, const std::function<void(const std::stri
     pending.erase(0, start);
 }
 
-} // namespace
-
-int RunProcess(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
-               const std::function<void(const std::string& line)>& onLine, const std::function<void()>& onWait)
+// The child between fork and exec, where only async-signal-safe calls may
+// run: it joins a group of its own, asks to be killed with the thread that
+// forked it (a parent already gone shows as another parent), sets up its
+// files and runs program. On a failure it writes its errno to report.
+[[noreturn]] void StartChild(const char* program, char* const* argv, const char* folder, int output, int report,
+                             pid_t parent)
 {
-    int pipeEnds[2];
-    if (pipe2(pipeEnds, O_CLOEXEC) != 0)
-        return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (!folder.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    int input = -1;
+    if (setpgid(0, 0) == 0 && prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 && getppid() == parent &&
+        (input = open("/dev/null", O_RDONLY)) >= 0 && dup2(input, STDIN_FILENO) >= 0 &&
+        dup2(output, STDOUT_FILENO) >= 0 && dup2(output, STDERR_FILENO) >= 0 && (!*folder || chdir(folder) == 0))
+        execve(program, argv, environ);
+    const int error = errno;
+    [[maybe_unused]] const ssize_t written = write(report, &error, sizeof error);
+    _exit(127);
+}
+
+// Starts program with its outputs on output; the child, or -1 when it could
+// not be started (the child, if any, reaped).
+pid_t Start(const std::string& program, const std::vector<std::string>& args, const std::string& folder, int output)
+{
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    pid_t child = -1;
-    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    // Closed by a successful exec: an empty read is a started program.
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0)
+        return -1;
+    const pid_t parent = getpid();
+    const pid_t child = fork();
+    if (child == 0)
+        StartChild(program.c_str(), argv.data(), folder.c_str(), output, report[1], parent);
+    close(report[1]);
+    if (child < 0) {
+        close(report[0]);
+        return -1;
+    }
+    // Set on both sides, so that a kill of the group never misses the child.
+    setpgid(child, child);
+    int error = 0;
+    ssize_t got;
+    while ((got = read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    close(report[0]);
+    if (got == 0)
+        return child;
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return -1;
+}
+
+} // namespace
+
+int RunProcess(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
+               const std::function<void(const std::string& line)>& onLine, const std::function<bool()>& onWait)
+{
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0)
+        return -1;
+    const pid_t child = Start(program, args, folder, pipeEnds[1]);
     close(pipeEnds[1]);
-    if (spawned != 0) {
+    if (child < 0) {
         close(pipeEnds[0]);
         return -1;
     }
@@ -85,8 +125,10 @@ int RunProcess(const std::string& program, const std::vector<std::string>& args,
     for (;;) {
         pollfd ready = {pipeEnds[0], POLLIN, 0};
         const int polled = poll(&ready, 1, onWait ? kProcessWaitMs : -1);
-        if (onWait)
-            onWait();
+        if (onWait && !onWait()) {
+            kill(-child, SIGKILL);
+            break;
+        }
         if (polled == 0 || (polled < 0 && errno == EINTR))
             continue;
         const ssize_t got = read(pipeEnds[0], buffer, sizeof buffer);

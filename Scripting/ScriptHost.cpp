@@ -318,7 +318,7 @@ bool ScriptHostRunFile(ScriptHost* host, const char* path)
     ScriptWatchdog& dog = *host->watchdog;
     if (dog.depth == 0)
         StartCount(dog, host->patience);
-    const PaintedWork work(PaintedWork::Stoppable);
+    const PaintedWork work(PaintedWork::Stoppable, [host] { return AskToStop(*host); });
     SetRunDepth(dog, 1);
     const bool ran = script && JS_ExecuteScript(cx, script, &result);
     SetRunDepth(dog, -1);

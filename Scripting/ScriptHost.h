@@ -15,6 +15,8 @@
 // out, before and after each of them.
 // A run is stoppable work (File/KeepPainted.h): when the main window asks it
 // to stop on the way to closing, the next interrupt ends it the same way.
+// Work of a native that stops at chances of its own (the help export) asks
+// the same question there, and its Yes ends that work, then the script.
 //
 // Adding a host class: write Scripting/<Class>.cpp with its JSClass, its
 // tables and natives on the helpers of Scripting/HostClass.h, and a function

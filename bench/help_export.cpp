@@ -3,8 +3,17 @@
 // of reach, so the export stops after writing) on the disk (argument 0) and in
 // memory (1), then compiling the written project with chmcmd. Target: writing
 // under 1 s.
+//
+// Then the whole export, pages and compile, of generated models of N classes
+// (argument N) in packages of 100, each class with three attributes and three
+// operations (the last with two parameters), each package with a class
+// diagram; the counters split the time at the start of the compile.
+// Targets: N=4,000 at most five times N=1,000; N=10,000 under 3 minutes on an
+// eight-core machine.
+#include "BenchModel.h"
 #include "File/ExportCHM.h"
 #include "MemDB/db.h"
+#include "Platform/Wnd.h"
 #include "Pub/GuidText.h"
 #include "Pub/ModuleDir.h"
 #include "Pub/TextHelpers.h"
@@ -16,6 +25,7 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -26,6 +36,7 @@ const std::string kFolder = std::filesystem::temp_directory_path().string() + "/
 // A memory file system shows the export's own share of the time.
 const std::string kMemoryFolder = "/dev/shm/vexal-bench-help-export";
 int theRoot = 0;
+CWnd* theView = nullptr;
 
 int Add(int owner, const char* key, const std::string& name)
 {
@@ -44,6 +55,30 @@ void BuildModel()
         for (int a = 0; a < 99; ++a)
             Add(cls, "Attribute", "attribute" + std::to_string(a));
     }
+}
+
+// The generated model of classes classes; its root package.
+int BuildGeneratedModel(int classes)
+{
+    MemDbClearModel();
+    ResetModelCounters();
+    const int root = Add(0, "Package", "Generated");
+    int package = 0;
+    for (int c = 0; c < classes; ++c) {
+        if (c % 100 == 0) {
+            package = Add(root, "Package", "Package" + std::to_string(c / 100));
+            Add(package, "Classdiagram", "Diagram");
+        }
+        const int cls = BenchModel::Insert(package, "Class", "Class" + std::to_string(c));
+        for (int a = 0; a < 3; ++a)
+            BenchModel::Insert(cls, "Attribute", "attribute" + std::to_string(a));
+        for (int o = 0; o < 3; ++o) {
+            const int operation = BenchModel::Insert(cls, "Operation", "operation" + std::to_string(o));
+            for (int p = 0; o == 2 && p < 2; ++p)
+                BenchModel::Insert(operation, "Parameter", "parameter" + std::to_string(p));
+        }
+    }
+    return root;
 }
 
 void BM_WriteHelpProject(benchmark::State& state)
@@ -69,6 +104,37 @@ void BM_CompileHelpProject(benchmark::State& state)
 }
 BENCHMARK(BM_CompileHelpProject)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+using Clock = std::chrono::steady_clock;
+Clock::time_point theCompileStart;
+
+void BM_ExportGeneratedModel(benchmark::State& state)
+{
+    const int root = BuildGeneratedModel(static_cast<int>(state.range(0)));
+    theShellHooks.OutputMessage = [](const char* text) {
+        if (std::string(text) == "Start compiling CHM")
+            theCompileStart = Clock::now();
+    };
+    const std::string folder = kFolder + "/generated" + std::to_string(state.range(0));
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        if (!ExportChm(root, (folder + "/out").c_str()))
+            state.SkipWithError("the export failed");
+        const Clock::time_point end = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        state.counters["write_s"] = std::chrono::duration<double>(theCompileStart - start).count();
+        state.counters["compile_s"] = std::chrono::duration<double>(end - theCompileStart).count();
+    }
+    theShellHooks.OutputMessage = [](const char*) {};
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_ExportGeneratedModel)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -87,10 +153,17 @@ int main(int argc, char** argv)
     SafeStrCopy(theModuleDir, program.c_str(), ModuleDirSize);
     RegisterUmlSymbolClasses();
     LoadMetaModel();
+    // The diagrams' pictures are drawn through the main view.
+    CWnd view;
+    view.CreateEx(0, nullptr, "view", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr);
+    theView = &view;
+    theShellHooks.GetMainView = [] { return theView; };
     BuildModel();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    theView = nullptr;
+    view.DestroyWindow();
     MemDbClose();
     std::filesystem::remove_all(kFolder);
     std::filesystem::remove_all(kMemoryFolder);

@@ -1,10 +1,18 @@
 #include "Platform/Process.h"
 
+#include "ProcessWatch.h"
+
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
+
 
 TEST(Process, RunsInTheFolderAndHandsOverEveryLineOfBothStreams)
 {
@@ -44,9 +52,48 @@ TEST(Process, TheCallerIsCalledBackWhileTheProgramIsSilent)
     const int code = RunProcess(
         FindOnPath("sh"), {"-c", "sleep 0.5; echo done"}, "",
         [&](const std::string& line) { lines.push_back(line); },
-        [&] { waitsBeforeLine += lines.empty() ? 1 : 0; });
+        [&] {
+            waitsBeforeLine += lines.empty() ? 1 : 0;
+            return true;
+        });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(lines, std::vector<std::string>{"done"});
     // 500 ms of silence spans several waits of kProcessWaitMs.
     EXPECT_GE(waitsBeforeLine, 2);
+}
+
+TEST(Process, AStopKillsTheProgramAndWhatItStarted)
+{
+    const std::string pids = testing::TempDir() + "process-stop-" + std::to_string(getpid());
+    std::remove(pids.c_str());
+    bool stop = false;
+    const auto start = std::chrono::steady_clock::now();
+    const int code = RunProcess(
+        FindOnPath("sh"), {"-c", "sleep 30 & echo $! >> " + pids + "; echo $$ >> " + pids + "; echo up; wait"}, "",
+        [&](const std::string& line) { stop = line == "up"; }, [&] { return !stop; });
+    EXPECT_EQ(code, 128 + SIGKILL);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    const std::vector<int> started = WaitForPids(pids, 2);
+    ASSERT_EQ(started.size(), 2u);
+    EXPECT_TRUE(AllEnd(started));
+    std::remove(pids.c_str());
+}
+
+TEST(Process, TheProgramDoesNotOutliveItsCaller)
+{
+    const std::string pids = testing::TempDir() + "process-orphan-" + std::to_string(getpid());
+    std::remove(pids.c_str());
+    const std::string shell = FindOnPath("sh");
+    const pid_t caller = fork();
+    if (caller == 0) {
+        RunProcess(shell, {"-c", "echo $$ > " + pids + "; exec sleep 30"}, "", [](const std::string&) {});
+        _exit(0);
+    }
+    ASSERT_GT(caller, 0);
+    const std::vector<int> started = WaitForPids(pids, 1);
+    kill(caller, SIGKILL);
+    waitpid(caller, nullptr, 0);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_TRUE(AllEnd(started));
+    std::remove(pids.c_str());
 }

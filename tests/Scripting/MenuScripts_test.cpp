@@ -55,13 +55,12 @@ TEST_F(MenuScripts, ExportHtmlCompilesTheCheckedElement)
     EXPECT_EQ(lines.back(), "Exported the help of element " + std::to_string(ElementId("Core")));
     ChmArchive archive;
     ASSERT_TRUE(archive.Open(shell.Folder() + "Demo/Core.chm"));
-    const std::string core = "/Package" + std::to_string(ElementId("Core"));
-    const std::string alpha = core + "/Class" + std::to_string(ElementId("Alpha"));
-    for (const std::string& topic :
-         { core + ".htm", alpha + ".htm", alpha + "/Attribute" + std::to_string(ElementId("count")) + ".htm",
-           alpha + "/Operation" + std::to_string(ElementId("run")) + ".htm",
-           core + "/Class" + std::to_string(ElementId("Beta")) + ".htm",
-           core + "/Comment" + std::to_string(ElementId("note")) + ".htm", std::string("/Core.hhc") })
+    const auto page = [&](const char* meta, const char* name) {
+        return "/" + std::string(meta) + std::to_string(ElementId(name)) + ".htm";
+    };
+    for (const std::string& topic : { page("Package", "Core"), page("Class", "Alpha"), page("Attribute", "count"),
+                                      page("Operation", "run"), page("Class", "Beta"), page("Comment", "note"),
+                                      std::string("/Core.hhc") })
         EXPECT_TRUE(archive.Contains(topic)) << topic;
 }
 

@@ -1,6 +1,8 @@
 // The host itself: print, the two-line reports of errors, the one global
 // object shared by every run, and how files are read.
 #include "HangGuard.h"
+#include "ProcessWatch.h"
+#include "ScratchFolder.h"
 #include "ScriptShell.h"
 
 #include "App/ScriptSeam.h"
@@ -9,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <sys/stat.h>
 #include <thread>
 
@@ -164,6 +168,44 @@ TEST(ScriptHost, TheUserStopsAScriptThatRunsOn)
     EXPECT_EQ(boxes, Lines(2, "The script has been running for a long time.\nStop the script?"));
     EXPECT_EQ(shell.Unanswered(), 0u);
     EXPECT_EQ(shell.Run("print(n > 0)"), Lines{ "true" });
+}
+
+// A help export that the script started is stopped by the same question:
+// Yes kills chmcmd and what it started, the export leaves nothing behind,
+// and the script ends.
+TEST(ScriptHost, TheUserStopsAHelpExportTheScriptStarted)
+{
+    ScratchFolder scratch;
+    const std::string pids = scratch / "pids";
+    ScratchFolder::Write(scratch / "bin/chmcmd", "#!/bin/sh\necho $$ > \"" + pids + "\"\n/bin/sleep 30 &\necho $! >> \"" +
+                                                     pids + "\"\nwait\n");
+    std::filesystem::permissions(scratch / "bin/chmcmd", std::filesystem::perms::owner_all);
+    ScriptShell shell;
+    theScriptSeam.Init = [] {
+        ScriptHost* host = ScriptHostInit();
+        if (host)
+            host->patience = std::chrono::milliseconds(300);
+        return host;
+    };
+    ASSERT_TRUE(shell.Start({ shell.MakeProject("Demo", "<Class Name=\"Alpha\" GUID=\"C1\"/>\r\n") }));
+    const std::string path = std::getenv("PATH");
+    setenv("PATH", (scratch / "bin").c_str(), 1);
+    const auto start = std::chrono::steady_clock::now();
+    const Lines lines = shell.Run("var d = new Database();\nd.queryModel(\"Name='Alpha'\");\n"
+                                  "new Application().outputCHM(d.getColumn('ID'), '" + scratch / "out" + "');\n"
+                                  "for (;;) {}\n",
+                                  "script.js", { { DialogKind::MessageBox, IDYES, nullptr } });
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    ASSERT_GE(lines.size(), 5u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(Lines(lines.end() - 5, lines.end()),
+              (Lines{ "Start compiling CHM", "chmcmd failed on \"" + scratch / "out/Alpha.hhp" + "\": it was stopped",
+                      "Fail to compile the CHM", "Script stopped by the user", At(shell, 4, 75) }));
+    EXPECT_EQ(shell.Unanswered(), 0u);
+    const std::vector<int> started = WaitForPids(pids, 2);
+    ASSERT_EQ(started.size(), 2u);
+    EXPECT_TRUE(AllEnd(started));
+    EXPECT_FALSE(std::filesystem::exists(scratch / "out"));
 }
 
 // The time a user spends in a dialog that the script opened is not the

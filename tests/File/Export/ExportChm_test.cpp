@@ -6,6 +6,7 @@
 #include "File/ChmArchive.h"
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -56,8 +57,8 @@ TEST_F(ExportChm, WritesTheProjectFilesCompilesAndRemovesOnlyItsWork)
     ASSERT_TRUE(::ExportChm(package, (dir + "out").c_str())) << ::testing::PrintToString(theMessages);
 
     const std::string pkg = P("Package", package);
-    const std::string classPath = pkg + "/" + P("Class", cls);
-    const std::string diagramPath = pkg + "/" + P("Classdiagram", diagram);
+    const std::string classPath = P("Class", cls);
+    const std::string diagramPath = P("Classdiagram", diagram);
     // The project files as chmcmd read them stay inside the compiled file.
     ChmArchive archive;
     ASSERT_TRUE(archive.Open(dir + name + ".chm"));
@@ -66,12 +67,12 @@ TEST_F(ExportChm, WritesTheProjectFilesCompilesAndRemovesOnlyItsWork)
     ASSERT_TRUE(archive.Read("/" + name + ".hhk", hhk));
     EXPECT_EQ(hhc, kHhcHead + Entry("Pkg &lt;&amp;&quot;/\xC3\xA9&gt;", pkg) + "<UL>\r\n" +
                        Entry("A&lt;B&gt;", classPath) + "<UL>\r\n" +
-                       Entry("x&amp;y", classPath + "/" + P("Attribute", first)) +
-                       Entry("z", classPath + "/" + P("Attribute", second)) + "</UL>\r\n" +
+                       Entry("x&amp;y", P("Attribute", first)) +
+                       Entry("z", P("Attribute", second)) + "</UL>\r\n" +
                        Entry("D&quot;1", diagramPath) + "</UL>\r\n" + kTail);
     EXPECT_EQ(hhk, kHhkHead + Entry("Pkg &lt;&amp;&quot;/\xC3\xA9&gt;", pkg) + Entry("A&lt;B&gt;", classPath) +
-                       Entry("x&amp;y", classPath + "/" + P("Attribute", first)) +
-                       Entry("z", classPath + "/" + P("Attribute", second)) + Entry("D&quot;1", diagramPath) +
+                       Entry("x&amp;y", P("Attribute", first)) +
+                       Entry("z", P("Attribute", second)) + Entry("D&quot;1", diagramPath) +
                        kTail);
     ExpectArchiveWhole(archive, {"/" + name + ".hhc", "/" + name + ".hhk"});
     for (const std::string& picture : {diagramPath + "_0.svg", diagramPath + "_1.svg"}) {
@@ -82,8 +83,8 @@ TEST_F(ExportChm, WritesTheProjectFilesCompilesAndRemovesOnlyItsWork)
     EXPECT_FALSE(archive.Contains("/" + diagramPath + "_2.svg"));
 
     const std::vector<std::string> head(theMessages.begin(), theMessages.begin() + 6);
-    EXPECT_EQ(head, (std::vector<std::string>{classPath + "/" + P("Attribute", first),
-                                              classPath + "/" + P("Attribute", second), classPath, diagramPath,
+    EXPECT_EQ(head, (std::vector<std::string>{P("Attribute", first),
+                                              P("Attribute", second), classPath, diagramPath,
                                               pkg, "Start compiling CHM"}));
     EXPECT_EQ(theMessages.back(), "Success to generate \"" + dir + name + ".chm\" !");
     // The work folder was made by the export and held only its work.
@@ -93,18 +94,40 @@ TEST_F(ExportChm, WritesTheProjectFilesCompilesAndRemovesOnlyItsWork)
 TEST_F(ExportChm, TheProjectFileIsTheOneThePartGivesWithEveryPicture)
 {
     MakeModel();
-    std::filesystem::create_directories(dir + "out");
-    // A folder where the compiled file goes makes the move fail: the work stays.
-    std::filesystem::create_directories(dir + name + ".chm");
-    EXPECT_FALSE(::ExportChm(package, (dir + "out").c_str()));
+    EXPECT_FALSE(ExportWithPath(KeepingCompiler(), package, dir + "out"));
 
     const std::string pkg = P("Package", package);
-    const std::string classPath = pkg + "/" + P("Class", cls);
-    const std::string diagramPath = pkg + "/" + P("Classdiagram", diagram);
-    EXPECT_EQ(Read(dir + "out/" + name + ".hhp"),
-              ProjectHead(name, pkg + ".htm", "0x61460") + pkg + ".htm\r\n" + classPath + ".htm\r\n" + classPath +
-                  "/" + P("Attribute", first) + ".htm\r\n" + classPath + "/" + P("Attribute", second) + ".htm\r\n" +
+    const std::string classPath = P("Class", cls);
+    const std::string diagramPath = P("Classdiagram", diagram);
+    EXPECT_EQ(Read(dir + "out.kept/" + name + ".hhp"),
+              ProjectHead(name, pkg + ".htm", "0x61460") + pkg + ".htm\r\n" + classPath + ".htm\r\n" +
+                  P("Attribute", first) + ".htm\r\n" + P("Attribute", second) + ".htm\r\n" +
                   diagramPath + ".htm\r\n" + diagramPath + "_0.svg\r\n" + diagramPath + "_1.svg\r\n");
+}
+
+TEST_F(ExportChm, PagesFillFoldersOfAThousandInTheOrderTheyAreWritten)
+{
+    const int package = Add(0, "Package", "Big");
+    for (int i = 0; i < 2100; ++i)
+        Add(package, "Class", ("C" + std::to_string(i)).c_str());
+    const int last = Add(package, "Classdiagram", "D");
+    ASSERT_TRUE(::ExportChm(package, (dir + "out").c_str())) << theMessages.back();
+
+    ChmArchive archive;
+    ASSERT_TRUE(archive.Open(dir + "Big.chm"));
+    std::string hhc;
+    ASSERT_TRUE(archive.Read("/Big.hhc", hhc));
+    // Every page has its entry in the contents (the archive's own listing
+    // skips some).
+    std::map<std::string, int> pagesIn;
+    for (const std::string& page : SitemapLocals(hhc))
+        ++pagesIn[page.substr(0, page.rfind('/') + 1)];
+    EXPECT_EQ(pagesIn, (std::map<std::string, int>{{"", 1000}, {"1/", 1000}, {"2/", 102}}));
+    EXPECT_TRUE(archive.Contains("/" + P("Class", 1000) + ".htm"));
+    EXPECT_TRUE(archive.Contains("/1/" + P("Class", 1001) + ".htm"));
+    // A diagram's pictures lie beside its page.
+    EXPECT_TRUE(archive.Contains("/2/" + P("Classdiagram", last) + "_0.svg"));
+    ExpectArchiveWhole(archive, {"/Big.hhc", "/Big.hhk"});
 }
 
 TEST_F(ExportChm, UnnamedElementsCompileAndTheIndexTakesTheirLabels)

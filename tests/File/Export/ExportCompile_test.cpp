@@ -44,12 +44,13 @@ TEST_F(ExportCompile, AFailedCompileSaysWhyAndLeavesNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         theMessages.clear();
-        EXPECT_FALSE(ExportWithPath(FakeCompiler(c.script), cls, dir + "out"));
+        // The folders made to hold the work folder go too.
+        EXPECT_FALSE(ExportWithPath(FakeCompiler(c.script), cls, dir + "made/out"));
         ASSERT_GE(theMessages.size(), 2u);
-        EXPECT_EQ(theMessages[theMessages.size() - 2], "chmcmd failed on \"" + dir + "out/Doc.hhp\": " + c.reason);
+        EXPECT_EQ(theMessages[theMessages.size() - 2],
+                  "chmcmd failed on \"" + dir + "made/out/Doc.hhp\": " + c.reason);
         EXPECT_EQ(theMessages.back(), "Fail to compile the CHM");
-        EXPECT_FALSE(std::filesystem::exists(dir + "out"));
-        EXPECT_FALSE(std::filesystem::exists(dir + "Doc.chm"));
+        EXPECT_FALSE(std::filesystem::exists(dir + "made"));
     }
 }
 

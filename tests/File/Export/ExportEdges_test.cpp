@@ -55,8 +55,8 @@ TEST_F(ExportEdges, AnElementOfNoMetaclassIsLeftOutWithItsSubtree)
     Add(99, "Class", "Below odd");
     const int after = Add(package, "Class", "After");
     EXPECT_FALSE(ExportWithoutCompiler(package));
-    EXPECT_EQ(Files("P"), "Package1.htm\r\nPackage1/Class" + std::to_string(kept) + ".htm\r\nPackage1/Class" +
-                              std::to_string(after) + ".htm\r\n");
+    EXPECT_EQ(Files("P"),
+              "Package1.htm\r\nClass" + std::to_string(kept) + ".htm\r\nClass" + std::to_string(after) + ".htm\r\n");
 }
 
 TEST_F(ExportEdges, AnOwnerLoopEnds)
@@ -65,7 +65,7 @@ TEST_F(ExportEdges, AnOwnerLoopEnds)
     const int b = Add(a, "Package", "B");
     SetOwner(a, b);
     EXPECT_FALSE(ExportWithoutCompiler(a));
-    EXPECT_EQ(Files("A"), "Package1.htm\r\nPackage1/Package2.htm\r\n");
+    EXPECT_EQ(Files("A"), "Package1.htm\r\nPackage2.htm\r\n");
     EXPECT_EQ(b, 2);
 }
 

@@ -1,5 +1,5 @@
 // Where the export works and what it leaves: it never overwrites or deletes
-// what it did not make, and a failed move keeps the compiled file.
+// what it did not make, and a failure removes what it made.
 #include "ExportFixture.h"
 
 #include "Pub/Log.h"
@@ -93,17 +93,18 @@ TEST_F(ExportFolders, RefusedFoldersWriteNothing)
     EXPECT_FALSE(std::filesystem::exists("/Doc.hhp"));
 }
 
-TEST_F(ExportFolders, AFailedMoveKeepsTheCompiledFileAndSaysWhy)
+TEST_F(ExportFolders, AFailedMoveLeavesNothingAndSaysWhy)
 {
     const int cls = Add(0, "Class", "Doc");
     std::filesystem::create_directories(dir + "Doc.chm");
     Write(dir + "Doc.chm/inside", "untouched");
     EXPECT_FALSE(::ExportChm(cls, (dir + "out").c_str()));
-    EXPECT_GT(std::filesystem::file_size(dir + "out/Doc.chm"), 0u);
-    EXPECT_TRUE(std::filesystem::exists(dir + "out/Class1.htm"));
+    EXPECT_FALSE(std::filesystem::exists(dir + "out"));
     EXPECT_EQ(Read(dir + "Doc.chm/inside"), "untouched");
-    EXPECT_EQ(theMessages.back().rfind("Can't move \"" + dir + "out/Doc.chm\" to \"" + dir + "Doc.chm\": ", 0), 0u)
-        << theMessages.back();
+    ASSERT_GE(theMessages.size(), 2u);
+    const std::string& why = theMessages[theMessages.size() - 2];
+    EXPECT_EQ(why.rfind("Can't move \"" + dir + "out/Doc.chm\" to \"" + dir + "Doc.chm\": ", 0), 0u) << why;
+    EXPECT_EQ(theMessages.back(), "Fail to compile the CHM");
 }
 
 TEST_F(ExportFolders, WithoutChmcmdNothingStaysAndTheLoadIsLogged)
