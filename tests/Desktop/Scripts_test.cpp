@@ -35,15 +35,16 @@ TEST(Scripts, ALoopingScriptIsStoppedAndTheWindowThenAnswersAClick)
     desk.WriteFile("Script/menu_loop.js", "var n = 0;\nwhile (true) ++n;\n");
     const XWindow main = desk.OpenVexal(desk.MakeProject("Sample", kOrder), Placement::AsOpened);
     ASSERT_NE(main, 0u);
-    ChooseLastToolsItem(desk);
+    // The middle of the window, which the Tools menu does not reach, before
+    // the script starts: the question that shows there after the script's
+    // few seconds changes it. Return takes its default, Yes.
     desk.Settle();
-    const QImage running = desk.Grab();
+    const QImage before = desk.Grab();
     const ScreenRect client = desk.ClientRect(main);
     const ScreenRect middle{ client.x + client.width / 4, client.y + client.height / 4, client.width / 2,
                              client.height / 2 };
-    // The question shows over the window after the script's few seconds;
-    // Return takes its default, Yes.
-    ASSERT_TRUE(desk.WaitFor([&] { return Changed(running, desk.Grab(), middle) > 200; }, 30000));
+    ChooseLastToolsItem(desk);
+    ASSERT_TRUE(desk.WaitFor([&] { return Changed(before, desk.Grab(), middle) > 200; }, 30000));
     desk.Shot("question");
     desk.Key("Return");
     desk.Settle();
