@@ -651,8 +651,9 @@ std::string ElementText(const ModelT& row)
 
 // Every row a save would leave out of every file: an element whose Type names
 // no metaclass (with all it owns), one outside the model's units, a symbol
-// on no page of a unit. One pass over each table; the owners are resolved
-// through a table indexed by ID, each once.
+// on no page of a unit or in symbols its page does not reach. One pass over
+// each table; owners and enclosing symbols are resolved through tables
+// indexed by ID, each once.
 std::vector<LostRow> LostRows()
 {
     std::vector<ElementPlace> rows(size_t(std::max(theNextElementId, 0)) + 1);
@@ -718,15 +719,64 @@ std::vector<LostRow> LostRows()
         else
             lost.push_back({0, ElementText(element) + " lies outside every unit of the model"});
     }
-    dbTypedCursor<SymbolT> symbols(&SymbolT::TableInfo);
-    if (symbols.Select(all, dbCursorViewOnly) > 0)
-        do {
-            const int page = symbols->PID;
-            if (known(page) && rows[size_t(page)].page && (place[size_t(page)] == Written || place[size_t(page)] == Kept))
-                continue;
-            lost.push_back({0, "the symbol " + std::to_string(symbols->ID) + " (\"" + (symbols->Text ? symbols->Text : "") +
-                                   "\") lies on ID " + std::to_string(page) + ", which is no page of a unit"});
-        } while (symbols.Next());
+    // A page writes the symbols it reaches from its top through their
+    // enclosing symbols (FID), all on that page.
+    struct SymbolPlace {
+        int pid = 0;
+        int fid = 0;
+        oid_t oid = 0;
+        bool known = false;
+    };
+    std::vector<SymbolPlace> symbols(size_t(std::max(theNextSymbolId, 0)) + 1);
+    {
+        dbTypedCursor<SymbolT> c(&SymbolT::TableInfo);
+        if (c.Select(all, dbCursorViewOnly) > 0)
+            do {
+                if (c->ID <= 0)
+                    continue;
+                if (size_t(c->ID) >= symbols.size())
+                    symbols.resize(size_t(c->ID) + 1);
+                symbols[size_t(c->ID)] = {c->PID, c->FID, c.GetCurrentOid(), true};
+            } while (c.Next());
+    }
+    std::vector<uint8_t> reached(symbols.size(), Unplaced);
+    const auto reach = [&](int id) {
+        uint8_t found = Stray;
+        path.clear();
+        for (int at = id;;) {
+            if (at <= 0) {
+                found = Written;
+                break;
+            }
+            if (size_t(at) >= symbols.size() || !symbols[size_t(at)].known || symbols[size_t(at)].pid != symbols[size_t(id)].pid)
+                break;
+            if (reached[size_t(at)] != Unplaced) {
+                found = reached[size_t(at)] == Resolving ? uint8_t(Stray) : reached[size_t(at)];
+                break;
+            }
+            reached[size_t(at)] = Resolving;
+            path.push_back(at);
+            at = symbols[size_t(at)].fid;
+        }
+        for (const int symbol : path)
+            reached[size_t(symbol)] = found;
+    };
+    SymbolT symbol;
+    for (size_t id = 1; id < symbols.size(); ++id) {
+        if (!symbols[id].known)
+            continue;
+        reach(int(id));
+        const int page = symbols[id].pid;
+        const bool onPage = known(page) && rows[size_t(page)].page &&
+                            (place[size_t(page)] == Written || place[size_t(page)] == Kept);
+        if ((onPage && reached[id] == Written) || !theModelDb.FetchRecord(symbols[id].oid, &SymbolT::TableInfo, &symbol))
+            continue;
+        const std::string text = "the symbol " + std::to_string(symbol.ID) + " (\"" + (symbol.Text ? symbol.Text : "") + "\")";
+        if (!onPage)
+            lost.push_back({0, text + " lies on ID " + std::to_string(page) + ", which is no page of a unit"});
+        else
+            lost.push_back({0, text + " lies in ID " + std::to_string(symbol.FID) + ", which its page does not reach"});
+    }
     return lost;
 }
 

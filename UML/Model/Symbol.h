@@ -58,7 +58,8 @@ struct PasteIdMap {
 // Sets fields of the symbol from column/value pairs, straight into the
 // engine; ID never changes. False, with nothing written, when the symbol is
 // missing, or the pairs change its Type, move it to a row that is no page of
-// its diagram or give it an SGUID another symbol holds.
+// its diagram (or move one that encloses others), put it in a symbol of
+// another page or in itself, or give it an SGUID another symbol holds.
 bool UpdateSymbolFields(int symbolId, const ColumnValueList& pairs);
 
 class CSymbol : public CSyntaxColourer {
@@ -127,8 +128,8 @@ public:
     virtual bool UpdateElementFields(int elementId, const ColumnValueList& pairs);
     // A symbol of this metaclass from pairs; Type, and MSC, MMC and an SGUID
     // unless given, come from the prototype. Returns the new symbol ID; 0,
-    // with nothing written, when PID is no page or the SGUID is another
-    // symbol's.
+    // with nothing written, when PID is no page, FID no symbol of that page
+    // or the SGUID another symbol's.
     virtual int InsertSymbolFields(const ColumnValueList& pairs);
     // Colour runs of the row's Text in theSyntaxWriter; the base colours it black.
     const char* MakeSyntax(const SymbolT& row, int scopeId) override;

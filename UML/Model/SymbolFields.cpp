@@ -3,8 +3,8 @@
 // A script may write what a user may change in the browser and the property
 // pane, under the same checks: ID, Type and File never change, an element's
 // owner is a writable element of the model that may own it, a symbol lies
-// on a page (of its diagram, once it has one), and no row takes a GUID or
-// SGUID another row holds. Every row written marks the units that store it,
+// on a page (of its diagram, once it has one) and in a symbol of that page
+// or none, and no row takes a GUID or SGUID another row holds. Every row written marks the units that store it,
 // before and after, as a change made through the window does, so that it is
 // saved.
 #include "UML/Model/Symbol.h"
@@ -96,16 +96,46 @@ bool PageDiagram(int pageId, int& diagram)
     return true;
 }
 
+// Whether the symbol id (0 for a new one) may lie in enclosing on the page:
+// at the top (0), or in a symbol of that page whose enclosing symbols do not
+// lead back to it. A page writes only the symbols it reaches from its top.
+bool MayEnclose(int enclosing, int id, int page)
+{
+    std::unordered_set<int> seen;
+    for (int at = enclosing; at > 0;) {
+        if (at == id || !seen.insert(at).second)
+            return false;
+        dbTypedCursor<SymbolT> c(&SymbolT::TableInfo);
+        if (c.SelectByKey("ID", at) <= 0 || c->PID != page)
+            return false;
+        at = c->FID;
+    }
+    return true;
+}
+
+bool EnclosesAny(int id)
+{
+    dbTypedCursor<SymbolT> c(&SymbolT::TableInfo);
+    return c.SelectByKey("FID", id) > 0;
+}
+
+// A symbol moves to another page of its diagram alone: one that encloses
+// others would leave them on a page that no longer reaches them.
 bool RefusesSymbolRow(const SymbolT* before, const SymbolT& after)
 {
     if (before && !Same(before->Type, after.Type))
         return true;
     if ((!before || !Same(before->SGUID, after.SGUID)) && HeldByAnother<SymbolT>("SGUID", after.SGUID, after.ID))
         return true;
+    if (before && before->PID == after.PID && before->FID == after.FID)
+        return false;
+    if (!MayEnclose(after.FID, after.ID, after.PID))
+        return true;
     if (before && before->PID == after.PID)
         return false;
     int diagram = 0, old = 0;
-    return !PageDiagram(after.PID, diagram) || (before && (!PageDiagram(before->PID, old) || old != diagram));
+    return !PageDiagram(after.PID, diagram) ||
+           (before && (!PageDiagram(before->PID, old) || old != diagram || EnclosesAny(after.ID)));
 }
 
 // The element whose unit file holds the row: an element's owner (its own

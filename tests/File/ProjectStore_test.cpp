@@ -280,6 +280,15 @@ TEST_F(RoundTripTest, ASaveNeverLeavesARowOutSilently)
              theModelDb.UpdateRecord(c.GetCurrentOid(), &SymbolT::TableInfo, &row);
          },
          "the symbol 3 (\"Inside\") lies on ID 9, which is no page of a unit", false},
+        {"a symbol in no symbol of its page",
+         [] {
+             dbTypedCursor<SymbolT> c(&SymbolT::TableInfo);
+             ASSERT_EQ(c.SelectByKey("SGUID", "S2"), 1);
+             SymbolT row = *c.GetRecord();
+             row.FID = 999999;
+             theModelDb.UpdateRecord(c.GetCurrentOid(), &SymbolT::TableInfo, &row);
+         },
+         "the symbol 2 (\"B\") lies in ID 999999, which its page does not reach", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -240,6 +240,10 @@ TEST_F(Fields, ScriptsWriteOnlyWhatTheBrowserAndThePaneAllow)
         {{"Type", "Attribute"}, false, {}},
         {{"SGUID", Symbol(next).SGUID}, false, {}},
         {{"PID", id(page1), "Text", "Back"}, true, {page2, page1}},
+        {{"FID", id(next)}, true, {page1}},
+        {{"PID", id(page2)}, false, {}},
+        {{"FID", id(box)}, false, {}},
+        {{"FID", "999999"}, false, {}},
     };
     for (const auto& c : symbolCases) {
         ColumnValueList pairs;
@@ -256,6 +260,11 @@ TEST_F(Fields, ScriptsWriteOnlyWhatTheBrowserAndThePaneAllow)
             EXPECT_EQ(Columns(Symbol(box)), before) << c.pairs[0] << " " << c.pairs[1];
         }
     }
+
+    // A symbol that encloses another moves to another page only alone.
+    EXPECT_FALSE(UpdateSymbolFields(next, {"PID", id(page2).c_str()}));
+    EXPECT_TRUE(UpdateSymbolFields(box, {"FID", "0"}));
+    EXPECT_TRUE(UpdateSymbolFields(next, {"PID", id(page2).c_str()}));
 
     // New rows: an owner and a page as for a change, no File, no GUID or
     // SGUID another row holds; no counter moves for a refusal.
