@@ -630,9 +630,10 @@ bool MayOverwrite(const std::string& path)
     return AfxMessageBox(question.c_str(), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
-// Where a save puts an element: in a unit file it writes, in a file it never
+// Where a save puts a row: in a unit file it writes, in a file it never
 // writes (the roots, the library, the predefined elements), or in no file
-// (an owner missing, looping or a root that holds no such row).
+// (an owner or enclosing symbol missing, looping, on another page, or a
+// root that holds no such row).
 enum Placement : uint8_t { Unplaced, Resolving, Written, Kept, Stray };
 
 struct ElementPlace {
@@ -644,6 +645,53 @@ struct ElementPlace {
     bool page = false;
 };
 
+struct SymbolPlace {
+    int pid = 0;
+    int fid = 0;
+    oid_t oid = 0;
+    bool known = false;
+};
+
+// Every row of the table by its ID (the counter bounds the IDs made so far),
+// read in one pass in storage order; the gaps stay unknown.
+template <class Row, class Place, class Take>
+std::vector<Place> ById(int counter, Take take)
+{
+    std::vector<Place> places(size_t(std::max(counter, 0)) + 1);
+    dbQueryText all;
+    dbTypedCursor<Row> c(&Row::TableInfo);
+    if (c.Select(all, dbCursorViewOnly) > 0)
+        do {
+            if (c->ID <= 0)
+                continue;
+            if (size_t(c->ID) >= places.size())
+                places.resize(size_t(c->ID) + 1);
+            places[size_t(c->ID)] = take(*c.GetRecord(), c.GetCurrentOid());
+        } while (c.Next());
+    return places;
+}
+
+// Gives id, and each row on its way up, the placement the way ends in:
+// next(at, found) answers the row above at, or 0 once it has set found. A
+// row met twice is a loop (Stray); a row placed before lends its placement.
+template <class Next>
+void PlaceUpward(std::vector<uint8_t>& places, std::vector<int>& path, int id, Next next)
+{
+    uint8_t found = Stray;
+    path.clear();
+    for (int at = id; at > 0;) {
+        if (places[size_t(at)] != Unplaced) {
+            found = places[size_t(at)] == Resolving ? uint8_t(Stray) : places[size_t(at)];
+            break;
+        }
+        places[size_t(at)] = Resolving;
+        path.push_back(at);
+        at = next(at, found);
+    }
+    for (const int row : path)
+        places[size_t(row)] = found;
+}
+
 std::string ElementText(const ModelT& row)
 {
     return std::string("the element \"") + (row.Name ? row.Name : "") + "\" (ID " + std::to_string(row.ID) + ")";
@@ -651,61 +699,41 @@ std::string ElementText(const ModelT& row)
 
 // Every row a save would leave out of every file: an element whose Type names
 // no metaclass (with all it owns), one outside the model's units, a symbol
-// on no page of a unit or in symbols its page does not reach. One pass over
-// each table; owners and enclosing symbols are resolved through tables
-// indexed by ID, each once.
+// on no page of a unit or in symbols its page does not reach (a page writes
+// the symbols it reaches from its top through their enclosing symbols). One
+// pass over each table; owners and enclosing symbols are resolved through
+// tables indexed by ID, each once.
 std::vector<LostRow> LostRows()
 {
-    std::vector<ElementPlace> rows(size_t(std::max(theNextElementId, 0)) + 1);
-    dbQueryText all;
-    {
-        dbTypedCursor<ModelT> c(&ModelT::TableInfo);
-        if (c.Select(all, dbCursorViewOnly) > 0)
-            do {
-                if (c->ID <= 0)
-                    continue;
-                if (size_t(c->ID) >= rows.size())
-                    rows.resize(size_t(c->ID) + 1);
-                CSymbol* prototype = nullptr;
-                const bool typed = FindMetaclass(c->Type, prototype);
-                rows[size_t(c->ID)] = {c->FID, c.GetCurrentOid(), true, c->File && c->File[0], typed,
-                                       typed && prototype->GetMmc() == MMC_PAGE};
-            } while (c.Next());
-    }
+    const std::vector<ElementPlace> rows =
+        ById<ModelT, ElementPlace>(theNextElementId, [](const ModelT& row, oid_t oid) {
+            CSymbol* prototype = nullptr;
+            const bool typed = FindMetaclass(row.Type, prototype);
+            return ElementPlace{row.FID, oid, true, row.File && row.File[0], typed,
+                                typed && prototype->GetMmc() == MMC_PAGE};
+        });
     const auto known = [&rows](int id) { return id > 0 && size_t(id) < rows.size() && rows[size_t(id)].known; };
     std::vector<uint8_t> place(rows.size(), Unplaced);
     for (const int root : {theProjectRootId, theModelRootId, theLibraryRootId, thePredefinedRootId})
         if (known(root))
             place[size_t(root)] = Kept;
-    std::vector<int> path;
-    const auto resolve = [&](int id) {
-        uint8_t found = Stray;
-        path.clear();
-        for (int at = id; known(at);) {
-            if (place[size_t(at)] != Unplaced) {
-                found = place[size_t(at)] == Resolving ? uint8_t(Stray) : place[size_t(at)];
-                break;
-            }
-            place[size_t(at)] = Resolving;
-            path.push_back(at);
-            const ElementPlace& row = rows[size_t(at)];
-            if (row.fid == theModelRootId || row.fid == thePredefinedRootId || row.fid == theLibraryRootId) {
-                found = row.fid == theModelRootId ? Written : row.fid == thePredefinedRootId || row.file ? Kept : Stray;
-                break;
-            }
-            if (row.fid == theProjectRootId)
-                break;
-            at = row.fid;
-        }
-        for (const int row : path)
-            place[size_t(row)] = found;
+    const auto owner = [&](int at, uint8_t& found) {
+        const ElementPlace& row = rows[size_t(at)];
+        if (row.fid == theModelRootId)
+            found = Written;
+        else if (row.fid == thePredefinedRootId || (row.fid == theLibraryRootId && row.file))
+            found = Kept;
+        else if (row.fid != theLibraryRootId && row.fid != theProjectRootId && known(row.fid))
+            return row.fid;
+        return 0;
     };
+    std::vector<int> path;
     std::vector<LostRow> lost;
     ModelT element;
     for (size_t id = 1; id < rows.size(); ++id) {
         if (!rows[id].known)
             continue;
-        resolve(int(id));
+        PlaceUpward(place, path, int(id), owner);
         const bool typeless = place[id] == Written && !rows[id].typed;
         if ((!typeless && place[id] != Stray) || !theModelDb.FetchRecord(rows[id].oid, &ModelT::TableInfo, &element))
             continue;
@@ -719,53 +747,23 @@ std::vector<LostRow> LostRows()
         else
             lost.push_back({0, ElementText(element) + " lies outside every unit of the model"});
     }
-    // A page writes the symbols it reaches from its top through their
-    // enclosing symbols (FID), all on that page.
-    struct SymbolPlace {
-        int pid = 0;
-        int fid = 0;
-        oid_t oid = 0;
-        bool known = false;
-    };
-    std::vector<SymbolPlace> symbols(size_t(std::max(theNextSymbolId, 0)) + 1);
-    {
-        dbTypedCursor<SymbolT> c(&SymbolT::TableInfo);
-        if (c.Select(all, dbCursorViewOnly) > 0)
-            do {
-                if (c->ID <= 0)
-                    continue;
-                if (size_t(c->ID) >= symbols.size())
-                    symbols.resize(size_t(c->ID) + 1);
-                symbols[size_t(c->ID)] = {c->PID, c->FID, c.GetCurrentOid(), true};
-            } while (c.Next());
-    }
+    const std::vector<SymbolPlace> symbols = ById<SymbolT, SymbolPlace>(
+        theNextSymbolId, [](const SymbolT& row, oid_t oid) { return SymbolPlace{row.PID, row.FID, oid, true}; });
     std::vector<uint8_t> reached(symbols.size(), Unplaced);
-    const auto reach = [&](int id) {
-        uint8_t found = Stray;
-        path.clear();
-        for (int at = id;;) {
-            if (at <= 0) {
-                found = Written;
-                break;
-            }
-            if (size_t(at) >= symbols.size() || !symbols[size_t(at)].known || symbols[size_t(at)].pid != symbols[size_t(id)].pid)
-                break;
-            if (reached[size_t(at)] != Unplaced) {
-                found = reached[size_t(at)] == Resolving ? uint8_t(Stray) : reached[size_t(at)];
-                break;
-            }
-            reached[size_t(at)] = Resolving;
-            path.push_back(at);
-            at = symbols[size_t(at)].fid;
-        }
-        for (const int symbol : path)
-            reached[size_t(symbol)] = found;
+    const auto enclosing = [&symbols](int at, uint8_t& found) {
+        const int fid = symbols[size_t(at)].fid;
+        if (fid <= 0)
+            found = Written;
+        else if (size_t(fid) < symbols.size() && symbols[size_t(fid)].known &&
+                 symbols[size_t(fid)].pid == symbols[size_t(at)].pid)
+            return fid;
+        return 0;
     };
     SymbolT symbol;
     for (size_t id = 1; id < symbols.size(); ++id) {
         if (!symbols[id].known)
             continue;
-        reach(int(id));
+        PlaceUpward(reached, path, int(id), enclosing);
         const int page = symbols[id].pid;
         const bool onPage = known(page) && rows[size_t(page)].page &&
                             (place[size_t(page)] == Written || place[size_t(page)] == Kept);
