@@ -240,7 +240,8 @@ TEST(ScriptHost, TimeInTheScriptsOwnDialogsDoesNotCount)
 // The script's own time is counted in total: spells of work between its
 // dialogs add up to the host's patience, however short each spell and
 // however long each dialog stays open, and the question comes; spells that
-// stay short of it in all bring none.
+// stay short of it in all bring none. The watchdog looks at the time only
+// now and then, so each total keeps well clear of the patience.
 TEST(ScriptHost, TheScriptsOwnTimeIsCountedInTotalAcrossItsDialogs)
 {
     const struct {
@@ -248,14 +249,14 @@ TEST(ScriptHost, TheScriptsOwnTimeIsCountedInTotalAcrossItsDialogs)
         const char* spells;  // milliseconds of work, a dialog between two
         bool asked;
     } cases[] = {
-        { "a dialog after every short spell", "[120, 120, 120, 120, 120, 120]", true },
-        { "a long spell, a dialog, a longer one", "[180, 210]", true },
+        { "a dialog after every short spell", "[200, 200, 200, 200, 200]", true },
+        { "a long spell, a dialog, a longer one", "[450, 550]", true },
         { "short spells in all", "[100, 100]", false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptShell shell;
-        theScriptSeam.Init = [] { return PatientHost(300); };
+        theScriptSeam.Init = [] { return PatientHost(600); };
         ASSERT_TRUE(shell.Start());
         const auto start = std::chrono::steady_clock::now();
         std::chrono::steady_clock::duration inDialogs{};
@@ -279,8 +280,9 @@ TEST(ScriptHost, TheScriptsOwnTimeIsCountedInTotalAcrossItsDialogs)
                                       "script.js", std::vector<Answer>(7, answer));
         if (c.asked) {
             ASSERT_FALSE(lines.empty());
-            EXPECT_EQ(lines[0], "Script stopped by the user");
-            EXPECT_GE(Milliseconds((asked - start) - inDialogs), 300) << "the script's own time";
+            ASSERT_EQ(lines[0], "Script stopped by the user");
+            ASSERT_NE(asked, std::chrono::steady_clock::time_point{}) << "stopped without the question";
+            EXPECT_GE(Milliseconds((asked - start) - inDialogs), 600) << "the script's own time";
         } else {
             EXPECT_EQ(lines, Lines{ "done" });
         }
