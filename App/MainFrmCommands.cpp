@@ -19,6 +19,7 @@
 #include "Platform/CommandIds.h"
 #include "Platform/ControlIds.h"
 #include "Platform/DialogHook.h"
+#include "Platform/EndSignals.h"
 #include "Platform/MessageMap.h"
 #include "Platform/Resource.h"
 #include "Platform/StringIds.h"
@@ -280,7 +281,8 @@ bool CMainFrame::CloseProject()
         return true;
     m_wndPropertyPane.CommitOpenEdit();
     m_wndModelBrowser.CommitRename();
-    if (ProjectStore::IsModified()) {
+    // Asked to end by a signal, the program writes nothing and asks nothing.
+    if (ProjectStore::IsModified() && !AfxEndRequested()) {
         const int answer = AfxMessageBox(LoadResString(IDS_SAVE_CHANGED_PROJECT), MB_YESNOCANCEL | MB_ICONINFORMATION);
         if (answer == IDCANCEL)
             return false;

@@ -8,12 +8,14 @@
 #include "App/VexalDoc.h"
 #include "App/VexalView.h"
 #include "Controls/CommandImageList.h"
+#include "File/KeepPainted.h"
 #include "MemDB/db.h"
 #include "Platform/Clipboard.h"
 #include "Platform/CommandIds.h"
 #include "Platform/CommandLine.h"
 #include "Platform/ControlIds.h"
 #include "Platform/DocTemplate.h"
+#include "Platform/EndSignals.h"
 #include "Platform/Library.h"
 #include "Platform/MessageMap.h"
 #include "Platform/ProcessHooks.h"
@@ -103,6 +105,10 @@ BOOL CVexalApp::OnIdle(LONG lCount)
     const BOOL more = CWinApp::OnIdle(lCount);
     if (lCount == 0 && !AfxInNestedLoop())
         MemDbCommitAtRest();
+    // Asked to end, the program closes once no work or dialog is under way.
+    if (lCount == 0 && AfxEndRequested() && !AfxInNestedLoop() && !PaintedWork::Busy() && m_pMainWnd &&
+        IsWindow(m_pMainWnd->GetSafeHwnd()))
+        m_pMainWnd->PostMessage(WM_CLOSE);
     return more;
 }
 

@@ -1,10 +1,12 @@
 // The program's entry. The crash reporter starts before any other static
 // object; a call for the fatal-error box is served first; without the
-// program folder or a display the run ends with a one-line reason; the
-// script host is installed before the application runs and its engine
-// stopped after.
+// program folder or a display the run ends with a one-line reason; the end
+// signals and the script host are installed before the application runs
+// and the script engine stopped after.
 #include "App/VexalApp.h"
 #include "CrashReport/CrashReporter.h"
+#include "File/KeepPainted.h"
+#include "Platform/EndSignals.h"
 #include "Scripting/ScriptHost.h"
 
 #include <cstdio>
@@ -41,6 +43,9 @@ int main(int argc, char** argv)
         std::fputs("vexal: no display (set DISPLAY, or QT_QPA_PLATFORM=offscreen to run without one)\n", stderr);
         return 1;
     }
+    // Asked to end, the program ends as File > Exit does, once the work
+    // under way is done; a script stops at its next chance.
+    AfxInstallEndSignals([] { PaintedWork::RequestStop(); });
     InstallScriptHost();
     const int code = AfxWinMain(argc, argv);
     ScriptEngineStop();

@@ -3,6 +3,7 @@
 #include "Platform/DialogHook.h"
 
 #include "Platform/CString.h"
+#include "Platform/EndSignals.h"
 #include "Platform/Resource.h"
 #include "Platform/WinApp.h"
 #include "Platform/Wnd.h"
@@ -103,6 +104,8 @@ DialogHook AfxSetDialogHook(DialogHook hook)
 INT_PTR AfxRunModal(DialogRequest& request, const std::function<INT_PTR()>& show)
 {
     const ModalTime timed;
+    if (AfxEndRequested())
+        return request.kind == DialogKind::MessageBox && Buttons(request.style).size() == 1 ? IDOK : IDCANCEL;
     INT_PTR answer = 0;
     if (Hook() && Hook()(request, &answer))
         return answer;

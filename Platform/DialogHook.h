@@ -4,6 +4,8 @@
 // a window. With no hook, the real dialog runs — except without a display
 // (the offscreen platform), where a message box takes its default button
 // and any other dialog is cancelled, so that nothing waits for a user.
+// Once the program was asked to end (Platform/EndSignals.h), no dialog runs
+// and no hook is asked: each is answered as if closed unanswered.
 #pragma once
 
 #include "Platform/Types.h"

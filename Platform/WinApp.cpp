@@ -8,6 +8,7 @@
 #include "Platform/CommandLine.h"
 #include "Platform/Cursor.h"
 #include "Platform/DocTemplate.h"
+#include "Platform/EndSignals.h"
 #include "Platform/FrameWnd.h"
 #include "Platform/Resource.h"
 #include "Platform/Wnd.h"
@@ -101,6 +102,7 @@ int AfxWinMain(int argc, char** argv)
     std::unique_ptr<QApplication> qt;
     if (!QCoreApplication::instance())
         qt = std::make_unique<QApplication>(argc, argv);
+    AfxWatchEndSignals();
     CWinApp* app = AfxGetApp();
     if (!app)
         return -1;

@@ -143,6 +143,8 @@ CWnd* AfxGetMainWnd();
 // dialog's, a message box's, a popup menu's or a drag's. Idle work runs in
 // those too.
 bool AfxInNestedLoop();
+// Ends the modal loop of every window in one (RunModalLoop) with result.
+void AfxEndModalLoops(int result);
 LPCTSTR AfxGetAppName();
 // Ends the message loop with the given exit code. Posted while no loop
 // runs, the quit stays pending until a loop or GetMessage takes it.

@@ -6,6 +6,16 @@
 #include <QAbstractEventDispatcher>
 #include <QEventLoop>
 
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The windows whose modal loops run, innermost last.
+std::vector<HWND> theModalWindows;
+
+} // namespace
+
 int CWnd::RunModalLoop(DWORD dwFlags)
 {
     if (!WndData::From(m_hWnd) || m_modalLoop)
@@ -34,8 +44,10 @@ int CWnd::RunModalLoop(DWORD dwFlags)
                 SendMessage(WM_KICKIDLE, MSGF_DIALOGBOX, idleCount++);
         });
     }
+    theModalWindows.push_back(self);
     if (ContinueModal())
         loop.exec();
+    theModalWindows.erase(std::find(theModalWindows.begin(), theModalWindows.end(), self));
     QObject::disconnect(idle);
     m_modalLoop = nullptr;
     return m_nModalResult;
@@ -49,4 +61,12 @@ void CWnd::EndModalLoop(int nResult)
     m_modalDone = true;
     if (m_modalLoop)
         m_modalLoop->exit(nResult);
+}
+
+void AfxEndModalLoops(int result)
+{
+    for (HWND window : std::vector<HWND>(theModalWindows)) {
+        if (CWnd* wnd = WndData::From(window) ? CWnd::FromHandle(window) : nullptr)
+            wnd->EndModalLoop(result);
+    }
 }

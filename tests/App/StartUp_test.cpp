@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -241,21 +242,50 @@ TEST(StartUp, WithoutTheMetaModelTheProgramEnds)
 // The real program with a project on its command line, relative to the
 // folder it starts in: it runs on whether the project opens or not (a
 // project that does not open is reported in the Messages pane, it does not
-// end the program) and logs no failure.
+// end the program), and its log holds nothing but that report.
 TEST(StartUp, TheProgramRunsOnWithACommandLineProjectThatOpensOrNot)
 {
     ShellHarness shell;
     shell.MakeProject("Sample", "<Class Name=\"Order\" GUID=\"G1\"/>\r\n");
     fs::copy_file(VEXAL_PROGRAM, shell.Folder() + "vexal");
-    for (const char* project : { "Sample/Sample.fup", "Missing/Missing.fup" }) {
-        SCOPED_TRACE(project);
+    const struct {
+        const char* project;
+        std::string logged;
+    } cases[] = {
+        { "Sample/Sample.fup", "" },
+        { "Missing/Missing.fup", "Fail to open " + shell.Folder() + "Missing/Missing.fup: the file does not exist" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.project);
         fs::remove(shell.Folder() + "log.txt");
-        // Still running when the time is up: timeout ends it with 124.
-        EXPECT_EQ(Shell("cd " + shell.Folder() + " && QT_QPA_PLATFORM=offscreen timeout 8 ./vexal " + project +
+        // Still running when the time is up: timeout ends it with 124 (its
+        // TERM ends the program as File > Exit does, the log written out).
+        EXPECT_EQ(Shell("cd " + shell.Folder() + " && QT_QPA_PLATFORM=offscreen timeout 8 ./vexal " + c.project +
                         " >/dev/null 2>&1"),
                   124);
-        EXPECT_EQ(ReadFile(shell.Folder() + "log.txt"), "");
+        EXPECT_EQ(ReadFile(shell.Folder() + "log.txt"), c.logged);
     }
+}
+
+// The real program with FIFOs for its profile, its settings and its
+// resource library runs on as if they were missing and logs why. A watchdog
+// ends it: its TERM ends a program that runs, its KILL one held by a FIFO.
+TEST(StartUp, FifosInPlaceOfTheFilesReadAtStartHoldNothing)
+{
+    ShellHarness shell;
+    fs::copy_file(VEXAL_PROGRAM, shell.Folder() + "vexal");
+    fs::remove(shell.Folder() + "cfg/sys.xml");
+    fs::create_directories(shell.Folder() + "config/VexalUML");
+    for (const char* fifo : { "cfg/sys.xml", "VexalEN.so", "config/VexalUML/Vexal.ini" })
+        ASSERT_EQ(mkfifo((shell.Folder() + fifo).c_str(), 0600), 0) << fifo;
+    fs::remove(shell.Folder() + "log.txt");
+    EXPECT_EQ(Shell("cd " + shell.Folder() + " && XDG_CONFIG_HOME=" + shell.Folder() +
+                    "config QT_QPA_PLATFORM=offscreen timeout -k 5 8 ./vexal >/dev/null 2>&1"),
+              124)
+        << "held by a FIFO";
+    const std::string log = ReadFile(shell.Folder() + "log.txt");
+    EXPECT_NE(log.find("Fail to open " + shell.Folder() + "cfg/sys.xml"), std::string::npos) << log;
+    EXPECT_NE(log.find(shell.Folder() + "config/VexalUML/Vexal.ini is not a regular file"), std::string::npos) << log;
 }
 
 TEST(StartUp, WithoutADisplayTheProgramSaysSo)

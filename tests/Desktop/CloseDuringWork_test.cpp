@@ -1,14 +1,15 @@
-// Close requests and keys while the real program is at work that keeps its
-// window painted: a project's load ends before the window closes, a running
-// script is first asked to stop, nothing half done is written, and the
-// program then ends normally; a shortcut typed during a load acts after it,
-// as typed.
+// Close requests, end signals and keys while the real program is at work
+// that keeps its window painted: a project's load or save ends before the
+// window closes, a running script is first asked to stop (a signal stops it
+// without asking), nothing half done is written, and the program then ends
+// normally; a shortcut typed during a load acts after it, as typed.
 #include "DesktopLayout.h"
 
 #include "TestProject.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <ostream>
@@ -164,6 +165,35 @@ std::string RenamingScript(const DesktopSession& desk)
            mark("done.txt");
 }
 
+// Runs the Tools menu's last item: the only script the test wrote.
+void RunLastScript(DesktopSession& desk)
+{
+    desk.Key("alt+t");
+    desk.Key("Up");
+    desk.Key("Return");
+}
+
+// Starts the program on the Sample project and runs the renaming script in
+// it; the main window once the script has started, or 0.
+XWindow StartRenaming(DesktopSession& desk, const Files& files)
+{
+    WriteFiles(desk, files);
+    desk.WriteFile("Script/menu_rename.js", RenamingScript(desk));
+    desk.StartVexal(desk.Folder() + "Sample/Sample.fup");
+    const XWindow main = desk.MainWindow();
+    if (!main)
+        return 0;
+    RunLastScript(desk);
+    return desk.WaitFor([&] { return desk.ReadFile("started.txt") == "yes"; }) ? main : 0;
+}
+
+// Waits for the program to end, and expects it to end normally.
+void ExpectNormalEnd(DesktopSession& desk, int timeoutMs = 30000)
+{
+    EXPECT_TRUE(desk.WaitFor([&] { return !desk.VexalRunning(); }, timeoutMs)) << "the program did not end";
+    EXPECT_TRUE(EndedNormally(desk.VexalStatus())) << "wait status " << desk.VexalStatus();
+}
+
 struct ScriptCase {
     const char* name;
     const char* stop;   // the key that answers whether to stop the script
@@ -183,16 +213,8 @@ TEST_P(CloseDuringScript, AsksToStopTheScriptFirst)
     const ScriptCase c = GetParam();
     DesktopSession desk;
     const Files files = ProjectFiles("Sample", "<Class Name=\"Order\" GUID=\"G1\"/>\r\n");
-    WriteFiles(desk, files);
-    desk.WriteFile("Script/menu_rename.js", RenamingScript(desk));
-    desk.StartVexal(desk.Folder() + "Sample/Sample.fup");
-    const XWindow main = desk.MainWindow();
-    ASSERT_NE(main, 0u);
-    // The script menu's only item is the last of the Tools menu.
-    desk.Key("alt+t");
-    desk.Key("Up");
-    desk.Key("Return");
-    ASSERT_TRUE(desk.WaitFor([&] { return desk.ReadFile("started.txt") == "yes"; })) << "the script did not start";
+    const XWindow main = StartRenaming(desk, files);
+    ASSERT_NE(main, 0u) << "the script did not start";
     desk.RequestClose(main);
     const XWindow stop = desk.WaitOtherWindow({ main });
     ASSERT_NE(stop, 0u) << "the close asked nothing";
@@ -214,8 +236,7 @@ TEST_P(CloseDuringScript, AsksToStopTheScriptFirst)
     } else {
         ADD_FAILURE() << "the program ended without asking to save the script's changes";
     }
-    EXPECT_TRUE(desk.WaitFor([&] { return !desk.VexalRunning(); }, 30000)) << "the program did not end";
-    EXPECT_TRUE(EndedNormally(desk.VexalStatus())) << "wait status " << desk.VexalStatus();
+    ExpectNormalEnd(desk);
     EXPECT_EQ(desk.ReadFile("done.txt") == "yes", c.runsToItsEnd);
     ExpectUnchanged(desk, files);
 }
@@ -223,5 +244,110 @@ TEST_P(CloseDuringScript, AsksToStopTheScriptFirst)
 INSTANTIATE_TEST_SUITE_P(Desktop, CloseDuringScript,
                          ::testing::Values(ScriptCase{ "Stopped", "y", false }, ScriptCase{ "NotStopped", "n", true }),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The end requests a signal makes during a script: the script stops, no
+// question is asked, nothing is written, and the program ends normally.
+struct SignalCase {
+    const char* name;
+    int signal;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
+
+class SignalDuringScript : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(SignalDuringScript, StopsTheScriptAndEndsWithoutWriting)
+{
+    DesktopSession desk;
+    const Files files = ProjectFiles("Sample", "<Class Name=\"Order\" GUID=\"G1\"/>\r\n");
+    const XWindow main = StartRenaming(desk, files);
+    ASSERT_NE(main, 0u) << "the script did not start";
+    desk.SignalVexal(GetParam().signal);
+    ExpectNormalEnd(desk);
+    EXPECT_NE(desk.ReadFile("done.txt"), "yes") << "the script ran to its end";
+    ExpectUnchanged(desk, files);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, SignalDuringScript,
+                         ::testing::Values(SignalCase{ "TERM", SIGTERM }, SignalCase{ "INT", SIGINT },
+                                           SignalCase{ "HUP", SIGHUP }),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// TERM while the question to save shows: the question goes unanswered, the
+// changes are not written, and the program ends normally.
+TEST(SignalDuringWork, TermDuringTheSaveQuestionWritesNothing)
+{
+    DesktopSession desk;
+    const Files files = ProjectFiles("Sample", "<Class Name=\"Order\" GUID=\"G1\"/>\r\n");
+    const XWindow main = StartRenaming(desk, files);
+    ASSERT_NE(main, 0u) << "the script did not start";
+    std::filesystem::remove(desk.Folder() + "started.txt");
+    ASSERT_TRUE(desk.WaitFor([&] { return desk.ReadFile("done.txt") == "yes"; })) << "the script did not end";
+    desk.RequestClose(main);
+    const XWindow question = EndOrQuestion(desk, main);
+    ASSERT_NE(question, 0u) << "the close asked nothing";
+    desk.Settle();
+    desk.Shot("save-question");
+    desk.SignalVexal(SIGTERM);
+    ExpectNormalEnd(desk);
+    ExpectUnchanged(desk, files);
+}
+
+// TERM while Save All writes the large project's units, each one changed:
+// the save ends first, so every unit is whole (old or new), no temporary
+// file is left, and the program ends normally.
+TEST(SignalDuringWork, TermDuringSaveAllLeavesEveryUnitWhole)
+{
+    DesktopSession desk;
+    const Files files = LargeProject();
+    WriteFiles(desk, files);
+    // Renames the first class of every package: every unit changes.
+    desk.WriteFile("Script/menu_touch.js", "var d = new Database();\n"
+                                           "var n = d.queryModel(\"Name='Class0'\");\n"
+                                           "for (var i = 0; i < n; ++i) {\n"
+                                           "    d.gotoRecorder(i);\n"
+                                           "    var id = d.getColumn('ID');\n"
+                                           "    d.setColumn('Name', 'First');\n"
+                                           "    d.updateModel('Class', id);\n"
+                                           "}\n"
+                                           "var f = new File();\nf.open('" +
+                                               desk.Folder() + "touched.txt', 'w');\nf.write('yes');\nf.close();\n");
+    desk.StartVexal(desk.Folder() + "Large/Large.fup");
+    const XWindow main = desk.MainWindow();
+    ASSERT_NE(main, 0u);
+    const ScreenRect status = layout::StatusText(desk, main);
+    ASSERT_TRUE(desk.WaitFor([&] { return DarkPixels(desk.Grab(), status) > 10; }, 60000)) << "the load did not end";
+    RunLastScript(desk);
+    ASSERT_TRUE(desk.WaitFor([&] { return desk.ReadFile("touched.txt") == "yes"; }, 60000)) << "the script did not run";
+    const auto leftOver = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(desk.Folder() + "Large"))
+            if (entry.path().extension() != ".uml" && entry.path().extension() != ".fup")
+                names.push_back(entry.path().filename().string());
+        return names;
+    };
+    const std::string firstUnit = files[0].first;
+    layout::ChooseSaveAll(desk);
+    ASSERT_TRUE(desk.WaitFor([&] { return !leftOver().empty() || desk.ReadFile(firstUnit) != files[0].second; }, 60000))
+        << "the save did not start";
+    desk.SignalVexal(SIGTERM);
+    ExpectNormalEnd(desk, 60000);
+    EXPECT_EQ(leftOver(), std::vector<std::string>{});
+    int saved = 0;
+    for (const auto& [relative, bytes] : files) {
+        const std::string now = desk.ReadFile(relative);
+        if (now == bytes)
+            continue;
+        ++saved;
+        size_t renamed = 0;
+        for (size_t at = now.find("Name=\"First\""); at != std::string::npos; at = now.find("Name=\"First\"", at + 1))
+            ++renamed;
+        const std::string end = "</uml>\r\n";
+        EXPECT_TRUE(renamed == size_t(kPackagesPerUnit) && now.size() > end.size() &&
+                    now.compare(now.size() - end.size(), end.size(), end) == 0)
+            << relative << " is neither the old unit nor the new one";
+    }
+    EXPECT_GT(saved, 0) << "the save wrote nothing";
+}
 
 } // namespace

@@ -372,6 +372,12 @@ bool DesktopSession::VexalRunning()
     return true;
 }
 
+void DesktopSession::SignalVexal(int sig) const
+{
+    if (vexal_ > 0)
+        kill(vexal_, sig);
+}
+
 XWindow DesktopSession::MainWindow()
 {
     const XWindow window = WaitWindow("Vexal", 60000);

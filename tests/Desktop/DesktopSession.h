@@ -88,6 +88,8 @@ public:
     bool VexalRunning();
     // How the program ended, as waitpid gives it; -1 while it runs.
     int VexalStatus() const { return vexalStatus_; }
+    // Sends the signal to the program (not to the rest of its group).
+    void SignalVexal(int sig) const;
     // The main window once it is mapped, placed by the window manager (with
     // one, maximised) and its menu bar painted.
     XWindow MainWindow();
