@@ -55,11 +55,12 @@ std::string ReadFile(const std::string& path)
     return bytes.str();
 }
 
-// The style word of the help window's navigation pane.
-int NavigationStyle(const CSysConfig& config)
+// The style word of the help window's navigation pane; the search tab shows
+// only where the help file is searchable.
+int NavigationStyle(const CSysConfig& config, bool searchable)
 {
     int style = config.m_bShowBookmark ? 0x61460 : 0x60460;
-    if (!config.m_bShowSearch)
+    if (!config.m_bShowSearch || !searchable)
         style &= ~0x20400;
     if (!config.m_bHideText)
         style &= ~0x40;
@@ -82,12 +83,19 @@ int TreeStyle(const CSysConfig& config)
 // stay a small fraction of the pages'.
 const size_t kPagesPerFolder = 1000;
 
+// chmcmd's full-text index costs time that grows with the square of the
+// pages: a larger export is compiled without it, keeping the compile linear.
+const size_t kSearchablePages = 10000;
+
 // One export: the work folder and the three project files being written.
 struct ChmProject {
     ChmWorkFolder work;
     CBufferedFile hhp;
     CBufferedFile hhc;
     CBufferedFile hhk;
+    // The [FILES] lines of hhp, written after its options, which depend on
+    // the count of pages.
+    std::string files;
     // Elements written so far: an owner loop ends at the first repeat.
     std::set<int> visited;
 };
@@ -158,14 +166,14 @@ bool OpenTocNode(ChmProject& project, const ModelT& element, TocNode& node)
     const std::string entry = SitemapEntry(label ? label : "", page);
     if (label && *label)
         project.hhk.WriteString(entry.c_str());
-    project.hhp.WriteString((page + "\r\n").c_str());
+    project.files += page + "\r\n";
     // chmcmd does not follow the pages' references: every picture is listed.
     for (const std::string& picture : PicturesOf(ReadFile(pagePath))) {
         const std::string path = folder + "/" + picture;
         if (!IsRegularFile(path))
             continue;
         project.work.AddFile(path);
-        project.hhp.WriteString((prefix + picture + "\r\n").c_str());
+        project.files += prefix + picture + "\r\n";
     }
     node.children = prototype->GetMmc() == MMC_DIAGRAM ? std::vector<int>() : ChildElementIds(element.ID);
     project.hhc.WriteString((node.children.empty() ? entry : entry + "<UL>\r\n").c_str());
@@ -201,9 +209,20 @@ bool WriteChmToc(ChmProject& project, const ModelT& root)
     return true;
 }
 
-void WriteProjectHead(ChmProject& project, const std::string& name, const std::string& topic)
+void WriteContentsHeads(ChmProject& project)
+{
+    project.hhk.WriteString("<HTML><HEAD></HEAD><BODY><UL>\r\n");
+    CString contents;
+    contents.Format("<html><head></head><body>\r\n<OBJECT type=\"text/site properties\"><param name=\"Window "
+                    "Styles\" value=\"0x%X\"></OBJECT>\r\n<UL>\r\n",
+                    TreeStyle(theSysConfig));
+    project.hhc.WriteString(contents);
+}
+
+void WriteProjectFile(ChmProject& project, const std::string& name, const std::string& topic)
 {
     const CSysConfig& c = theSysConfig;
+    const bool searchable = project.visited.size() <= kSearchablePages;
     CString head;
     head.Format("[OPTIONS]\r\n"
                 "Compatibility=1.1 or later\r\n"
@@ -214,22 +233,17 @@ void WriteProjectHead(ChmProject& project, const std::string& name, const std::s
                 "Contents file=%s.hhc\r\n"
                 "Index file=%s.hhk\r\n"
                 "Display compile progress=Yes\r\n"
-                "Full-text search=Yes\r\n"
+                "Full-text search=%s\r\n"
                 "Language=0x804 \xE4\xB8\xAD\xE6\x96\x87(\xE4\xB8\xAD\xE5\x9B\xBD)\r\n"
                 "[WINDOWS]\r\n"
                 "Main=\"%s\",\"%s.hhc\",\"%s.hhk\",\"%s\",\"%s\",,,,,0x%X,%d,0x10304e,[%d,%d,%d,%d],0x0,0x0,,,,,0\r\n"
                 "\r\n"
                 "[FILES]\r\n",
-                name.c_str(), topic.c_str(), name.c_str(), name.c_str(), name.c_str(), name.c_str(), name.c_str(),
-                topic.c_str(), topic.c_str(), NavigationStyle(c), c.m_nChmBoardWidth, c.m_nChmLeft, c.m_nChmTop,
+                name.c_str(), topic.c_str(), name.c_str(), name.c_str(), searchable ? "Yes" : "No", name.c_str(),
+                name.c_str(), name.c_str(), topic.c_str(), topic.c_str(), NavigationStyle(c, searchable), c.m_nChmBoardWidth, c.m_nChmLeft, c.m_nChmTop,
                 c.m_nChmLeft + c.m_nChmWidth, c.m_nChmTop + c.m_nChmHeight);
     project.hhp.WriteString(head);
-    project.hhk.WriteString("<HTML><HEAD></HEAD><BODY><UL>\r\n");
-    CString contents;
-    contents.Format("<html><head></head><body>\r\n<OBJECT type=\"text/site properties\"><param name=\"Window "
-                    "Styles\" value=\"0x%X\"></OBJECT>\r\n<UL>\r\n",
-                    TreeStyle(c));
-    project.hhc.WriteString(contents);
+    project.hhp.WriteString(project.files.c_str());
 }
 
 // chmcmd's exit code is no sign of success: these lines in its output are.
@@ -303,8 +317,9 @@ bool ExportChm(int elementId, const char* folder)
     const std::string name = CleanFileName(element.Name, page.substr(0, page.size() - 4).c_str()).GetString();
     if (!OpenProjectFiles(project, name))
         return Abandon(project);
-    WriteProjectHead(project, name, page);
+    WriteContentsHeads(project);
     const bool written = WriteChmToc(project, element);
+    WriteProjectFile(project, name, page);
     const bool closed = CloseProjectFiles(project);
     if (!written)
         Message("The help export was stopped");

@@ -130,6 +130,29 @@ TEST_F(ExportChm, PagesFillFoldersOfAThousandInTheOrderTheyAreWritten)
     ExpectArchiveWhole(archive, {"/Big.hhc", "/Big.hhk"});
 }
 
+// Up to ten thousand pages the help file is searchable; a larger one is
+// compiled without the full-text index, and its window shows no search tab.
+TEST_F(ExportChm, OnlyAnExportOfAtMostTenThousandPagesIsSearchable)
+{
+    const std::string compiler = FakeCompiler("/bin/mkdir -p \"$(pwd).kept\" && /bin/cp *.hhp \"$(pwd).kept/\"\nexit 1\n");
+    const int package = Add(0, "Package", "Big");
+    for (int i = 1; i < 10000; ++i)
+        Add(package, "Class", ("C" + std::to_string(i)).c_str());
+    const struct {
+        const char* search;
+        const char* style;
+    } cases[] = {{"Yes", "0x61460"}, {"No", "0x41060"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.search);
+        const std::string out = dir + "out" + c.search;
+        EXPECT_FALSE(ExportWithPath(compiler, package, out));
+        const std::string hhp = Read(out + ".kept/Big.hhp");
+        EXPECT_NE(hhp.find(std::string("\r\nFull-text search=") + c.search + "\r\n"), std::string::npos);
+        EXPECT_NE(hhp.find(std::string(",,,,,") + c.style + ","), std::string::npos);
+        Add(package, "Class", "C10000");
+    }
+}
+
 TEST_F(ExportChm, UnnamedElementsCompileAndTheIndexTakesTheirLabels)
 {
     const int package = Add(0, "Package", "P");
