@@ -313,7 +313,12 @@ TEST(StartUp, FromAFolderPastThePathLimitTheProgramSaysSo)
     Shell("rm -rf " + dir);
     EXPECT_NE(status, 0);
     EXPECT_NE(status, 124) << "the program did not end";
-    EXPECT_EQ(ReadFile(out), "vexal: cannot find the program's folder: File name too long\n");
+    // A sanitizer's runtime says a word of its own ("==pid==WARNING: ...")
+    // about the same path first.
+    std::string said = ReadFile(out);
+    while (said.rfind("==", 0) == 0)
+        said.erase(0, said.find('\n') + 1);
+    EXPECT_EQ(said, "vexal: cannot find the program's folder: File name too long\n");
 }
 
 // A second start in the same process, as a test program may make one, gets
