@@ -130,12 +130,17 @@ int DeleteElementOnce(int elementId, bool force, std::unordered_set<int>& seen)
     int count = 0;
     // An empty GUID is no reference: it would match every symbol and every
     // element that shows or uses nothing.
+    // Every unit whose rows change is marked: the symbols lie on pages of any
+    // unit, and the elements that used a classifier in any unit.
+    std::vector<int> changedUnits;
     if (!guid.empty()) {
         std::vector<int> symbols;
         for (oid_t oid : SymbolsBy("GUID", guid.c_str())) {
             SymbolT row;
-            if (theModelDb.FetchRecord(oid, &SymbolT::TableInfo, &row))
+            if (theModelDb.FetchRecord(oid, &SymbolT::TableInfo, &row)) {
                 symbols.push_back(row.ID);
+                changedUnits.push_back(row.PID);
+            }
         }
         for (int id : symbols) {
             DeleteSymbol(id, false);
@@ -148,6 +153,7 @@ int DeleteElementOnce(int elementId, bool force, std::unordered_set<int>& seen)
                     continue;
                 user.Use = "";
                 MemDbUpdate(&ModelT::TableInfo, &user, oid);
+                changedUnits.push_back(user.FID);
             }
         }
     }
@@ -162,8 +168,11 @@ int DeleteElementOnce(int elementId, bool force, std::unordered_set<int>& seen)
     for (int child : children)
         count += DeleteElementOnce(child, force, seen);
     prototype->DeleteElement(elementId);
-    if (!force)
-        theShellHooks.MarkModified(owner, 1);
+    if (!force) {
+        changedUnits.push_back(owner);
+        for (const int stored : changedUnits)
+            theShellHooks.MarkModified(stored, 1);
+    }
     return count + 1;
 }
 
