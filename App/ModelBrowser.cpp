@@ -595,11 +595,16 @@ bool CModelBrowser::AcceptsDrop(int targetId) const
     ModelT target;
     if (m_selection.empty() || !FetchElement(targetId, target))
         return false;
-    if (IsFixed(target) && targetId != theModelRootId)
+    // No file would hold what a unit that did not load whole takes, and
+    // its file keeps what leaves it.
+    if ((IsFixed(target) && targetId != theModelRootId) || ModifiedUnits::WithinIncomplete(targetId))
         return false;
-    for (const Entry& entry : m_selection)
-        if (IsWithin(targetId, entry.id) || !RuleAllows(target.Type, entry.type.c_str()))
+    for (const Entry& entry : m_selection) {
+        ModelT moved;
+        if (IsWithin(targetId, entry.id) || !RuleAllows(target.Type, entry.type.c_str()) ||
+            (FetchElement(entry.id, moved) && ModifiedUnits::WithinIncomplete(moved.FID)))
             return false;
+    }
     return true;
 }
 

@@ -96,7 +96,8 @@ public:
 
     // Whether every selected element may be moved under the element: it is
     // none of them nor inside their subtrees, a rule lets its kind own each,
-    // and it is not fixed unless it is the "Model" root.
+    // it is not fixed unless it is the "Model" root, and neither it nor the
+    // owner of any of them lies in a unit that did not load whole.
     bool AcceptsDrop(int targetId) const;
 
 protected:

@@ -18,6 +18,8 @@ struct UnitEntry {
     bool flagged = false;
     bool readOnly = false;
     bool incomplete = false;
+    int firstElement = 1, lastElement = 0; // the IDs its file's load made
+    int firstSymbol = 1, lastSymbol = 0;
 };
 
 std::unordered_map<int, UnitEntry> theModifiedUnits;
@@ -133,6 +135,40 @@ BOOL IsIncomplete(int rootId)
 {
     const auto it = theModifiedUnits.find(rootId);
     return it != theModifiedUnits.end() && it->second.incomplete;
+}
+
+void SetLoadedIds(int rootId, int firstElementId, int lastElementId, int firstSymbolId, int lastSymbolId)
+{
+    UnitEntry& entry = theModifiedUnits[rootId];
+    entry.firstElement = firstElementId;
+    entry.lastElement = lastElementId;
+    entry.firstSymbol = firstSymbolId;
+    entry.lastSymbol = lastSymbolId;
+}
+
+BOOL LoadedElement(int rootId, int elementId)
+{
+    const auto it = theModifiedUnits.find(rootId);
+    return it != theModifiedUnits.end() && elementId >= it->second.firstElement && elementId <= it->second.lastElement;
+}
+
+BOOL WithinIncomplete(int elementId)
+{
+    std::unordered_set<int> visited;
+    dbTypedCursor<ModelT> c(&ModelT::TableInfo);
+    for (int id = elementId; id > 0 && visited.insert(id).second; id = c->FID) {
+        if (IsIncomplete(id))
+            return TRUE;
+        if (c.SelectByKey("ID", id) <= 0)
+            return FALSE;
+    }
+    return FALSE;
+}
+
+BOOL LoadedSymbol(int rootId, int symbolId)
+{
+    const auto it = theModifiedUnits.find(rootId);
+    return it != theModifiedUnits.end() && symbolId >= it->second.firstSymbol && symbolId <= it->second.lastSymbol;
 }
 
 } // namespace ModifiedUnits

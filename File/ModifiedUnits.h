@@ -45,5 +45,14 @@ void SetReadOnly(int rootId);
 BOOL IsReadOnly(int rootId);
 void SetIncomplete(int rootId);
 BOOL IsIncomplete(int rootId);
+// The element and symbol IDs the load of the unit's file made, first to
+// last (none until set): a file that did not load whole still holds those
+// rows and no other.
+void SetLoadedIds(int rootId, int firstElementId, int lastElementId, int firstSymbolId, int lastSymbolId);
+BOOL LoadedElement(int rootId, int elementId);
+// Whether the element or an owner of it is the root of an incomplete unit:
+// a row it takes would be written to no file.
+BOOL WithinIncomplete(int elementId);
+BOOL LoadedSymbol(int rootId, int symbolId);
 
 } // namespace ModifiedUnits

@@ -135,6 +135,7 @@ void InstallHooks()
     theShellHooks.GetProjectRoot = GetProjectRoot;
     theShellHooks.GetLibraryRoot = GetLibraryRoot;
     theShellHooks.GetPredefinedRoot = GetPredefinedRoot;
+    theShellHooks.WithinIncompleteUnit = [](int elementId) { return ModifiedUnits::WithinIncomplete(elementId) != FALSE; };
 }
 
 BOOL CreateRoots(const char* path)

@@ -14,7 +14,8 @@
 // written over only when the user agrees. A save never leaves a row out
 // silently: a row no file would hold (an element whose Type names no
 // metaclass, one outside the model's units, a symbol on no page of a unit
-// or in symbols its page does not reach) is named in the Messages pane and
+// or in symbols its page does not reach, a row held by a unit that did not
+// load whole that its file did not give) is named in the Messages pane and
 // keeps its unit, or every unit when it belongs to none, from being
 // written. A save that skips a unit, or that fails, names the file and the
 // reason.

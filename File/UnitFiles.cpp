@@ -700,7 +700,8 @@ std::string ElementText(const ModelT& row)
 // Every row a save would leave out of every file: an element whose Type names
 // no metaclass (with all it owns), one outside the model's units, a symbol
 // on no page of a unit or in symbols its page does not reach (a page writes
-// the symbols it reaches from its top through their enclosing symbols). One
+// the symbols it reaches from its top through their enclosing symbols), and
+// a row held by a unit that did not load whole that its file did not give. One
 // pass over each table; owners and enclosing symbols are resolved through
 // tables indexed by ID, each once.
 std::vector<LostRow> LostRows()
@@ -727,6 +728,28 @@ std::vector<LostRow> LostRows()
             return row.fid;
         return 0;
     };
+    // The unit whose file holds each row placed Written: its nearest owner
+    // with a File (the model root at the latest). A unit that did not load
+    // whole is never written, so it holds only the rows its file gave.
+    std::vector<int> unitOf(rows.size(), 0), climbed;
+    const auto holder = [&](int id) {
+        climbed.clear();
+        int at = rows[size_t(id)].fid;
+        while (known(at) && !unitOf[size_t(at)] && !rows[size_t(at)].file && climbed.size() < rows.size()) {
+            climbed.push_back(at);
+            at = rows[size_t(at)].fid;
+        }
+        const int unit = known(at) ? (unitOf[size_t(at)] ? unitOf[size_t(at)] : at) : 0;
+        for (const int row : climbed)
+            unitOf[size_t(row)] = unit;
+        return unit;
+    };
+    const auto heldWhole = [](int unit, int id, BOOL (*loaded)(int, int)) {
+        return !ModifiedUnits::IsIncomplete(unit) || loaded(unit, id);
+    };
+    const auto notWhole = [](const std::string& row, int unit) {
+        return row + " lies in " + UnitFileOf(unit) + ", a unit that did not load whole";
+    };
     std::vector<int> path;
     std::vector<LostRow> lost;
     ModelT element;
@@ -735,9 +758,14 @@ std::vector<LostRow> LostRows()
             continue;
         PlaceUpward(place, path, int(id), owner);
         const bool typeless = place[id] == Written && !rows[id].typed;
-        if ((!typeless && place[id] != Stray) || !theModelDb.FetchRecord(rows[id].oid, &ModelT::TableInfo, &element))
+        const int unit = place[id] == Written ? holder(int(id)) : 0;
+        const bool unheld = unit && !heldWhole(unit, int(id), ModifiedUnits::LoadedElement);
+        if ((!typeless && !unheld && place[id] != Stray) ||
+            !theModelDb.FetchRecord(rows[id].oid, &ModelT::TableInfo, &element))
             continue;
-        if (typeless)
+        if (unheld)
+            lost.push_back({0, notWhole(ElementText(element), unit)});
+        else if (typeless)
             lost.push_back({ModifiedUnits::FindUnitRoot(element.FID), ElementText(element) + " has the type \"" +
                                                                           (element.Type ? element.Type : "") +
                                                                           "\", which names no metaclass"});
@@ -767,10 +795,15 @@ std::vector<LostRow> LostRows()
         const int page = symbols[id].pid;
         const bool onPage = known(page) && rows[size_t(page)].page &&
                             (place[size_t(page)] == Written || place[size_t(page)] == Kept);
-        if ((onPage && reached[id] == Written) || !theModelDb.FetchRecord(symbols[id].oid, &SymbolT::TableInfo, &symbol))
+        const int unit = onPage && place[size_t(page)] == Written ? holder(page) : 0;
+        const bool unheld = unit && !heldWhole(unit, int(id), ModifiedUnits::LoadedSymbol);
+        if ((onPage && !unheld && reached[id] == Written) ||
+            !theModelDb.FetchRecord(symbols[id].oid, &SymbolT::TableInfo, &symbol))
             continue;
         const std::string text = "the symbol " + std::to_string(symbol.ID) + " (\"" + (symbol.Text ? symbol.Text : "") + "\")";
-        if (!onPage)
+        if (unheld)
+            lost.push_back({0, notWhole(text, unit)});
+        else if (!onPage)
             lost.push_back({0, text + " lies on ID " + std::to_string(page) + ", which is no page of a unit"});
         else
             lost.push_back({0, text + " lies in ID " + std::to_string(symbol.FID) + ", which its page does not reach"});
@@ -922,6 +955,7 @@ BOOL LoadUnit(int ownerId, const char* path, BOOL readOnly)
     const int firstElementId = theNextElementId + 1, firstSymbolId = theNextSymbolId + 1;
     LoadCauses causes;
     ReadUnitNodes(xml, ownerId, readOnly, causes);
+    ModifiedUnits::SetLoadedIds(ownerId, firstElementId, theNextElementId, firstSymbolId, theNextSymbolId);
     theLoadChain.pop_back();
     xml.Close();
     TextPool.Reset();

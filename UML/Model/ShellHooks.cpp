@@ -17,10 +17,12 @@ void NoMessage(const char*) {}
 void NoMenu(const std::vector<ContextMenuItem>&, CWnd*, POINT) {}
 int NoRoot() { return -1; }
 CWnd* NoView() { return nullptr; }
+bool NoIncompleteUnit(int) { return false; }
 
 const ShellHooks kDefaults = {
     InsertElement, Nothing,  NothingFor, NothingForItem, NothingForItem, Nothing, nullptr,
-    NoUnit,        NoMessage, NoMenu,    NoRoot,         NoRoot,         NoRoot,         NoView,
+    NoUnit,        NoMessage, NoMenu,    NoRoot,         NoRoot,         NoRoot,         NoIncompleteUnit,
+    NoView,
 };
 
 } // namespace

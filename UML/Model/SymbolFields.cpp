@@ -58,15 +58,16 @@ bool HeldByAnother(const char* column, const char* identifier, int id)
 
 // Whether owner may take the element elementId (0 for a new one): its
 // metaclass may own the prototype's, and it lies in the model (the model
-// root or below it, not in the library, the predefined elements or the
-// element itself) and is writable, unless it is the model root. Without a
-// project the top of the tree stands for the model root.
+// root or below it, not in the library, the predefined elements, the
+// element itself or a unit that did not load whole) and is writable, unless
+// it is the model root. Without a project the top of the tree stands for
+// the model root.
 bool MayOwn(CSymbol& prototype, int owner, int elementId)
 {
     const int project = theShellHooks.GetProjectRoot();
     const int library = theShellHooks.GetLibraryRoot();
     const int predefined = theShellHooks.GetPredefinedRoot();
-    if (owner <= 0 || owner == project || !prototype.CanBeChildOf(owner))
+    if (owner <= 0 || owner == project || !prototype.CanBeChildOf(owner) || theShellHooks.WithinIncompleteUnit(owner))
         return false;
     std::unordered_set<int> seen;
     for (int at = owner;;) {
@@ -120,7 +121,8 @@ bool EnclosesAny(int id)
 }
 
 // A symbol moves to another page of its diagram alone: one that encloses
-// others would leave them on a page that no longer reaches them.
+// others would leave them on a page that no longer reaches them. No symbol
+// moves onto or off a page in a unit that did not load whole.
 bool RefusesSymbolRow(const SymbolT* before, const SymbolT& after)
 {
     if (before && !Same(before->Type, after.Type))
@@ -133,6 +135,8 @@ bool RefusesSymbolRow(const SymbolT* before, const SymbolT& after)
         return true;
     if (before && before->PID == after.PID)
         return false;
+    if (theShellHooks.WithinIncompleteUnit(after.PID) || (before && theShellHooks.WithinIncompleteUnit(before->PID)))
+        return true;
     int diagram = 0, old = 0;
     return !PageDiagram(after.PID, diagram) ||
            (before && (!PageDiagram(before->PID, old) || old != diagram || EnclosesAny(after.ID)));
@@ -182,10 +186,11 @@ bool RefusesElementRow(const ModelT* before, const ModelT& after)
         return true;
     if (before && before->FID == after.FID)
         return false;
-    // The element's own metaclass, whichever handler the caller named.
+    // The element's own metaclass, whichever handler the caller named. A row
+    // leaving a unit that did not load whole would stay in its file too.
     CSymbol* prototype = nullptr;
-    return (before && (before->ItemState & ITEM_FIXED)) || !FindMetaclass(after.Type, prototype) ||
-           !MayOwn(*prototype, after.FID, after.ID);
+    return (before && ((before->ItemState & ITEM_FIXED) || theShellHooks.WithinIncompleteUnit(before->FID))) ||
+           !FindMetaclass(after.Type, prototype) || !MayOwn(*prototype, after.FID, after.ID);
 }
 
 int CSymbol::GetElementField(const ModelT& element, const char* column, char* buffer, int size)

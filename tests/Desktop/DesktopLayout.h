@@ -7,7 +7,9 @@
 
 #include "DesktopSession.h"
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace layout {
 
@@ -129,6 +131,24 @@ inline ScreenRect StatusText(const DesktopSession& desk, XWindow main)
 {
     const ScreenRect client = desk.ClientRect(main);
     return { client.x + 2, client.Bottom() - 16, 50, 14 };
+}
+
+// Drags the n-th element row onto the point as a hand does: pressed, held
+// past the browser's drag delay once the press has selected the row, then
+// moved there and released. False when the press selected no row.
+inline bool DragRow(DesktopSession& desk, XWindow main, int n, ScreenPoint to)
+{
+    const ScreenPoint label = desk.InClient(main, ElementRow(n));
+    const ScreenRect row{ label.x - 4, label.y - 7, 60, 14 };
+    const QImage idle = desk.Grab().copy(row.x, row.y, row.width, row.height);
+    desk.Press(label);
+    const bool pressed = desk.WaitFor([&] { return desk.Grab().copy(row.x, row.y, row.width, row.height) != idle; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    desk.MoveTo({ label.x + 8, label.y });
+    desk.MoveTo({ (label.x + to.x) / 2, (label.y + to.y) / 2 });
+    desk.MoveTo(to);
+    desk.Release();
+    return pressed;
 }
 
 inline bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }

@@ -35,24 +35,6 @@ enum class Spot { Name, Compartment };
 const char* SpotName(Spot spot) { return spot == Spot::Name ? "Name" : "Compartment"; }
 void PrintTo(Spot spot, std::ostream* out) { *out << SpotName(spot); }
 
-// Drags the n-th element row onto the point as a hand does: pressed, held
-// past the browser's drag delay once the press has selected the row, then
-// moved there and released. False when the press selected no row.
-bool DragRow(DesktopSession& desk, XWindow main, int n, ScreenPoint to)
-{
-    const ScreenPoint label = desk.InClient(main, layout::ElementRow(n));
-    const ScreenRect row{ label.x - 4, label.y - 7, 60, 14 };
-    const QImage idle = desk.Grab().copy(row.x, row.y, row.width, row.height);
-    desk.Press(label);
-    const bool pressed = desk.WaitFor([&] { return desk.Grab().copy(row.x, row.y, row.width, row.height) != idle; });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    desk.MoveTo({ label.x + 8, label.y });
-    desk.MoveTo({ (label.x + to.x) / 2, (label.y + to.y) / 2 });
-    desk.MoveTo(to);
-    desk.Release();
-    return pressed;
-}
-
 class DroppedBox : public ::testing::TestWithParam<Spot> {};
 
 // Customer dragged from the browser onto the page, one click on the box
@@ -68,7 +50,7 @@ TEST_P(DroppedBox, OneClickThenDeleteTakesTheBox)
     ASSERT_TRUE(layout::OpenDiagramRow(desk, main, 2, &other));
     const ScreenPoint drop{ other.x + 450, other.y + 20 };
     const ScreenPoint inFill{ drop.x + 10, drop.y + 10 };
-    ASSERT_TRUE(DragRow(desk, main, 0, drop));
+    ASSERT_TRUE(layout::DragRow(desk, main, 0, drop));
     ASSERT_TRUE(desk.WaitFor([&] { return desk.Grab().pixel(inFill.x, inFill.y) == layout::kSymbolFill; }))
         << "the drop made no box";
     desk.Settle();

@@ -163,4 +163,39 @@ TEST(NewProject, MakesTheMissingFolderOfItsPath)
     EXPECT_EQ(DarkPixels(desk.Shot("saved"), layout::MessagesArea(desk, main)), 0) << "a failure was reported";
 }
 
+// The package SubPkg, whose unit file is missing so that it did not load
+// whole, the package Good, and the class A: the browser's rows 0 to 2.
+const char* const kIncompleteAndWholePackage = "<Package Name=\"SubPkg\" File=\"Sub.uml\" GUID=\"P1\"/>\r\n"
+                                               "<Package Name=\"Good\" GUID=\"P2\"/>\r\n"
+                                               "<Class Name=\"A\" GUID=\"C1\"/>\r\n";
+
+// A dragged onto SubPkg with the real mouse: the browser takes no drop, as
+// no file would hold A there, and A keeps its row. Dragged onto Good, it
+// moves, and Save All writes it inside Good.
+TEST(BrowserDrop, RefusesAPackageWhoseUnitDidNotLoadWhole)
+{
+    DesktopSession desk;
+    const XWindow main = desk.OpenVexal(desk.MakeProject("Sample", kIncompleteAndWholePackage), Placement::AsOpened);
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(layout::ShowModelElements(desk, main));
+    const ScreenRect rowOfA = RowLabel(desk, main, 2);
+    const auto shotOfA = [&] { return desk.Grab().copy(rowOfA.x, rowOfA.y, rowOfA.width, rowOfA.height); };
+    const QImage before = shotOfA();
+    ASSERT_TRUE(layout::DragRow(desk, main, 2, desk.InClient(main, layout::ElementRow(0))));
+    desk.Settle();
+    desk.Shot("onto-subpkg");
+    EXPECT_EQ(shotOfA(), before) << "A left its row for a package no file would hold it in";
+
+    ASSERT_TRUE(layout::DragRow(desk, main, 2, desk.InClient(main, layout::ElementRow(1))));
+    ASSERT_TRUE(desk.WaitFor([&] { return shotOfA() != before; })) << "the drop onto Good did not move A";
+    desk.Shot("onto-good");
+    const std::string saved = layout::SaveAllAndWait(desk, "Sample/Sample.uml");
+    ASSERT_FALSE(saved.empty()) << "Save All wrote nothing";
+    const size_t good = saved.find("Name=\"Good\""), a = saved.find("Name=\"A\"");
+    ASSERT_NE(a, std::string::npos) << saved;
+    EXPECT_LT(good, a) << saved;
+    EXPECT_LT(a, saved.find("</Package>", good)) << saved;
+    EXPECT_TRUE(Holds(saved, "Name=\"SubPkg\" File=\"Sub.uml\"")) << saved;
+}
+
 } // namespace
