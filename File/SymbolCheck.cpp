@@ -1,6 +1,7 @@
 // The symbols a project's files place where nothing reaches them, looked for
-// once the project has loaded: a symbol whose element is missing, and a
-// top-level symbol whose box lies off its page. Each is named in the
+// once the project has loaded: a symbol whose element is missing, a line
+// whose end names no symbol of its page, and a top-level symbol whose box
+// lies off its page. Each is named in the
 // Messages pane; a box off its page is moved onto it, with the symbols
 // nested in it, so that it can be selected and mended. The move is not a
 // modification: the file changes only when its unit is saved for another.
@@ -15,6 +16,8 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -103,6 +106,36 @@ std::vector<SymbolT> SymbolsOfMissingElements()
     return missing;
 }
 
+// Each end of a line that names no symbol of the line's page, in ID order:
+// one pass gathers the page of every SGUID.
+std::vector<std::string> LineEndsOffTheirPage()
+{
+    std::unordered_map<std::string, int> pageOf;
+    std::vector<SymbolT> linesById;
+    dbQueryText byId;
+    byId.Append(dbFragText, "order by ID");
+    dbTypedCursor<SymbolT> c(&SymbolT::TableInfo);
+    if (c.Select(byId, dbCursorViewOnly) > 0)
+        do {
+            if (c->SGUID && *c->SGUID)
+                pageOf.emplace(c->SGUID, c->PID);
+            if (c->MSC == MSC_LINE)
+                linesById.push_back(*c.GetRecord());
+        } while (c.Next());
+    std::vector<std::string> found;
+    for (const SymbolT& line : linesById)
+        for (const char* end : {line.SrcID, line.DestID}) {
+            if (!end || !*end)
+                continue;
+            const auto at = pageOf.find(end);
+            if (at == pageOf.end())
+                found.push_back(Named(line) + " ends at symbol " + end + ", which is missing");
+            else if (at->second != line.PID)
+                found.push_back(Named(line) + " ends at symbol " + end + ", which lies on another page");
+        }
+    return found;
+}
+
 } // namespace
 
 void CheckLoadedSymbols()
@@ -110,6 +143,8 @@ void CheckLoadedSymbols()
     std::vector<std::string> lines;
     for (const SymbolT& row : SymbolsOfMissingElements())
         lines.push_back(Named(row) + " shows element " + row.GUID + ", which is missing");
+    for (std::string& line : LineEndsOffTheirPage())
+        lines.push_back(std::move(line));
     std::vector<SymbolT> offPage;
     {
         dbTypedCursor<SymbolT> c(&SymbolT::TableInfo);

@@ -10,8 +10,8 @@
 void ReportStoreProblem(const std::string& text);
 // Forgets the unit files read for the project that closes.
 void ForgetLoadedUnitFiles();
-// Names the loaded symbols nothing reaches and moves those off their page
-// onto it.
+// Names the loaded symbols nothing reaches and the lines whose ends lie
+// off their page, and moves the symbols off their page onto it.
 void CheckLoadedSymbols();
 // Project and unit files are read whole into memory, up to this size.
 constexpr long long kMaxFileBytes = 1LL << 30;
