@@ -1,6 +1,8 @@
 // A value holding a control character, or a symbol box off its page (bounded
 // by the largest page when the page is missing), is refused with a warning
-// that lets the script go on. getColumn reads a text whole, however long.
+// that lets the script go on. Every write goes through the list of what a
+// script may write (ScriptColumns.h) before the rows' own checks; a refusal
+// answers false or 0. getColumn reads a text whole, however long.
 #include "Scripting/Database.h"
 
 #include "App/ShellServices.h"
@@ -15,6 +17,7 @@
 #include "Pub/XmlChars.h"
 #include "Scripting/HostClass.h"
 #include "UML/Model/FieldText.h"
+#include "UML/Model/ScriptColumns.h"
 #include "UML/Model/Symbol.h"
 #include "UML/Model/SymbolRegistry.h"
 
@@ -275,7 +278,8 @@ bool Insert(JSContext* cx, const JS::CallArgs& args, DatabaseState& db, bool ele
         db.columns.clear();
         return Refuse(cx, kOffPage);
     }
-    const int id = element ? prototype->InsertElementFields(pairs) : prototype->InsertSymbolFields(pairs);
+    const bool writable = element ? ScriptMayWriteElement(*prototype, 0, pairs) : ScriptMayWriteSymbol(*prototype, 0, pairs);
+    const int id = !writable ? 0 : element ? prototype->InsertElementFields(pairs) : prototype->InsertSymbolFields(pairs);
     db.columns.clear();
     args.rval().setInt32(id);
     return true;
@@ -297,7 +301,8 @@ bool UpdateModel(JSContext* cx, const JS::CallArgs& args, DatabaseState& db)
     int32_t id;
     if (!ArgWholeInt(cx, args, 1, id) || id < 0)
         return ScriptWarn(cx, "Invalid model id");
-    const bool updated = prototype->UpdateElementFields(id, QueuedPairs(db));
+    const ColumnValueList pairs = QueuedPairs(db);
+    const bool updated = ScriptMayWriteElement(*prototype, id, pairs) && prototype->UpdateElementFields(id, pairs);
     db.columns.clear();
     args.rval().setBoolean(updated);
     return true;
@@ -318,7 +323,9 @@ bool UpdateSymbol(JSContext* cx, const JS::CallArgs& args, DatabaseState& db)
         db.columns.clear();
         return Refuse(cx, kOffPage);
     }
-    const bool updated = UpdateSymbolFields(id, pairs);
+    CSymbol* prototype = nullptr;
+    const bool updated = current.SelectByKey("ID", id) > 0 && FindMetaclass(current->Type, prototype) &&
+                         ScriptMayWriteSymbol(*prototype, id, pairs) && UpdateSymbolFields(id, pairs);
     db.columns.clear();
     args.rval().setBoolean(updated);
     return true;

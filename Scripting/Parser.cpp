@@ -1,13 +1,16 @@
 // Most methods are one call on the object's JSParser; isSameStr and
 // generateGUID are static. insertItem makes an element through its metaclass
 // prototype, with a fresh GUID for an empty one and refusing one in use, and
-// only under an owner a script may give it (RefusesElementRow).
+// only under an owner a script may give it (RefusesElementRow); its name,
+// GUID and used element pass the checks of those columns (ScriptColumns.h),
+// a refusal answering 0.
 #include "Scripting/Parser.h"
 
 #include "MemDB/ModelSchema.h"
 #include "Pub/GuidText.h"
 #include "Scripting/HostClass.h"
 #include "Scripting/JSParser.h"
+#include "UML/Model/ScriptColumns.h"
 #include "UML/Model/Symbol.h"
 #include "UML/Model/SymbolFields.h"
 #include "UML/Model/SymbolRegistry.h"
@@ -15,6 +18,8 @@
 
 #include <js/Conversions.h>
 #include <js/Exception.h>
+
+#include <string>
 
 namespace {
 
@@ -167,6 +172,11 @@ bool InsertItem(JSContext* cx, const JS::CallArgs& args, JSParser&)
         return ScriptWarn(cx, "Invalid guid");
     if (args.length() > 4 && !ArgText(cx, args, 4, used))
         return ScriptWarn(cx, "Invalid used guid");
+    // Checked as the same columns written through Database are.
+    const std::string ownerText = std::to_string(owner);
+    if (!ScriptMayWriteElement(*prototype, 0,
+                               {"FID", ownerText.c_str(), "Name", name.c_str(), "GUID", guid.c_str(), "Use", used.c_str()}))
+        return true;
     args.rval().setInt32(prototype->CreateElement(owner, name.c_str(), guid.c_str(), used.c_str()));
     return true;
 }

@@ -153,6 +153,9 @@ public:
     // rows are written (the page's unit is marked when they changed). True
     // when the row changed; the caller stores it.
     virtual bool ApplySymbolProperties(int symbolId, SymbolT& row, COptionTreeItem* category);
+    // The ItemState bits of a symbol that its property rows change: those a
+    // script may write too.
+    virtual int GetPaneStateBits() const { return SYMBOL_AUTOLAYOUT; }
     // Whether an element of this metaclass may be owned by the element ownerId.
     virtual bool CanBeChildOf(int ownerId);
     // Whether a line of this kind may start (source) or end at target, within

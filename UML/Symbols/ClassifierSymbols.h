@@ -64,6 +64,7 @@ public:
     COptionTreeItem* AddSymbolProperties(const SymbolT& row, COptionTree* grid) override;
     // The base rows, then Collapse by its key.
     bool ApplySymbolProperties(int symbolId, SymbolT& row, COptionTreeItem* category) override;
+    int GetPaneStateBits() const override { return SYMBOL_AUTOLAYOUT | BOX_COLLAPSED; }
 
 protected:
     // The box, its name (with its colour runs when runs is set), stereotype,

@@ -336,6 +336,11 @@ int CUsecaseSymbol::ApplyElementProperties(oid_t recordId, ModelT& element, COpt
     return COperationSymbol::ApplyElementProperties(recordId, element, root) || changed;
 }
 
+int CUsecaseSymbol::GetPaneStateBits() const
+{
+    return SYMBOL_AUTOLAYOUT | kUserStory;
+}
+
 COptionTreeItem* CUsecaseSymbol::AddSymbolProperties(const SymbolT& row, COptionTree* grid)
 {
     COptionTreeItem* category = AddCategoryRow(grid, LoadResString(IDS_SYMBOL_PROPERTIES), PROPERTY_SYMBOL);

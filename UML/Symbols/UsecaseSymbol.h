@@ -43,6 +43,7 @@ public:
     // of a symbol without an element.
     COptionTreeItem* AddSymbolProperties(const SymbolT& row, COptionTree* grid) override;
     bool ApplySymbolProperties(int symbolId, SymbolT& row, COptionTreeItem* category) override;
+    int GetPaneStateBits() const override;
     void DeleteElement(int elementId) override;
     size_t FlattenElement(void* buffer, const ModelT& element) override;
     size_t FlatElementSize(const ModelT& element) override;
@@ -61,4 +62,5 @@ public:
     // The base rows: a junction has no user-story form.
     COptionTreeItem* AddSymbolProperties(const SymbolT& row, COptionTree* grid) override;
     bool ApplySymbolProperties(int symbolId, SymbolT& row, COptionTreeItem* category) override;
+    int GetPaneStateBits() const override { return SYMBOL_AUTOLAYOUT; }
 };

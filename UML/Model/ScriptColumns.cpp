@@ -1,0 +1,334 @@
+#include "UML/Model/ScriptColumns.h"
+
+#include "MemDB/ModelSchema.h"
+#include "MemDB/dbCursor.h"
+#include "MemDB/dbFieldInfo.h"
+#include "MemDB/dbQueryText.h"
+#include "Pub/XmlChars.h"
+#include "UML/Model/ShellHooks.h"
+#include "UML/Model/Symbol.h"
+#include "UML/Model/SymbolRegistry.h"
+#include "UML/Model/SymbolRows.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <strings.h>
+#include <unordered_set>
+
+namespace {
+
+// How a value is checked: as the pane row, browser drag or diagram gesture
+// that changes the column checks it.
+enum class Check : uint8_t {
+    Text,       // an edit row: no character a file cannot hold
+    Flag,       // a Yes/No row: 0 or 1
+    Code,       // a combo of the four coded values (visibility, aggregation, virtuality, direction)
+    Number,     // a number row, a colour or a coordinate: a whole number the field holds
+    Stereotype, // the stereotype chooser: empty or the GUID of a Stereotype element
+    Type,       // the type row: empty or the GUID of an element; a Stereotype's base type is a metaclass
+    Place,      // an owner, page or enclosing symbol: a whole number, checked with the row
+    Identifier, // a new row's own GUID or SGUID: text, held once (checked with the row)
+    Shown,      // a new symbol's element: empty or the GUID of an element
+    LineEnd,    // a line's SrcID or DestID: the SGUID of a symbol on the line's page
+    State,      // a symbol's check rows: only the ItemState bits they change
+    FreeText,   // the text of a symbol that shows no element
+    FreeStereotype, // the chooser of a symbol that shows no element
+};
+
+struct WritableColumn {
+    const dbTableInfo* table;
+    const char* column;
+    Check check;
+    bool newRowsOnly;
+};
+
+// An element's rows: its ModelT row and the extension rows of its metaclass.
+// The page's sizes are held within the page limits by the page's writer.
+const WritableColumn kElementColumns[] = {
+    {&ModelT::TableInfo, "Name", Check::Text, false},
+    {&ModelT::TableInfo, "Visibility", Check::Code, false},
+    {&ModelT::TableInfo, "Stereotype", Check::Stereotype, false},
+    {&ModelT::TableInfo, "Use", Check::Type, false},
+    {&ModelT::TableInfo, "FID", Check::Place, false},
+    {&ModelT::TableInfo, "GUID", Check::Identifier, true},
+    {&ModelPage::TableInfo, "PageWidth", Check::Number, false},
+    {&ModelPage::TableInfo, "PageHeight", Check::Number, false},
+    {&ModelPage::TableInfo, "EdgeX", Check::Number, false},
+    {&ModelPage::TableInfo, "EdgeY", Check::Number, false},
+    {&ModelClass::TableInfo, "Abstract", Check::Flag, false},
+    {&ModelClass::TableInfo, "Active", Check::Flag, false},
+    {&ModelOperation::TableInfo, "Abstract", Check::Flag, false},
+    {&ModelOperation::TableInfo, "Derived", Check::Flag, false},
+    {&ModelOperation::TableInfo, "Static", Check::Flag, false},
+    {&ModelOperation::TableInfo, "Virtuality", Check::Code, false},
+    {&ModelOperation::TableInfo, "Multiplicity", Check::Text, false},
+    {&ModelOperation::TableInfo, "Query", Check::Text, false},
+    {&ModelOperation::TableInfo, "RaisedException", Check::Text, false},
+    {&ModelAttribute::TableInfo, "Static", Check::Flag, false},
+    {&ModelAttribute::TableInfo, "Derived", Check::Flag, false},
+    {&ModelAttribute::TableInfo, "Associationkind", Check::Code, false},
+    {&ModelAttribute::TableInfo, "ReadOnly", Check::Flag, false},
+    {&ModelAttribute::TableInfo, "Navigable", Check::Flag, false},
+    {&ModelAttribute::TableInfo, "Defaultvalue", Check::Text, false},
+    {&ModelAttribute::TableInfo, "Multiplicity", Check::Text, false},
+    {&ModelParameter::TableInfo, "Direction", Check::Code, false},
+    {&ModelParameter::TableInfo, "Reference", Check::Flag, false},
+    {&ModelParameter::TableInfo, "Multiplicity", Check::Text, false},
+    {&ModelParameter::TableInfo, "Defaultvalue", Check::Text, false},
+    {&ModelUsecase::TableInfo, "EstimatedSize", Check::Number, false},
+    {&ModelUsecase::TableInfo, "EstimatedCost", Check::Number, false},
+    {&ModelUsecase::TableInfo, "ActualSize", Check::Number, false},
+    {&ModelUsecase::TableInfo, "ActualCost", Check::Number, false},
+    {&ModelUsecase::TableInfo, "Author", Check::Text, false},
+};
+
+// A symbol's row: what the diagram moves and the pane's symbol rows. The
+// box is held on its page by the script host.
+const WritableColumn kSymbolColumns[] = {
+    {&SymbolT::TableInfo, "PID", Check::Place, false},
+    {&SymbolT::TableInfo, "FID", Check::Place, false},
+    {&SymbolT::TableInfo, "x1", Check::Number, false},
+    {&SymbolT::TableInfo, "y1", Check::Number, false},
+    {&SymbolT::TableInfo, "x2", Check::Number, false},
+    {&SymbolT::TableInfo, "y2", Check::Number, false},
+    {&SymbolT::TableInfo, "Color", Check::Number, false},
+    {&SymbolT::TableInfo, "ItemState", Check::State, false},
+    {&SymbolT::TableInfo, "Text", Check::FreeText, false},
+    {&SymbolT::TableInfo, "Stereotype", Check::FreeStereotype, false},
+    {&SymbolT::TableInfo, "SrcID", Check::LineEnd, false},
+    {&SymbolT::TableInfo, "DestID", Check::LineEnd, false},
+    {&SymbolT::TableInfo, "GUID", Check::Shown, true},
+    {&SymbolT::TableInfo, "SGUID", Check::Identifier, true},
+};
+
+bool IsEmpty(const char* text) { return !text || !*text; }
+
+bool SameText(const char* a, const char* b) { return std::strcmp(a ? a : "", b ? b : "") == 0; }
+
+// The whole number the text is, all of it, within the field's width.
+bool FieldNumber(const dbFieldInfo* fd, const char* text, long& value)
+{
+    if (IsEmpty(text))
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtol(text, &end, 10);
+    if (errno || *end)
+        return false;
+    switch (fd->appType) {
+    case dbFieldInfo::tpInt1:
+        return value >= INT8_MIN && value <= INT8_MAX;
+    case dbFieldInfo::tpInt2:
+        return value >= INT16_MIN && value <= INT16_MAX;
+    case dbFieldInfo::tpInt4:
+        return value >= INT32_MIN && value <= INT32_MAX;
+    default:
+        return false;
+    }
+}
+
+bool ElementOfGuid(const char* guid, ModelT& element) { return !IsEmpty(guid) && FetchElementByGuid(guid, element); }
+
+bool IsStereotypeGuid(const char* guid)
+{
+    ModelT element;
+    return IsEmpty(guid) || (ElementOfGuid(guid, element) && element.MMC == MMC_STEREOTYPE);
+}
+
+// Whether the value passes the column's check, as far as it can be checked
+// without the rest of the row.
+bool ValueFits(const CSymbol& prototype, const dbFieldInfo* fd, Check check, const char* value)
+{
+    if (HoldsForbiddenXmlChar(value ? value : ""))
+        return false;
+    long number = 0;
+    ModelT element;
+    switch (check) {
+    case Check::Flag:
+        return FieldNumber(fd, value, number) && (number == 0 || number == 1);
+    case Check::Code:
+        return FieldNumber(fd, value, number) && number >= 0 && number <= 3;
+    case Check::Number:
+    case Check::Place:
+    case Check::State:
+        return FieldNumber(fd, value, number);
+    case Check::Stereotype:
+    case Check::FreeStereotype:
+        return IsStereotypeGuid(value);
+    case Check::Type: {
+        CSymbol* metaclass = nullptr;
+        if (IsEmpty(value))
+            return true;
+        return prototype.GetMmc() == MMC_STEREOTYPE ? FindMetaclass(value, metaclass) : ElementOfGuid(value, element);
+    }
+    case Check::Shown:
+        return IsEmpty(value) || ElementOfGuid(value, element);
+    default:
+        return fd->appType == dbFieldInfo::tpString;
+    }
+}
+
+// The entry of the list for the column among the tables the row has; null
+// when the column is not on it.
+const WritableColumn* Entry(const WritableColumn* list, size_t count, const CSymbol& prototype, const char* column)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const dbTableInfo* table = list[i].table;
+        if (strcasecmp(list[i].column, column) == 0 &&
+            (table == &ModelT::TableInfo || table == &SymbolT::TableInfo || table == prototype.GetExtensionTable() ||
+             table == prototype.GetSecondExtensionTable()))
+            return &list[i];
+    }
+    return nullptr;
+}
+
+// Whether each pair names a column of the list the row may take, with a
+// value that passes its check; the checks met go to met.
+template <size_t N>
+bool PairsFit(const WritableColumn (&list)[N], const CSymbol& prototype, bool newRow, const ColumnValueList& pairs,
+              std::unordered_set<int>& met)
+{
+    for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
+        const WritableColumn* entry = pairs[i] ? Entry(list, N, prototype, pairs[i]) : nullptr;
+        if (!entry || (entry->newRowsOnly && !newRow))
+            return false;
+        const dbFieldInfo* fd = FindColumn(const_cast<dbTableInfo*>(entry->table), entry->column);
+        if (!fd || !ValueFits(prototype, fd, entry->check, pairs[i + 1]))
+            return false;
+        met.insert(int(entry->check));
+    }
+    return true;
+}
+
+// Whether the element is read-only, as the pane shows it: fixed, or in the
+// library or the predefined elements.
+bool IsReadOnlyElement(int elementId)
+{
+    const int library = theShellHooks.GetLibraryRoot();
+    const int predefined = theShellHooks.GetPredefinedRoot();
+    ModelT row;
+    if (FetchElementById(elementId, row) && (row.ItemState & ITEM_FIXED))
+        return true;
+    std::unordered_set<int> seen;
+    for (int at = elementId; at > 0 && FetchElementById(at, row); at = row.FID)
+        if (at == library || at == predefined || !seen.insert(at).second)
+            return true;
+    return false;
+}
+
+std::vector<SymbolT> SymbolsWhere(const char* column, const char* value)
+{
+    std::vector<SymbolT> rows;
+    if (IsEmpty(value))
+        return rows;
+    dbTypedCursor<SymbolT> c(&SymbolT::TableInfo);
+    if (c.SelectByKey(column, value) > 0)
+        do
+            rows.push_back(*c.GetRecord());
+        while (c.Next());
+    return rows;
+}
+
+// Whether a symbol other than the line itself with that SGUID lies on the page.
+bool EndOnPage(const char* sguid, int page, int lineId)
+{
+    for (const SymbolT& end : SymbolsWhere("SGUID", sguid))
+        if (end.PID == page && end.ID != lineId)
+            return true;
+    return false;
+}
+
+bool RuleDraws(const char* parent, const char* elementType, const char* symbol)
+{
+    dbQueryText q;
+    q.Append(dbFragText, "Parent=").AppendString(parent ? parent : "");
+    if (elementType)
+        q.Append(dbFragText, " and Name=").AppendString(elementType);
+    q.Append(dbFragText, " and Symbol=").AppendString(symbol);
+    dbTypedCursor<MetaEle> rules(&MetaEle::TableInfo);
+    return rules.Select(q, dbCursorViewOnly) > 0;
+}
+
+// Whether the new symbol is one the kind of its page's diagram, or the
+// symbol it lies in, draws, of the element it shows.
+bool DrawnThere(const CSymbol& prototype, const SymbolT& row)
+{
+    if (prototype.GetMsc() == static_cast<int8_t>(MSC_NONE))
+        return false;
+    std::string parent;
+    if (row.FID > 0) {
+        SymbolT enclosing;
+        if (!FetchSymbolById(row.FID, enclosing))
+            return false;
+        parent = enclosing.Type ? enclosing.Type : "";
+    } else {
+        ModelT page, diagram;
+        if (!FetchElementById(row.PID, page) || !FetchElementById(page.FID, diagram))
+            return false;
+        parent = diagram.Type ? diagram.Type : "";
+    }
+    ModelT shown;
+    if (IsEmpty(row.GUID))
+        return RuleDraws(parent.c_str(), nullptr, prototype.GetMetaName());
+    return ElementOfGuid(row.GUID, shown) && RuleDraws(parent.c_str(), shown.Type, prototype.GetMetaName());
+}
+
+template <class Row>
+Row Applied(Row row, const ColumnValueList& pairs)
+{
+    for (size_t i = 0; i + 1 < pairs.size(); i += 2)
+        SetFieldText(pairs[i], pairs[i + 1], &Row::TableInfo, &row);
+    return row;
+}
+
+} // namespace
+
+bool ScriptMayWriteElement(CSymbol& prototype, int elementId, const ColumnValueList& pairs)
+{
+    std::unordered_set<int> met;
+    if (!PairsFit(kElementColumns, prototype, elementId == 0, pairs, met))
+        return false;
+    if (elementId == 0)
+        return true;
+    ModelT before;
+    return FetchElementById(elementId, before) && SameText(before.Type, prototype.GetMetaName()) &&
+           !IsReadOnlyElement(elementId);
+}
+
+bool ScriptMayWriteSymbol(CSymbol& prototype, int symbolId, const ColumnValueList& pairs)
+{
+    std::unordered_set<int> met;
+    if (!PairsFit(kSymbolColumns, prototype, symbolId == 0, pairs, met))
+        return false;
+    SymbolT before;
+    if (symbolId) {
+        if (!FetchSymbolById(symbolId, before) || !SameText(before.Type, prototype.GetMetaName()) ||
+            (before.ItemState & SYMBOL_READONLY) || IsReadOnlyElement(before.PID))
+            return false;
+    } else {
+        before.MMC = prototype.GetMmc();
+        before.MSC = prototype.GetMsc();
+        before.Type = prototype.GetMetaName();
+    }
+    const SymbolT after = Applied(before, pairs);
+    const bool moved = !symbolId || after.PID != before.PID;
+    if (moved && IsReadOnlyElement(after.PID))
+        return false;
+    if ((after.ItemState ^ before.ItemState) & ~prototype.GetPaneStateBits())
+        return false;
+    if ((met.count(int(Check::FreeText)) || met.count(int(Check::FreeStereotype))) && !IsEmpty(after.GUID))
+        return false;
+    const bool line = after.MSC == MSC_LINE;
+    if (met.count(int(Check::LineEnd)) && !line)
+        return false;
+    if (line && (moved || !SameText(after.SrcID, before.SrcID) || !SameText(after.DestID, before.DestID)) &&
+        !(EndOnPage(after.SrcID, after.PID, after.ID) && EndOnPage(after.DestID, after.PID, after.ID)))
+        return false;
+    // A line ending at a symbol moved to another page would end off its page.
+    if (symbolId && moved &&
+        (!SymbolsWhere("SrcID", before.SGUID).empty() || !SymbolsWhere("DestID", before.SGUID).empty()))
+        return false;
+    return symbolId || DrawnThere(prototype, after);
+}
