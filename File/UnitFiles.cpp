@@ -780,9 +780,9 @@ std::vector<LostRow> LostRows()
     std::vector<uint8_t> reached(symbols.size(), Unplaced);
     const auto enclosing = [&symbols](int at, uint8_t& found) {
         const int fid = symbols[size_t(at)].fid;
-        if (fid <= 0)
+        if (fid == 0)
             found = Written;
-        else if (size_t(fid) < symbols.size() && symbols[size_t(fid)].known &&
+        else if (fid > 0 && size_t(fid) < symbols.size() && symbols[size_t(fid)].known &&
                  symbols[size_t(fid)].pid == symbols[size_t(at)].pid)
             return fid;
         return 0;

@@ -26,6 +26,7 @@ enum class Check : uint8_t {
     Flag,       // a Yes/No row: 0 or 1
     Code,       // a combo of the four coded values (visibility, aggregation, virtuality, direction)
     Number,     // a number row, a colour or a coordinate: a whole number the field holds
+    PageSize,   // a page's size or edge: a number; the page keeps its symbols' boxes
     Stereotype, // the stereotype chooser: empty or the GUID of a Stereotype element
     Type,       // the type row: empty or the GUID of an element; a Stereotype's base type is a metaclass
     Place,      // an owner, page or enclosing symbol: a whole number, checked with the row
@@ -53,10 +54,10 @@ const WritableColumn kElementColumns[] = {
     {&ModelT::TableInfo, "Use", Check::Type, false},
     {&ModelT::TableInfo, "FID", Check::Place, false},
     {&ModelT::TableInfo, "GUID", Check::Identifier, true},
-    {&ModelPage::TableInfo, "PageWidth", Check::Number, false},
-    {&ModelPage::TableInfo, "PageHeight", Check::Number, false},
-    {&ModelPage::TableInfo, "EdgeX", Check::Number, false},
-    {&ModelPage::TableInfo, "EdgeY", Check::Number, false},
+    {&ModelPage::TableInfo, "PageWidth", Check::PageSize, false},
+    {&ModelPage::TableInfo, "PageHeight", Check::PageSize, false},
+    {&ModelPage::TableInfo, "EdgeX", Check::PageSize, false},
+    {&ModelPage::TableInfo, "EdgeY", Check::PageSize, false},
     {&ModelClass::TableInfo, "Abstract", Check::Flag, false},
     {&ModelClass::TableInfo, "Active", Check::Flag, false},
     {&ModelOperation::TableInfo, "Abstract", Check::Flag, false},
@@ -151,6 +152,7 @@ bool ValueFits(const CSymbol& prototype, const dbFieldInfo* fd, Check check, con
     case Check::Code:
         return FieldNumber(fd, value, number) && number >= 0 && number <= 3;
     case Check::Number:
+    case Check::PageSize:
     case Check::Place:
     case Check::State:
         return FieldNumber(fd, value, number);
@@ -283,6 +285,25 @@ Row Applied(Row row, const ColumnValueList& pairs)
     return row;
 }
 
+// Whether the page, sized as the pairs make it, still holds the box of
+// every symbol on it, as a script's box must lie on its page.
+bool PageHoldsItsBoxes(int pageId, const ColumnValueList& pairs)
+{
+    dbTypedCursor<ModelPage> c(&ModelPage::TableInfo);
+    if (c.SelectByKey("ID", pageId) <= 0)
+        return true;
+    const ModelPage page = Applied(*c.GetRecord(), pairs);
+    const auto within = [](int value, int most) { return value >= 0 && value <= most; };
+    dbTypedCursor<SymbolT> symbols(&SymbolT::TableInfo);
+    if (symbols.SelectByKey("PID", pageId) > 0)
+        do
+            if (!within(symbols->x1, page.PageWidth) || !within(symbols->x2, page.PageWidth) ||
+                !within(symbols->y1, page.PageHeight) || !within(symbols->y2, page.PageHeight))
+                return false;
+        while (symbols.Next());
+    return true;
+}
+
 } // namespace
 
 bool ScriptMayWriteElement(CSymbol& prototype, int elementId, const ColumnValueList& pairs)
@@ -294,7 +315,7 @@ bool ScriptMayWriteElement(CSymbol& prototype, int elementId, const ColumnValueL
         return true;
     ModelT before;
     return FetchElementById(elementId, before) && SameText(before.Type, prototype.GetMetaName()) &&
-           !IsReadOnlyElement(elementId);
+           !IsReadOnlyElement(elementId) && (!met.count(int(Check::PageSize)) || PageHoldsItsBoxes(elementId, pairs));
 }
 
 bool ScriptMayWriteSymbol(CSymbol& prototype, int symbolId, const ColumnValueList& pairs)

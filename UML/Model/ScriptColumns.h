@@ -17,7 +17,7 @@ class CSymbol;
 
 // Whether a script may write the pairs into element elementId (0: a new
 // element of the prototype's metaclass). An existing element is written only
-// through the handler of its own Type.
+// through the handler of its own Type; a page keeps every symbol's box on it.
 bool ScriptMayWriteElement(CSymbol& prototype, int elementId, const ColumnValueList& pairs);
 // Whether a script may write the pairs into symbol symbolId (0: a new symbol
 // of the prototype's metaclass). A new symbol must be one the diagram of its

@@ -102,6 +102,8 @@ bool PageDiagram(int pageId, int& diagram)
 // lead back to it. A page writes only the symbols it reaches from its top.
 bool MayEnclose(int enclosing, int id, int page)
 {
+    if (enclosing < 0)
+        return false;
     std::unordered_set<int> seen;
     for (int at = enclosing; at > 0;) {
         if (at == id || !seen.insert(at).second)

@@ -148,7 +148,7 @@ TEST_F(DatabaseTest, WritesLeaveNoUndoRecord)
 {
     const size_t undo = UndoLog::UndoDepth();
     const int beta = ElementId("Beta");
-    EXPECT_EQ(shell.Run("var d = new Database(); d.setColumn('Name', 'Made', 'ID', '5', 'FID', " + std::to_string(ElementId("Core")) +
+    EXPECT_EQ(shell.Run("var d = new Database(); d.setColumn('Name', 'Made', 'FID', " + std::to_string(ElementId("Core")) +
                         "); var id = d.insertModel('Class');\n"
                         "d.setColumn('Name', 'Renamed'); print(d.updateModel('Class', " + std::to_string(beta) + "), id > 5)"),
               Lines{ "true true" });

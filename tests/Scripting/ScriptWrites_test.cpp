@@ -1,8 +1,9 @@
 // What a script may write, run in the main window on a project with a
-// nested unit, a library and two diagrams: the changes the browser and the
-// property pane refuse are refused through the Database calls too, leaving
-// every row and every file as it was, and a save never leaves a row out of
-// its file silently.
+// nested unit, a nested unit whose file is missing, a library and three
+// diagrams: the changes the browser and the property pane refuse are
+// refused through the Database and Parser calls too, leaving every row and
+// every file as it was; what they take reads back after a reopen; and a save
+// never leaves a row out of its file silently.
 #include "ScriptShell.h"
 
 #include "File/ProjectStore.h"
@@ -12,14 +13,22 @@
 #include "MemDB/dbQueryText.h"
 #include "MemDB/dbTableInfo.h"
 #include "UML/Model/FieldText.h"
+#include "UML/Model/Symbol.h"
+#include "UML/Model/SymbolRegistry.h"
+#include "UML/Model/SymbolRows.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
+#include <strings.h>
+#include <tuple>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -47,19 +56,41 @@ protected:
                              "<Class Name=\"Alpha\" GUID=\"C1\"/>\r\n"
                              "<Class Name=\"Beta\" GUID=\"C2\"/>\r\n"
                              "<Class Name=\"Customer\" GUID=\"C3\"/>\r\n"
+                             "<Class Name=\"Gamma\" GUID=\"C4\">\r\n"
+                             "<Attribute Name=\"size\" GUID=\"A1\"/>\r\n"
+                             "<Operation Name=\"run\" GUID=\"O1\">\r\n"
+                             "<Parameter Name=\"arg\" GUID=\"R1\"/>\r\n"
+                             "</Operation>\r\n"
+                             "</Class>\r\n"
+                             "<Stereotype Name=\"Entity\" GUID=\"T1\"/>\r\n"
+                             "<Usecase Name=\"Pay\" GUID=\"U1\"/>\r\n"
+                             "<Dependency Name=\"uses\" GUID=\"E1\"/>\r\n"
                              "</Package>\r\n"
                              "<Package Name=\"Billing\" File=\"Billing.uml\" GUID=\"P2\"/>\r\n"
+                             "<Package Name=\"Broken\" File=\"Broken.uml\" GUID=\"P3\"/>\r\n"
                              "<Classdiagram Name=\"D\" GUID=\"D1\">\r\n"
                              "<Page Name=\"Page1\" GUID=\"G1\">\r\n"
-                             "<Class sid=\"S1\" mid=\"C1\" area=\"7D0,7D0,2710,1770\" text=\"Alpha\"/>\r\n"
-                             "<Class sid=\"S2\" mid=\"C2\" area=\"3A98,7D0,4E20,1770\" text=\"Beta\"/>\r\n"
+                             "<Class sid=\"S1\" mid=\"C1\" area=\"7D0,7D0,2710,1770\" txtarea=\"7D0,7D0,2710,1770\" "
+                             "text=\"Alpha\"/>\r\n"
+                             "<Class sid=\"S2\" mid=\"C2\" area=\"3A98,7D0,4E20,1770\" txtarea=\"3A98,7D0,4E20,1770\" "
+                             "text=\"Beta\"/>\r\n"
+                             "<Class sid=\"S4\" mid=\"C3\" area=\"7D0,2710,2710,3A98\" txtarea=\"7D0,2710,2710,3A98\" "
+                             "text=\"Customer\"/>\r\n"
+                             "<Dependency sid=\"S3\" mid=\"E1\" area=\"1770,1770,1770,2710\" txtarea=\"1770,1770,1770,2710\" "
+                             "src=\"S1\" dest=\"S4\"/>\r\n"
                              "</Page>\r\n"
                              "<Page Name=\"Page2\" GUID=\"G2\"/>\r\n"
                              "</Classdiagram>\r\n"
                              "<Classdiagram Name=\"E\" GUID=\"D2\">\r\n"
                              "<Page Name=\"Other\" GUID=\"G3\"/>\r\n"
                              "</Classdiagram>\r\n"));
-        shell.WriteFile("Demo/Billing.uml", Unit("<Class Name=\"Invoice\" GUID=\"I1\"/>\r\n"));
+        shell.WriteFile("Demo/Billing.uml", Unit("<Class Name=\"Invoice\" GUID=\"I1\"/>\r\n"
+                                                 "<Classdiagram Name=\"B\" GUID=\"D3\">\r\n"
+                                                 "<Page Name=\"BillPage\" GUID=\"G4\">\r\n"
+                                                 "<Class sid=\"S5\" mid=\"C1\" area=\"7D0,7D0,2710,1770\" "
+                                                 "txtarea=\"7D0,7D0,2710,1770\" text=\"Alpha\"/>\r\n"
+                                                 "</Page>\r\n"
+                                                 "</Classdiagram>\r\n"));
         shell.WriteFile("Demo/lib/Base.uml", Unit("<Package Name=\"Shared\" GUID=\"L1\">\r\n"
                                                   "<Class Name=\"Money\" GUID=\"L2\"/>\r\n"
                                                   "</Package>\r\n"));
@@ -67,6 +98,10 @@ protected:
         ASSERT_EQ(shell.Run("print('open')"), Lines{ "open" });
         ASSERT_FALSE(ProjectStore::IsModified());
     }
+
+    // A case may end with changes unsaved; the next one starts from a
+    // project store that holds none of them.
+    void TearDown() override { ProjectStore::Close(); }
 
     static int ElementId(const char* name)
     {
@@ -100,7 +135,11 @@ protected:
             } while (c.Next());
         return text;
     }
-    static std::string Model() { return Table<ModelT>() + Table<SymbolT>(); }
+    static std::string Model()
+    {
+        return Table<ModelT>() + Table<SymbolT>() + Table<ModelPage>() + Table<ModelClass>() + Table<ModelAttribute>() +
+               Table<ModelOperation>() + Table<ModelParameter>() + Table<ModelUsecase>();
+    }
 
     // Every file of the project folder, by path, with its bytes.
     std::map<std::string, std::string> Files() const
@@ -116,6 +155,137 @@ protected:
         return files;
     }
 
+    // A row as the script host names it, by the identifier that survives a
+    // reopen: an element by its GUID, a symbol by its SGUID.
+    struct Row {
+        bool element;
+        std::string identifier;
+        bool operator<(const Row& o) const { return std::tie(element, identifier) < std::tie(o.element, o.identifier); }
+    };
+    using Written = std::map<std::pair<Row, std::string>, std::string>;
+
+    static std::string Text(const char* text) { return text ? text : ""; }
+    // The roots take a new GUID at each open: they go by their name.
+    static std::string ElementGuid(int id)
+    {
+        ModelT row;
+        if (!FetchElementById(id, row))
+            return "";
+        return Text(row.Type) == "Syspackage" ? "root " + Text(row.Name) : Text(row.GUID);
+    }
+    static std::string SymbolGuid(int id)
+    {
+        SymbolT row;
+        return FetchSymbolById(id, row) ? Text(row.SGUID) : "";
+    }
+    static int IdOf(const Row& row)
+    {
+        if (row.element) {
+            ModelT found;
+            return FetchElementByGuid(row.identifier.c_str(), found) ? found.ID : 0;
+        }
+        return SymbolId(row.identifier.c_str());
+    }
+    static bool IsColumn(const std::string& column, const char* name) { return strcasecmp(column.c_str(), name) == 0; }
+
+    // What the column of the row reads; FID and PID read as the identifier
+    // of the row they name, which survives a reopen.
+    static std::string ReadBack(const Row& row, const std::string& column)
+    {
+        char buffer[512] = "";
+        if (row.element) {
+            ModelT element;
+            CSymbol* prototype = nullptr;
+            if (!FetchElementByGuid(row.identifier.c_str(), element) || !FindMetaclass(element.Type, prototype))
+                return "<missing>";
+            if (IsColumn(column, "FID"))
+                return ElementGuid(element.FID);
+            prototype->GetElementField(element, column.c_str(), buffer, sizeof buffer);
+            return buffer;
+        }
+        SymbolT symbol;
+        if (!FetchSymbolById(SymbolId(row.identifier.c_str()), symbol))
+            return "<missing>";
+        if (IsColumn(column, "PID"))
+            return ElementGuid(symbol.PID);
+        if (IsColumn(column, "FID"))
+            return SymbolGuid(symbol.FID);
+        if (IsColumn(column, "ItemState"))
+            return StoredState(std::to_string(symbol.ItemState));
+        GetFieldText(column.c_str(), &SymbolT::TableInfo, &symbol, buffer, sizeof buffer);
+        return buffer;
+    }
+    // A symbol's ItemState bits from 16 up hold its state of the moment
+    // (nested symbols, read-only, selected), which no file keeps.
+    static std::string StoredState(const std::string& value) { return std::to_string(std::atoi(value.c_str()) & 15); }
+    // What a value written into the column reads as, named as ReadBack names it.
+    static std::string AsRead(const Row& row, const std::string& column, const std::string& value)
+    {
+        if (IsColumn(column, "PID") || (row.element && IsColumn(column, "FID")))
+            return ElementGuid(std::atoi(value.c_str()));
+        if (IsColumn(column, "FID"))
+            return SymbolGuid(std::atoi(value.c_str()));
+        if (!row.element && IsColumn(column, "ItemState"))
+            return StoredState(value);
+        return value;
+    }
+
+    // Every integer and text column of the tables.
+    static std::vector<std::string> Columns(const std::vector<dbTableInfo*>& tables)
+    {
+        std::vector<std::string> columns;
+        for (dbTableInfo* table : tables) {
+            const dbFieldInfo* fd = table->columns;
+            do
+                if (FindColumn(table, fd->name) == fd)
+                    columns.push_back(fd->name);
+            while ((fd = fd->next) != table->columns);
+        }
+        return columns;
+    }
+
+    // Closes and opens the project again: every unit but the one whose file
+    // is missing loads whole, and every value written reads back.
+    void ReopenAndReadBack(const Written& written)
+    {
+        ClearMessages();
+        const size_t before = shell.Messages().size();
+        const Lines out = shell.Run("var a = new Application(); print(a.closeProject(), a.openProject('" +
+                                    shell.Folder() + "Demo/Demo.fup'))");
+        ASSERT_FALSE(out.empty());
+        ASSERT_EQ(out.back(), "true true");
+        const Lines messages = shell.Messages();
+        for (size_t i = before; i < messages.size(); ++i)
+            EXPECT_TRUE(messages[i].find("Fail to load") == std::string::npos ||
+                        messages[i].find("Broken.uml") != std::string::npos)
+                << messages[i];
+        for (const auto& [at, value] : written)
+            EXPECT_EQ(ReadBack(at.first, at.second), value)
+                << (at.first.element ? "element " : "symbol ") << at.first.identifier << " " << at.second;
+    }
+
+    // The Messages pane keeps its last 300 lines; a long case empties it so
+    // that the lines a script adds can be told.
+    void ClearMessages() { shell.Frame()->GetMessageList().ResetContent(); }
+
+    // Runs the settings and the call, then a save; whether the call took the
+    // write. A refused write leaves the model and every file as they were.
+    bool Write(const std::string& settings, const std::string& call, const std::string& what)
+    {
+        ClearMessages();
+        const std::string model = Model();
+        const std::map<std::string, std::string> files = Files();
+        const Lines out = shell.Run("var d = new Database(); var p = new Parser(); var a = new Application();\n" +
+                                    settings + "\nprint(" + call + ", a.saveProject())");
+        const std::string answer = out.empty() ? "" : out.back();
+        if (answer == "true true")
+            return true;
+        EXPECT_EQ(answer, "false true") << what;
+        EXPECT_EQ(Model(), model) << what;
+        EXPECT_EQ(Files(), files) << what;
+        return false;
+    }
+
     ScriptShell shell;
 };
 
@@ -124,8 +294,9 @@ protected:
 // and the model and every file stay byte for byte as they were.
 TEST_F(ScriptWrites, RefusedChangesLeaveTheModelAndEveryFileAsTheyWere)
 {
-    const std::string core = Id("Core"), alpha = Id("Alpha"), customer = Id("Customer");
-    const std::string s1 = std::to_string(SymbolId("S1"));
+    const std::string core = Id("Core"), alpha = Id("Alpha"), customer = Id("Customer"), broken = Id("Broken");
+    const std::string integer = Id("Integer"), page1 = Id("Page1");
+    const std::string s1 = std::to_string(SymbolId("S1")), s3 = std::to_string(SymbolId("S3"));
     const struct {
         const char* what;
         std::string call; // the settings, then the call whose answer is printed
@@ -158,10 +329,63 @@ TEST_F(ScriptWrites, RefusedChangesLeaveTheModelAndEveryFileAsTheyWere)
         { "File of a new unit", "d.setColumn('File', 'Split.uml'); d.updateModel('Package', " + core + ")", "false" },
         { "File on insert", "d.setColumn('Name', 'Unit', 'FID', " + core + ", 'File', 'Billing.uml'); d.insertModel('Package')",
           "0" },
+        { "ItemState of a predefined class", "d.setColumn('ItemState', 0); d.updateModel('Class', " + integer + ")", "false" },
+        { "FID of a predefined class", "d.setColumn('FID', " + core + "); d.updateModel('Class', " + integer + ")", "false" },
+        { "Name of a predefined class", "d.setColumn('Name', 'IntegerRenamed'); d.updateModel('Class', " + integer + ")",
+          "false" },
+        { "Name of a library class", "d.setColumn('Name', 'MoneyRenamed'); d.updateModel('Class', " + Id("Money") + ")",
+          "false" },
+        { "ItemState of a library class", "d.setColumn('ItemState', 0); d.updateModel('Class', " + Id("Money") + ")",
+          "false" },
+        { "GUID emptied", "d.setColumn('GUID', ''); d.updateModel('Class', " + alpha + ")", "false" },
+        { "GUID changed", "d.setColumn('GUID', 'Fresh'); d.updateModel('Class', " + alpha + ")", "false" },
+        { "SGUID emptied", "d.setColumn('SGUID', ''); d.updateSymbol(" + s1 + ")", "false" },
+        { "SGUID changed", "d.setColumn('SGUID', 'Fresh'); d.updateSymbol(" + s1 + ")", "false" },
+        { "ID", "d.setColumn('ID', 5); d.updateModel('Class', " + alpha + ")", "false" },
+        { "MMC", "d.setColumn('MMC', 0); d.updateModel('Class', " + alpha + ")", "false" },
+        { "MSC", "d.setColumn('MSC', 3); d.updateSymbol(" + s1 + ")", "false" },
+        { "a column no row has", "d.setColumn('Colour', 'red'); d.updateModel('Class', " + alpha + ")", "false" },
+        { "another metaclass's handler", "d.setColumn('Name', 'Twin'); d.updateModel('Package', " + alpha + ")", "false" },
+        { "Visibility 127", "d.setColumn('Visibility', 127); d.updateModel('Class', " + alpha + ")", "false" },
+        { "Visibility -128", "d.setColumn('Visibility', -128); d.updateModel('Class', " + alpha + ")", "false" },
+        { "Visibility not a number", "d.setColumn('Visibility', 'public'); d.updateModel('Class', " + alpha + ")", "false" },
+        { "Associationkind 127", "d.setColumn('Associationkind', 127); d.updateModel('Attribute', " + Id("size") + ")",
+          "false" },
+        { "Virtuality -128", "d.setColumn('Virtuality', -128); d.updateModel('Operation', " + Id("run") + ")", "false" },
+        { "Abstract 2", "d.setColumn('Abstract', 2); d.updateModel('Class', " + alpha + ")", "false" },
+        { "Stereotype no stereotype", "d.setColumn('Stereotype', 'C2'); d.updateModel('Class', " + alpha + ")", "false" },
+        { "Use naming nothing", "d.setColumn('Use', 'Nothing'); d.updateModel('Attribute', " + Id("size") + ")", "false" },
+        { "Text of a symbol of an element", "d.setColumn('Text', 'Other'); d.updateSymbol(" + s1 + ")", "false" },
+        { "ItemState bit no pane row shows", "d.setColumn('ItemState', 64); d.updateSymbol(" + s1 + ")", "false" },
+        { "FID a unit that did not load whole", "d.setColumn('FID', " + broken + "); d.updateModel('Class', " + customer + ")",
+          "false" },
+        { "insert into a unit that did not load whole", "d.setColumn('Name', 'Lost', 'FID', " + broken + "); d.insertModel('Class')",
+          "0" },
+        { "insertItem name with a control character", "p; p.insertItem('Class', " + core + ", 'a\\u0001b', '')", "0" },
+        { "insertItem GUID with a control character", "p; p.insertItem('Class', " + core + ", 'Lost', 'G\\u0002')", "0" },
+        { "insertItem used GUID naming nothing", "p; p.insertItem('Attribute', " + alpha + ", 'n', '', 'Nothing')", "0" },
+        { "insertSymbol Page", "d.setColumn('PID', " + page1 + ", 'x2', 10, 'y2', 10); d.insertSymbol('Page')", "0" },
+        { "insertSymbol Classdiagram", "d.setColumn('PID', " + page1 + ", 'x2', 10, 'y2', 10); d.insertSymbol('Classdiagram')",
+          "0" },
+        { "insertSymbol Parameter", "d.setColumn('PID', " + page1 + ", 'x2', 10, 'y2', 10); d.insertSymbol('Parameter')", "0" },
+        { "insertSymbol of an element another symbol kind shows",
+          "d.setColumn('PID', " + page1 + ", 'x2', 10, 'y2', 10, 'GUID', 'P1'); d.insertSymbol('Class')", "0" },
+        { "insertSymbol of a missing element",
+          "d.setColumn('PID', " + page1 + ", 'x2', 10, 'y2', 10, 'GUID', 'Nothing'); d.insertSymbol('Class')", "0" },
+        { "line end on another page", "d.setColumn('SrcID', 'S5'); d.updateSymbol(" + s3 + ")", "false" },
+        { "line end naming nothing", "d.setColumn('DestID', 'Nothing'); d.updateSymbol(" + s3 + ")", "false" },
+        { "line end emptied", "d.setColumn('SrcID', ''); d.updateSymbol(" + s3 + ")", "false" },
+        { "line moved off its ends' page", "d.setColumn('PID', " + Id("Page2") + "); d.updateSymbol(" + s3 + ")", "false" },
+        { "a line's end box moved to another page", "d.setColumn('PID', " + Id("Page2") + "); d.updateSymbol(" +
+                                                        std::to_string(SymbolId("S4")) + ")",
+          "false" },
+        { "line inserted without ends", "d.setColumn('PID', " + page1 + ", 'x2', 10, 'y2', 10); d.insertSymbol('Dependency')",
+          "0" },
+        { "ends on a box", "d.setColumn('SrcID', 'S2'); d.updateSymbol(" + s1 + ")", "false" },
     };
     const std::string model = Model();
     const std::map<std::string, std::string> files = Files();
-    shell.Run("var d = new Database(); var a = new Application();");
+    shell.Run("var d = new Database(); var a = new Application(); var p = new Parser();");
     for (const auto& c : cases) {
         const size_t last = c.call.rfind("; ") + 2;
         EXPECT_EQ(shell.Run(c.call.substr(0, last) + "print(" + c.call.substr(last) + ", a.saveProject())"),
@@ -184,7 +408,7 @@ TEST_F(ScriptWrites, AllowedMovesAreSavedWhole)
                         std::to_string(SymbolId("S2")) + "), a.saveProject())"),
               Lines{ "true true true" });
     EXPECT_EQ(shell.Run("print(a.closeProject(), a.openProject('" + shell.Folder() + "Demo/Demo.fup'))"),
-              Lines{ "true true" });
+              (Lines{ "Fail to load Broken.uml: the file does not exist", "true true" }));
     dbTypedCursor<ModelT> customer(&ModelT::TableInfo);
     ASSERT_EQ(customer.SelectByKey("Name", "Customer"), 1);
     EXPECT_EQ(customer->FID, theModelRootId);
@@ -217,6 +441,235 @@ TEST_F(ScriptWrites, ASaveThatWouldLeaveARowOutIsRefused)
                       "true false" }));
     EXPECT_EQ(Files(), files);
     EXPECT_TRUE(ProjectStore::IsModified());
+}
+
+
+// Every column of every table the script host writes, on an element of each
+// kind (the library's and a predefined one among them), a box and a line,
+// and on new rows: each write either reads back after the save and a
+// reopen, or answers false (or 0) with the model and every file unchanged.
+// The values are those a script tries first and those that broke files.
+TEST_F(ScriptWrites, EveryColumnReadsBackAfterAReopenOrChangesNothing)
+{
+    const std::vector<std::string> texts{ "Changed", "", "C2", "S2", "T1" };
+    const std::vector<std::string> numbers{ "0", "1", "127", "-128" };
+    // For the columns that name rows: an owner, a unit, one that did not
+    // load whole, a page, the library's package, a box.
+    const std::vector<std::string> places{ Id("Core"),  Id("Billing"), Id("Broken"),
+                                           Id("Page2"), Id("Shared"),  std::to_string(SymbolId("S2")) };
+    const auto valuesOf = [&](const std::vector<dbTableInfo*>& tables, const std::string& column) {
+        std::vector<std::string> values;
+        for (dbTableInfo* table : tables)
+            if (const dbFieldInfo* fd = FindColumn(table, column.c_str()))
+                values = fd->appType == dbFieldInfo::tpString ? texts : numbers;
+        if (IsColumn(column, "FID") || IsColumn(column, "PID"))
+            values.insert(values.end(), places.begin(), places.end());
+        return values;
+    };
+    const struct {
+        const char* handler; // "" for a symbol
+        const char* identifier;
+        std::vector<dbTableInfo*> tables;
+    } rows[] = {
+        { "Class", "C1", { &ModelT::TableInfo, &ModelClass::TableInfo } },
+        { "Package", "P1", { &ModelT::TableInfo } },
+        { "Classdiagram", "D1", { &ModelT::TableInfo } },
+        { "Page", "G1", { &ModelT::TableInfo, &ModelPage::TableInfo } },
+        { "Attribute", "A1", { &ModelT::TableInfo, &ModelAttribute::TableInfo } },
+        { "Operation", "O1", { &ModelT::TableInfo, &ModelOperation::TableInfo } },
+        { "Parameter", "R1", { &ModelT::TableInfo, &ModelParameter::TableInfo } },
+        { "Usecase", "U1", { &ModelT::TableInfo, &ModelOperation::TableInfo, &ModelUsecase::TableInfo } },
+        { "Class", "L2", { &ModelT::TableInfo, &ModelClass::TableInfo } },
+        { "Class", "VxTypeInteger000000003", { &ModelT::TableInfo, &ModelClass::TableInfo } },
+        { "", "S1", { &SymbolT::TableInfo } },
+        { "", "S3", { &SymbolT::TableInfo } },
+    };
+    Written written;
+    for (const auto& r : rows) {
+        const Row row{ *r.handler != 0, r.identifier };
+        for (const std::string& column : Columns(r.tables))
+            for (const std::string& value : valuesOf(r.tables, column)) {
+                const std::string id = std::to_string(IdOf(row));
+                const std::string call = row.element ? "d.updateModel('" + std::string(r.handler) + "', " + id + ")"
+                                                     : "d.updateSymbol(" + id + ")";
+                const std::string what = std::string(r.identifier) + " " + column + "=" + value;
+                const std::string expected = AsRead(row, column, value);
+                if (Write("d.setColumn('" + column + "', '" + value + "');", call, what))
+                    written[{ row, column }] = expected;
+            }
+    }
+    // New rows, each under a GUID or SGUID of its own unless the column
+    // written is that one; the box of a new symbol is laid out when its
+    // page loads, so its place is not compared.
+    const std::string core = Id("Core"), page1 = Id("Page1");
+    int made = 0;
+    for (const std::string& column : Columns({ &ModelT::TableInfo, &ModelClass::TableInfo }))
+        for (const std::string& value : valuesOf({ &ModelT::TableInfo, &ModelClass::TableInfo }, column)) {
+            const std::string own = "N" + std::to_string(++made);
+            const Row row{ true, IsColumn(column, "GUID") ? value : own };
+            const std::string expected = AsRead(row, column, value);
+            if (Write("d.setColumn('FID', " + core + ", 'GUID', '" + own + "', '" + column + "', '" + value + "');",
+                      "d.insertModel('Class') > 0", "new class " + column + "=" + value) &&
+                !row.identifier.empty())
+                written[{ row, column }] = expected;
+        }
+    for (const std::string& column : Columns({ &SymbolT::TableInfo }))
+        for (const std::string& value : valuesOf({ &SymbolT::TableInfo }, column)) {
+            const std::string own = "M" + std::to_string(++made);
+            const Row row{ false, IsColumn(column, "SGUID") ? value : own };
+            const std::string expected = AsRead(row, column, value);
+            if (Write("d.setColumn('PID', " + page1 + ", 'x2', 100, 'y2', 100, 'SGUID', '" + own + "', '" + column +
+                          "', '" + value + "');",
+                      "d.insertSymbol('Class') > 0", "new box " + column + "=" + value) &&
+                !row.identifier.empty() && !IsColumn(column, "x1") && !IsColumn(column, "y1") &&
+                !IsColumn(column, "x2") && !IsColumn(column, "y2"))
+                written[{ row, column }] = expected;
+        }
+    for (const char* metaclass : { "Class", "Package", "Stereotype", "Attribute", "Operation", "Parameter", "Page",
+                                   "Classdiagram" }) {
+        const std::string own = "K" + std::to_string(++made);
+        if (Write("d.setColumn('PID', " + page1 + ", 'x2', 100, 'y2', 100, 'SGUID', '" + own + "');",
+                  "d.insertSymbol('" + std::string(metaclass) + "') > 0", std::string("new symbol ") + metaclass))
+            written[{ Row{ false, own }, "Type" }] = metaclass;
+    }
+    EXPECT_FALSE(written.empty());
+    ReopenAndReadBack(written);
+}
+
+// Random writes through the script host on the fixture: a random row of any
+// table, a random column of its tables and a random value, including those
+// that broke files. After each batch the project is saved and opened again:
+// every unit but the missing one loads whole, and every value taken reads
+// back. Seed 20261212, 20 batches of 500 writes.
+TEST_F(ScriptWrites, RandomWritesKeepEveryUnitWholeAndReadBack)
+{
+    std::mt19937 random(20261212u);
+    const auto pick = [&random](const auto& from) { return from[random() % from.size()]; };
+    const std::vector<std::string> elements{ "P1", "C1", "C2", "C3", "C4", "A1", "O1", "R1", "T1", "U1", "E1", "P2",
+                                             "P3", "D1", "G1", "G2", "D2", "G3", "I1", "D3", "G4", "L1", "L2",
+                                             "VxTypeInteger000000003" };
+    const std::vector<std::string> symbols{ "S1", "S2", "S3", "S4", "S5" };
+    const std::vector<std::string> columns =
+        Columns({ &ModelT::TableInfo, &ModelPage::TableInfo, &ModelClass::TableInfo, &ModelAttribute::TableInfo,
+                  &ModelOperation::TableInfo, &ModelParameter::TableInfo, &ModelUsecase::TableInfo });
+    const std::vector<std::string> symbolColumns = Columns({ &SymbolT::TableInfo });
+    const std::vector<std::string> words{ "",   "X",  "C1", "C2", "S1", "S2", "S5", "T1", "Class", "Broken.uml",
+                                          "-1", "0",  "1",  "2",  "3",  "4",  "127", "-128", "32767", "100000",
+                                          "-2147483648", "VxTypeInteger000000003" };
+    const std::vector<std::string> handlers{ "Class", "Package", "Page", "Attribute", "Usecase" };
+    Written written;
+    for (int batch = 0; batch < 20; ++batch) {
+        // Row IDs change with each reopen; values that name rows are drawn
+        // from this batch's IDs.
+        std::vector<std::string> values = words;
+        for (const std::string& guid : elements)
+            values.push_back(std::to_string(IdOf({ true, guid })));
+        for (const std::string& sguid : symbols)
+            values.push_back(std::to_string(SymbolId(sguid.c_str())));
+        struct Try {
+            Row row;
+            std::string column, value;
+        };
+        std::vector<Try> tries;
+        std::string script = "var d = new Database(); var r = [];\n";
+        for (int i = 0; i < 500; ++i) {
+            const int kind = int(random() % 10);
+            const std::string value = pick(values);
+            if (kind < 5) {
+                const Row row{ true, pick(elements) };
+                ModelT element;
+                FetchElementByGuid(row.identifier.c_str(), element);
+                const std::string column = pick(columns);
+                const std::string handler = kind == 0 ? pick(handlers) : Text(element.Type);
+                script += "d.setColumn('" + column + "', '" + value + "'); r.push(d.updateModel('" + handler + "', " +
+                          std::to_string(element.ID) + ") ? 1 : 0);\n";
+                tries.push_back({ row, column, value });
+            } else if (kind < 9) {
+                const Row row{ false, pick(symbols) };
+                const std::string column = pick(symbolColumns);
+                script += "d.setColumn('" + column + "', '" + value + "'); r.push(d.updateSymbol(" +
+                          std::to_string(SymbolId(row.identifier.c_str())) + ") ? 1 : 0);\n";
+                tries.push_back({ row, column, value });
+            } else {
+                // A new row, not compared: the save and the reopen must hold it.
+                script += random() % 2 ? "d.setColumn('FID', '" + pick(values) + "', '" + pick(columns) + "', '" + value +
+                                             "'); d.insertModel('" + pick(handlers) + "');\n"
+                                       : "d.setColumn('PID', '" + pick(values) + "', '" + pick(symbolColumns) + "', '" +
+                                             value + "'); d.insertSymbol('" + pick(handlers) + "');\n";
+            }
+        }
+        ClearMessages();
+        const Lines out = shell.Run(script + "print(r.join(''), new Application().saveProject());");
+        ASSERT_FALSE(out.empty());
+        const std::string answers = out.back().substr(0, tries.size());
+        ASSERT_EQ(out.back(), answers + " true") << "batch " << batch;
+        for (size_t i = 0; i < tries.size(); ++i)
+            if (answers[i] == '1')
+                written[{ tries[i].row, tries[i].column }] = AsRead(tries[i].row, tries[i].column, tries[i].value);
+        ReopenAndReadBack(written);
+        if (HasFailure())
+            FAIL() << "batch " << batch;
+    }
+}
+
+// A row moved behind the scripts' back into the package whose unit did not
+// load whole would be written to no file: the save names it, answers false
+// and writes no unit.
+TEST_F(ScriptWrites, ARowMovedIntoAUnitThatDidNotLoadWholeHoldsBackTheSave)
+{
+    {
+        dbTypedCursor<ModelT> cursor(&ModelT::TableInfo, dbCursorForUpdate);
+        ASSERT_EQ(cursor.SelectByKey("Name", "Customer"), 1);
+        ModelT row = *cursor.GetRecord();
+        row.FID = ElementId("Broken");
+        theModelDb.UpdateRecord(cursor.GetCurrentOid(), &ModelT::TableInfo, &row);
+        theModelDb.Commit();
+    }
+    const std::map<std::string, std::string> files = Files();
+    const Lines out = shell.Run("var d = new Database(); d.setColumn('Name', 'Renamed');\n"
+                                "print(d.updateModel('Class', " + Id("Alpha") + "), new Application().saveProject())");
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.front(), "Not written: the element \"Customer\" (ID " + Id("Customer") +
+                               ") lies in Broken.uml, a unit that did not load whole; no file would hold it");
+    EXPECT_EQ(out.back(), "true false");
+    EXPECT_EQ(Files(), files);
+}
+
+// Deleting Alpha takes its boxes from the page of the nested unit Billing
+// too: that unit is saved without them.
+TEST_F(ScriptWrites, ADeleteMarksEveryUnitItTookSymbolsFrom)
+{
+    ASSERT_GT(DeleteElementTree(ElementId("Alpha"), false), 0);
+    EXPECT_EQ(shell.Run("print(new Application().saveProject())"), Lines{ "true" });
+    const std::map<std::string, std::string> files = Files();
+    const std::string billing = files.at(shell.Folder() + "Demo/Billing.uml");
+    EXPECT_EQ(billing.find("mid=\"C1\""), std::string::npos) << billing;
+    EXPECT_NE(billing.find("Name=\"BillPage\""), std::string::npos) << billing;
+    EXPECT_EQ(files.at(shell.Folder() + "Demo/Demo.uml").find("\"C1\""), std::string::npos);
+}
+
+// A line whose file names an end that is missing, or one on another page,
+// is named in Messages when the project opens, as a box of a missing
+// element is.
+TEST_F(ScriptWrites, ALoadedLineWhoseEndIsOffItsPageIsNamed)
+{
+    std::string unit = Files().at(shell.Folder() + "Demo/Demo.uml");
+    const std::string line = "src=\"S1\" dest=\"S4\"";
+    ASSERT_NE(unit.find(line), std::string::npos);
+    unit.replace(unit.find(line), line.size(), "src=\"S5\" dest=\"Gone\"");
+    shell.WriteFile("Demo/Demo.uml", unit);
+    const size_t before = shell.Messages().size();
+    const Lines out = shell.Run("var a = new Application(); print(a.closeProject(), a.openProject('" + shell.Folder() +
+                                "Demo/Demo.fup'))");
+    ASSERT_FALSE(out.empty());
+    ASSERT_EQ(out.back(), "true true");
+    const Lines messages = shell.Messages();
+    const Lines added(messages.begin() + long(before), messages.end());
+    const auto named = [&added](const std::string& text) {
+        return std::find(added.begin(), added.end(), text) != added.end();
+    };
+    EXPECT_TRUE(named("Symbol Dependency S3 on page Page1 ends at symbol S5, which lies on another page")) << added.size();
+    EXPECT_TRUE(named("Symbol Dependency S3 on page Page1 ends at symbol Gone, which is missing"));
 }
 
 } // namespace
