@@ -180,14 +180,24 @@ TEST(BrowserDrop, RefusesAPackageWhoseUnitDidNotLoadWhole)
     ASSERT_TRUE(layout::ShowModelElements(desk, main));
     const ScreenRect rowOfA = RowLabel(desk, main, 2);
     const auto shotOfA = [&] { return desk.Grab().copy(rowOfA.x, rowOfA.y, rowOfA.width, rowOfA.height); };
-    const QImage before = shotOfA();
+    // A as its row shows it selected; a drag starts from another selection,
+    // so that its press shows.
+    desk.Click(desk.InClient(main, layout::ElementRow(2)));
+    desk.Settle();
+    const QImage selected = shotOfA();
+    const auto selectGood = [&] {
+        desk.Click(desk.InClient(main, layout::ElementRow(1)));
+        desk.Settle();
+    };
+    selectGood();
     ASSERT_TRUE(layout::DragRow(desk, main, 2, desk.InClient(main, layout::ElementRow(0))));
     desk.Settle();
     desk.Shot("onto-subpkg");
-    EXPECT_EQ(shotOfA(), before) << "A left its row for a package no file would hold it in";
+    EXPECT_EQ(shotOfA(), selected) << "A left its row for a package no file would hold it in";
 
+    selectGood();
     ASSERT_TRUE(layout::DragRow(desk, main, 2, desk.InClient(main, layout::ElementRow(1))));
-    ASSERT_TRUE(desk.WaitFor([&] { return shotOfA() != before; })) << "the drop onto Good did not move A";
+    ASSERT_TRUE(desk.WaitFor([&] { return shotOfA() != selected; })) << "the drop onto Good did not move A";
     desk.Shot("onto-good");
     const std::string saved = layout::SaveAllAndWait(desk, "Sample/Sample.uml");
     ASSERT_FALSE(saved.empty()) << "Save All wrote nothing";
