@@ -29,8 +29,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 namespace {
+
+// Why a new project at path could not be saved: its folder cannot be made,
+// or NewProjectProblem names a reason; empty when it can.
+std::string NewProjectProblem(const std::string& path)
+{
+    std::string reason = MakeProjectFolder(path);
+    return reason.empty() ? ProjectStore::NewProjectProblem(path.c_str()) : reason;
+}
 
 // The editing and view commands a menu choice gives to the focused pane first.
 bool GoesToFocusedPane(UINT id)
@@ -308,17 +317,15 @@ bool CMainFrame::OpenProject(std::string name, bool create)
     // Made absolute once, here, so that the project loads, saves and enters
     // the recent list the same way however it was named.
     const std::string path = PathAbsolute(name.c_str()).GetString();
-    // A new project is saved into its folder later: one that could not be
-    // saved there is said now, not by every save, and before the open
-    // project is given up for it.
-    if (create) {
-        std::string reason = MakeProjectFolder(path);
-        if (reason.empty())
-            reason = ProjectStore::NewProjectProblem(path.c_str());
-        if (!reason.empty()) {
-            ::OutputMessage("Cannot create the project " + path + ": " + reason);
-            return false;
-        }
+    // The open project is given up only for one that can be made or read:
+    // a new project is saved into its folder later, so one that could not
+    // be saved there is said now, not by every save.
+    const std::string reason = create ? NewProjectProblem(path) : ProjectStore::OpenProjectProblem(path.c_str());
+    if (!reason.empty()) {
+        ::OutputMessage((create ? "Cannot create the project " : "Fail to open ") + path + ": " + reason);
+        if (!create)
+            ForgetGoneRecentProject(path);
+        return false;
     }
     if (!CloseProject())
         return false;
@@ -335,6 +342,22 @@ bool CMainFrame::OpenProject(std::string name, bool create)
         m_wndModelBrowser.SetFocus();
     }
     return true;
+}
+
+// A recent entry whose file is gone leaves the list; the tick stays on
+// the open project.
+void CMainFrame::ForgetGoneRecentProject(const std::string& path)
+{
+    std::error_code error;
+    if (std::filesystem::exists(path, error) || error)
+        return;
+    CStringArray& recent = theSysConfig.m_recentProjects;
+    for (INT_PTR i = recent.GetSize() - 1; i >= 0; --i) {
+        if (path == recent[i].GetString())
+            recent.RemoveAt(i);
+    }
+    const std::string open = ProjectStore::IsClosed() ? "" : ProjectStore::UnitFilePath(theProjectRootId);
+    UpdateRecentMenu(recent, open.c_str(), &m_menu);
 }
 
 void CMainFrame::OnAppExit() { SendMessage(WM_CLOSE); }

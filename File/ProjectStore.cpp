@@ -97,6 +97,19 @@ bool HoldsProject(CXmlFile& xml)
     return false;
 }
 
+// Reads the project file whole into bytes and checks it in xml; the reason
+// Open refuses it, or empty.
+std::string ReadProjectFile(const CString& path, std::string& bytes, CXmlFile& xml)
+{
+    std::string reason = ReadRegularFile(path.GetString(), bytes);
+    if (reason.empty() && !xml.OpenBytes(bytes))
+        reason = "the XML reader rejected the file";
+    // Anything else opened as a project would be written over by its first save.
+    if (reason.empty() && !HoldsProject(xml))
+        reason = "it is not a project file";
+    return reason;
+}
+
 void WriteProjectFile(CXmlFile& xml)
 {
     xml.WriteHeader();
@@ -201,20 +214,21 @@ BOOL New(const char* name)
     return TRUE;
 }
 
+std::string OpenProjectProblem(const char* name)
+{
+    std::string bytes;
+    CXmlFile xml;
+    return ReadProjectFile(PathAbsolute(name), bytes, xml);
+}
+
 BOOL Open(const char* name)
 {
     if (theProjectRootId > 0 || !name || !name[0])
         return FALSE;
     const CString path = PathAbsolute(name);
     std::string bytes;
-    std::string reason = ReadRegularFile(path.GetString(), bytes);
     CXmlFile xml;
-    if (reason.empty() && !xml.OpenBytes(bytes))
-        reason = "the XML reader rejected the file";
-    // Anything else opened as a project would be written over by its first save.
-    if (reason.empty() && !HoldsProject(xml))
-        reason = "it is not a project file";
-    if (!reason.empty()) {
+    if (const std::string reason = ReadProjectFile(path, bytes, xml); !reason.empty()) {
         ReportStoreProblem(std::string("Fail to open ") + path.GetString() + ": " + reason);
         return FALSE;
     }

@@ -62,10 +62,13 @@ std::string NewProjectProblem(const char* path);
 // open or, with the reason in the Messages pane, when NewProjectProblem
 // names one.
 BOOL New(const char* path);
+// Why Open would refuse the file at path: it is missing, no regular file,
+// cannot be read, has its header rejected or holds no "Project" element;
+// empty when Open would load it. The file is read, nothing else is done.
+std::string OpenProjectProblem(const char* path);
 // Reads the project file and loads its model unit and libraries. FALSE,
 // changing nothing, while a project is open, and, with the reason in the
-// Messages pane, when the file is no regular file, cannot be read, has its
-// header rejected or holds no "Project" element.
+// Messages pane, when OpenProjectProblem names one.
 BOOL Open(const char* path);
 // Empties the model tables when a project is open; always clears the registry.
 void Close();
