@@ -522,6 +522,9 @@ void CMainFrame::OnOptions()
     m_dlgOptions.Show(true);
 }
 
+// The diagram view and the browser show the topic of their own selection;
+// from any other window it is the topic of the element the property pane
+// shows, which is the last one selected in either.
 void CMainFrame::OnHelpTopics()
 {
     CWnd* focus = GetFocus();
@@ -530,8 +533,8 @@ void CMainFrame::OnHelpTopics()
         focus->SendMessage(WM_COMMAND, ID_HELP_TOPICS);
         return;
     }
-    const CString target = CString(theModuleDir) + "help.chm::/Index.htm";
-    theHelpSeam.ShowTopic(target.GetString());
+    const std::string metaclass = m_wndPropertyPane.ShownMetaclass();
+    ShowHelpTopicOf(metaclass.empty() ? nullptr : metaclass.c_str());
 }
 
 void CMainFrame::OnPropertyCommitted(NMHDR*, LRESULT* pResult)
