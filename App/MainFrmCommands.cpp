@@ -163,8 +163,9 @@ bool CMainFrame::CommandToFocus(CWnd* focus, UINT command)
     return true;
 }
 
-// True when the command was answered here: by the no-project message or
-// by the focused pane's own handler.
+// True when the command was answered here: by the no-project message, by
+// the focused pane's own handler, or as a Delete or Cut that the property
+// pane leaves undone.
 bool CMainFrame::RouteToFocusedPane(MSG* pMsg)
 {
     CWnd* focus = GetFocus();
@@ -172,7 +173,12 @@ bool CMainFrame::RouteToFocusedPane(MSG* pMsg)
         Say(IDS_NO_PROJECT_OPENED);
         return true;
     }
-    return CommandToFocus(focus, LOWORD(pMsg->wParam));
+    const UINT command = LOWORD(pMsg->wParam);
+    if (CommandToFocus(focus, command))
+        return true;
+    // In the property pane Delete and Cut mean a value, never the diagram's
+    // selected symbols: without an editor that takes them they do nothing.
+    return InPane(m_wndPropertyPane, focus) && (command == ID_EDIT_DELETE || command == ID_EDIT_CUT);
 }
 
 // The command an entry gives for the key press, or 0: entries with Alt
