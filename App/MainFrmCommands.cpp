@@ -326,11 +326,13 @@ bool CMainFrame::OpenProject(std::string name, bool create)
     // The open project is given up only for one that can be made or read:
     // a new project is saved into its folder later, so one that could not
     // be saved there is said now, not by every save.
-    const std::string reason = create ? NewProjectProblem(path) : ProjectStore::OpenProjectProblem(path.c_str());
-    if (!reason.empty()) {
-        ::OutputMessage((create ? "Cannot create the project " : "Fail to open ") + path + ": " + reason);
-        if (!create)
-            ForgetGoneRecentProject(path);
+    if (create) {
+        if (const std::string reason = NewProjectProblem(path); !reason.empty()) {
+            ::OutputMessage("Cannot create the project " + path + ": " + reason);
+            return false;
+        }
+    } else if (!ProjectStore::CanOpen(path.c_str())) {
+        ForgetGoneRecentProject(path);
         return false;
     }
     if (!CloseProject())

@@ -97,9 +97,9 @@ bool HoldsProject(CXmlFile& xml)
     return false;
 }
 
-// Reads the project file whole into bytes and checks it in xml; the reason
-// Open refuses it, or empty.
-std::string ReadProjectFile(const CString& path, std::string& bytes, CXmlFile& xml)
+// Reads the project file whole into bytes and checks it in xml; false, with
+// the reason in the Messages pane and the log, when Open refuses it.
+bool ReadProjectFile(const CString& path, std::string& bytes, CXmlFile& xml)
 {
     std::string reason = ReadRegularFile(path.GetString(), bytes);
     if (reason.empty() && !xml.OpenBytes(bytes))
@@ -107,7 +107,9 @@ std::string ReadProjectFile(const CString& path, std::string& bytes, CXmlFile& x
     // Anything else opened as a project would be written over by its first save.
     if (reason.empty() && !HoldsProject(xml))
         reason = "it is not a project file";
-    return reason;
+    if (!reason.empty())
+        ReportStoreProblem(std::string("Fail to open ") + path.GetString() + ": " + reason);
+    return reason.empty();
 }
 
 void WriteProjectFile(CXmlFile& xml)
@@ -214,11 +216,11 @@ BOOL New(const char* name)
     return TRUE;
 }
 
-std::string OpenProjectProblem(const char* name)
+BOOL CanOpen(const char* name)
 {
     std::string bytes;
     CXmlFile xml;
-    return ReadProjectFile(PathAbsolute(name), bytes, xml);
+    return name && name[0] && ReadProjectFile(PathAbsolute(name), bytes, xml);
 }
 
 BOOL Open(const char* name)
@@ -228,10 +230,8 @@ BOOL Open(const char* name)
     const CString path = PathAbsolute(name);
     std::string bytes;
     CXmlFile xml;
-    if (const std::string reason = ReadProjectFile(path, bytes, xml); !reason.empty()) {
-        ReportStoreProblem(std::string("Fail to open ") + path.GetString() + ": " + reason);
+    if (!ReadProjectFile(path, bytes, xml))
         return FALSE;
-    }
     xml.OpenBytes(std::move(bytes));
     const PaintedWork work;
     CreateRoots(path);

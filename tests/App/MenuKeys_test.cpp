@@ -292,10 +292,12 @@ TEST_F(MenuKeys, DeleteAndCutTakeNoSymbolFromThePropertyPaneOrTheMessages)
             const Outcome after = Read();
             const bool acts = pane == Pane::View || pane == Pane::Browser;
             EXPECT_EQ(after.symbols < before.symbols, acts);
-            if (!acts)
+            if (!acts) {
                 EXPECT_TRUE(after.klass);
-            if (pane == Pane::Properties)
+            }
+            if (pane == Pane::Properties) {
                 EXPECT_EQ(after, before);
+            }
         }
     }
 }
