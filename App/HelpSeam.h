@@ -11,3 +11,7 @@ struct HelpSeam {
 extern HelpSeam theHelpSeam;
 
 void ResetHelpSeam();
+
+// Shows the metaclass's topic of the help file beside the program: the
+// start page for a null name, an unknown metaclass or one without a topic.
+void ShowHelpTopicOf(const char* metaclass);

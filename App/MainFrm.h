@@ -140,6 +140,7 @@ private:
     void ShowBar(CControlBar* bar, bool show);
     void ReloadPropertyPane();
     void RunScript(const char* path);
+    void ForgetGoneRecentProject(const std::string& path);
     // Keeps a close request that came during work for its end.
     void HoldClose();
     // The command a key message of the table makes, or 0.

@@ -29,8 +29,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 namespace {
+
+// Why a new project at path could not be saved: its folder cannot be made,
+// or NewProjectProblem names a reason; empty when it can.
+std::string NewProjectProblem(const std::string& path)
+{
+    std::string reason = MakeProjectFolder(path);
+    return reason.empty() ? ProjectStore::NewProjectProblem(path.c_str()) : reason;
+}
 
 // The editing and view commands a menu choice gives to the focused pane first.
 bool GoesToFocusedPane(UINT id)
@@ -154,8 +163,9 @@ bool CMainFrame::CommandToFocus(CWnd* focus, UINT command)
     return true;
 }
 
-// True when the command was answered here: by the no-project message or
-// by the focused pane's own handler.
+// True when the command was answered here: by the no-project message, by
+// the focused pane's own handler, or as a Delete or Cut that the property
+// pane leaves undone.
 bool CMainFrame::RouteToFocusedPane(MSG* pMsg)
 {
     CWnd* focus = GetFocus();
@@ -163,7 +173,12 @@ bool CMainFrame::RouteToFocusedPane(MSG* pMsg)
         Say(IDS_NO_PROJECT_OPENED);
         return true;
     }
-    return CommandToFocus(focus, LOWORD(pMsg->wParam));
+    const UINT command = LOWORD(pMsg->wParam);
+    if (CommandToFocus(focus, command))
+        return true;
+    // In the property pane Delete and Cut mean a value, never the diagram's
+    // selected symbols: without an editor that takes them they do nothing.
+    return InPane(m_wndPropertyPane, focus) && (command == ID_EDIT_DELETE || command == ID_EDIT_CUT);
 }
 
 // The command an entry gives for the key press, or 0: entries with Alt
@@ -308,17 +323,17 @@ bool CMainFrame::OpenProject(std::string name, bool create)
     // Made absolute once, here, so that the project loads, saves and enters
     // the recent list the same way however it was named.
     const std::string path = PathAbsolute(name.c_str()).GetString();
-    // A new project is saved into its folder later: one that could not be
-    // saved there is said now, not by every save, and before the open
-    // project is given up for it.
+    // The open project is given up only for one that can be made or read:
+    // a new project is saved into its folder later, so one that could not
+    // be saved there is said now, not by every save.
     if (create) {
-        std::string reason = MakeProjectFolder(path);
-        if (reason.empty())
-            reason = ProjectStore::NewProjectProblem(path.c_str());
-        if (!reason.empty()) {
+        if (const std::string reason = NewProjectProblem(path); !reason.empty()) {
             ::OutputMessage("Cannot create the project " + path + ": " + reason);
             return false;
         }
+    } else if (!ProjectStore::CanOpen(path.c_str())) {
+        ForgetGoneRecentProject(path);
+        return false;
     }
     if (!CloseProject())
         return false;
@@ -335,6 +350,22 @@ bool CMainFrame::OpenProject(std::string name, bool create)
         m_wndModelBrowser.SetFocus();
     }
     return true;
+}
+
+// A recent entry whose file is gone leaves the list; the tick stays on
+// the open project.
+void CMainFrame::ForgetGoneRecentProject(const std::string& path)
+{
+    std::error_code error;
+    if (std::filesystem::exists(path, error) || error)
+        return;
+    CStringArray& recent = theSysConfig.m_recentProjects;
+    for (INT_PTR i = recent.GetSize() - 1; i >= 0; --i) {
+        if (path == recent[i].GetString())
+            recent.RemoveAt(i);
+    }
+    const std::string open = ProjectStore::IsClosed() ? "" : ProjectStore::UnitFilePath(theProjectRootId);
+    UpdateRecentMenu(recent, open.c_str(), &m_menu);
 }
 
 void CMainFrame::OnAppExit() { SendMessage(WM_CLOSE); }
@@ -499,6 +530,9 @@ void CMainFrame::OnOptions()
     m_dlgOptions.Show(true);
 }
 
+// The diagram view and the browser show the topic of their own selection;
+// from any other window it is the topic of the element the property pane
+// shows, which is the last one selected in either.
 void CMainFrame::OnHelpTopics()
 {
     CWnd* focus = GetFocus();
@@ -507,8 +541,8 @@ void CMainFrame::OnHelpTopics()
         focus->SendMessage(WM_COMMAND, ID_HELP_TOPICS);
         return;
     }
-    const CString target = CString(theModuleDir) + "help.chm::/Index.htm";
-    theHelpSeam.ShowTopic(target.GetString());
+    const std::string metaclass = m_wndPropertyPane.ShownMetaclass();
+    ShowHelpTopicOf(metaclass.empty() ? nullptr : metaclass.c_str());
 }
 
 void CMainFrame::OnPropertyCommitted(NMHDR*, LRESULT* pResult)

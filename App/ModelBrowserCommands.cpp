@@ -25,7 +25,6 @@
 #include "Platform/StringIds.h"
 #include "Pub/GuidText.h"
 #include "Pub/XmlChars.h"
-#include "Pub/ModuleDir.h"
 #include "UML/Model/ShellHooks.h"
 #include "UML/Model/Symbol.h"
 #include "UML/Model/SymbolRegistry.h"
@@ -475,9 +474,5 @@ void CModelBrowser::OnRemoveLibrary()
 
 void CModelBrowser::OnHelpTopics()
 {
-    CString target = CString(theModuleDir) + "help.chm::/Index.htm";
-    CSymbol* prototype = nullptr;
-    if (!m_selection.empty() && FindMetaclass(m_selection.front().type.c_str(), prototype) && prototype->GetHelpTopic()[0])
-        target = CString(theModuleDir) + "help.chm::" + prototype->GetHelpTopic();
-    theHelpSeam.ShowTopic(target.GetString());
+    ShowHelpTopicOf(m_selection.empty() ? nullptr : m_selection.front().type.c_str());
 }

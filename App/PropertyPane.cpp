@@ -65,6 +65,17 @@ CPropertyPane::~CPropertyPane()
         thePropertyPane = nullptr;
 }
 
+std::string CPropertyPane::ShownMetaclass() const
+{
+    ModelT element;
+    SymbolT symbol;
+    if (m_id <= 0)
+        return "";
+    if (m_isElement)
+        return FetchElementById(m_id, element) ? Text(element.Type) : "";
+    return FetchSymbolById(m_id, symbol) ? Text(symbol.Type) : "";
+}
+
 void CPropertyPane::ShowItem(int id, bool isElement)
 {
     SetAutoRedraw(FALSE);

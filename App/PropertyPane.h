@@ -10,6 +10,8 @@
 #include "Controls/OptionTree.h"
 #include "MemDB/ModelSchema.h"
 
+#include <string>
+
 class CPropertyPane : public COptionTree {
     DECLARE_DYNAMIC(CPropertyPane)
 public:
@@ -33,6 +35,8 @@ public:
     int GetShownId() const { return m_id; }
     bool IsShownElement() const { return m_isElement; }
     bool IsShowing(int id, bool isElement) const { return m_id > 0 && m_id == id && m_isElement == isElement; }
+    // The metaclass of the element or symbol shown; empty when none is.
+    std::string ShownMetaclass() const;
 
 protected:
     void AddElementRows(const ModelT& element);

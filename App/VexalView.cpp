@@ -25,7 +25,6 @@
 #include "Platform/StringIds.h"
 #include "Platform/TickCount.h"
 #include "Platform/WinApp.h"
-#include "Pub/ModuleDir.h"
 #include "Pub/SYSConfig.h"
 #include "Pub/TextHelpers.h"
 #include "UML/Model/DiagramController.h"
@@ -585,12 +584,8 @@ BOOL CVexalView::OnCommand(WPARAM wParam, LPARAM lParam)
 
 void CVexalView::OnHelpTopics()
 {
-    std::string topic = "/Index.htm";
-    CSymbol* prototype = nullptr;
     const HitSymbol* current = m_controller ? m_controller->GetCurrentSymbol() : nullptr;
-    if (current && FindMetaclass(current->type, prototype) && prototype && prototype->GetHelpTopic()[0])
-        topic = prototype->GetHelpTopic();
-    theHelpSeam.ShowTopic((std::string(theModuleDir) + "help.chm::" + topic).c_str());
+    ShowHelpTopicOf(current ? current->type : nullptr);
 }
 
 void CVexalView::OnPrintCommand()

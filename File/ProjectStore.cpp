@@ -97,6 +97,21 @@ bool HoldsProject(CXmlFile& xml)
     return false;
 }
 
+// Reads the project file whole into bytes and checks it in xml; false, with
+// the reason in the Messages pane and the log, when Open refuses it.
+bool ReadProjectFile(const CString& path, std::string& bytes, CXmlFile& xml)
+{
+    std::string reason = ReadRegularFile(path.GetString(), bytes);
+    if (reason.empty() && !xml.OpenBytes(bytes))
+        reason = "the XML reader rejected the file";
+    // Anything else opened as a project would be written over by its first save.
+    if (reason.empty() && !HoldsProject(xml))
+        reason = "it is not a project file";
+    if (!reason.empty())
+        ReportStoreProblem(std::string("Fail to open ") + path.GetString() + ": " + reason);
+    return reason.empty();
+}
+
 void WriteProjectFile(CXmlFile& xml)
 {
     xml.WriteHeader();
@@ -202,23 +217,22 @@ BOOL New(const char* name)
     return TRUE;
 }
 
+BOOL CanOpen(const char* name)
+{
+    std::string bytes;
+    CXmlFile xml;
+    return name && name[0] && ReadProjectFile(PathAbsolute(name), bytes, xml);
+}
+
 BOOL Open(const char* name)
 {
     if (theProjectRootId > 0 || !name || !name[0])
         return FALSE;
     const CString path = PathAbsolute(name);
     std::string bytes;
-    std::string reason = ReadRegularFile(path.GetString(), bytes);
     CXmlFile xml;
-    if (reason.empty() && !xml.OpenBytes(bytes))
-        reason = "the XML reader rejected the file";
-    // Anything else opened as a project would be written over by its first save.
-    if (reason.empty() && !HoldsProject(xml))
-        reason = "it is not a project file";
-    if (!reason.empty()) {
-        ReportStoreProblem(std::string("Fail to open ") + path.GetString() + ": " + reason);
+    if (!ReadProjectFile(path, bytes, xml))
         return FALSE;
-    }
     xml.OpenBytes(std::move(bytes));
     const PaintedWork work;
     CreateRoots(path);

@@ -63,10 +63,14 @@ std::string NewProjectProblem(const char* path);
 // open or, with the reason in the Messages pane, when NewProjectProblem
 // names one.
 BOOL New(const char* path);
+// Whether Open would read the file at path. FALSE, with the reason in the
+// Messages pane and the log, when it is missing, no regular file, cannot be
+// read, has its header rejected or holds no "Project" element. The file is
+// read; nothing else is done.
+BOOL CanOpen(const char* path);
 // Reads the project file and loads its model unit and libraries. FALSE,
 // changing nothing, while a project is open, and, with the reason in the
-// Messages pane, when the file is no regular file, cannot be read, has its
-// header rejected or holds no "Project" element.
+// Messages pane and the log, when CanOpen is FALSE.
 BOOL Open(const char* path);
 // Empties the model tables when a project is open; always clears the registry.
 void Close();

@@ -22,8 +22,9 @@ std::string Source()
 
 } // namespace
 
-// F1 in the model browser with a class selected shows the class's topic;
-// Help Topics from the Messages pane then shows the index in that window.
+// F1 in the model browser with a class selected shows the class's topic in
+// the one viewer window; so do F1 and Help Topics from the property pane,
+// which shows the class, and from the Messages pane.
 TEST(HelpTopics, TheSelectedClassShowsItsTopic)
 {
     ShellHarness shell;
@@ -45,10 +46,24 @@ TEST(HelpTopics, TheSelectedClassShowsItsTopic)
     EXPECT_NE(std::string(viewer->Browser().GetPlainText().GetString()).find("Where it may stand"), std::string::npos);
     const HWND handle = viewer->GetSafeHwnd();
 
-    shell.Frame()->GetMessageList().SetFocus();
-    shell.Command(57667);
-    EXPECT_EQ(CHelpViewer::Get(), viewer);
-    EXPECT_EQ(viewer->GetSafeHwnd(), handle);
+    CWnd* const panes[] = { &shell.Frame()->GetMessageList(), shell.Frame()->GetPropertyPane().GetListWnd() };
+    for (CWnd* pane : panes) {
+        for (const Via via : { Via::Menu, Via::Key }) {
+            SCOPED_TRACE(std::string(pane == panes[0] ? "Messages" : "property pane") +
+                         (via == Via::Menu ? ", menu" : ", F1"));
+            viewer->Browser().ActivateLink("Index.htm");
+            ASSERT_EQ(Source(), "/Index.htm");
+            pane->SetFocus();
+            shell.Give(57667, via, VK_F1);
+            EXPECT_EQ(CHelpViewer::Get(), viewer);
+            EXPECT_EQ(viewer->GetSafeHwnd(), handle);
+            EXPECT_EQ(Source(), "/Class.htm");
+        }
+    }
+    // With nothing shown, the start page.
+    shell.Frame()->GetPropertyPane().Clear();
+    panes[1]->SetFocus();
+    shell.Key(VK_F1);
     EXPECT_EQ(Source(), "/Index.htm");
     viewer->DestroyWindow();
 }

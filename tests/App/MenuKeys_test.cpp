@@ -262,3 +262,42 @@ TEST_F(MenuKeys, EachKeyTheMenusShowActsAsItsChoiceFromEveryPane)
         }
     }
 }
+
+// Delete and Cut, by their keys and their menu choices, take the diagram's
+// selection from the view and the browser's from the browser; the property
+// pane, without an open editor, leaves everything as it was, and the
+// Messages list takes only its own lines.
+TEST_F(MenuKeys, DeleteAndCutTakeNoSymbolFromThePropertyPaneOrTheMessages)
+{
+    struct Give {
+        const char* name;
+        UINT command;   // a menu choice, or 0 for the key
+        UINT vk;
+        UINT keys;
+    };
+    const Give gives[] = {
+        { "Delete", 0, VK_DELETE, 0 },       { "Shift+Delete", 0, VK_DELETE, MK_SHIFT },
+        { "Ctrl+X", 0, 'X', MK_CONTROL },    { "Edit > Delete", ID_EDIT_DELETE, 0, 0 },
+        { "Edit > Cut", ID_EDIT_CUT, 0, 0 },
+    };
+    for (const Give& give : gives) {
+        for (Pane pane : kPanes) {
+            SCOPED_TRACE(std::string(give.name) + ", " + kPaneNames[int(pane)]);
+            Reset(pane);
+            const Outcome before = Read();
+            if (give.command)
+                shell.Command(give.command);
+            else
+                shell.Key(give.vk, give.keys);
+            const Outcome after = Read();
+            const bool acts = pane == Pane::View || pane == Pane::Browser;
+            EXPECT_EQ(after.symbols < before.symbols, acts);
+            if (!acts) {
+                EXPECT_TRUE(after.klass);
+            }
+            if (pane == Pane::Properties) {
+                EXPECT_EQ(after, before);
+            }
+        }
+    }
+}

@@ -1,6 +1,7 @@
 // Project commands through the dialog hook: New, Open, the recent list,
 // Close, Save and Save All, the save question, Exit, and the failures a
 // command reports instead of losing work.
+#include "ElementNamed.h"
 #include "ShellHarness.h"
 
 #include "App/PropertyPane.h"
@@ -12,10 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -330,7 +333,7 @@ TEST(Projects, AProjectThatCannotBeOpenedIsReported)
     EXPECT_TRUE(ProjectStore::IsClosed());
 }
 
-TEST(Projects, ARecentProjectThatVanishedIsReported)
+TEST(Projects, ARecentProjectThatVanishedIsReportedAndLeavesTheList)
 {
     ShellHarness shell;
     const std::string path = shell.MakeProject("Demo");
@@ -340,7 +343,69 @@ TEST(Projects, ARecentProjectThatVanishedIsReported)
     shell.Command(1143);
     EXPECT_TRUE(ProjectStore::IsClosed());
     EXPECT_EQ(shell.Messages(), std::vector<std::string>{ "Fail to open " + path + ": the file does not exist" });
-    EXPECT_EQ(theSysConfig.m_recentProjects.GetSize(), 1);
+    EXPECT_EQ(theSysConfig.m_recentProjects.GetSize(), 0);
+    EXPECT_TRUE(shell.MenuItems({ 0, 3 }).empty());
+}
+
+// Alpha open and Beta second in the recent list, then Beta spoilt and
+// chosen from the list or from File > Open: Alpha stays open and ticked,
+// Messages says why, and Beta leaves the list only when its file is gone.
+TEST(Projects, AProjectThatCannotBeOpenedLeavesTheOpenOneOpen)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> spoil;
+        bool fromList;
+        const char* reason;
+        bool leavesList;
+    };
+    const Case cases[] = {
+        { "deleted", [](const std::string& p) { fs::remove(p); }, true, "the file does not exist", true },
+        { "a folder", [](const std::string& p) {
+              fs::remove(p);
+              fs::create_directory(p);
+          }, true,
+          "it is a folder, not a file", false },
+        { "a FIFO", [](const std::string& p) {
+              fs::remove(p);
+              mkfifo(p.c_str(), 0600);
+          }, false,
+          "it is not a regular file", false },
+        { "a unit file",
+          [](const std::string& p) {
+              fs::copy_file(fs::path(p).replace_extension(".uml"), p, fs::copy_options::overwrite_existing);
+          },
+          false, "it is not a project file", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShellHarness shell;
+        const std::string alpha = shell.MakeProject("Alpha", "<Class Name=\"Kept\" GUID=\"G1\"/>\r\n");
+        const std::string beta = shell.MakeProject("Beta");
+        ASSERT_TRUE(shell.Start({ beta }));
+        ASSERT_TRUE(shell.Frame()->OpenProject(alpha, false));
+        c.spoil(beta);
+        if (c.fromList) {
+            shell.Command(1144);
+        } else {
+            shell.Queue(ChooseFile(DialogKind::FileOpen, beta));
+            shell.Command(57601);
+        }
+        EXPECT_EQ(shell.Unanswered(), 0u);
+        EXPECT_EQ(shell.Questions().size(), c.fromList ? 0u : 1u) << "no save question";
+        ASSERT_FALSE(ProjectStore::IsClosed());
+        EXPECT_EQ(ProjectStore::UnitFilePath(theProjectRootId), alpha);
+        EXPECT_NE(ElementNamed("Kept"), 0);
+        EXPECT_EQ(shell.Messages(), std::vector<std::string>{ "Fail to open " + beta + ": " + c.reason });
+        const std::vector<MenuItemState> items = shell.MenuItems({ 0, 3 });
+        ASSERT_EQ(items.size(), c.leavesList ? 1u : 2u);
+        EXPECT_EQ(items[0].text, alpha);
+        EXPECT_TRUE(items[0].checked);
+        if (!c.leavesList) {
+            EXPECT_EQ(items[1].text, beta);
+            EXPECT_FALSE(items[1].checked);
+        }
+    }
 }
 
 // However the project is named (relative to the working folder, with dots),

@@ -48,6 +48,23 @@ inline bool ShowModelElements(DesktopSession& desk, XWindow main)
     return shown;
 }
 
+// The property pane's Base category row, from the client's right edge.
+const int kBaseCategoryFromRight = 185, kBaseCategoryY = 71;
+
+// Clicks the property pane's Base category once the pane shows rows, so
+// that the pane has the focus and no editor is open; false when it showed
+// none.
+inline bool FocusPropertyPane(DesktopSession& desk, XWindow main)
+{
+    const ScreenRect client = desk.ClientRect(main);
+    const ScreenRect label{ client.Right() - kBaseCategoryFromRight + 12, client.y + kBaseCategoryY - 6, 100, 12 };
+    if (!desk.WaitFor([&] { return DarkPixels(desk.Grab(), label) > 20; }))
+        return false;
+    desk.Click({ client.Right() - kBaseCategoryFromRight, client.y + kBaseCategoryY });
+    desk.Settle();
+    return true;
+}
+
 // Double-clicks the n-th element row, a diagram, and waits for a box of it
 // in the main window's client area; `box` is a point of its fill. False
 // when none showed.

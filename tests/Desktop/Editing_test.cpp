@@ -130,6 +130,36 @@ TEST_P(Editing, ARenameInThePropertyPaneOutlastsTheBrowsersOpenEditor)
 INSTANTIATE_TEST_SUITE_P(Desktop, Editing, ::testing::Values(Placement::AsOpened, Placement::Moved),
                          [](const auto& info) { return PlacementName(info.param); });
 
+// A click on a box, then on the property pane's Base category, so that the
+// pane has the focus and no editor is open: Delete, Shift+Delete and Ctrl+X
+// leave the box on the page. After a click on the box, Delete takes it.
+TEST(PropertyPaneKeys, DeleteAndCutLeaveTheDiagramsSelection)
+{
+    DesktopSession desk;
+    const XWindow main = desk.OpenVexal(desk.MakeProject("Sample", kPackageWithTwoBoxes), Placement::AsOpened);
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(layout::ShowModelElements(desk, main));
+    ScreenPoint box;
+    ASSERT_TRUE(layout::OpenDiagramRow(desk, main, 1, &box));
+    const ScreenPoint onKlass{ box.x + 20, box.y + 20 };
+    desk.Click(onKlass);
+    ASSERT_TRUE(layout::FocusPropertyPane(desk, main)) << "the pane shows no rows";
+    desk.Shot("pane-focused");
+    for (const char* key : { "Delete", "shift+Delete", "ctrl+x" }) {
+        SCOPED_TRACE(key);
+        desk.Key(key);
+        desk.Settle();
+        EXPECT_EQ(desk.Shot(key).pixel(onKlass.x, onKlass.y), layout::kSymbolFill) << "the box was taken";
+    }
+
+    desk.Click(onKlass);
+    desk.Settle();
+    desk.Key("Delete");
+    EXPECT_TRUE(desk.WaitFor([&] { return desk.Grab().pixel(onKlass.x, onKlass.y) != layout::kSymbolFill; }))
+        << "Delete from the diagram left the box";
+    desk.Shot("deleted-from-the-diagram");
+}
+
 // How Edit > Delete is chosen.
 enum class Way { Mouse, Keys };
 const char* WayName(Way way) { return way == Way::Mouse ? "Mouse" : "Keys"; }

@@ -1,10 +1,11 @@
 // Menus and keys under the real mouse and keyboard: a submenu opened by a
 // click on its item takes the mouse as one opened by resting there, and
-// Ctrl+Shift+A, Alt+F5 and Alt+F6 act from whichever pane has the focus.
+// Ctrl+Shift+A, Alt+F5, Alt+F6 and F1 act from whichever pane has the focus.
 #include "DesktopLayout.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -157,6 +158,39 @@ TEST(WindowKeys, AltF5AndAltF6CloseTheDiagramFromTheBrowser)
         desk.Settle();
         desk.Shot(keys[round]);
         EXPECT_TRUE(desk.VexalRunning());
+    }
+}
+
+// A click on Shown's box, then F1 with the property pane focused, and again
+// with the Messages pane focused: the help opens at the class's topic both
+// times, as it does from the diagram.
+TEST(HelpKey, OpensTheSelectedClassTopicFromThePropertyPaneAndTheMessages)
+{
+    DesktopSession desk;
+    const std::filesystem::path program(VEXAL_PROGRAM);
+    std::filesystem::copy_file(program.parent_path() / "help.chm", desk.Folder() + "help.chm");
+    const XWindow main = desk.OpenVexal(desk.MakeProject("Sample", kTwoClassesAndADiagram), Placement::AsOpened);
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(layout::ShowModelElements(desk, main));
+    ScreenPoint box;
+    ASSERT_TRUE(layout::OpenDiagramRow(desk, main, 3, &box));
+    desk.Click({ box.x + 20, box.y + 20 });
+    ASSERT_TRUE(layout::FocusPropertyPane(desk, main)) << "the pane shows no rows";
+    const ScreenRect messages = layout::MessagesArea(desk, main);
+    const char* const panes[] = { "property pane", "Messages" };
+    for (const char* pane : panes) {
+        SCOPED_TRACE(pane);
+        if (pane == panes[1])
+            desk.Click({ messages.x + 20, messages.y + 20 });
+        desk.Settle();
+        desk.Key("F1");
+        const XWindow viewer = desk.WaitWindow("Vexal Help");
+        ASSERT_NE(viewer, 0u) << "no help window";
+        EXPECT_TRUE(desk.WaitFor([&] { return desk.Title(viewer) == "Vexal Help - Class"; })) << desk.Title(viewer);
+        desk.Settle();
+        desk.Shot(pane);
+        desk.RequestClose(viewer);
+        EXPECT_TRUE(desk.WaitFor([&] { return desk.WaitWindow("Vexal Help", 0) == 0; })) << "the help stayed open";
     }
 }
 

@@ -11,6 +11,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -137,6 +138,69 @@ TEST(UnsavedUnit, StopsCloseAndExitUntilTheUserAgrees)
     desk.Key("y");
     EXPECT_TRUE(desk.WaitFor([&] { return !desk.VexalRunning(); })) << "the program did not end";
     EXPECT_EQ(desk.ReadFile("Sample/Sample.uml"), unit);
+}
+
+// Opens File > Recent projects with the keys; its rectangle, or an empty
+// one when it did not open.
+ScreenRect OpenRecentProjects(DesktopSession& desk)
+{
+    layout::OpenFileMenu(desk);
+    for (int i = 0; i < 4; ++i)
+        desk.Key("Down");
+    desk.Key("Right");
+    if (!desk.WaitFor([&] { return desk.Popups().size() == 2; }))
+        return {};
+    desk.Settle();
+    const std::vector<ScreenRect> popups = desk.Popups();
+    return popups[0].x > popups[1].x ? popups[0] : popups[1];
+}
+
+void CloseMenus(DesktopSession& desk)
+{
+    desk.Key("Escape");
+    desk.Key("Escape");
+    desk.WaitFor([&] { return desk.Popups().empty(); });
+}
+
+// Beta opened once, then Alpha: Beta is second in File > Recent projects.
+// Beta's file deleted, then chosen there: Alpha stays open, the Messages
+// pane says why, and the list holds Alpha alone.
+TEST(RecentProjects, AGoneProjectKeepsTheOpenOneAndLeavesTheList)
+{
+    DesktopSession desk;
+    const std::string alpha = desk.MakeProject("Alpha", "<Class Name=\"Kept\" GUID=\"G1\"/>\r\n");
+    const std::string beta = desk.MakeProject("Beta", "");
+    desk.StartVexal(beta);
+    ASSERT_NE(desk.MainWindow(), 0u);
+    layout::ChooseExit(desk);
+    ASSERT_TRUE(desk.WaitFor([&] { return !desk.VexalRunning(); })) << "the program did not end";
+    const XWindow main = desk.OpenVexal(alpha, Placement::AsOpened);
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(layout::ShowModelElements(desk, main));
+    const ScreenPoint kept = desk.InClient(main, layout::ElementRow(0));
+    const ScreenRect keptLabel{ kept.x - 4, kept.y - 6, 30, 12 };
+    const ScreenRect messages = layout::MessagesArea(desk, main);
+    ASSERT_EQ(DarkPixels(desk.Grab(), messages), 0);
+
+    const ScreenRect twoEntries = OpenRecentProjects(desk);
+    ASSERT_GT(twoEntries.height, 0) << "the list did not open";
+    desk.Shot("two-entries");
+    CloseMenus(desk);
+    std::filesystem::remove(beta);
+    const ScreenRect list = OpenRecentProjects(desk);
+    ASSERT_EQ(list, twoEntries);
+    desk.Click({ list.x + 40, list.y + list.height * 3 / 4 });
+    ASSERT_TRUE(desk.WaitFor([&] { return desk.Popups().empty(); }));
+    EXPECT_TRUE(desk.WaitFor([&] { return DarkPixels(desk.Grab(), messages) > 0; })) << "nothing was said";
+    desk.Settle();
+    EXPECT_GT(DarkPixels(desk.Shot("chosen"), keptLabel), 10) << "the open project was given up";
+
+    const ScreenRect oneEntry = OpenRecentProjects(desk);
+    desk.Shot("one-entry");
+    EXPECT_GT(oneEntry.height, 0);
+    EXPECT_LT(oneEntry.height, twoEntries.height) << "the gone project stayed in the list";
+    CloseMenus(desk);
+    EXPECT_TRUE(desk.VexalRunning());
 }
 
 } // namespace

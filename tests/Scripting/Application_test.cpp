@@ -90,9 +90,10 @@ TEST_F(ApplicationTest, ProjectCommandsGoThroughTheMainWindow)
     EXPECT_EQ(shell.Run("print(a.newProject('" + made + "'), a.saveProject(), a.projectOpened)"), Lines{ "true true true" });
     EXPECT_TRUE(fs::exists(made));
     EXPECT_TRUE(fs::exists(shell.Folder() + "Made/Made.uml"));
-    // A file that cannot be read: the request fails, the shell says why.
+    // A file that cannot be read: the request fails, the shell says why, and
+    // the open project stays.
     EXPECT_EQ(shell.Run("print(a.openProject('" + shell.Folder() + "none.fup'), a.projectOpened)"),
-              (Lines{ "Fail to open " + shell.Folder() + "none.fup: the file does not exist", "false false" }));
+              (Lines{ "Fail to open " + shell.Folder() + "none.fup: the file does not exist", "false true" }));
 }
 
 std::string ReadText(const std::string& path)
