@@ -5,6 +5,7 @@
 // not a regular file is neither read nor written: every value reads its
 // default and every write fails.
 #include "Platform/CString.h"
+#include "Platform/File.h"
 #include "Platform/WinApp.h"
 
 #include <QSettings>
@@ -12,7 +13,6 @@
 
 #include <cstring>
 #include <memory>
-#include <sys/stat.h>
 
 namespace {
 
@@ -29,15 +29,15 @@ QString ProfilePath(const CWinApp* app)
 }
 
 // The toolkit opens the file, and the lock file beside it that a write
-// takes, blocking: a FIFO there would hold the program for good. The first
-// of them that is there but no regular file; empty when there is none.
+// takes, blocking, and writes a new file over whatever stands there: a FIFO
+// would hold the program for good, a device, a folder or a link that loops
+// would be replaced. The first of them that is there but no regular file
+// (through links); empty when there is none.
 QString NotRegular(const QString& path)
 {
-    for (const QString& file : { path, path + ".lock" }) {
-        struct stat status;
-        if (stat(file.toUtf8().constData(), &status) == 0 && !S_ISREG(status.st_mode))
+    for (const QString& file : { path, path + ".lock" })
+        if (!IsRegularOrAbsent(file.toUtf8().constData()))
             return file;
-    }
     return QString();
 }
 
@@ -53,23 +53,42 @@ std::unique_ptr<QSettings> Open(const CWinApp* app)
 QSettings* g_batch = nullptr;
 int g_batchDepth = 0;
 
+// Whether value is what the profile holds already: a number reads back as
+// its text, bytes only as bytes.
+bool Holds(const QVariant& stored, const QVariant& value)
+{
+    const bool bytes = value.typeId() == QMetaType::QByteArray;
+    if (!stored.isValid() || (stored.typeId() == QMetaType::QByteArray) != bytes)
+        return false;
+    return bytes ? stored.toByteArray() == value.toByteArray() : stored.toString() == value.toString();
+}
+
 // The profile as one call sees it: the open batch's settings, or settings
 // of its own, written out by Commit. A write out takes the file's lock,
 // reads the file again and writes it whole to a new file renamed over it.
+// A write that changes nothing is no change: the file is written only when
+// a value in it changes.
 class Profile {
 public:
     explicit Profile(const CWinApp* app) : own_(g_batch ? nullptr : Open(app)), settings_(g_batch ? g_batch : own_.get()) {}
     QVariant Value(const QString& key) const { return settings_ ? settings_->value(key) : QVariant(); }
     void SetValue(const QString& key, const QVariant& value)
     {
-        if (settings_)
+        if (settings_ && !Holds(settings_->value(key), value))
             settings_->setValue(key, value);
     }
+    // key is an entry or a whole section.
     void Remove(const QString& key)
     {
-        if (settings_)
+        if (!settings_)
+            return;
+        settings_->beginGroup(key);
+        const bool section = !settings_->allKeys().isEmpty();
+        settings_->endGroup();
+        if (section || settings_->contains(key))
             settings_->remove(key);
     }
+    // The toolkit writes the file out only when a value changed.
     bool Commit()
     {
         if (own_)

@@ -247,7 +247,9 @@ TEST(Projects, ExitCancelledKeepsTheProgramAndTheProject)
     EXPECT_EQ(shell.Questions().size(), 1u);
 }
 
-TEST(Projects, ExitClosesTheProjectAndTheWindowAndWritesTheConfiguration)
+// The recent list goes to the user's profile; the program folder's
+// cfg/sys.xml is never written.
+TEST(Projects, ExitClosesTheProjectAndTheWindowAndKeepsTheRecentListInTheProfile)
 {
     ShellHarness shell;
     const std::string path = shell.MakeProject("Demo");
@@ -256,7 +258,8 @@ TEST(Projects, ExitClosesTheProjectAndTheWindowAndWritesTheConfiguration)
     shell.Command(57665);
     EXPECT_EQ(shell.Frame(), nullptr);
     EXPECT_TRUE(ProjectStore::IsClosed());
-    EXPECT_NE(Read(shell.Folder() + "cfg/sys.xml").find(path), std::string::npos);
+    EXPECT_FALSE(fs::exists(shell.Folder() + "cfg/sys.xml"));
+    EXPECT_NE(Read(shell.Folder() + "profile/VexalUML/Vexal.ini").find(path), std::string::npos);
 }
 
 // The close question's Yes with a file that cannot be written: the file is
