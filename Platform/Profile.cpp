@@ -8,10 +8,12 @@
 #include "Platform/File.h"
 #include "Platform/WinApp.h"
 
+#include <QMap>
 #include <QSettings>
 #include <QStandardPaths>
 
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -49,10 +51,6 @@ std::unique_ptr<QSettings> Open(const CWinApp* app)
     return NotRegular(path).isEmpty() ? std::make_unique<QSettings>(path, QSettings::IniFormat) : nullptr;
 }
 
-// The settings of the outermost open write batch, or null.
-QSettings* g_batch = nullptr;
-int g_batchDepth = 0;
-
 // Whether value is what the profile holds already: a number reads back as
 // its text, bytes only as bytes.
 bool Holds(const QVariant& stored, const QVariant& value)
@@ -63,42 +61,64 @@ bool Holds(const QVariant& stored, const QVariant& value)
     return bytes ? stored.toByteArray() == value.toByteArray() : stored.toString() == value.toString();
 }
 
-// The profile as one call sees it: the open batch's settings, or settings
-// of its own, written out by Commit. A write out takes the file's lock,
-// reads the file again and writes it whole to a new file renamed over it.
-// A write that changes nothing is no change: the file is written only when
-// a value in it changes.
+// The outermost open write batch: the profile's values as they were read
+// when it began, and as its writes leave them. Null while none is open, or
+// when the profile is not used.
+struct Batch {
+    const CWinApp* app;
+    QMap<QString, QVariant> read;
+    QMap<QString, QVariant> values;
+};
+Batch* g_batch = nullptr;
+int g_batchDepth = 0;
+
+// The profile as one call sees it: the open batch's values, or settings of
+// its own, written out by Commit. A write out takes the file's lock, reads
+// the file again and writes it whole to a new file renamed over it. A write
+// that changes nothing is no change: the file is written only when a value
+// in it changes.
 class Profile {
 public:
-    explicit Profile(const CWinApp* app) : own_(g_batch ? nullptr : Open(app)), settings_(g_batch ? g_batch : own_.get()) {}
-    QVariant Value(const QString& key) const { return settings_ ? settings_->value(key) : QVariant(); }
+    explicit Profile(const CWinApp* app) : own_(g_batch ? nullptr : Open(app)) {}
+    QVariant Value(const QString& key) const
+    {
+        return g_batch ? g_batch->values.value(key) : own_ ? own_->value(key) : QVariant();
+    }
     void SetValue(const QString& key, const QVariant& value)
     {
-        if (settings_ && !Holds(settings_->value(key), value))
-            settings_->setValue(key, value);
+        if (g_batch)
+            g_batch->values[key] = value;
+        else if (own_ && !Holds(own_->value(key), value))
+            own_->setValue(key, value);
     }
     // key is an entry or a whole section.
     void Remove(const QString& key)
     {
-        if (!settings_)
+        if (g_batch) {
+            for (auto it = g_batch->values.begin(); it != g_batch->values.end();)
+                it = it.key() == key || it.key().startsWith(key + '/') ? g_batch->values.erase(it) : std::next(it);
             return;
-        settings_->beginGroup(key);
-        const bool section = !settings_->allKeys().isEmpty();
-        settings_->endGroup();
-        if (section || settings_->contains(key))
-            settings_->remove(key);
+        }
+        if (!own_)
+            return;
+        own_->beginGroup(key);
+        const bool section = !own_->allKeys().isEmpty();
+        own_->endGroup();
+        if (section || own_->contains(key))
+            own_->remove(key);
     }
     // The toolkit writes the file out only when a value changed.
     bool Commit()
     {
+        if (g_batch)
+            return true;
         if (own_)
             own_->sync();
-        return settings_ && settings_->status() == QSettings::NoError;
+        return own_ && own_->status() == QSettings::NoError;
     }
 
 private:
     std::unique_ptr<QSettings> own_;
-    QSettings* settings_;
 };
 
 // Sections and entries may hold any text; '/' and '\' would make groups.
@@ -125,18 +145,34 @@ CString AfxProfileRefusal(const CWinApp* app)
 
 CProfileWriteBatch::CProfileWriteBatch()
 {
-    if (g_batchDepth++ == 0 && AfxGetApp())
-        g_batch = Open(AfxGetApp()).release();
+    if (g_batchDepth++ > 0 || !AfxGetApp())
+        return;
+    const std::unique_ptr<QSettings> settings = Open(AfxGetApp());
+    if (!settings)
+        return;
+    g_batch = new Batch{AfxGetApp(), {}, {}};
+    for (const QString& key : settings->allKeys())
+        g_batch->read[key] = settings->value(key);
+    g_batch->values = g_batch->read;
 }
 
+// Only the values the batch changed are written, over the file as it is
+// then: nothing when a value was removed and written again as it was.
 CProfileWriteBatch::~CProfileWriteBatch()
 {
     if (--g_batchDepth > 0)
         return;
-    std::unique_ptr<QSettings> settings(g_batch);
+    const std::unique_ptr<Batch> batch(g_batch);
     g_batch = nullptr;
-    if (settings)
-        settings->sync();
+    const std::unique_ptr<QSettings> settings = batch ? Open(batch->app) : nullptr;
+    if (!settings)
+        return;
+    for (auto it = batch->read.cbegin(); it != batch->read.cend(); ++it)
+        if (!batch->values.contains(it.key()))
+            settings->remove(it.key());
+    for (auto it = batch->values.cbegin(); it != batch->values.cend(); ++it)
+        if (!Holds(batch->read.value(it.key()), it.value()))
+            settings->setValue(it.key(), it.value());
 }
 
 void CWinApp::SetRegistryKey(LPCTSTR lpszRegistryKey)

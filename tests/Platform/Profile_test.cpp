@@ -169,7 +169,9 @@ TEST_F(ProfileTest, OnlyAChangeWritesTheProfile)
     app->SetRegistryKey("VexalUML");
     writeAll();
     {
+        // A section written anew, as a bar's state is, ends as it was.
         CProfileWriteBatch batch;
+        app->WriteProfileString("Settings", nullptr, nullptr);
         writeAll();
     }
     EXPECT_EQ(inode(), written) << "nothing changed, nothing written";
