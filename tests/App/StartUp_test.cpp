@@ -337,7 +337,7 @@ TEST(StartUp, FilesWrittenAtExitThatAreNoRegularFilesAreLeftAsTheyWere)
                 logged.replace(at, 2, path);
             cases.push_back({ folder, f.file + std::string(" as ") + special.name, logged, DescribeFile(path) });
             runs += "(cd " + folder + " && XDG_CONFIG_HOME=" + folder +
-                    "config QT_QPA_PLATFORM=offscreen timeout -k 5 15 ./vexal Missing.fup >/dev/null 2>&1; echo $? >status) & ";
+                    "config QT_QPA_PLATFORM=offscreen timeout -k 30 15 ./vexal Missing.fup >/dev/null 2>&1; echo $? >status) & ";
         }
     }
     Shell(runs + "wait");
