@@ -50,7 +50,6 @@ BOOL CVexalApp::InitInstance()
     m_started = false;
     Enable3dControls();
     SetRegistryKey("VexalUML");
-    LoadStdProfileSettings(4);
     LoadResourceLibrary();
     MakeGuidText(theDbName, DbNameSize, FALSE);
 

@@ -2,6 +2,7 @@
 // when the failure left none.
 #include "File/SafeSave.h"
 
+#include "File/UnitFiles.h"
 #include "Platform/AtomicSave.h"
 #include "Pub/XmlFile.h"
 
@@ -12,6 +13,7 @@ std::string SaveXmlFile(const std::string& path, const std::function<void(CXmlFi
 {
     int error = 0;
     errno = 0;
+    AtomicSaveMarks marks{CXmlFile::Head(), {}};
     const BOOL saved = SaveFileAtomically(path.c_str(), [&](const char* temporary) {
         CXmlFile xml;
         if (!xml.Open(temporary, XML_WRITE)) {
@@ -30,7 +32,10 @@ std::string SaveXmlFile(const std::string& path, const std::function<void(CXmlFi
             return FALSE;
         }
         return TRUE;
-    });
+    }, &marks);
+    for (const std::string& kept : marks.kept)
+        ReportStoreProblem("Kept " + kept + ": the program did not make this file, so the save of " + path +
+                           " went through another temporary file");
     if (saved)
         return std::string();
     if (!error)

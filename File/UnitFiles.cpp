@@ -150,32 +150,6 @@ bool SameIgnoringCase(const std::string& a, const std::string& b)
            });
 }
 
-// The path as written when it exists, else the one file of its folder that
-// matches it without regard to case, else the path as written.
-std::string ResolveCase(const std::string& path)
-{
-    std::error_code error;
-    if (fs::exists(path, error))
-        return path;
-    const fs::path p(path);
-    const std::string name = p.filename().string();
-    std::string match;
-    int matches = 0;
-    for (fs::directory_iterator it(p.parent_path().empty() ? fs::path(".") : p.parent_path(), error), end;
-         !error && it != end; it.increment(error))
-        if (SameIgnoringCase(it->path().filename().string(), name)) {
-            match = (p.parent_path() / it->path().filename()).string();
-            ++matches;
-        }
-    return matches == 1 ? match : path;
-}
-
-// The folder of path, "\" kept as part of a name.
-std::string FolderOf(const std::string& path)
-{
-    return fs::path(path).parent_path().string();
-}
-
 // file taken from folder unless it starts with "/", "\" kept as part of a name.
 std::string JoinAsWritten(const std::string& folder, const std::string& file)
 {
@@ -184,15 +158,57 @@ std::string JoinAsWritten(const std::string& folder, const std::string& file)
     return folder.empty() || folder.back() == '/' ? folder + file : folder + "/" + file;
 }
 
+// file taken from folder as written when it exists; else with each part of
+// file that is missing replaced by the one entry of its folder that matches
+// it without regard to case. As written when that finds nothing.
+std::string ResolveCase(const std::string& folder, const std::string& file)
+{
+    const std::string written = JoinAsWritten(folder, file);
+    std::error_code error;
+    if (fs::exists(written, error))
+        return written;
+    std::string path = !file.empty() && file[0] == '/' ? "/" : folder;
+    for (size_t start = 0; start < file.size();) {
+        const size_t end = std::min(file.find('/', start), file.size());
+        const std::string part = file.substr(start, end - start);
+        start = end + 1;
+        if (part.empty())
+            continue;
+        std::string next = JoinAsWritten(path, part);
+        if (!fs::exists(next, error)) {
+            int matches = 0;
+            for (fs::directory_iterator it(path.empty() ? fs::path(".") : fs::path(path), error), stop;
+                 !error && it != stop; it.increment(error))
+                if (SameIgnoringCase(it->path().filename().string(), part)) {
+                    next = JoinAsWritten(path, it->path().filename().string());
+                    ++matches;
+                }
+            if (matches != 1)
+                return written;
+        }
+        path = next;
+    }
+    return fs::exists(path, error) ? path : written;
+}
+
+// The folder of path, "\" kept as part of a name.
+std::string FolderOf(const std::string& path)
+{
+    return fs::path(path).parent_path().string();
+}
+
 // The file a stored path names from folder. A "\" in it is a separator only
-// when no file has the name as written; then case is resolved.
+// when no file has the name as written, in any case; either way the case
+// fallback applies to every part of the name.
 std::string StoredFile(const std::string& folder, const std::string& file)
 {
-    std::string path = JoinAsWritten(folder, file);
+    const std::string written = ResolveCase(folder, file);
     std::error_code error;
-    if (file.find('\\') != std::string::npos && !fs::exists(path, error))
-        path = PathJoin(folder.c_str(), file.c_str()).GetString();
-    return ResolveCase(path);
+    if (file.find('\\') == std::string::npos || fs::exists(written, error))
+        return written;
+    std::string split = file;
+    std::replace(split.begin(), split.end(), '\\', '/');
+    return ResolveCase(folder, split);
 }
 
 // The folder of the file that names the element's unit file: that of the

@@ -27,13 +27,16 @@ std::string Head(const std::string& name, size_t size)
     return name.substr(0, size);
 }
 
-// The tag of path's temporary file: the same on every save of path, so that
-// a save cut short (a killed process) leaves a file the next save removes.
-std::string TagOf(const std::string& name)
+// The tag of path's temporary file, the first choice or a later one: the
+// same on every save of path, so that a save cut short (a killed process)
+// leaves a file the next save removes.
+std::string TagOf(const std::string& name, int choice)
 {
     uint32_t hash = 2166136261u;
     for (const unsigned char c : name)
         hash = (hash ^ c) * 16777619u;
+    for (int i = 0; i < choice; ++i)
+        hash = (hash ^ '#') * 16777619u;
     char text[32];
     std::snprintf(text, sizeof text, ".%08x.tmp", unsigned(hash));
     return text;
@@ -46,10 +49,21 @@ bool SameFile(int fd, const std::string& path)
            open.st_ino == named.st_ino;
 }
 
+// Whether the open file's bytes agree with head as far as both go.
+bool BeginsAsMade(int fd, const std::string& head)
+{
+    std::string bytes(head.size() + 1, '\0');
+    const ssize_t got = pread(fd, &bytes[0], bytes.size(), 0);
+    if (got < 0)
+        return false;
+    return size_t(got) <= head.size() ? head.compare(0, size_t(got), bytes, 0, size_t(got)) == 0
+                                      : bytes.compare(0, head.size(), head) == 0;
+}
+
 // Makes temporary, locked, removing a stale one: a regular file no save
-// holds locked. -1 with EBUSY while another process saves through it, and
-// with EEXIST when something else has its name.
-int CreateLocked(const std::string& temporary, bool removeStale)
+// holds locked whose bytes begin as head. -1 with EBUSY while another
+// process saves through it, and with EEXIST when something else has its name.
+int CreateLocked(const std::string& temporary, bool removeStale, const std::string& head)
 {
     for (int attempt = 0; attempt < 16; attempt++) {
         int fd = open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -69,7 +83,7 @@ int CreateLocked(const std::string& temporary, bool removeStale)
             return -1;
         }
         struct stat st;
-        const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+        const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && BeginsAsMade(fd, head);
         const bool held = regular && flock(fd, LOCK_EX | LOCK_NB) != 0;
         // The lock keeps the file stale while it is checked and unlinked.
         const bool failed = regular && !held && SameFile(fd, temporary) && unlink(temporary.c_str()) != 0;
@@ -92,7 +106,7 @@ int CreateLocked(const std::string& temporary, bool removeStale)
 // short name ends a path right at the limit, random digits, cut to the
 // name's length, are the name; too short to be known again, such a name is
 // never taken for a stale one.
-int CreateTemporary(const std::string& path, std::string& temporary)
+int CreateTemporary(const std::string& path, std::string& temporary, AtomicSaveMarks& marks)
 {
     const size_t slash = path.rfind('/');
     const size_t start = slash == std::string::npos ? 0 : slash + 1;
@@ -102,17 +116,24 @@ int CreateTemporary(const std::string& path, std::string& temporary)
         return -1;
     }
     const size_t room = std::min<size_t>(NAME_MAX, name.size() + (PATH_MAX - 1 - path.size()));
-    const std::string tag = TagOf(name);
-    if (room >= tag.size()) {
-        temporary = path.substr(0, start) + Head(name, room - tag.size()) + tag;
-        return CreateLocked(temporary, true);
+    if (room >= TagOf(name, 0).size()) {
+        for (int choice = 0; choice < 16; ++choice) {
+            const std::string tag = TagOf(name, choice);
+            temporary = path.substr(0, start) + Head(name, room - tag.size()) + tag;
+            const int fd = CreateLocked(temporary, true, marks.head);
+            if (fd >= 0 || errno != EEXIST)
+                return fd;
+            marks.kept.push_back(temporary);
+        }
+        errno = EEXIST;
+        return -1;
     }
     std::random_device seed;
     for (int attempt = 0; attempt < 16; attempt++) {
         char text[32];
         std::snprintf(text, sizeof text, "%08x", unsigned(seed()));
         temporary = path.substr(0, start) + std::string(text).substr(0, room);
-        const int fd = CreateLocked(temporary, false);
+        const int fd = CreateLocked(temporary, false, marks.head);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -151,13 +172,15 @@ std::string LinkTarget(const std::string& path)
 
 } // namespace
 
-BOOL SaveFileAtomically(const char* path, const std::function<BOOL(const char* temporaryPath)>& write)
+BOOL SaveFileAtomically(const char* path, const std::function<BOOL(const char* temporaryPath)>& write,
+                        AtomicSaveMarks* marks)
 {
     if (!path || !*path)
         return FALSE;
+    AtomicSaveMarks none;
     const std::string target = LinkTarget(path);
     std::string temporary;
-    const int fd = CreateTemporary(target, temporary);
+    const int fd = CreateTemporary(target, temporary, marks ? *marks : none);
     if (fd < 0)
         return FALSE;
     struct stat old;

@@ -9,12 +9,27 @@
 // The temporary file has one name per target, and a save holds it locked. A
 // save cut short (the process killed) leaves it behind; the next save of the
 // same target removes it, while a save under way in another process makes
-// the next one fail (EBUSY) rather than take its file.
+// the next one fail (EBUSY) rather than take its file. Only a file the
+// program made is removed: a regular file whose bytes agree with the head
+// every file of the save begins with, as far as both go (a save cut short
+// before it wrote anything leaves an empty one). Anything else under that
+// name is kept, and the save takes the next of a few names of its own.
 #pragma once
 
 #include "Platform/Types.h"
 
 #include <functional>
+#include <string>
+#include <vector>
+
+// What a save knows of the files it makes, and what it kept.
+struct AtomicSaveMarks {
+    // The bytes every file the writer makes begins with.
+    std::string head;
+    // Filled by the save: the files under its temporary names that were not
+    // the program's and were left as they were.
+    std::vector<std::string> kept;
+};
 
 // write fills the file at the temporary path it is given (opening it by that
 // path truncates it) and returns FALSE when any byte of it failed, closing
@@ -26,4 +41,6 @@
 // and the target untouched. FALSE also when the folder cannot be flushed
 // after the rename: the new file is in place, but a crash could still bring
 // the old one back. After a FALSE, errno holds the cause of the failed step.
-BOOL SaveFileAtomically(const char* path, const std::function<BOOL(const char* temporaryPath)>& write);
+// Without marks, the head is empty and nothing is told of kept files.
+BOOL SaveFileAtomically(const char* path, const std::function<BOOL(const char* temporaryPath)>& write,
+                        AtomicSaveMarks* marks = nullptr);

@@ -92,6 +92,14 @@ CFile::~CFile()
         ::close(m_fd);
 }
 
+bool IsRegularOrAbsent(const char* path)
+{
+    struct stat status;
+    if (stat(path, &status) == 0)
+        return S_ISREG(status.st_mode);
+    return errno == ENOENT && lstat(path, &status) != 0 && errno == ENOENT;
+}
+
 BOOL CFile::Open(const char* path, UINT openFlags, CFileException* error)
 {
     if (m_fd >= 0)
@@ -109,7 +117,10 @@ BOOL CFile::Open(const char* path, UINT openFlags, CFileException* error)
     if (regular)
         flags |= O_NONBLOCK;
     int fd = -1;
-    if (path && *path) {
+    struct stat named;
+    if (regular && path && *path && stat(path, &named) == 0 && !S_ISREG(named.st_mode)) {
+        errno = S_ISDIR(named.st_mode) ? EISDIR : EINVAL;
+    } else if (path && *path) {
         do
             fd = ::open(path, flags, 0666);
         while (fd < 0 && errno == EINTR);

@@ -63,6 +63,11 @@ struct CFileStatus {
     CString m_szFullName;
 };
 
+// Whether a file may be written in place at path: it names a regular file,
+// through any symbolic links, or nothing at all. A FIFO, a device, a folder,
+// or a link that loops or ends nowhere is to be left as it is.
+bool IsRegularOrAbsent(const char* path);
+
 class CFile : public CObject {
     DECLARE_DYNAMIC(CFile)
 public:
@@ -78,7 +83,8 @@ public:
         modeNoInherit = 0x0080,
         modeCreate = 0x1000,
         // Our own: anything but a regular file (a FIFO, a device) fails to
-        // open with EINVAL, and a FIFO does so without waiting for a writer.
+        // open with EINVAL, a FIFO without waiting for a writer and a device
+        // without being opened.
         regularOnly = 0x0100,
         modeNoTruncate = 0x2000,
         typeText = 0x4000,

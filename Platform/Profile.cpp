@@ -5,14 +5,16 @@
 // not a regular file is neither read nor written: every value reads its
 // default and every write fails.
 #include "Platform/CString.h"
+#include "Platform/File.h"
 #include "Platform/WinApp.h"
 
+#include <QMap>
 #include <QSettings>
 #include <QStandardPaths>
 
 #include <cstring>
+#include <iterator>
 #include <memory>
-#include <sys/stat.h>
 
 namespace {
 
@@ -29,15 +31,15 @@ QString ProfilePath(const CWinApp* app)
 }
 
 // The toolkit opens the file, and the lock file beside it that a write
-// takes, blocking: a FIFO there would hold the program for good. The first
-// of them that is there but no regular file; empty when there is none.
+// takes, blocking, and writes a new file over whatever stands there: a FIFO
+// would hold the program for good, a device, a folder or a link that loops
+// would be replaced. The first of them that is there but no regular file
+// (through links); empty when there is none.
 QString NotRegular(const QString& path)
 {
-    for (const QString& file : { path, path + ".lock" }) {
-        struct stat status;
-        if (stat(file.toUtf8().constData(), &status) == 0 && !S_ISREG(status.st_mode))
+    for (const QString& file : { path, path + ".lock" })
+        if (!IsRegularOrAbsent(file.toUtf8().constData()))
             return file;
-    }
     return QString();
 }
 
@@ -49,37 +51,74 @@ std::unique_ptr<QSettings> Open(const CWinApp* app)
     return NotRegular(path).isEmpty() ? std::make_unique<QSettings>(path, QSettings::IniFormat) : nullptr;
 }
 
-// The settings of the outermost open write batch, or null.
-QSettings* g_batch = nullptr;
+// Whether value is what the profile holds already: a number reads back as
+// its text, bytes only as bytes.
+bool Holds(const QVariant& stored, const QVariant& value)
+{
+    const bool bytes = value.typeId() == QMetaType::QByteArray;
+    if (!stored.isValid() || (stored.typeId() == QMetaType::QByteArray) != bytes)
+        return false;
+    return bytes ? stored.toByteArray() == value.toByteArray() : stored.toString() == value.toString();
+}
+
+// The outermost open write batch: the profile's values as they were read
+// when it began, and as its writes leave them. Null while none is open, or
+// when the profile is not used.
+struct Batch {
+    const CWinApp* app;
+    QMap<QString, QVariant> read;
+    QMap<QString, QVariant> values;
+};
+Batch* g_batch = nullptr;
 int g_batchDepth = 0;
 
-// The profile as one call sees it: the open batch's settings, or settings
-// of its own, written out by Commit. A write out takes the file's lock,
-// reads the file again and writes it whole to a new file renamed over it.
+// The profile as one call sees it: the open batch's values, or settings of
+// its own, written out by Commit. A write out takes the file's lock, reads
+// the file again and writes it whole to a new file renamed over it. A write
+// that changes nothing is no change: the file is written only when a value
+// in it changes.
 class Profile {
 public:
-    explicit Profile(const CWinApp* app) : own_(g_batch ? nullptr : Open(app)), settings_(g_batch ? g_batch : own_.get()) {}
-    QVariant Value(const QString& key) const { return settings_ ? settings_->value(key) : QVariant(); }
+    explicit Profile(const CWinApp* app) : own_(g_batch ? nullptr : Open(app)) {}
+    QVariant Value(const QString& key) const
+    {
+        return g_batch ? g_batch->values.value(key) : own_ ? own_->value(key) : QVariant();
+    }
     void SetValue(const QString& key, const QVariant& value)
     {
-        if (settings_)
-            settings_->setValue(key, value);
+        if (g_batch)
+            g_batch->values[key] = value;
+        else if (own_ && !Holds(own_->value(key), value))
+            own_->setValue(key, value);
     }
+    // key is an entry or a whole section.
     void Remove(const QString& key)
     {
-        if (settings_)
-            settings_->remove(key);
+        if (g_batch) {
+            for (auto it = g_batch->values.begin(); it != g_batch->values.end();)
+                it = it.key() == key || it.key().startsWith(key + '/') ? g_batch->values.erase(it) : std::next(it);
+            return;
+        }
+        if (!own_)
+            return;
+        own_->beginGroup(key);
+        const bool section = !own_->allKeys().isEmpty();
+        own_->endGroup();
+        if (section || own_->contains(key))
+            own_->remove(key);
     }
+    // The toolkit writes the file out only when a value changed.
     bool Commit()
     {
+        if (g_batch)
+            return true;
         if (own_)
             own_->sync();
-        return settings_ && settings_->status() == QSettings::NoError;
+        return own_ && own_->status() == QSettings::NoError;
     }
 
 private:
     std::unique_ptr<QSettings> own_;
-    QSettings* settings_;
 };
 
 // Sections and entries may hold any text; '/' and '\' would make groups.
@@ -106,18 +145,34 @@ CString AfxProfileRefusal(const CWinApp* app)
 
 CProfileWriteBatch::CProfileWriteBatch()
 {
-    if (g_batchDepth++ == 0 && AfxGetApp())
-        g_batch = Open(AfxGetApp()).release();
+    if (g_batchDepth++ > 0 || !AfxGetApp())
+        return;
+    const std::unique_ptr<QSettings> settings = Open(AfxGetApp());
+    if (!settings)
+        return;
+    g_batch = new Batch{AfxGetApp(), {}, {}};
+    for (const QString& key : settings->allKeys())
+        g_batch->read[key] = settings->value(key);
+    g_batch->values = g_batch->read;
 }
 
+// Only the values the batch changed are written, over the file as it is
+// then: nothing when a value was removed and written again as it was.
 CProfileWriteBatch::~CProfileWriteBatch()
 {
     if (--g_batchDepth > 0)
         return;
-    std::unique_ptr<QSettings> settings(g_batch);
+    const std::unique_ptr<Batch> batch(g_batch);
     g_batch = nullptr;
-    if (settings)
-        settings->sync();
+    const std::unique_ptr<QSettings> settings = batch ? Open(batch->app) : nullptr;
+    if (!settings)
+        return;
+    for (auto it = batch->read.cbegin(); it != batch->read.cend(); ++it)
+        if (!batch->values.contains(it.key()))
+            settings->remove(it.key());
+    for (auto it = batch->values.cbegin(); it != batch->values.cend(); ++it)
+        if (!Holds(batch->read.value(it.key()), it.value()))
+            settings->setValue(it.key(), it.value());
 }
 
 void CWinApp::SetRegistryKey(LPCTSTR lpszRegistryKey)

@@ -36,12 +36,13 @@ void CView::OnFilePrint()
     }
     const std::string target = chosen.szPrintFile;
     bool ran = false, printed = false;
+    AtomicSaveMarks marks{"%PDF-", {}};
     const BOOL saved = SaveFileAtomically(target.c_str(), [&](const char* temporary) {
         ran = true;
         AfxSetPrinterOutput(temporary);
         printed = PrintDocument(info);
         return printed ? TRUE : FALSE;
-    });
+    }, &marks);
     // The printer keeps no cause of its own; the steps around it leave errno.
     const std::string reason = ran && !printed ? "it could not be written whole" : std::strerror(errno);
     AfxSetPrinterOutput(target.c_str());

@@ -62,15 +62,19 @@ void CLogFile::Flush(const char* data, int length)
 {
     if (!data || length < 1)
         return;
+    // Only a regular file or none is written or moved: a FIFO would hold the
+    // process (at exit, for good) and a device or a folder is not the log's.
     const CString path = PathJoin(theModuleDir, "log.txt");
+    const CString backup = PathJoin(theModuleDir, "log_bak.txt");
     CFileStatus status;
-    if (CFile::GetStatus(path, status) && status.m_size > RotateSize) {
-        const CString backup = PathJoin(theModuleDir, "log_bak.txt");
+    if (IsRegularOrAbsent(path) && CFile::GetStatus(path, status) && status.m_size > RotateSize &&
+        IsRegularOrAbsent(backup)) {
         DeleteFile(backup);
         MoveFile(path, backup);
     }
     CFile file;
-    if (!file.Open(path, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite | CFile::shareDenyNone))
+    if (!file.Open(path, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite | CFile::shareDenyNone |
+                             CFile::regularOnly))
         return;
     file.SeekToEnd();
     file.Write(data, UINT(length));

@@ -3,7 +3,8 @@
 // than RotateSize is first moved to log_bak.txt, replacing the older one.
 // An entry of severity N is written only when the level is at most N; the
 // writers test the level (Enabled) before formatting anything. The log never
-// reports its own failures: bytes that cannot be written are dropped.
+// reports its own failures: bytes that cannot be written are dropped, as
+// they are when log.txt or log_bak.txt is there but no regular file.
 #pragma once
 
 #include "Platform/Types.h"

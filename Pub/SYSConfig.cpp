@@ -1,13 +1,15 @@
-// The system configuration and cfg/sys.xml.
+// The system configuration, cfg/sys.xml and the user's profile.
 #include "Pub/SYSConfig.h"
 #include "Platform/AtomicSave.h"
 #include "Platform/CommandIds.h"
+#include "Platform/WinApp.h"
 #include "Pub/Log.h"
 #include "Pub/ModuleDir.h"
 #include "Pub/PageLimits.h"
 #include "Pub/TextHelpers.h"
 #include "Pub/XmlFile.h"
 
+#include <algorithm>
 #include <strings.h>
 
 CSysConfig theSysConfig;
@@ -76,9 +78,86 @@ const IconName kIcons[] = {
     {"toolbar", "removelib.bmp", ID_FILE_REMOVE_LIBRARY},
 };
 
+// The settings each user keeps in the profile: those the Options dialog
+// edits, under the element (section) and attribute (entry) cfg/sys.xml
+// gives them, as the text the file holds.
+struct UserSetting {
+    const char* element;
+    const char* attribute;
+    int (*value)(const CSysConfig&);
+    bool flag;
+};
+
+const UserSetting kUserSettings[] = {
+    {"PAGE", "WIDTH", [](const CSysConfig& c) { return c.m_nPageWidth; }, false},
+    {"PAGE", "HEIGHT", [](const CSysConfig& c) { return c.m_nPageHeight; }, false},
+    {"COLOR", "DIGRAMBG", [](const CSysConfig& c) { return int(c.m_clrDiagramBg); }, false},
+    {"COLOR", "SYMBOLBG", [](const CSysConfig& c) { return int(c.m_clrSymbolBg); }, false},
+    {"COLOR", "SYMBOLBDR", [](const CSysConfig& c) { return int(c.m_clrSymbolBorder); }, false},
+    {"CHM", "Left", [](const CSysConfig& c) { return c.m_nChmLeft; }, false},
+    {"CHM", "Top", [](const CSysConfig& c) { return c.m_nChmTop; }, false},
+    {"CHM", "Width", [](const CSysConfig& c) { return c.m_nChmWidth; }, false},
+    {"CHM", "Height", [](const CSysConfig& c) { return c.m_nChmHeight; }, false},
+    {"CHM", "BoardWidth", [](const CSysConfig& c) { return c.m_nChmBoardWidth; }, false},
+    {"CHM", "RecPosition", [](const CSysConfig& c) { return c.m_bRecPosition; }, true},
+    {"CHM", "ShowSearch", [](const CSysConfig& c) { return c.m_bShowSearch; }, true},
+    {"CHM", "ShowBookmark", [](const CSysConfig& c) { return c.m_bShowBookmark; }, true},
+    {"CHM", "HideText", [](const CSysConfig& c) { return c.m_bHideText; }, true},
+    {"CHM", "ShowPlus", [](const CSysConfig& c) { return c.m_bShowPlus; }, true},
+    {"CHM", "ShowLine", [](const CSysConfig& c) { return c.m_bShowLine; }, true},
+};
+
+// The profile section of the recent projects, most recent first in File1,
+// File2 and on.
+const char kRecentSection[] = "Recent Projects";
+
+CString RecentEntry(INT_PTR index)
+{
+    CString entry;
+    entry.Format("File%d", int(index + 1));
+    return entry;
+}
+
 } // namespace
 
-CSysConfig::CSysConfig() { SetDefaults(); }
+CSysConfig::CSysConfig()
+{
+    SetDefaults();
+    m_sharedTexts = UserTexts();
+}
+
+std::vector<CString> CSysConfig::UserTexts() const
+{
+    std::vector<CString> texts;
+    for (const UserSetting& setting : kUserSettings) {
+        char text[HexTextSize];
+        FormatHex(setting.value(*this), text, sizeof text);
+        texts.push_back(setting.flag ? (setting.value(*this) ? "TRUE" : "FALSE") : text);
+    }
+    for (INT_PTR i = 0; i < m_recentProjects.GetSize(); ++i)
+        texts.push_back(m_recentProjects[i]);
+    return texts;
+}
+
+void CSysConfig::LoadUserSettings()
+{
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return;
+    for (const UserSetting& setting : kUserSettings) {
+        const CString text = app->GetProfileString(setting.element, setting.attribute);
+        if (!text.IsEmpty())
+            Apply(setting.element, setting.attribute, text);
+    }
+    CStringArray recent;
+    for (CString path; !(path = app->GetProfileString(kRecentSection, RecentEntry(recent.GetSize()))).IsEmpty();)
+        recent.Add(path);
+    if (recent.GetSize() > 0) {
+        m_recentProjects.RemoveAll();
+        for (INT_PTR i = 0; i < recent.GetSize(); ++i)
+            m_recentProjects.Add(recent[i]);
+    }
+}
 
 void CSysConfig::SetDefaults()
 {
@@ -103,9 +182,38 @@ void CSysConfig::SetDefaults()
     m_bHideText = m_bShowPlus = m_bShowLine = TRUE;
 }
 
-BOOL CSysConfig::Load() { return LoadFrom(ConfigPath()); }
+BOOL CSysConfig::Load()
+{
+    const BOOL read = LoadFrom(ConfigPath());
+    m_sharedTexts = UserTexts();
+    LoadUserSettings();
+    return read;
+}
 
-BOOL CSysConfig::Save() { return SaveTo(ConfigPath()); }
+BOOL CSysConfig::Save()
+{
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return FALSE;
+    const std::vector<CString> texts = UserTexts();
+    const size_t settings = sizeof kUserSettings / sizeof kUserSettings[0];
+    CProfileWriteBatch batch;
+    BOOL saved = TRUE;
+    for (size_t i = 0; i < settings; ++i) {
+        const bool shared = i < m_sharedTexts.size() && texts[i] == m_sharedTexts[i];
+        saved &= app->WriteProfileString(kUserSettings[i].element, kUserSettings[i].attribute,
+                                         shared ? nullptr : texts[i].GetString());
+    }
+    const bool sharedRecent = std::equal(texts.begin() + settings, texts.end(), m_sharedTexts.begin() + settings,
+                                         m_sharedTexts.end());
+    INT_PTR i = 0;
+    for (; !sharedRecent && i < m_recentProjects.GetSize(); ++i)
+        saved &= app->WriteProfileString(kRecentSection, RecentEntry(i), m_recentProjects[i]);
+    // Entries past the list's end, or all of them when it is cfg/sys.xml's.
+    for (; !app->GetProfileString(kRecentSection, RecentEntry(i)).IsEmpty(); ++i)
+        saved &= app->WriteProfileString(kRecentSection, RecentEntry(i), nullptr);
+    return saved;
+}
 
 BOOL CSysConfig::LoadFrom(const char* path)
 {
@@ -121,77 +229,7 @@ BOOL CSysConfig::LoadFrom(const char* path)
             break;
         if (xml.GetKind() != XML_START)
             continue;
-        if (Is(node, "SYSTEMCONFIG")) {
-            while (xml.ReadNextAttribute()) {
-                if (Is(xml.GetName(), "TOOL"))
-                    SafeStrCopy(m_szTool, xml.GetValue(), sizeof m_szTool);
-                else if (Is(xml.GetName(), "UML"))
-                    SafeStrCopy(m_szUml, xml.GetValue(), sizeof m_szUml);
-            }
-        } else if (Is(node, "PAGE")) {
-            while (xml.ReadNextAttribute()) {
-                const char* name = xml.GetName();
-                if (Is(name, "WIDTH"))
-                    m_nPageWidth = Bounded(xml.GetValue(), [](int v) { return IsValidPageSide(v) && v <= kMaxPageWidth; }, kDefaultPageWidth);
-                else if (Is(name, "HEIGHT"))
-                    m_nPageHeight = Bounded(xml.GetValue(), [](int v) { return IsValidPageSide(v) && v <= kMaxPageHeight; }, kDefaultPageHeight);
-                else if (Is(name, "FONTSIZE")) {
-                    m_nFontSize = Bounded(xml.GetValue(), Positive, kDefaultFontSize);
-                    m_nSmallFontSize = int(m_nFontSize * 0.75);
-                } else if (Is(name, "FONTNAME"))
-                    SafeStrCopy(m_szFontName, xml.GetValue(), sizeof m_szFontName);
-            }
-        } else if (Is(node, "COLOR")) {
-            while (xml.ReadNextAttribute()) {
-                const char* name = xml.GetName();
-                if (Is(name, "DIGRAMBG"))
-                    m_clrDiagramBg = COLORREF(ParseHex(xml.GetValue()));
-                else if (Is(name, "SYMBOLBG"))
-                    m_clrSymbolBg = COLORREF(ParseHex(xml.GetValue()));
-                else if (Is(name, "SYMBOLBDR"))
-                    m_clrSymbolBorder = COLORREF(ParseHex(xml.GetValue()));
-            }
-        } else if (Is(node, "DEVELOP")) {
-            while (xml.ReadNextAttribute()) {
-                if (Is(xml.GetName(), "AUTOTEST"))
-                    m_bAutoTest = ParseBool(xml.GetValue());
-                else if (Is(xml.GetName(), "LOGLEVEL"))
-                    m_nLogLevel = ParseHex(xml.GetValue());
-            }
-        } else if (Is(node, "CHM")) {
-            struct Field {
-                const char* name;
-                int* number;
-                BOOL* flag;
-                int fallback;  // of a size, which must be positive
-            };
-            const Field fields[] = {
-                {"Left", &m_nChmLeft, nullptr, 0},
-                {"Top", &m_nChmTop, nullptr, 0},
-                {"Width", &m_nChmWidth, nullptr, kDefaultChmWidth},
-                {"Height", &m_nChmHeight, nullptr, kDefaultChmHeight},
-                {"BoardWidth", &m_nChmBoardWidth, nullptr, kDefaultChmBoardWidth},
-                {"RecPosition", nullptr, &m_bRecPosition, 0},
-                {"ShowSearch", nullptr, &m_bShowSearch, 0},
-                {"ShowBookmark", nullptr, &m_bShowBookmark, 0},
-                {"HideText", nullptr, &m_bHideText, 0},
-                {"ShowPlus", nullptr, &m_bShowPlus, 0},
-                {"ShowLine", nullptr, &m_bShowLine, 0},
-            };
-            while (xml.ReadNextAttribute()) {
-                for (const Field& field : fields) {
-                    if (!Is(xml.GetName(), field.name))
-                        continue;
-                    if (field.number && field.fallback)
-                        *field.number = Bounded(xml.GetValue(), IsValidHelpSize, field.fallback);
-                    else if (field.number)
-                        *field.number = ParseHex(xml.GetValue());
-                    else
-                        *field.flag = ParseBool(xml.GetValue());
-                    break;
-                }
-            }
-        } else if (Is(node, "PROJECT")) {
+        if (Is(node, "PROJECT")) {
             // Every NAME attribute up to the end of PROJECT names a recent project.
             while (xml.ReadNextNode()) {
                 if (xml.GetKind() == XML_END && Is(xml.GetName(), "PROJECT"))
@@ -202,15 +240,83 @@ BOOL CSysConfig::LoadFrom(const char* path)
                     if (Is(xml.GetName(), "NAME"))
                         m_recentProjects.Add(xml.GetValue());
             }
+            continue;
         }
+        const CString element = node;
+        while (xml.ReadNextAttribute())
+            Apply(element, xml.GetName(), xml.GetValue());
     }
     xml.Close();
     return TRUE;
 }
 
+void CSysConfig::Apply(const char* element, const char* name, const char* value)
+{
+    if (Is(element, "SYSTEMCONFIG")) {
+        if (Is(name, "TOOL"))
+            SafeStrCopy(m_szTool, value, sizeof m_szTool);
+        else if (Is(name, "UML"))
+            SafeStrCopy(m_szUml, value, sizeof m_szUml);
+    } else if (Is(element, "PAGE")) {
+        if (Is(name, "WIDTH"))
+            m_nPageWidth = Bounded(value, [](int v) { return IsValidPageSide(v) && v <= kMaxPageWidth; }, kDefaultPageWidth);
+        else if (Is(name, "HEIGHT"))
+            m_nPageHeight = Bounded(value, [](int v) { return IsValidPageSide(v) && v <= kMaxPageHeight; }, kDefaultPageHeight);
+        else if (Is(name, "FONTSIZE")) {
+            m_nFontSize = Bounded(value, Positive, kDefaultFontSize);
+            m_nSmallFontSize = int(m_nFontSize * 0.75);
+        } else if (Is(name, "FONTNAME"))
+            SafeStrCopy(m_szFontName, value, sizeof m_szFontName);
+    } else if (Is(element, "COLOR")) {
+        if (Is(name, "DIGRAMBG"))
+            m_clrDiagramBg = COLORREF(ParseHex(value));
+        else if (Is(name, "SYMBOLBG"))
+            m_clrSymbolBg = COLORREF(ParseHex(value));
+        else if (Is(name, "SYMBOLBDR"))
+            m_clrSymbolBorder = COLORREF(ParseHex(value));
+    } else if (Is(element, "DEVELOP")) {
+        if (Is(name, "AUTOTEST"))
+            m_bAutoTest = ParseBool(value);
+        else if (Is(name, "LOGLEVEL"))
+            m_nLogLevel = ParseHex(value);
+    } else if (Is(element, "CHM")) {
+        struct Field {
+            const char* name;
+            int* number;
+            BOOL* flag;
+            int fallback;  // of a size, which must be positive
+        };
+        const Field fields[] = {
+            {"Left", &m_nChmLeft, nullptr, 0},
+            {"Top", &m_nChmTop, nullptr, 0},
+            {"Width", &m_nChmWidth, nullptr, kDefaultChmWidth},
+            {"Height", &m_nChmHeight, nullptr, kDefaultChmHeight},
+            {"BoardWidth", &m_nChmBoardWidth, nullptr, kDefaultChmBoardWidth},
+            {"RecPosition", nullptr, &m_bRecPosition, 0},
+            {"ShowSearch", nullptr, &m_bShowSearch, 0},
+            {"ShowBookmark", nullptr, &m_bShowBookmark, 0},
+            {"HideText", nullptr, &m_bHideText, 0},
+            {"ShowPlus", nullptr, &m_bShowPlus, 0},
+            {"ShowLine", nullptr, &m_bShowLine, 0},
+        };
+        for (const Field& field : fields) {
+            if (!Is(name, field.name))
+                continue;
+            if (field.number && field.fallback)
+                *field.number = Bounded(value, IsValidHelpSize, field.fallback);
+            else if (field.number)
+                *field.number = ParseHex(value);
+            else
+                *field.flag = ParseBool(value);
+            break;
+        }
+    }
+}
+
 BOOL CSysConfig::SaveTo(const char* path)
 {
     BOOL opened = FALSE;
+    AtomicSaveMarks marks{CXmlFile::Head(), {}};
     const BOOL saved = SaveFileAtomically(path, [&](const char* temporaryPath) {
         CXmlFile xml;
         opened = xml.Open(temporaryPath, XML_WRITE);
@@ -219,7 +325,9 @@ BOOL CSysConfig::SaveTo(const char* path)
         Write(xml);
         xml.Close();
         return xml.WriteFailed() ? FALSE : TRUE;
-    });
+    }, &marks);
+    for (const std::string& kept : marks.kept)
+        LOG_FAILURE(LogWarning, ("Kept " + kept + ": the program did not make this file\r\n").c_str());
     if (!saved) {
         const CString message = CString(opened ? "Fail to write " : "Fail to open ") + path + "\r\n";
         LOG_FAILURE(LogError, message);

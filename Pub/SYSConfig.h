@@ -1,6 +1,9 @@
-// CSysConfig: the settings that outlive a project, kept in cfg/sys.xml under
-// the program folder. theSysConfig is the one the program reads; the Options
-// dialog edits a copy. Values read from the file are range-checked: a font
+// CSysConfig: the settings that outlive a project. cfg/sys.xml under the
+// program folder gives them all; the recent projects and the settings the
+// Options dialog edits are each user's, kept in the user's profile where
+// they differ from the file's. A normal run never writes cfg/sys.xml, so
+// the program folder may be read-only. theSysConfig is the one the program
+// reads; the Options dialog edits a copy. Values read from the file are range-checked: a font
 // size of zero or less, a page side the edges would fill, or a help window
 // width, height or navigation width of zero or less keeps the default, so
 // nothing later divides by it or lays out into nothing.
@@ -62,13 +65,19 @@ public:
 
     // Every setting to its default except the recent projects and the icons.
     void SetDefaults();
-    // Reads theModuleDir + "cfg/sys.xml"; FALSE (settings kept, failure
-    // logged) when it cannot be opened or its header is rejected.
+    // Reads theModuleDir + "cfg/sys.xml", then the user's settings from the
+    // application's profile over it (a recent list there replaces the
+    // file's); FALSE (settings kept, failure logged) when the file cannot be
+    // opened or its header is rejected.
     BOOL Load();
-    // Replaces the file only once the new one is written whole and on the
-    // disk; FALSE, logged, with the old file as it was, on any failure.
+    // Writes the user's settings to the application's profile: each one that
+    // differs from what cfg/sys.xml gave, and removes those that do not, so
+    // that an unchanged setting writes nothing. FALSE when the profile
+    // refuses a write (or there is no application).
     BOOL Save();
-    // The same with a path of the caller's.
+    // Reads or writes the file at path alone. A write replaces the file only
+    // once the new one is written whole and on the disk; FALSE, logged, with
+    // the old file as it was, on any failure.
     BOOL LoadFrom(const char* path);
     BOOL SaveTo(const char* path);
 
@@ -85,6 +94,14 @@ public:
 
 private:
     void Write(CXmlFile& xml) const;
+    // Takes value for the attribute of the element as the file gives it.
+    void Apply(const char* element, const char* name, const char* value);
+    // The texts of the user's settings, then the recent projects.
+    std::vector<CString> UserTexts() const;
+    void LoadUserSettings();
+
+    // UserTexts as cfg/sys.xml (or the defaults) gave them.
+    std::vector<CString> m_sharedTexts;
 
     std::vector<CommandIconFile> m_commandIcons;
 };

@@ -537,12 +537,17 @@ void CXmlFile::Flush()
     m_writePos = 0;
 }
 
+const std::string& CXmlFile::Head()
+{
+    static const std::string head = std::string("\xEF\xBB\xBF") + kDeclaration;
+    return head;
+}
+
 void CXmlFile::WriteHeader()
 {
     if (!Writing())
         return;
-    PutRaw("\xEF\xBB\xBF");
-    PutRaw(kDeclaration);
+    PutRaw(Head().c_str());
 }
 
 void CXmlFile::CloseStartTag(const char* after)

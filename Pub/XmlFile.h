@@ -78,6 +78,8 @@ public:
     BOOL NameIs(const char* name) const;
 
     // Writing; every writer does nothing unless the file is open for writing.
+    // WriteHeader writes Head(): the byte-order mark and the declaration.
+    static const std::string& Head();
     void WriteHeader();
     void BeginElement(const char* name);
     void WriteAttribute(const char* name, const char* text);

@@ -250,7 +250,9 @@ TEST(Projects, ExitCancelledKeepsTheProgramAndTheProject)
     EXPECT_EQ(shell.Questions().size(), 1u);
 }
 
-TEST(Projects, ExitClosesTheProjectAndTheWindowAndWritesTheConfiguration)
+// The recent list goes to the user's profile; the program folder's
+// cfg/sys.xml is never written.
+TEST(Projects, ExitClosesTheProjectAndTheWindowAndKeepsTheRecentListInTheProfile)
 {
     ShellHarness shell;
     const std::string path = shell.MakeProject("Demo");
@@ -259,7 +261,62 @@ TEST(Projects, ExitClosesTheProjectAndTheWindowAndWritesTheConfiguration)
     shell.Command(57665);
     EXPECT_EQ(shell.Frame(), nullptr);
     EXPECT_TRUE(ProjectStore::IsClosed());
-    EXPECT_NE(Read(shell.Folder() + "cfg/sys.xml").find(path), std::string::npos);
+    EXPECT_FALSE(fs::exists(shell.Folder() + "cfg/sys.xml"));
+    EXPECT_NE(Read(shell.Folder() + "profile/VexalUML/Vexal.ini").find(path), std::string::npos);
+}
+
+// The recent list and the Options settings are the user's: an old recent
+// list in cfg/sys.xml shows until the user's own replaces it, what the user
+// changes goes to the profile and comes back from it, and cfg/sys.xml,
+// which gives the defaults, is never written.
+TEST(Projects, TheRecentListAndTheOptionsAreKeptInTheUsersProfile)
+{
+    ShellHarness shell;
+    const std::string shared = shell.Folder() + "cfg/sys.xml";
+    const std::string profile = shell.Folder() + "profile/VexalUML/Vexal.ini";
+    {
+        CSysConfig old;
+        old.m_nPageWidth = 0x6000;
+        old.m_recentProjects.Add("/old/Old.fup");
+        ASSERT_TRUE(old.SaveTo(shared.c_str()));
+    }
+    const std::string sharedBytes = Read(shared);
+    const std::string path = shell.MakeProject("Demo");
+    const auto restart = [&](const std::vector<std::string>& arguments) {
+        theSysConfig.SetDefaults();
+        theSysConfig.m_recentProjects.RemoveAll();
+        return shell.Start(arguments);
+    };
+
+    ASSERT_TRUE(restart({}));
+    ASSERT_EQ(theSysConfig.m_recentProjects.GetSize(), 1);
+    EXPECT_STREQ(theSysConfig.m_recentProjects[0], "/old/Old.fup");
+    EXPECT_EQ(theSysConfig.m_nPageWidth, 0x6000);
+    shell.Command(57665);
+    ASSERT_EQ(shell.Frame(), nullptr);
+    EXPECT_EQ(Read(profile).find("Old.fup"), std::string::npos) << "nothing of the user's yet";
+    EXPECT_EQ(Read(profile).find("WIDTH"), std::string::npos);
+
+    ASSERT_TRUE(restart({ path }));
+    theSysConfig.m_nPageWidth = 0x7000;
+    shell.Command(57665);
+    ASSERT_EQ(shell.Frame(), nullptr);
+
+    ASSERT_TRUE(restart({}));
+    ASSERT_EQ(theSysConfig.m_recentProjects.GetSize(), 2);
+    EXPECT_EQ(std::string(theSysConfig.m_recentProjects[0]), path);
+    EXPECT_STREQ(theSysConfig.m_recentProjects[1], "/old/Old.fup");
+    EXPECT_EQ(theSysConfig.m_nPageWidth, 0x7000);
+    struct stat before;
+    ASSERT_EQ(stat(profile.c_str(), &before), 0);
+    const std::string wasBytes = Read(profile);
+    shell.Command(57665);
+    EXPECT_EQ(Read(profile), wasBytes);
+    ASSERT_EQ(shell.Frame(), nullptr);
+    struct stat after;
+    ASSERT_EQ(stat(profile.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "a run that changed nothing wrote the profile";
+    EXPECT_EQ(Read(shared), sharedBytes);
 }
 
 // The close question's Yes with a file that cannot be written: the file is

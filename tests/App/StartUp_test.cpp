@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include "SpecialFiles.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -286,6 +288,71 @@ TEST(StartUp, FifosInPlaceOfTheFilesReadAtStartHoldNothing)
     const std::string log = ReadFile(shell.Folder() + "log.txt");
     EXPECT_NE(log.find("Fail to open " + shell.Folder() + "cfg/sys.xml"), std::string::npos) << log;
     EXPECT_NE(log.find(shell.Folder() + "config/VexalUML/Vexal.ini is not a regular file"), std::string::npos) << log;
+}
+
+// The real program, from its start to a TERM, with a project that does not
+// open (so that it has a log to write), and with each file it writes at
+// exit replaced by a thing that is no regular file: it ends as asked
+// without hanging, leaves the thing as it was, and its log names the thing
+// (unless the log is the thing). The runs go side by side, each in a
+// program folder of its own.
+TEST(StartUp, FilesWrittenAtExitThatAreNoRegularFilesAreLeftAsTheyWere)
+{
+    ShellHarness shell;
+    struct Case {
+        std::string folder;
+        std::string file;
+        std::string logged;
+        std::string before;
+    };
+    const struct {
+        const char* file;
+        const char* logged;
+    } files[] = {
+        { "log.txt", "" },
+        { "cfg/sys.xml", "Fail to open %s" },
+        { "config/VexalUML/Vexal.ini", "%s is not a regular file" },
+        { "config/VexalUML/Vexal.ini.lock", "%s is not a regular file" },
+    };
+    std::vector<Case> cases;
+    std::string runs;
+    for (const auto& f : files) {
+        for (const SpecialFile& special : SpecialFiles()) {
+            const std::string folder = shell.Folder() + "run" + std::to_string(cases.size()) + "/";
+            fs::create_directories(folder + "config/VexalUML");
+            fs::copy(shell.Folder() + "cfg", folder + "cfg", fs::copy_options::recursive);
+            fs::create_directory_symlink(shell.Folder() + "Img", folder + "Img");
+            std::error_code linked;
+            fs::create_hard_link(VEXAL_PROGRAM, folder + "vexal", linked);
+            if (linked)
+                fs::copy_file(VEXAL_PROGRAM, folder + "vexal");
+            const std::string path = folder + f.file;
+            fs::remove(path);
+            if (!MakeSpecialFile(special.kind, path)) {
+                EXPECT_EQ(special.kind, SpecialFile::DeviceLink);
+                continue;
+            }
+            std::string logged = f.logged;
+            if (const size_t at = logged.find("%s"); at != std::string::npos)
+                logged.replace(at, 2, path);
+            cases.push_back({ folder, f.file + std::string(" as ") + special.name, logged, DescribeFile(path) });
+            runs += "(cd " + folder + " && XDG_CONFIG_HOME=" + folder +
+                    "config QT_QPA_PLATFORM=offscreen timeout -k 30 15 ./vexal Missing.fup >/dev/null 2>&1; echo $? >status) & ";
+        }
+    }
+    Shell(runs + "wait");
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(ReadFile(c.folder + "status"), "124\n") << "ended by the TERM, not held to the KILL";
+        const std::string file = c.file.substr(0, c.file.find(" as "));
+        EXPECT_EQ(DescribeFile(c.folder + file), c.before);
+        // A log.txt that is a FIFO would hold the reader too.
+        if (!c.logged.empty()) {
+            const std::string log = ReadFile(c.folder + "log.txt");
+            EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        }
+    }
 }
 
 TEST(StartUp, WithoutADisplayTheProgramSaysSo)

@@ -1,5 +1,6 @@
 #include "StoreFixture.h"
 
+#include "Platform/AtomicSave.h"
 #include "Platform/DialogHook.h"
 #include "UML/Model/StereotypeValues.h"
 
@@ -855,6 +856,51 @@ TEST_F(ProjectTest, NestedUnitPathsAreTakenFromTheFolderOfTheFileNamingThem)
     EXPECT_EQ(ProjectStore::Save(-1, &failures), 1);
     EXPECT_EQ(TestFolder::Read(p.path + "moved/Renamed.uml"), files[4].second);
     EXPECT_EQ(TestFolder::Read(p.path + "sub/low/Deeper.uml"), files[4].second);
+}
+
+// A file of the user's under the name of a unit's temporary file survives
+// the unit's save, which goes through another name, and is named in the
+// Messages pane; a leftover of the program's own is removed.
+TEST_F(ProjectTest, AFileUnderAUnitsTemporaryNameThatTheProgramDidNotMakeIsKept)
+{
+    TestFolder p("leftover");
+    TestFolder::Write(p.path + "Demo.fup", ProjectFile("<Model file=\"Demo.uml\"/>\r\n"));
+    TestFolder::Write(p.path + "Demo.uml", Unit("<Package Name=\"Sub\" File=\"Sub.uml\"/>\r\n"));
+    TestFolder::Write(p.path + "Sub.uml", Unit("<Class Name=\"Invoice\"/>\r\n"));
+    std::string temporary;
+    ASSERT_FALSE(SaveFileAtomically((p.path + "Sub.uml").c_str(), [&](const char* made) {
+        temporary = made;
+        return FALSE;
+    }));
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"the user's own file", "my notes, not a unit\r\n", true},
+        {"a leftover of a save cut short", kHeader + "<uml", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProjectStore::Close();
+        ASSERT_TRUE(ProjectStore::Open((p.path + "Demo.fup").c_str()));
+        TestFolder::Write(temporary, c.bytes);
+        messages.clear();
+        ModifiedUnits::Mark(Find("Sub"), 1);
+        FileFailures failures;
+        EXPECT_EQ(ProjectStore::Save(-1, &failures), 1);
+        EXPECT_TRUE(failures.empty());
+        EXPECT_EQ(TestFolder::Read(p.path + "Sub.uml"), Unit("<Class Name=\"Invoice\"/>\r\n"));
+        EXPECT_EQ(std::filesystem::exists(temporary), c.kept);
+        if (c.kept) {
+            EXPECT_EQ(TestFolder::Read(temporary), c.bytes);
+            EXPECT_TRUE(Said("Kept " + temporary + ": the program did not make this file")) << Messages();
+        } else {
+            EXPECT_TRUE(messages.empty()) << Messages();
+        }
+        EXPECT_EQ(FilesIn(p.path).size(), c.kept ? 4u : 3u);
+    }
 }
 
 // A unit named in another case than its file is saved into the file it was

@@ -118,6 +118,18 @@ TEST_F(UnitLoaderTest, KeepsWhatLoadedAndNeverWritesAnIncompleteUnit)
          {{"Demo.uml", Unit("<Package Name=\"S\" File=\"sub\\S.UML\"/>\r\n")},
           {"sub/s.uml", Unit("<Class Name=\"X\"/>\r\n")}},
          "S(X)", "", ""},
+        {"backslash path with its folder in another case",
+         {{"Demo.uml", Unit("<Package Name=\"S\" File=\"SUB\\S.UML\"/>\r\n")},
+          {"sub/s.uml", Unit("<Class Name=\"X\"/>\r\n")}},
+         "S(X)", "", ""},
+        {"slash path with its folder in another case",
+         {{"Demo.uml", Unit("<Package Name=\"S\" File=\"SUB/s.uml\"/>\r\n")},
+          {"sub/s.uml", Unit("<Class Name=\"X\"/>\r\n")}},
+         "S(X)", "", ""},
+        {"backslash name as written in another case",
+         {{"Demo.uml", Unit("<Package Name=\"S\" File=\"SUB\\S.UML\"/>\r\n")},
+          {"sub\\s.uml", Unit("<Class Name=\"Whole\"/>\r\n")}},
+         "S(Whole)", "", ""},
         {"repeated identifiers",
          {{"Demo.uml", Unit("<Class Name=\"A\" GUID=\"G1\"/>\r\n<Class Name=\"B\" GUID=\"G1\"/>\r\n"
                             "<Classdiagram Name=\"D\" GUID=\"G2\">\r\n<Page Name=\"P\" GUID=\"G3\">\r\n"
@@ -151,7 +163,7 @@ TEST_F(UnitLoaderTest, KeepsWhatLoadedAndNeverWritesAnIncompleteUnit)
         SCOPED_TRACE(c.name);
         ProjectStore::Close();
         std::filesystem::remove_all(p.path + "sub");
-        for (const char* stale : {"Demo.uml", "s.uml"})
+        for (const char* stale : {"Demo.uml", "s.uml", "sub\\s.uml"})
             std::filesystem::remove_all(p.path + stale);
         messages.clear();
         for (const auto& f : c.files)

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -213,29 +214,85 @@ TEST_F(AtomicSaveTest, PathsUpToTheSystemLimitsSave)
 }
 
 // A save killed half-way leaves its temporary file, always under the same
-// name; the next save of the target removes it.
+// name; the next save of the target removes it, whether the killed save had
+// written nothing, part of the head or more.
 TEST_F(AtomicSaveTest, TheNextSaveRemovesWhatAKilledSaveLeft)
 {
-    std::ofstream(path, std::ios::binary) << "old contents";
-    for (int run = 0; run < 2; ++run) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            SaveFileAtomically(path.c_str(), [](const char* p) {
-                WriteWithFile(p, "half");
-                raise(SIGKILL);
-                return TRUE;
-            });
-            _exit(0);
+    for (const std::string& half : {std::string(), std::string("<?x"), std::string("<?xml half")}) {
+        SCOPED_TRACE("left \"" + half + "\"");
+        std::ofstream(path, std::ios::binary) << "old contents";
+        for (int run = 0; run < 2; ++run) {
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                SaveFileAtomically(path.c_str(), [&](const char* p) {
+                    WriteWithFile(p, half);
+                    raise(SIGKILL);
+                    return TRUE;
+                });
+                _exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status));
         }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(FilesIn(dir).size(), 2u) << "one file left however often a save is cut short";
+        AtomicSaveMarks marks{"<?xml", {}};
+        EXPECT_TRUE(SaveFileAtomically(path.c_str(), [](const char* p) { return WriteWithFile(p, "<?xml new"); },
+                                       &marks));
+        EXPECT_EQ(ReadBytes(path), "<?xml new");
+        EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"file.xml"});
+        EXPECT_TRUE(marks.kept.empty());
     }
-    EXPECT_EQ(FilesIn(dir).size(), 2u) << "one file left however often a save is cut short";
-    EXPECT_TRUE(SaveFileAtomically(path.c_str(), [](const char* p) { return WriteWithFile(p, "new contents"); }));
-    EXPECT_EQ(ReadBytes(path), "new contents");
-    EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"file.xml"});
+}
+
+// A file under the temporary name that the program did not make (its bytes
+// do not begin as the save's do, or it is no regular file) is kept and
+// named; the save goes through another name and leaves nothing behind.
+TEST_F(AtomicSaveTest, AFileTheProgramDidNotMakeIsKeptAndTheSaveUsesAnotherName)
+{
+    std::string temporary;
+    ASSERT_FALSE(SaveFileAtomically(path.c_str(), [&](const char* p) {
+        temporary = p;
+        return FALSE;
+    }));
+    ASSERT_FALSE(temporary.empty());
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"the user's notes", [&] { std::ofstream(temporary, std::ios::binary) << "my notes"; }},
+        {"a longer file", [&] { std::ofstream(temporary, std::ios::binary) << "<?xm!"; }},
+        {"a folder", [&] { fs::create_directory(temporary); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        c.make();
+        const std::string before = fs::is_directory(temporary) ? "folder" : ReadBytes(temporary);
+        AtomicSaveMarks marks{"<?xml", {}};
+        std::string used;
+        EXPECT_TRUE(SaveFileAtomically(path.c_str(), [&](const char* p) {
+            used = p;
+            return WriteWithFile(p, "<?xml saved");
+        }, &marks));
+        EXPECT_EQ(ReadBytes(path), "<?xml saved");
+        EXPECT_NE(used, temporary);
+        EXPECT_EQ(fs::is_directory(temporary) ? "folder" : ReadBytes(temporary), before);
+        EXPECT_EQ(marks.kept, std::vector<std::string>{temporary});
+        EXPECT_EQ(FilesIn(dir).size(), 2u) << "the target and the kept file";
+        // The next save finds the same files and takes the same other name.
+        marks.kept.clear();
+        std::string again;
+        EXPECT_TRUE(SaveFileAtomically(path.c_str(), [&](const char* p) {
+            again = p;
+            return WriteWithFile(p, "<?xml again");
+        }, &marks));
+        EXPECT_EQ(again, used);
+        EXPECT_EQ(marks.kept, std::vector<std::string>{temporary});
+    }
 }
 
 // The temporary file of a save under way in another process is no stale

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "SpecialFiles.h"
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -103,40 +105,80 @@ TEST_F(ProfileTest, ABatchWritesOnceAtItsEndWhatSeparateWritesWould)
 
 // A profile whose file, or lock file, is there but no regular file is not
 // used: reads give the defaults and writes fail, at once (a watchdog ends
-// the test program if a FIFO holds it) and leaving the file as it was.
+// the test program if a FIFO holds it) and leaving the thing as it was.
 TEST_F(ProfileTest, AProfileThatIsNoRegularFileGivesTheDefaults)
 {
     const std::string folder = dir.path().toStdString() + "/VexalUML";
     const std::string file = folder + "/Vexal.ini";
-    struct Case {
-        const char* what;
-        std::string path;
-        bool fifo;
-    };
-    const Case cases[] = {
-        { "a FIFO", file, true },
-        { "a folder", file, false },
-        { "a FIFO as its lock", file + ".lock", true },
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        if (c.path != file)
-            std::ofstream(file) << "[Settings]\nZoom=5\n";
-        ASSERT_EQ(c.fifo ? mkfifo(c.path.c_str(), 0600) : mkdir(c.path.c_str(), 0700), 0);
-        EXPECT_EQ(std::string(AfxProfileRefusal(app.get()).GetString()), c.path + " is not a regular file");
-        alarm(10);
-        EXPECT_EQ(app->GetProfileInt("Settings", "Zoom", 7), 7u);
-        EXPECT_FALSE(app->WriteProfileInt("Settings", "Zoom", 9));
-        EXPECT_EQ(app->GetProfileInt("Settings", "Zoom", 7), 7u);
-        alarm(0);
-        struct stat after;
-        ASSERT_EQ(lstat(c.path.c_str(), &after), 0);
-        EXPECT_TRUE(c.fifo ? S_ISFIFO(after.st_mode) : S_ISDIR(after.st_mode)) << "left as it was";
+    for (const std::string& path : { file, file + ".lock" }) {
+        for (const SpecialFile& special : SpecialFiles()) {
+            SCOPED_TRACE(path + " as " + special.name);
+            std::filesystem::remove_all(folder);
+            std::filesystem::create_directories(folder);
+            if (path != file)
+                std::ofstream(file) << "[Settings]\nZoom=5\n";
+            if (!MakeSpecialFile(special.kind, path)) {
+                EXPECT_EQ(special.kind, SpecialFile::DeviceLink);
+                continue;
+            }
+            const std::string before = DescribeFile(path);
+            EXPECT_EQ(std::string(AfxProfileRefusal(app.get()).GetString()), path + " is not a regular file");
+            {
+                HangGuard guard(10);
+                EXPECT_EQ(app->GetProfileInt("Settings", "Zoom", 7), 7u);
+                EXPECT_FALSE(app->WriteProfileInt("Settings", "Zoom", 9));
+                CProfileWriteBatch batch;
+                app->WriteProfileString("Settings", "Name", "x");
+            }
+            EXPECT_EQ(app->GetProfileInt("Settings", "Zoom", 7), 7u);
+            EXPECT_EQ(DescribeFile(path), before);
+        }
     }
     std::filesystem::remove_all(folder);
     EXPECT_EQ(AfxProfileRefusal(app.get()), CString());
+}
+
+// The profile is written only when a value in it changes: writing what it
+// holds, or removing what it does not hold, leaves the file as it was. A
+// link to a regular file is written through.
+TEST_F(ProfileTest, OnlyAChangeWritesTheProfile)
+{
+    const std::string folder = dir.path().toStdString() + "/VexalUML";
+    const std::string kept = dir.path().toStdString() + "/kept.ini";
+    std::filesystem::create_directories(folder);
+    std::ofstream(kept) << "";
+    ASSERT_EQ(symlink(kept.c_str(), (folder + "/Vexal.ini").c_str()), 0);
+    const BYTE bytes[] = { 0, 1, 2 };
+    const auto writeAll = [&] {
+        app->WriteProfileInt("Settings", "Zoom", 150);
+        app->WriteProfileString("Settings", "Name", "a, b");
+        app->WriteProfileBinary("Settings", "Blob", bytes, sizeof bytes);
+        app->WriteProfileString("Settings", "Gone", nullptr);
+        app->WriteProfileString("Nowhere", nullptr, nullptr);
+    };
+    writeAll();
+    const auto inode = [&] {
+        struct stat status;
+        return stat(kept.c_str(), &status) == 0 ? status.st_ino : 0;
+    };
+    const ino_t written = inode();
+    ASSERT_NE(written, 0u);
+    EXPECT_EQ(app->GetProfileInt("Settings", "Zoom", 0), 150u);
+
+    app = std::make_unique<CWinApp>("Vexal");
+    app->SetRegistryKey("VexalUML");
+    writeAll();
+    {
+        // A section written anew, as a bar's state is, ends as it was.
+        CProfileWriteBatch batch;
+        app->WriteProfileString("Settings", nullptr, nullptr);
+        writeAll();
+    }
+    EXPECT_EQ(inode(), written) << "nothing changed, nothing written";
+    EXPECT_TRUE(app->WriteProfileInt("Settings", "Zoom", 151));
+    EXPECT_NE(inode(), written);
+    EXPECT_EQ(DescribeFile(folder + "/Vexal.ini"), "link to " + kept + " (regular file of " +
+                                                       std::to_string(std::filesystem::file_size(kept)) + " bytes)");
 }
 
 TEST(DialogHook, AnswersMessageBoxesWithoutAWindow)

@@ -3,6 +3,8 @@
 #include "Pub/ModuleDir.h"
 #include "Pub/TextHelpers.h"
 
+#include "SpecialFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -131,6 +133,30 @@ TEST_F(LogTest, UnwritableFolderLosesBytesQuietly)
     log->FlushPending();
     EXPECT_EQ(log->Pending(), 0);
     EXPECT_EQ(_access((dir + "missing").c_str(), 0), -1);
+}
+
+TEST_F(LogTest, LogThatIsNoRegularFileIsLeftAsItWasWithoutWaiting)
+{
+    for (const char* name : {"log.txt", "log_bak.txt"}) {
+        for (const SpecialFile& special : SpecialFiles()) {
+            SCOPED_TRACE(std::string(name) + " as " + special.name);
+            std::system(("rm -rf '" + dir + "'*").c_str());
+            if (!MakeSpecialFile(special.kind, dir + name)) {
+                EXPECT_EQ(special.kind, SpecialFile::DeviceLink);
+                continue;
+            }
+            // A log too large to stay where it is would be moved over log_bak.txt.
+            if (std::string(name) == "log_bak.txt")
+                Put("log.txt", std::string(CLogFile::RotateSize + 1, 'p'));
+            const std::string before = DescribeFile(dir + name);
+            {
+                HangGuard guard(10);
+                auto log = std::make_unique<CLogFile>();
+                log->Write("an entry at exit\r\n");
+            }
+            EXPECT_EQ(DescribeFile(dir + name), before);
+        }
+    }
 }
 
 TEST_F(LogTest, SmallWriters)
