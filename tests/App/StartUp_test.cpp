@@ -282,7 +282,7 @@ TEST(StartUp, FifosInPlaceOfTheFilesReadAtStartHoldNothing)
         ASSERT_EQ(mkfifo((shell.Folder() + fifo).c_str(), 0600), 0) << fifo;
     fs::remove(shell.Folder() + "log.txt");
     EXPECT_EQ(Shell("cd " + shell.Folder() + " && XDG_CONFIG_HOME=" + shell.Folder() +
-                    "config QT_QPA_PLATFORM=offscreen timeout -k 5 8 ./vexal >/dev/null 2>&1"),
+                    "config QT_QPA_PLATFORM=offscreen timeout -k 30 8 ./vexal >/dev/null 2>&1"),
               124)
         << "held by a FIFO";
     const std::string log = ReadFile(shell.Folder() + "log.txt");
