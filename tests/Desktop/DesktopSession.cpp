@@ -338,7 +338,7 @@ std::string DesktopSession::ReadFile(const std::string& relative) const
     return s.str();
 }
 
-void DesktopSession::StartVexal(const std::vector<std::string>& arguments, const std::string& workDir)
+std::string DesktopSession::Program() const
 {
     // The program finds cfg/ and Img/ beside itself, through the real path.
     const fs::path program = fs::path(folder_) / "vexal";
@@ -350,11 +350,23 @@ void DesktopSession::StartVexal(const std::vector<std::string>& arguments, const
         fs::copy(fs::path(VEXAL_SOURCE_DIR) / "cfg", fs::path(folder_) / "cfg", fs::copy_options::recursive);
         fs::copy(fs::path(VEXAL_SOURCE_DIR) / "Img", fs::path(folder_) / "Img", fs::copy_options::recursive);
     }
-    std::vector<std::string> argv{ program.string() };
+    return program.string();
+}
+
+void DesktopSession::StartVexal(const std::vector<std::string>& arguments, const std::string& workDir)
+{
+    std::vector<std::string> argv{ Program() };
     argv.insert(argv.end(), arguments.begin(), arguments.end());
+    Start(argv, workDir, display_);
+}
+
+void DesktopSession::StartVexalOn(const std::string& display) { Start({ Program() }, "", display); }
+
+void DesktopSession::Start(const std::vector<std::string>& argv, const std::string& workDir, const std::string& display)
+{
     vexalStatus_ = -1;
     vexal_ = Spawn(argv, folder_ + workDir, folder_ + "vexal.out",
-                   { "DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb", "HOME=" + folder_ + "home",
+                   { "DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "HOME=" + folder_ + "home",
                      "XDG_CONFIG_HOME=" + folder_ + "home/config",
                      "LSAN_OPTIONS=suppressions=" VEXAL_SOURCE_DIR "/tests/Desktop/system-leaks.supp" });
 }
@@ -376,6 +388,28 @@ void DesktopSession::SignalVexal(int sig) const
 {
     if (vexal_ > 0)
         kill(vexal_, sig);
+}
+
+int DesktopSession::VexalProcesses() const
+{
+    const fs::path program = fs::path(folder_) / "vexal";
+    int count = 0;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator("/proc", ignored)) {
+        // An ended process has no executable to name, a zombie included.
+        std::error_code gone;
+        count += fs::read_symlink(entry.path() / "exe", gone) == program;
+    }
+    return count;
+}
+
+void DesktopSession::EndServer()
+{
+    if (x_)
+        XCloseDisplay(Dpy(x_));
+    x_ = nullptr;
+    End(server_);
+    server_ = 0;
 }
 
 XWindow DesktopSession::MainWindow()
