@@ -355,15 +355,19 @@ std::string DesktopSession::Program() const
 
 void DesktopSession::StartVexal(const std::vector<std::string>& arguments, const std::string& workDir)
 {
-    std::vector<std::string> argv{ Program() };
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    Start(argv, workDir, display_);
+    Start(arguments, workDir, display_);
 }
 
-void DesktopSession::StartVexalOn(const std::string& display) { Start({ Program() }, "", display); }
-
-void DesktopSession::Start(const std::vector<std::string>& argv, const std::string& workDir, const std::string& display)
+void DesktopSession::StartVexalOn(const std::string& display, const std::vector<std::string>& arguments)
 {
+    Start(arguments, "", display);
+}
+
+void DesktopSession::Start(const std::vector<std::string>& arguments, const std::string& workDir,
+                           const std::string& display)
+{
+    std::vector<std::string> argv{ Program() };
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
     vexalStatus_ = -1;
     vexal_ = Spawn(argv, folder_ + workDir, folder_ + "vexal.out",
                    { "DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "HOME=" + folder_ + "home",

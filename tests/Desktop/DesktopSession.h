@@ -85,9 +85,9 @@ public:
     // in the folder given relative to it.
     void StartVexal(const std::vector<std::string>& arguments = {}, const std::string& workDir = "");
     void StartVexal(const std::string& project) { StartVexal(std::vector<std::string>{ project }); }
-    // Starts the program without arguments on another display than the
-    // session's (one where no server answers, say).
-    void StartVexalOn(const std::string& display);
+    // Starts the program on another display than the session's (one where
+    // no server answers, say).
+    void StartVexalOn(const std::string& display, const std::vector<std::string>& arguments = {});
     bool VexalRunning();
     // How the program ended, as waitpid gives it; -1 while it runs.
     int VexalStatus() const { return vexalStatus_; }
@@ -166,7 +166,7 @@ private:
     void End(pid_t pid);
     // The program in the session's folder, laid out there on the first call.
     std::string Program() const;
-    void Start(const std::vector<std::string>& argv, const std::string& workDir, const std::string& display);
+    void Start(const std::vector<std::string>& arguments, const std::string& workDir, const std::string& display);
     void Xdotool(const std::vector<std::string>& arguments);
     int Scaled(int ms) const;
 

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -70,13 +71,26 @@ std::string FreeDisplay()
 
 } // namespace
 
+// Started on a display where no server answers: the program, and the
+// program started to show the crash box, which has no crash handler to
+// start another and prints its text instead.
 TEST(Display, NoServerOnTheDisplayEndsTheProgramAtOnce)
 {
-    DesktopSession desk(false);
     const std::string display = FreeDisplay();
-    desk.StartVexalOn(display);
-    ExpectOneProcessEndingWith(desk, "vexal: the display \"" + display + "\" does not answer");
-    EXPECT_FALSE(fs::exists(desk.Folder() + "log.txt")) << desk.ReadFile("log.txt");
+    const struct {
+        std::vector<std::string> arguments;
+        std::string line;
+    } cases[] = {
+        { {}, "vexal: the display \"" + display + "\" does not answer" },
+        { { "--fatal-exit-box", "*** Unhandled Exception!" }, "*** Unhandled Exception!" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        DesktopSession desk(false);
+        desk.StartVexalOn(display, c.arguments);
+        ExpectOneProcessEndingWith(desk, c.line);
+        EXPECT_FALSE(fs::exists(desk.Folder() + "log.txt")) << desk.ReadFile("log.txt");
+    }
 }
 
 class DisplayGoesAway : public ::testing::TestWithParam<bool> {};
