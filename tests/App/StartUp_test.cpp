@@ -356,7 +356,12 @@ TEST(StartUp, AnUnusableMetaModelIsNamedOnTheStandardError)
         const std::string meta = shell.Folder() + "cfg/meta.xml";
         c.make(meta);
         const std::string out = shell.Folder() + "said.txt";
-        EXPECT_EQ(Shell("cd " + shell.Folder() + " && QT_QPA_PLATFORM=offscreen timeout -k 5 20 ./vexal >/dev/null 2>" + out),
+        // A runtime folder of its own, or the toolkit says a word about it.
+        const std::string runtime = shell.Folder() + "runtime";
+        fs::create_directory(runtime);
+        fs::permissions(runtime, fs::perms::owner_all);
+        EXPECT_EQ(Shell("cd " + shell.Folder() + " && XDG_RUNTIME_DIR=" + runtime +
+                        " QT_QPA_PLATFORM=offscreen timeout -k 5 20 ./vexal >/dev/null 2>" + out),
                   1);
         EXPECT_EQ(Said(out), "vexal: cannot read " + meta + ": " + c.reason + "\n");
     }

@@ -12,8 +12,10 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <linux/kcmp.h>
 #include <poll.h>
 #include <sstream>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -397,14 +399,22 @@ void DesktopSession::SignalVexal(int sig) const
 int DesktopSession::VexalProcesses() const
 {
     const fs::path program = fs::path(folder_) / "vexal";
-    int count = 0;
+    std::vector<pid_t> processes;
     std::error_code ignored;
     for (const auto& entry : fs::directory_iterator("/proc", ignored)) {
         // An ended process has no executable to name, a zombie included.
         std::error_code gone;
-        count += fs::read_symlink(entry.path() / "exe", gone) == program;
+        if (fs::read_symlink(entry.path() / "exe", gone) != program)
+            continue;
+        // One that shares the address space of one counted already is a part
+        // of it: the helper a sanitizer's leak check starts to stop the
+        // threads it scans.
+        const pid_t pid = pid_t(std::atoi(entry.path().filename().c_str()));
+        if (std::none_of(processes.begin(), processes.end(),
+                         [&](pid_t other) { return syscall(SYS_kcmp, pid, other, KCMP_VM, 0, 0) == 0; }))
+            processes.push_back(pid);
     }
-    return count;
+    return int(processes.size());
 }
 
 void DesktopSession::EndServer()
