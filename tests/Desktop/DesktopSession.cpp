@@ -370,10 +370,15 @@ void DesktopSession::Start(const std::vector<std::string>& arguments, const std:
 {
     std::vector<std::string> argv{ Program() };
     argv.insert(argv.end(), arguments.begin(), arguments.end());
+    // A runtime folder of its own, so that the toolkit has nothing to say
+    // about a missing one.
+    const std::string runtime = folder_ + "runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
     vexalStatus_ = -1;
     vexal_ = Spawn(argv, folder_ + workDir, folder_ + "vexal.out",
                    { "DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "HOME=" + folder_ + "home",
-                     "XDG_CONFIG_HOME=" + folder_ + "home/config",
+                     "XDG_CONFIG_HOME=" + folder_ + "home/config", "XDG_RUNTIME_DIR=" + runtime,
                      "LSAN_OPTIONS=suppressions=" VEXAL_SOURCE_DIR "/tests/Desktop/system-leaks.supp" });
 }
 
