@@ -32,6 +32,9 @@
 #include "UML/Model/SymbolRegistry.h"
 #include "UML/Symbols/SymbolClasses.h"
 
+#include <cstdio>
+#include <string>
+
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 
 namespace {
@@ -80,8 +83,11 @@ bool CMainFrame::InitServices()
 {
     SetMetaIconList(&GetCommandImages());
     RegisterUmlSymbolClasses();
-    if (!LoadMetaModel()) {
+    std::string failure;
+    if (!LoadMetaModel(&failure)) {
         LogFailure(LogError, __FILE__, 115, "Fail to read meta model\r\n");
+        // Nothing runs without it, and the log may be silenced or unread.
+        std::fprintf(stderr, "vexal: cannot read %s\n", failure.c_str());
         return false;
     }
     m_scriptHost = theScriptSeam.Init();

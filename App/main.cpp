@@ -1,11 +1,13 @@
 // The program's entry. The crash reporter starts before any other static
 // object; a call for the fatal-error box is served first; without the
-// program folder or a display the run ends with a one-line reason; the end
+// program folder or a display that answers the run ends with a one-line
+// reason, as it does when the display goes away later; the end
 // signals and the script host are installed before the application runs
 // and the script engine stopped after.
 #include "App/VexalApp.h"
 #include "CrashReport/CrashReporter.h"
 #include "File/KeepPainted.h"
+#include "Platform/Display.h"
 #include "Platform/EndSignals.h"
 #include "Scripting/ScriptHost.h"
 
@@ -43,6 +45,11 @@ int main(int argc, char** argv)
         std::fputs("vexal: no display (set DISPLAY, or QT_QPA_PLATFORM=offscreen to run without one)\n", stderr);
         return 1;
     }
+    if (AfxOnXDisplay() && !AfxXDisplayAnswers()) {
+        std::fprintf(stderr, "vexal: the display \"%s\" does not answer\n", AfxXDisplayName());
+        return 1;
+    }
+    AfxEndOnDisplayLoss();
     // Asked to end, the program ends as File > Exit does, once the work
     // under way is done; a script stops at its next chance.
     AfxInstallEndSignals([] { PaintedWork::RequestStop(); });

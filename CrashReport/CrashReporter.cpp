@@ -8,6 +8,7 @@
 #include "CrashReport/CrashState.h"
 #include "CrashReport/ModuleList.h"
 #include "Platform/DialogHook.h"
+#include "Platform/Display.h"
 #include "Platform/ProcessHooks.h"
 
 #include <cstdio>
@@ -59,15 +60,9 @@ void ComputeLogPaths(int mode)
     }
 }
 
-// A display the box could be shown on: the toolkit's offscreen and minimal
-// platforms have none.
-bool HasDisplay()
-{
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform && (std::strncmp(platform, "offscreen", 9) == 0 || std::strncmp(platform, "minimal", 7) == 0))
-        return false;
-    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-}
+// A display the box could be shown on: one that answers now. The toolkit's
+// offscreen and minimal platforms have none.
+bool HasDisplay() { return AfxOnXDisplay() && AfxXDisplayAnswers(); }
 
 void OnModulesChanged()
 {
@@ -150,7 +145,17 @@ bool CrashReporter::IsFatalBoxCall(int argc, char** argv)
     return argc == 3 && std::strcmp(argv[1], FatalBoxOption) == 0;
 }
 
-void CrashReporter::ShowFatalBox(const char* text) { FatalAppExit(0, text); }
+void CrashReporter::ShowFatalBox(const char* text)
+{
+    // Whatever fails from here ends this process alone: a box never starts
+    // another box.
+    Uninstall();
+    if (!HasDisplay()) {
+        std::fprintf(stderr, "%s\n", text);
+        _exit(1);
+    }
+    FatalAppExit(0, text);
+}
 
 CrashReporterStartup::CrashReporterStartup()
 {

@@ -48,8 +48,11 @@ public:
     static void FailDebugHelpForTesting(bool fail);
 
     // The option with which the handler starts the program to show the
-    // fatal-exit box, and what the program does with it: shows the text
-    // given after it and exits.
+    // fatal-exit box, and what the program does with it: takes the handlers
+    // away again, so that a failure of the box ends only its own process,
+    // and shows the text given after it and exits; with no display that
+    // answers it prints the text on the standard error instead and ends
+    // with status 1.
     static const char* const FatalBoxOption;
     static bool IsFatalBoxCall(int argc, char** argv);
     [[noreturn]] static void ShowFatalBox(const char* text);
@@ -58,7 +61,7 @@ public:
 // The program's installer: a single static object in the program's own main
 // file, where the linker cannot drop it, constructed before any other static
 // object (init_priority 101). It installs in XML mode with the fatal-exit box
-// shown through the program itself when there is a display, and registers
+// shown through the program itself when a display answers, and registers
 // Uninstall with atexit.
 struct CrashReporterStartup {
     CrashReporterStartup();

@@ -4,6 +4,7 @@
 #include "Platform/EndSignals.h"
 
 #include "Platform/DialogHook.h"
+#include "Platform/Menu.h"
 #include "Platform/WinApp.h"
 
 #include <QApplication>
@@ -39,6 +40,7 @@ void OnEndSignal(int)
 
 void DismissDialogs()
 {
+    EndMenu();
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible())
             dialog->reject();

@@ -5,10 +5,10 @@
 // The handler only notes the request and wakes the main thread through a
 // pipe; nothing else is safe in a handler. The main thread's event
 // processing, wherever it runs (the main loop, a modal loop, or a long task
-// that keeps the windows painted), dismisses the dialogs open and calls the
-// hook. These handlers stand apart from the crash reporter's, which take
-// the fatal signals; a program started from the process gets the default
-// actions back when it is executed.
+// that keeps the windows painted), closes the menu open, dismisses the
+// dialogs open and calls the hook. These handlers stand apart from the crash
+// reporter's, which take the fatal signals; a program started from the
+// process gets the default actions back when it is executed.
 #pragma once
 
 #include <functional>

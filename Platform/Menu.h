@@ -171,6 +171,9 @@ HMENU LoadMenuIndirect(const void* lpMenuTemplate, DWORD size);
 // a chosen command reaches the owner as WM_COMMAND, through the input
 // filter, and the result is whether one was chosen.
 BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int nReserved, HWND hWnd, LPCRECT prcRect);
+// Ends the menu tracking under way, a popup's or the menu bar's, as a click
+// outside it does: nothing is chosen. FALSE when none runs.
+BOOL EndMenu();
 
 struct PopupMenuRequest {
     HMENU menu;

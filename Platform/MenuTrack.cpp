@@ -727,6 +727,16 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int, HWND hWnd, LPCR
     return command != 0;
 }
 
+BOOL EndMenu()
+{
+    if (!g_tracker)
+        return FALSE;
+    g_tracker->Finish(0);
+    // The tracking waits in GetMessage, which returns only for a message.
+    ::PostMessage(g_tracker->m_owner, WM_NULL, 0, 0);
+    return TRUE;
+}
+
 BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT lpRect)
 {
     return ::TrackPopupMenu(m_hMenu, nFlags, x, y, 0, pWnd ? pWnd->GetSafeHwnd() : nullptr, lpRect);

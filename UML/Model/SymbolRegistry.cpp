@@ -16,10 +16,14 @@
 #include "UML/Model/Symbol.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_map>
 
 namespace {
@@ -304,7 +308,32 @@ void BuildSymbolRegistry()
         theControllerMap[kControllers[i].key] = objects.controllers[i].get();
 }
 
-bool LoadMetaModel()
+namespace {
+
+// Why the reader refused the file, in words: what stands at the path, or
+// else its header.
+std::string OpenFailure(const std::string& path)
+{
+    // Without O_NONBLOCK the open of a FIFO waits for a writer.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? "the file does not exist" : std::strerror(errno);
+    struct stat status;
+    const bool known = fstat(fd, &status) == 0;
+    const int error = errno;
+    close(fd);
+    if (!known)
+        return std::strerror(error);
+    if (S_ISDIR(status.st_mode))
+        return "it is a folder, not a file";
+    if (!S_ISREG(status.st_mode))
+        return "it is not a regular file";
+    return "its header is not the XML declaration <?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+}
+
+} // namespace
+
+bool LoadMetaModel(std::string* failure)
 {
     const std::string path = std::string(theModuleDir) + "cfg/meta.xml";
     BuildSymbolRegistry();
@@ -312,6 +341,8 @@ bool LoadMetaModel()
     if (!xml.Open(path.c_str(), XML_READ)) {
         std::string message = "Fail to open " + path + "\r\n";
         LOG_FAILURE(LogError, message.c_str());
+        if (failure)
+            *failure = path + ": " + OpenFailure(path);
         return false;
     }
     // A file cut short, or one whose tags never close, has lost the rules
@@ -335,6 +366,8 @@ bool LoadMetaModel()
     if (!rootClosed || !elementsClosed) {
         std::string message = "Fail to read " + path + " to its end\r\n";
         LOG_FAILURE(LogError, message.c_str());
+        if (failure)
+            *failure = path + ": it ends before its root and every element in it are closed";
         return false;
     }
     return true;

@@ -30,8 +30,9 @@ bool RegisterMetaclass(const char* key, CSymbol* prototype);
 void BuildSymbolRegistry();
 // Builds the registry and reads theModuleDir + "cfg/meta.xml"; false, with a
 // log entry, when the file cannot be opened, its header is rejected, or it
-// ends before its root and every element in it are closed.
-bool LoadMetaModel();
+// ends before its root and every element in it are closed. failure, when
+// given, then receives the file's path and the reason in words.
+bool LoadMetaModel(std::string* failure = nullptr);
 void SortMetaclasses();
 
 // A null or empty name gives false with a null prototype.

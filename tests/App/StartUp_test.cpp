@@ -21,6 +21,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -51,6 +52,17 @@ int Shell(const std::string& command)
 {
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// What the program said on the standard error, kept in the file at path:
+// a sanitizer's runtime says a word of its own ("==pid==WARNING: ...")
+// first, which is left out.
+std::string Said(const std::string& path)
+{
+    std::string said = ReadFile(path);
+    while (said.rfind("==", 0) == 0)
+        said.erase(0, said.find('\n') + 1);
+    return said;
 }
 
 } // namespace
@@ -380,12 +392,46 @@ TEST(StartUp, FromAFolderPastThePathLimitTheProgramSaysSo)
     Shell("rm -rf " + dir);
     EXPECT_NE(status, 0);
     EXPECT_NE(status, 124) << "the program did not end";
-    // A sanitizer's runtime says a word of its own ("==pid==WARNING: ...")
-    // about the same path first.
-    std::string said = ReadFile(out);
-    while (said.rfind("==", 0) == 0)
-        said.erase(0, said.find('\n') + 1);
-    EXPECT_EQ(said, "vexal: cannot find the program's folder: File name too long\n");
+    EXPECT_EQ(Said(out), "vexal: cannot find the program's folder: File name too long\n");
+}
+
+// The real program with cfg/meta.xml missing or unusable: one line on the
+// standard error names the file and why, and the status is 1. A FIFO there
+// holds nothing up.
+TEST(StartUp, AnUnusableMetaModelIsNamedOnTheStandardError)
+{
+    const std::string header = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+    const struct {
+        const char* name;
+        std::function<void(const std::string& path)> make;
+        const char* reason;
+    } cases[] = {
+        { "missing", [](const std::string&) {}, "the file does not exist" },
+        { "fifo", [](const std::string& path) { mkfifo(path.c_str(), 0600); }, "it is not a regular file" },
+        { "folder", [](const std::string& path) { fs::create_directory(path); }, "it is a folder, not a file" },
+        { "loop", [](const std::string& path) { fs::create_symlink("meta.xml", path); },
+          "Too many levels of symbolic links" },
+        { "no declaration", [](const std::string& path) { std::ofstream(path) << "<metamodel>\r\n</metamodel>\r\n"; },
+          "its header is not the XML declaration <?xml version=\"1.0\" encoding=\"UTF-8\"?>" },
+        { "cut short", [&](const std::string& path) { std::ofstream(path) << header + "<metamodel>\r\n<Class "; },
+          "it ends before its root and every element in it are closed" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShellHarness shell(false);
+        fs::copy_file(VEXAL_PROGRAM, shell.Folder() + "vexal");
+        const std::string meta = shell.Folder() + "cfg/meta.xml";
+        c.make(meta);
+        const std::string out = shell.Folder() + "said.txt";
+        // A runtime folder of its own, or the toolkit says a word about it.
+        const std::string runtime = shell.Folder() + "runtime";
+        fs::create_directory(runtime);
+        fs::permissions(runtime, fs::perms::owner_all);
+        EXPECT_EQ(Shell("cd " + shell.Folder() + " && XDG_RUNTIME_DIR=" + runtime +
+                        " QT_QPA_PLATFORM=offscreen timeout -k 5 20 ./vexal >/dev/null 2>" + out),
+                  1);
+        EXPECT_EQ(Said(out), "vexal: cannot read " + meta + ": " + c.reason + "\n");
+    }
 }
 
 // A second start in the same process, as a test program may make one, gets

@@ -2,7 +2,8 @@
 // that keeps its window painted: a project's load or save ends before the
 // window closes, a running script is first asked to stop (a signal stops it
 // without asking), nothing half done is written, and the program then ends
-// normally; a shortcut typed during a load acts after it, as typed.
+// normally; a shortcut typed during a load acts after it, as typed; a
+// signal with a menu open ends the program without waiting for input.
 #include "DesktopLayout.h"
 
 #include "TestProject.h"
@@ -349,5 +350,44 @@ TEST(SignalDuringWork, TermDuringSaveAllLeavesEveryUnitWhole)
     }
     EXPECT_GT(saved, 0) << "the save wrote nothing";
 }
+
+struct MenuCase {
+    const char* name;
+    bool byKey;   // Alt+F, else a click on the File menu's title
+    bool escape;  // Escape pressed right after the signal
+};
+
+void PrintTo(const MenuCase& c, std::ostream* out) { *out << c.name; }
+
+class SignalWithAMenuOpen : public ::testing::TestWithParam<MenuCase> {};
+
+// TERM while the File menu is open: the menu closes and the program ends
+// within moments, without waiting for the next click, Escape or not.
+TEST_P(SignalWithAMenuOpen, EndsWithoutWaitingForInput)
+{
+    DesktopSession desk;
+    const Files files = ProjectFiles("Sample", "<Class Name=\"Order\" GUID=\"G1\"/>\r\n");
+    WriteFiles(desk, files);
+    desk.StartVexal(desk.Folder() + files.front().first);
+    const XWindow main = desk.MainWindow();
+    ASSERT_NE(main, 0u);
+    if (GetParam().byKey)
+        desk.Key("alt+f");
+    else
+        desk.Click(desk.InClient(main, { 14, 9 }));
+    ASSERT_TRUE(desk.WaitFor([&] { return !desk.Popups().empty(); }));
+    desk.Settle();
+    desk.Shot("menu");
+    desk.SignalVexal(SIGTERM);
+    if (GetParam().escape)
+        desk.Key("Escape");
+    ExpectNormalEnd(desk, 3000);
+    ExpectUnchanged(desk, files);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, SignalWithAMenuOpen,
+                         ::testing::Values(MenuCase{ "Click", false, false }, MenuCase{ "ClickEscape", false, true },
+                                           MenuCase{ "AltF", true, false }, MenuCase{ "AltFEscape", true, true }),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

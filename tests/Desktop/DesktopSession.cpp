@@ -12,8 +12,10 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <linux/kcmp.h>
 #include <poll.h>
 #include <sstream>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -338,7 +340,7 @@ std::string DesktopSession::ReadFile(const std::string& relative) const
     return s.str();
 }
 
-void DesktopSession::StartVexal(const std::vector<std::string>& arguments, const std::string& workDir)
+std::string DesktopSession::Program() const
 {
     // The program finds cfg/ and Img/ beside itself, through the real path.
     const fs::path program = fs::path(folder_) / "vexal";
@@ -350,12 +352,33 @@ void DesktopSession::StartVexal(const std::vector<std::string>& arguments, const
         fs::copy(fs::path(VEXAL_SOURCE_DIR) / "cfg", fs::path(folder_) / "cfg", fs::copy_options::recursive);
         fs::copy(fs::path(VEXAL_SOURCE_DIR) / "Img", fs::path(folder_) / "Img", fs::copy_options::recursive);
     }
-    std::vector<std::string> argv{ program.string() };
+    return program.string();
+}
+
+void DesktopSession::StartVexal(const std::vector<std::string>& arguments, const std::string& workDir)
+{
+    Start(arguments, workDir, display_);
+}
+
+void DesktopSession::StartVexalOn(const std::string& display, const std::vector<std::string>& arguments)
+{
+    Start(arguments, "", display);
+}
+
+void DesktopSession::Start(const std::vector<std::string>& arguments, const std::string& workDir,
+                           const std::string& display)
+{
+    std::vector<std::string> argv{ Program() };
     argv.insert(argv.end(), arguments.begin(), arguments.end());
+    // A runtime folder of its own, so that the toolkit has nothing to say
+    // about a missing one.
+    const std::string runtime = folder_ + "runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
     vexalStatus_ = -1;
     vexal_ = Spawn(argv, folder_ + workDir, folder_ + "vexal.out",
-                   { "DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb", "HOME=" + folder_ + "home",
-                     "XDG_CONFIG_HOME=" + folder_ + "home/config",
+                   { "DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "HOME=" + folder_ + "home",
+                     "XDG_CONFIG_HOME=" + folder_ + "home/config", "XDG_RUNTIME_DIR=" + runtime,
                      "LSAN_OPTIONS=suppressions=" VEXAL_SOURCE_DIR "/tests/Desktop/system-leaks.supp" });
 }
 
@@ -376,6 +399,36 @@ void DesktopSession::SignalVexal(int sig) const
 {
     if (vexal_ > 0)
         kill(vexal_, sig);
+}
+
+int DesktopSession::VexalProcesses() const
+{
+    const fs::path program = fs::path(folder_) / "vexal";
+    std::vector<pid_t> processes;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator("/proc", ignored)) {
+        // An ended process has no executable to name, a zombie included.
+        std::error_code gone;
+        if (fs::read_symlink(entry.path() / "exe", gone) != program)
+            continue;
+        // One that shares the address space of one counted already is a part
+        // of it: the helper a sanitizer's leak check starts to stop the
+        // threads it scans.
+        const pid_t pid = pid_t(std::atoi(entry.path().filename().c_str()));
+        if (std::none_of(processes.begin(), processes.end(),
+                         [&](pid_t other) { return syscall(SYS_kcmp, pid, other, KCMP_VM, 0, 0) == 0; }))
+            processes.push_back(pid);
+    }
+    return int(processes.size());
+}
+
+void DesktopSession::EndServer()
+{
+    if (x_)
+        XCloseDisplay(Dpy(x_));
+    x_ = nullptr;
+    End(server_);
+    server_ = 0;
 }
 
 XWindow DesktopSession::MainWindow()

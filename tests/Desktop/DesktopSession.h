@@ -85,11 +85,20 @@ public:
     // in the folder given relative to it.
     void StartVexal(const std::vector<std::string>& arguments = {}, const std::string& workDir = "");
     void StartVexal(const std::string& project) { StartVexal(std::vector<std::string>{ project }); }
+    // Starts the program on another display than the session's (one where
+    // no server answers, say).
+    void StartVexalOn(const std::string& display, const std::vector<std::string>& arguments = {});
     bool VexalRunning();
     // How the program ended, as waitpid gives it; -1 while it runs.
     int VexalStatus() const { return vexalStatus_; }
     // Sends the signal to the program (not to the rest of its group).
     void SignalVexal(int sig) const;
+    // The processes running the session's copy of the program.
+    int VexalProcesses() const;
+    // Ends the X server under whatever runs on it; the session's own
+    // connection is closed first, and nothing of the session that speaks
+    // to the server may be used after.
+    void EndServer();
     // The main window once it is mapped, placed by the window manager (with
     // one, maximised) and its menu bar painted.
     XWindow MainWindow();
@@ -155,6 +164,9 @@ private:
                 const std::vector<std::string>& environment, int passFd = -1);
     int Run(const std::vector<std::string>& argv);
     void End(pid_t pid);
+    // The program in the session's folder, laid out there on the first call.
+    std::string Program() const;
+    void Start(const std::vector<std::string>& arguments, const std::string& workDir, const std::string& display);
     void Xdotool(const std::vector<std::string>& arguments);
     int Scaled(int ms) const;
 
