@@ -22,8 +22,8 @@
 // Exports elementId into folder (a relative folder lies in the project
 // folder) and compiles it; true when the compiled file is in place.
 bool ExportChm(int elementId, const char* folder);
-// Compiles the project file with chmcmd (on PATH, else Lib/chmcmd in the
-// program folder) in the project file's folder, into the project file's path
+// Compiles the project file with chmcmd (Lib/chmcmd in the program folder,
+// else the one on PATH) in the project file's folder, into the project file's path
 // with ".chm" (an older one is deleted first). Non-zero when chmcmd exits with
 // 0, the compiled file is not empty and chmcmd printed no "Error:",
 // "Warning:", "Can't find" or an exception; 0 otherwise, or when chmcmd is
