@@ -14,10 +14,10 @@ namespace {
 TEST(HelpExport, ALongExportShowsItsProgressAndAsksNoQuestion)
 {
     DesktopSession desk;
-    // Six thousand classes: the pages and the packaged chmcmd's full-text
+    // 9,500 classes: the pages and the packaged chmcmd's full-text
     // index take well over five seconds.
     std::string elements = "<Package Name=\"Big\" GUID=\"P0\">\r\n";
-    for (int i = 1; i <= 6000; ++i)
+    for (int i = 1; i <= 9500; ++i)
         elements += "<Class Name=\"C" + std::to_string(i) + "\" GUID=\"G" + std::to_string(i) + "\"/>\r\n";
     elements += "</Package>\r\n";
     const std::string done = desk.Folder() + "done.txt";
