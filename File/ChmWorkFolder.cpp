@@ -8,7 +8,12 @@
 #include "Platform/FileSystem.h"
 
 #include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -50,6 +55,12 @@ bool Exists(const std::string& path)
     return lstat(path.c_str(), &st) == 0;
 }
 
+bool IsRegularFile(const std::string& path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool IsEmptyFolder(const std::string& path)
 {
     struct stat st;
@@ -63,6 +74,32 @@ bool IsEmptyFolder(const std::string& path)
             return false;
     }
     return true;
+}
+
+const char kMarker[] = "/.help-export";
+
+// A work folder whose export is gone: it holds a marker naming a process
+// that no longer runs. A marker of a running process (another export of
+// this or another program's run) keeps the folder as it is.
+bool IsLeftover(const std::string& path)
+{
+    std::ifstream marker(path + kMarker);
+    pid_t pid = 0;
+    if (!(marker >> pid) || pid <= 0)
+        return false;
+    return pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// Empties a leftover work folder; links inside are removed, never followed.
+bool Clear(const std::string& path)
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(path, error)) {
+        std::filesystem::remove_all(entry.path(), error);
+        if (error)
+            return false;
+    }
+    return !error;
 }
 
 // Makes every missing folder of path, adding each to made, outermost first;
@@ -86,6 +123,7 @@ bool MakeFolders(const std::string& path, std::vector<std::string>& made)
 bool ChmWorkFolder::Prepare(const char* folder, const char* base)
 {
     root_.clear();
+    cleared_.clear();
     files_.clear();
     folders_.clear();
     if (!folder || !*folder)
@@ -99,19 +137,34 @@ bool ChmWorkFolder::Prepare(const char* folder, const char* base)
     const std::string normal = Normalized(path);
     if (normal.empty())
         return false;
-    if (IsEmptyFolder(normal)) {
-        root_ = normal;
-        return true;
-    }
+    if (IsEmptyFolder(normal))
+        return TakeRoot(normal);
     std::string candidate = normal;
-    for (int n = 1; Exists(candidate); ++n)
+    for (int n = 1; Exists(candidate); ++n) {
+        if (IsLeftover(candidate) && Clear(candidate)) {
+            cleared_ = candidate;
+            return TakeRoot(candidate);
+        }
         candidate = normal + "-" + std::to_string(n);
+    }
     if (!MakeFolders(candidate, folders_)) {
         RemoveMade();
         return false;
     }
-    root_ = candidate;
-    return true;
+    return TakeRoot(candidate);
+}
+
+bool ChmWorkFolder::TakeRoot(const std::string& root)
+{
+    root_ = root;
+    const std::string marker = root + kMarker;
+    std::ofstream(marker) << getpid() << "\n";
+    AddFile(marker);
+    if (IsRegularFile(marker))
+        return true;
+    RemoveMade();
+    root_.clear();
+    return false;
 }
 
 std::string ChmWorkFolder::Parent() const

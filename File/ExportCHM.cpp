@@ -9,6 +9,7 @@
 #include "File/ProjectStore.h"
 #include "Platform/FileSystem.h"
 #include "Platform/Process.h"
+#include "Platform/ProgressWindow.h"
 #include "Platform/Resource.h"
 #include "Platform/StringIds.h"
 #include "Pub/BufferedFile.h"
@@ -22,10 +23,12 @@
 #include "UML/Model/SymbolRegistry.h"
 #include "UML/Model/SymbolRows.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -83,13 +86,38 @@ int TreeStyle(const CSysConfig& config)
 // stay a small fraction of the pages'.
 const size_t kPagesPerFolder = 1000;
 
-// chmcmd's full-text index costs time that grows with the square of the
-// pages: a larger export is compiled without it, keeping the compile linear.
+// The packaged chmcmd's full-text index costs time that grows with the square
+// of the pages: with that compiler a larger export is compiled without it,
+// keeping the compile linear. The program's own Lib/chmcmd indexes any count.
 const size_t kSearchablePages = 10000;
 
-// One export: the work folder and the three project files being written.
+// The help compiler to run: Lib/chmcmd in the program folder, built with an
+// indexer whose time grows in step with the pages, else chmcmd on PATH; an
+// empty program when neither is there.
+struct ChmCompiler {
+    std::string program;
+    bool indexesAnyCount = false;
+};
+
+ChmCompiler FindChmCompiler()
+{
+    const std::string bundled = std::string(theModuleDir) + "Lib/chmcmd";
+    if (access(bundled.c_str(), X_OK) == 0)
+        return {bundled, true};
+    const std::string packaged = FindOnPath("chmcmd");
+    if (packaged.empty())
+        LOG_FAILURE(LogWarning, ("Can't load " + bundled + "\r\n").c_str());
+    return {packaged, false};
+}
+
+// One export: the work folder, the three project files being written and
+// the progress shown.
 struct ChmProject {
+    ChmProject() : progress("Help export") {}
     ChmWorkFolder work;
+    CProgressWindow progress;
+    // The pages the export will write, for the progress.
+    size_t pages = 0;
     CBufferedFile hhp;
     CBufferedFile hhc;
     CBufferedFile hhk;
@@ -109,7 +137,7 @@ std::string NextPageFolder(const ChmProject& project)
 
 std::string SitemapEntry(const char* name, const std::string& local)
 {
-    return "<LI><OBJECT TYPE=\"text/sitemap\">\r\n<PARAM NAME=\"Name\" VALUE=\"" + HtmlEscape(name) +
+    return "<LI><OBJECT TYPE=\"text/sitemap\">\r\n<PARAM NAME=\"Name\" VALUE=\"" + HtmlEscape(HelpLabel(name).c_str()) +
            "\">\r\n<PARAM NAME=\"Local\" VALUE=\"" + HtmlEscape(local.c_str()) + "\">\r\n</OBJECT>\r\n";
 }
 
@@ -180,6 +208,40 @@ bool OpenTocNode(ChmProject& project, const ModelT& element, TocNode& node)
     return true;
 }
 
+// The pages an export of root writes, by the rules of its walk (a page for
+// each element of a metaclass, once; nothing below a diagram).
+size_t CountPages(const ModelT& root)
+{
+    std::set<int> seen;
+    std::vector<int> ids{root.ID};
+    while (!ids.empty()) {
+        const int id = ids.back();
+        ids.pop_back();
+        ModelT element;
+        CSymbol* prototype = nullptr;
+        if (!FetchElementById(id, element) || !FindMetaclass(element.Type, prototype) || !prototype ||
+            !seen.insert(id).second)
+            continue;
+        if (prototype->GetMmc() != MMC_DIAGRAM)
+            for (int child : ChildElementIds(id))
+                ids.push_back(child);
+    }
+    return seen.size();
+}
+
+bool StopRequested(ChmProject& project)
+{
+    return PaintedWork::StopNow() || project.progress.Stopped();
+}
+
+void ShowPagesWritten(ChmProject& project)
+{
+    const int done = int(project.visited.size());
+    const int total = int(std::max(project.pages, project.visited.size()));
+    project.progress.Show(("Writing pages: " + std::to_string(done) + " of " + std::to_string(total)).c_str(), done,
+                          total);
+}
+
 // Writes root and everything below it, depth first, each element's Messages
 // line after its subtree's. The open entries are kept on a stack of their
 // own, so the depth of the model does not bound the export. False when a
@@ -189,16 +251,19 @@ bool WriteChmToc(ChmProject& project, const ModelT& root)
     std::vector<TocNode> open(1);
     if (!OpenTocNode(project, root, open.back()))
         return true;
+    ShowPagesWritten(project);
     while (!open.empty()) {
-        if (PaintedWork::StopNow())
+        if (StopRequested(project))
             return false;
         TocNode& node = open.back();
         if (node.next < node.children.size()) {
             const int id = node.children[node.next++];
             ModelT child;
             TocNode below;
-            if (FetchElementById(id, child) && OpenTocNode(project, child, below))
+            if (FetchElementById(id, child) && OpenTocNode(project, child, below)) {
                 open.push_back(std::move(below));
+                ShowPagesWritten(project);
+            }
             continue;
         }
         if (!node.children.empty())
@@ -219,10 +284,9 @@ void WriteContentsHeads(ChmProject& project)
     project.hhc.WriteString(contents);
 }
 
-void WriteProjectFile(ChmProject& project, const std::string& name, const std::string& topic)
+void WriteProjectFile(ChmProject& project, const std::string& name, const std::string& topic, bool searchable)
 {
     const CSysConfig& c = theSysConfig;
-    const bool searchable = project.visited.size() <= kSearchablePages;
     CString head;
     head.Format("[OPTIONS]\r\n"
                 "Compatibility=1.1 or later\r\n"
@@ -254,6 +318,8 @@ bool IsComplaint(const std::string& line)
             return true;
     return false;
 }
+
+bool Compile(const ChmCompiler& compiler, const std::string& project, const std::function<bool()>& stopRequested);
 
 bool Failed()
 {
@@ -313,13 +379,21 @@ bool ExportChm(int elementId, const char* folder)
         Message("Can't use \"" + std::string(folder) + "\" as the work folder");
         return Failed();
     }
+    if (!project.work.Cleared().empty())
+        Message("Cleared \"" + project.work.Cleared() + "\", the work folder of an export that was cut short");
     const std::string page = prototype->HtmlPageName(element).GetString();
     const std::string name = CleanFileName(element.Name, page.substr(0, page.size() - 4).c_str()).GetString();
     if (!OpenProjectFiles(project, name))
         return Abandon(project);
     WriteContentsHeads(project);
+    project.pages = CountPages(element);
     const bool written = WriteChmToc(project, element);
-    WriteProjectFile(project, name, page);
+    const ChmCompiler compiler = FindChmCompiler();
+    const bool searchable = compiler.indexesAnyCount || project.visited.size() <= kSearchablePages;
+    if (!searchable)
+        Message("Full-text search was left out: chmcmd indexes at most " + std::to_string(kSearchablePages) +
+                " pages in reasonable time");
+    WriteProjectFile(project, name, page, searchable);
     const bool closed = CloseProjectFiles(project);
     if (!written)
         Message("The help export was stopped");
@@ -330,7 +404,8 @@ bool ExportChm(int elementId, const char* folder)
     const std::string compiled = project.work.Root() + "/" + name + ".chm";
     // A failed compile leaves nothing behind, a half-written file included.
     project.work.AddFile(compiled);
-    if (!CompileChm(hhp.c_str()))
+    project.progress.Show("Compiling the help file", 0, 0);
+    if (!Compile(compiler, hhp, [&] { return StopRequested(project); }))
         return Abandon(project);
     const std::string target = PathJoin(project.work.Parent().c_str(), (name + ".chm").c_str()).GetString();
     if (std::rename(compiled.c_str(), target.c_str()) != 0) {
@@ -352,24 +427,24 @@ BOOL OnChmCompileText(const char* text)
 
 int CompileChm(const char* hhpPath)
 {
-    std::string program = FindOnPath("chmcmd");
-    if (program.empty()) {
-        const std::string bundled = std::string(theModuleDir) + "Lib/chmcmd";
-        if (access(bundled.c_str(), X_OK) != 0) {
-            LOG_FAILURE(LogWarning, ("Can't load " + bundled + "\r\n").c_str());
-            Message("Can't load chmcmd");
-            return 0;
-        }
-        program = bundled;
+    return Compile(FindChmCompiler(), hhpPath ? hhpPath : "", [] { return PaintedWork::StopNow(); });
+}
+
+namespace {
+
+bool Compile(const ChmCompiler& compiler, const std::string& project, const std::function<bool()>& stopRequested)
+{
+    if (compiler.program.empty()) {
+        Message("Can't load chmcmd");
+        return false;
     }
-    const std::string project = hhpPath ? hhpPath : "";
     const std::string compiled = PathStripExt(project.c_str()).GetString() + std::string(".chm");
     DeleteFile(compiled.c_str());
     // "./" keeps a file name that starts with "-" from being read as an option.
     const std::string file = std::string("./") + PathFileName(project.c_str()).GetString();
     std::string complaint;
     bool stopped = false;
-    const int code = RunProcess(program, {"--no-html-scan", file}, PathDir(project.c_str()).GetString(),
+    const int code = RunProcess(compiler.program, {"--no-html-scan", file}, PathDir(project.c_str()).GetString(),
                                 [&](const std::string& line) {
                                     if (complaint.empty() && IsComplaint(line))
                                         complaint = line;
@@ -377,13 +452,13 @@ int CompileChm(const char* hhpPath)
                                 },
                                 [&] {
                                     KeepPainted();
-                                    stopped = PaintedWork::StopNow();
+                                    stopped = stopRequested();
                                     return !stopped;
                                 });
     struct stat st;
     const bool made = stat(compiled.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
     if (code == 0 && made && complaint.empty() && !stopped)
-        return 1;
+        return true;
     std::string reason;
     if (stopped)
         reason = "it was stopped";
@@ -396,5 +471,7 @@ int CompileChm(const char* hhpPath)
     else
         reason = "it wrote no compiled file";
     Message("chmcmd failed on \"" + project + "\": " + reason);
-    return 0;
+    return false;
 }
+
+} // namespace

@@ -11,10 +11,12 @@
 // page. The work folder (ChmWorkFolder) is one the export made or found empty,
 // and only what the export made is removed: once the compiled file has
 // replaced the old one by rename, and on every failure or stop after the work
-// folder was made, a failed move included. Stoppable work around the export
-// (a script) stops it at its next page or while chmcmd runs
-// (PaintedWork::StopNow), chmcmd and whatever it started killed. Every step
-// is reported in the Messages pane, a failure with its cause.
+// folder was made, a failed move included. An export that runs longer than
+// a moment shows its progress (CProgressWindow: the pages written out of
+// all, then the compile); its Stop, like stoppable work around the export
+// (a script, PaintedWork::StopNow), stops it at its next page or while
+// chmcmd runs, chmcmd and whatever it started killed. Every step is
+// reported in the Messages pane, a failure with its cause.
 #pragma once
 
 #include "Platform/Types.h"
@@ -22,8 +24,8 @@
 // Exports elementId into folder (a relative folder lies in the project
 // folder) and compiles it; true when the compiled file is in place.
 bool ExportChm(int elementId, const char* folder);
-// Compiles the project file with chmcmd (on PATH, else Lib/chmcmd in the
-// program folder) in the project file's folder, into the project file's path
+// Compiles the project file with chmcmd (Lib/chmcmd in the program folder,
+// else the one on PATH) in the project file's folder, into the project file's path
 // with ".chm" (an older one is deleted first). Non-zero when chmcmd exits with
 // 0, the compiled file is not empty and chmcmd printed no "Error:",
 // "Warning:", "Can't find" or an exception; 0 otherwise, or when chmcmd is

@@ -15,6 +15,11 @@ int theStoppableDepth = 0;
 bool theStopRequested = false;
 HWND theHeldClose = nullptr;
 const PaintedWork* theInnermostStoppable = nullptr;
+// Work that runs to its end under stoppable work: how deep it nests, when
+// the outermost began, and the time of those that ended.
+int theOwnDepth = 0;
+std::chrono::steady_clock::time_point theOwnStart;
+std::chrono::steady_clock::duration theOwnTime{};
 
 } // namespace
 
@@ -36,6 +41,9 @@ PaintedWork::PaintedWork(Kind kind, std::function<bool()> question) : kind_(kind
         ++theStoppableDepth;
         outerStoppable_ = theInnermostStoppable;
         theInnermostStoppable = this;
+    } else if (theOwnDepth > 0 || theStoppableDepth > 0) {
+        if (theOwnDepth++ == 0)
+            theOwnStart = std::chrono::steady_clock::now();
     }
 }
 
@@ -45,6 +53,8 @@ PaintedWork::~PaintedWork()
     if (kind_ == Stoppable) {
         --theStoppableDepth;
         theInnermostStoppable = outerStoppable_;
+    } else if (theOwnDepth > 0 && --theOwnDepth == 0) {
+        theOwnTime += std::chrono::steady_clock::now() - theOwnStart;
     }
     if (--theDepth > 0)
         return;
@@ -56,6 +66,11 @@ PaintedWork::~PaintedWork()
 }
 
 bool PaintedWork::Busy() { return theDepth > 0; }
+
+std::chrono::steady_clock::duration PaintedWork::OwnWorkTime()
+{
+    return theOwnDepth > 0 ? theOwnTime + (std::chrono::steady_clock::now() - theOwnStart) : theOwnTime;
+}
 
 bool PaintedWork::StoppableBusy() { return theStoppableDepth > 0; }
 

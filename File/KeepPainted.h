@@ -12,10 +12,14 @@
 // Work inside it that has chances of its own (the help export's pages and
 // its compile) asks StopNow at each, which also gives the stoppable work's
 // own question (a script's "Stop the script?") its turn.
+// The program's own work (work that runs to its end: an export, a save, a
+// load) done while stoppable work is under way is timed, so that stoppable
+// work that times itself (a script) leaves that time out of its own.
 #pragma once
 
 #include "Platform/Types.h"
 
+#include <chrono>
 #include <functional>
 
 // Lets the windows repaint what is due, at most every kProcessWaitMs; input
@@ -37,6 +41,10 @@ public:
     PaintedWork& operator=(const PaintedWork&) = delete;
 
     static bool Busy();
+    // The time spent in work that runs to its end while stoppable work was
+    // under way, in total up to now, the one still running included; work
+    // nested in such work counts once.
+    static std::chrono::steady_clock::duration OwnWorkTime();
     // True while stoppable work is under way, whatever runs inside it.
     static bool StoppableBusy();
     // Every stoppable work under way ends at its next chance.

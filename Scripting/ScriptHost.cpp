@@ -51,10 +51,11 @@ const std::chrono::milliseconds kRepaintInterval(100);
 
 // `depth` counts the runs under way (a script may start another through a
 // command); the thread requests interrupts only while it is above 0. Only
-// `quit` and `depth` are shared, under `lock`; `askAt`, `modalTime` and
-// `asking` belong to the main thread. The run's own time reaches the
-// host's patience at `askAt`, as far as the dialogs answered up to
-// `modalTime` (AfxTimeInModals) tell.
+// `quit` and `depth` are shared, under `lock`; `askAt`, `modalTime`,
+// `ownWorkTime` and `asking` belong to the main thread. The run's own time
+// reaches the host's patience at `askAt`, as far as the dialogs answered up
+// to `modalTime` (AfxTimeInModals) and the program's own work up to
+// `ownWorkTime` (PaintedWork::OwnWorkTime) tell.
 struct ScriptWatchdog {
     std::mutex lock;
     std::condition_variable wake;
@@ -63,6 +64,7 @@ struct ScriptWatchdog {
     std::thread thread;
     std::chrono::steady_clock::time_point askAt;
     std::chrono::steady_clock::duration modalTime{};
+    std::chrono::steady_clock::duration ownWorkTime{};
     bool asking = false;
 };
 
@@ -112,16 +114,20 @@ void StartCount(ScriptWatchdog& dog, std::chrono::milliseconds patience)
 {
     dog.askAt = std::chrono::steady_clock::now() + patience;
     dog.modalTime = AfxTimeInModals();
+    dog.ownWorkTime = PaintedWork::OwnWorkTime();
 }
 
 bool AskToStop(ScriptHost& host)
 {
     ScriptWatchdog& dog = *host.watchdog;
-    // The script's own run time counts in total, whatever dialogs came
-    // between: the time spent in them moves the question later by as much.
+    // The script's own run time counts in total, whatever dialogs or work of
+    // the program's own (an export, a save, a load) came between: the time
+    // spent in them moves the question later by as much.
     const auto modalTime = AfxTimeInModals();
-    dog.askAt += modalTime - dog.modalTime;
+    const auto ownWorkTime = PaintedWork::OwnWorkTime();
+    dog.askAt += (modalTime - dog.modalTime) + (ownWorkTime - dog.ownWorkTime);
     dog.modalTime = modalTime;
+    dog.ownWorkTime = ownWorkTime;
     if (dog.asking || std::chrono::steady_clock::now() < dog.askAt)
         return false;
     dog.asking = true;

@@ -11,12 +11,15 @@
 // `patience`, the interrupt asks the user whether to stop it; Yes ends it as
 // a script error, leaving the model as the script left it; No asks again
 // after another `patience`. The count is the run's own time in total: the
-// time spent in dialogs and message boxes that the script opened is left
+// time spent in dialogs and message boxes that the script opened, and in
+// the program's own work it started (an export, a save, a load), is left
 // out, before and after each of them.
 // A run is stoppable work (File/KeepPainted.h): when the main window asks it
 // to stop on the way to closing, the next interrupt ends it the same way.
 // Work of a native that stops at chances of its own (the help export) asks
-// the same question there, and its Yes ends that work, then the script.
+// the same question there, once the run's own time reaches the patience
+// (time in that work does not count), and its Yes ends that work, then the
+// script.
 //
 // Adding a host class: write Scripting/<Class>.cpp with its JSClass, its
 // tables and natives on the helpers of Scripting/HostClass.h, and a function

@@ -1,13 +1,15 @@
 // The help export of a project of 10,000 elements (a package of 100 classes of
 // 99 attributes each): writing the pages and project files (chmcmd kept out
 // of reach, so the export stops after writing) on the disk (argument 0) and in
-// memory (1), then compiling the written project with chmcmd. Target: writing
-// under 1 s.
+// memory (1), then compiling the written project with the program's own
+// chmcmd. Target: writing under 1 s.
 //
-// Then the whole export, pages and compile, of generated models of N classes
-// (argument N) in packages of 100, each class with three attributes and three
-// operations (the last with two parameters), each package with a class
-// diagram; the counters split the time at the start of the compile.
+// Then the whole export, pages and compile with the full-text index, of
+// generated models of N classes (argument N) in packages of 100, each class
+// with three attributes and three operations (the last with two parameters),
+// each package with a class diagram, compiled by the program's own chmcmd
+// (Lib/chmcmd beside this program); the counters split the time at the start
+// of the compile, and "searchable" is 1 when the help file has its index.
 // Targets: N=4,000 at most five times N=1,000; N=10,000 under 3 minutes on an
 // eight-core machine.
 #include "BenchModel.h"
@@ -37,6 +39,23 @@ const std::string kFolder = std::filesystem::temp_directory_path().string() + "/
 const std::string kMemoryFolder = "/dev/shm/vexal-bench-help-export";
 int theRoot = 0;
 CWnd* theView = nullptr;
+
+// The program's own chmcmd, linked into the bench's program folder while it
+// lives.
+class OwnCompiler {
+public:
+    OwnCompiler() : link_(std::string(theModuleDir) + "Lib/chmcmd")
+    {
+        std::filesystem::create_directories(std::string(theModuleDir) + "Lib");
+        std::filesystem::remove(link_);
+        std::filesystem::create_symlink(QCoreApplication::applicationDirPath().toStdString() + "/Lib/chmcmd", link_);
+    }
+    ~OwnCompiler() { std::filesystem::remove(link_); }
+    bool Present() const { return std::filesystem::exists(link_); }
+
+private:
+    std::string link_;
+};
 
 int Add(int owner, const char* key, const std::string& name)
 {
@@ -98,6 +117,9 @@ BENCHMARK(BM_WriteHelpProject)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->I
 
 void BM_CompileHelpProject(benchmark::State& state)
 {
+    const OwnCompiler own;
+    if (!own.Present())
+        state.SkipWithError("the build made no chmcmd of its own");
     for (auto _ : state)
         if (!CompileChm((kFolder + "/out0/Model.hhp").c_str()))
             state.SkipWithError("chmcmd failed");
@@ -110,9 +132,16 @@ Clock::time_point theCompileStart;
 void BM_ExportGeneratedModel(benchmark::State& state)
 {
     const int root = BuildGeneratedModel(static_cast<int>(state.range(0)));
+    const OwnCompiler own;
+    if (!own.Present())
+        state.SkipWithError("the build made no chmcmd of its own");
+    static bool searchLeftOut;
+    searchLeftOut = false;
     theShellHooks.OutputMessage = [](const char* text) {
         if (std::string(text) == "Start compiling CHM")
             theCompileStart = Clock::now();
+        if (std::string(text).rfind("Full-text search was left out", 0) == 0)
+            searchLeftOut = true;
     };
     const std::string folder = kFolder + "/generated" + std::to_string(state.range(0));
     for (auto _ : state) {
@@ -123,6 +152,7 @@ void BM_ExportGeneratedModel(benchmark::State& state)
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         state.counters["write_s"] = std::chrono::duration<double>(theCompileStart - start).count();
         state.counters["compile_s"] = std::chrono::duration<double>(end - theCompileStart).count();
+        state.counters["searchable"] = searchLeftOut ? 0 : 1;
     }
     theShellHooks.OutputMessage = [](const char*) {};
     std::filesystem::remove_all(folder);

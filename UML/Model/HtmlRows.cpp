@@ -3,6 +3,7 @@
 #include "MemDB/dbCursor.h"
 #include "Platform/Resource.h"
 #include "Platform/StringIds.h"
+#include "Platform/TextConv.h"
 #include "Pub/BufferedFile.h"
 
 #include <cstdint>
@@ -48,10 +49,17 @@ std::string HtmlEscape(const char* text)
     return out;
 }
 
+std::string HelpLabel(const char* text)
+{
+    if (!text)
+        return std::string();
+    return std::string(text, size_t(MbFitLength(text, kHelpLabelBytes)));
+}
+
 void HtmlPageHead(const ModelT& element, CBufferedFile& file)
 {
     file.WriteString("<html><head><meta http-equiv='Content-Type' content='text/html; charset=utf-8'><title>");
-    file.WriteString(HtmlEscape(element.Name).c_str());
+    file.WriteString(HtmlEscape(HelpLabel(element.Name).c_str()).c_str());
     file.WriteString("[");
     file.WriteString(HtmlEscape(element.Type).c_str());
     file.WriteString("]</title></head>\r\n<body><table border='1' cellspacing='0' width='90%' align='center'>\r\n");

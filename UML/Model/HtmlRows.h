@@ -19,6 +19,14 @@ class CBufferedFile;
 // text with &, <, >, " and ' replaced by their entities; null gives "".
 std::string HtmlEscape(const char* text);
 
+// The help compiler runs away (eats memory, loops or crashes) on an index
+// entry of about 1,000 bytes; the texts it shows in lists (contents, index,
+// page titles) are cut to kHelpLabelBytes, while a page's body keeps the
+// whole text.
+const int kHelpLabelBytes = 800;
+// text (null gives "") cut to kHelpLabelBytes without splitting a character.
+std::string HelpLabel(const char* text);
+
 void HtmlPageHead(const ModelT& element, CBufferedFile& file);
 void HtmlPageTail(CBufferedFile& file);
 // A row spanning both columns in steelblue with the label in bold.

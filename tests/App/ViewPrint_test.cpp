@@ -255,15 +255,18 @@ private:
     std::thread thread_;
 };
 
-// A PDF goes only to a regular file or a new name. A FIFO, a device or a
-// folder named as the output is refused with a message before anything
-// opens it, and stays what it was.
+// A PDF goes only to a writable regular file or a new name. A FIFO, a
+// device, a folder or a read-only file named as the output is refused with a
+// message before anything opens it, and stays what it was.
 TEST_F(ViewPrint, AnOutputThatIsNoRegularFileIsRefused)
 {
     TestFolder folder("ViewPrintRefused");
     const std::string fifo = folder.path + "out.pdf";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const std::string outputs[] = {fifo, "/dev/full", folder.path};
+    const std::string readOnly = folder.path + "kept.pdf";
+    TestFolder::Write(readOnly, "the PDF printed before");
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    const std::string outputs[] = {fifo, "/dev/full", folder.path, readOnly};
     for (const std::string& output : outputs) {
         SCOPED_TRACE(output);
         struct stat before;
@@ -282,7 +285,8 @@ TEST_F(ViewPrint, AnOutputThatIsNoRegularFileIsRefused)
         EXPECT_EQ(after.st_ino, before.st_ino);
         EXPECT_EQ(after.st_mode, before.st_mode);
     }
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), {}), 1) << "nothing was made beside";
+    EXPECT_TRUE(TestFolder::Read(readOnly) == "the PDF printed before");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), {}), 2) << "nothing was made beside";
 }
 
 // A PDF that cannot be written whole (the disk fills up: here the file size

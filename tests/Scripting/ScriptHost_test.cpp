@@ -6,6 +6,7 @@
 #include "ScriptShell.h"
 
 #include "App/ScriptSeam.h"
+#include "Platform/ProgressWindow.h"
 #include "Scripting/ScriptHost.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <thread>
 
@@ -170,10 +173,12 @@ TEST(ScriptHost, TheUserStopsAScriptThatRunsOn)
     EXPECT_EQ(shell.Run("print(n > 0)"), Lines{ "true" });
 }
 
-// A help export that the script started is stopped by the same question:
-// Yes kills chmcmd and what it started, the export leaves nothing behind,
-// and the script ends.
-TEST(ScriptHost, TheUserStopsAHelpExportTheScriptStarted)
+// A help export that the script started runs as long as it takes without
+// the script's question: the time is the program's, not the script's. Its
+// progress window's Stop, pressed a second into the compile (past the host's
+// patience), kills chmcmd and what it started, the export leaves nothing
+// behind, and the script goes on; its own running brings the question.
+TEST(ScriptHost, AHelpExportTheScriptStartedStopsFromItsProgress)
 {
     ScratchFolder scratch;
     const std::string pids = scratch / "pids";
@@ -181,13 +186,28 @@ TEST(ScriptHost, TheUserStopsAHelpExportTheScriptStarted)
                                                      pids + "\"\nwait\n");
     std::filesystem::permissions(scratch / "bin/chmcmd", std::filesystem::perms::owner_all);
     ScriptShell shell;
-    theScriptSeam.Init = [] {
-        ScriptHost* host = ScriptHostInit();
-        if (host)
-            host->patience = std::chrono::milliseconds(300);
-        return host;
-    };
+    theScriptSeam.Init = [] { return PatientHost(300); };
     ASSERT_TRUE(shell.Start({ shell.MakeProject("Demo", "<Class Name=\"Alpha\" GUID=\"C1\"/>\r\n") }));
+    std::vector<std::string> shown;
+    int boxesAtStop = -1;
+    std::chrono::steady_clock::time_point compiling;
+    const auto watcher = CProgressWindow::SetWatcher([&](const char* title, const char* text, int done, int total) {
+        const std::string line = std::string(title) + ": " + text + " " + std::to_string(done) + "/" +
+                                 std::to_string(total);
+        if (shown.empty() || shown.back() != line)
+            shown.push_back(line);
+        const auto now = std::chrono::steady_clock::now();
+        if (std::string(text) != "Compiling the help file")
+            return false;
+        if (compiling == std::chrono::steady_clock::time_point())
+            compiling = now;
+        if (now - compiling < std::chrono::seconds(1))
+            return false;
+        boxesAtStop = 0;
+        for (const Question& question : shell.Questions())
+            boxesAtStop += question.kind == DialogKind::MessageBox;
+        return true;
+    });
     const std::string path = std::getenv("PATH");
     setenv("PATH", (scratch / "bin").c_str(), 1);
     const auto start = std::chrono::steady_clock::now();
@@ -196,11 +216,14 @@ TEST(ScriptHost, TheUserStopsAHelpExportTheScriptStarted)
                                   "for (;;) {}\n",
                                   "script.js", { { DialogKind::MessageBox, IDYES, nullptr } });
     setenv("PATH", path.c_str(), 1);
+    CProgressWindow::SetWatcher(watcher);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(shown, (Lines{ "Help export: Writing pages: 1 of 1 1/1", "Help export: Compiling the help file 0/0" }));
+    EXPECT_EQ(boxesAtStop, 0) << "the progress's Stop was not pressed, or the script's question came before";
     ASSERT_GE(lines.size(), 5u) << ::testing::PrintToString(lines);
-    EXPECT_EQ(Lines(lines.end() - 5, lines.end()),
+    EXPECT_EQ(Lines(lines.end() - 5, lines.end() - 1),
               (Lines{ "Start compiling CHM", "chmcmd failed on \"" + scratch / "out/Alpha.hhp" + "\": it was stopped",
-                      "Fail to compile the CHM", "Script stopped by the user", At(shell, 4, 75) }));
+                      "Fail to compile the CHM", "Script stopped by the user" }));
     EXPECT_EQ(shell.Unanswered(), 0u);
     const std::vector<int> started = WaitForPids(pids, 2);
     ASSERT_EQ(started.size(), 2u);

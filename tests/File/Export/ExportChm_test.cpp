@@ -1,6 +1,7 @@
 // The help export of a fixture model compiled by chmcmd: the project files
 // byte for byte, the compiled file read back whole, and the Messages lines.
 #include "ChmChecks.h"
+#include "ChmSearch.h"
 #include "ExportFixture.h"
 
 #include "File/ChmArchive.h"
@@ -130,27 +131,78 @@ TEST_F(ExportChm, PagesFillFoldersOfAThousandInTheOrderTheyAreWritten)
     ExpectArchiveWhole(archive, {"/Big.hhc", "/Big.hhk"});
 }
 
-// Up to ten thousand pages the help file is searchable; a larger one is
-// compiled without the full-text index, and its window shows no search tab.
-TEST_F(ExportChm, OnlyAnExportOfAtMostTenThousandPagesIsSearchable)
+// With the program's own Lib/chmcmd every export is searchable. With the
+// packaged chmcmd alone, up to ten thousand pages are; a larger export is
+// compiled without the full-text index, its window shows no search tab and
+// Messages says so.
+TEST_F(ExportChm, TheProgramsOwnCompilerMakesEveryExportSearchable)
 {
-    const std::string compiler = FakeCompiler("/bin/mkdir -p \"$(pwd).kept\" && /bin/cp *.hhp \"$(pwd).kept/\"\nexit 1\n");
+    const std::string keep = "/bin/mkdir -p \"$(pwd).kept\" && /bin/cp *.hhp \"$(pwd).kept/\"\nexit 1\n";
+    const std::string packaged = FakeCompiler(keep);
+    const std::string leftOut = "Full-text search was left out: chmcmd indexes at most 10000 pages in reasonable time";
     const int package = Add(0, "Package", "Big");
     for (int i = 1; i < 10000; ++i)
         Add(package, "Class", ("C" + std::to_string(i)).c_str());
     const struct {
+        bool own;
+        int pages;
         const char* search;
         const char* style;
-    } cases[] = {{"Yes", "0x61460"}, {"No", "0x41060"}};
+    } cases[] = {{false, 10000, "Yes", "0x61460"}, {true, 10000, "Yes", "0x61460"},
+                 {false, 10001, "No", "0x41060"},  {true, 10001, "Yes", "0x61460"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.search);
-        const std::string out = dir + "out" + c.search;
-        EXPECT_FALSE(ExportWithPath(compiler, package, out));
+        SCOPED_TRACE(std::string(c.own ? "own " : "packaged ") + std::to_string(c.pages));
+        if (c.pages == 10001)
+            Add(package, "Class", "C10000");
+        std::filesystem::remove_all(ProgramFolder());
+        if (c.own) {
+            Write(ProgramFolder() + "Lib/chmcmd", "#!/bin/sh\n" + keep);
+            std::filesystem::permissions(ProgramFolder() + "Lib/chmcmd", std::filesystem::perms::owner_all);
+        }
+        theMessages.clear();
+        const std::string out = dir + "out" + (c.own ? "own" : "packaged") + std::to_string(c.pages);
+        EXPECT_FALSE(ExportWithPath(packaged, package, out));
         const std::string hhp = Read(out + ".kept/Big.hhp");
         EXPECT_NE(hhp.find(std::string("\r\nFull-text search=") + c.search + "\r\n"), std::string::npos);
         EXPECT_NE(hhp.find(std::string(",,,,,") + c.style + ","), std::string::npos);
-        Add(package, "Class", "C10000");
+        const bool toldLeftOut = std::find(theMessages.begin(), theMessages.end(), leftOut) != theMessages.end();
+        EXPECT_EQ(toldLeftOut, std::string(c.search) == "No");
     }
+}
+
+// Twelve thousand pages compiled by the program's own chmcmd: the full-text
+// index is there, and a word that stands only in one page's body (the name of
+// an attribute's type, which lies outside the export) finds that page.
+TEST_F(ExportChm, AnExportOfTwelveThousandPagesFindsAWordOfAPageBody)
+{
+    if (!std::filesystem::exists(VEXAL_OWN_CHMCMD))
+        GTEST_SKIP() << "the build made no chmcmd of its own (no fpc or Free Pascal sources)";
+    const std::string own = std::string(theModuleDir) + "Lib/chmcmd";
+    std::filesystem::create_directories(std::string(theModuleDir) + "Lib");
+    std::filesystem::create_symlink(VEXAL_OWN_CHMCMD, own);
+    struct Removal {
+        std::string path;
+        ~Removal() { std::filesystem::remove(path); }
+    } const removal{own};
+    const int type = Add(0, "Class", "Zephyrine");
+    const int package = Add(0, "Package", "Big");
+    for (int i = 1; i < 11999; ++i)
+        Add(package, "Class", ("C" + std::to_string(i)).c_str());
+    const int attribute = Add(package + 5000, "Attribute", "a", GuidOf(type).c_str());
+    ASSERT_TRUE(::ExportChm(package, (dir + "out").c_str()))
+        << ::testing::PrintToString(std::vector<std::string>(theMessages.end() - 4, theMessages.end()));
+
+    ChmArchive archive;
+    ASSERT_TRUE(archive.Open(dir + "Big.chm"));
+    ChmSearchIndex search;
+    ASSERT_TRUE(search.Open(dir + "Big.chm"));
+    // The pages fill the folders in the order written: the attribute's after
+    // its class's, the last class's last.
+    const std::string page = "5/" + P("Attribute", attribute) + ".htm";
+    ASSERT_TRUE(archive.Contains("/" + page));
+    EXPECT_EQ(search.Pages("zephyrine", false), std::vector<std::string>{page});
+    EXPECT_TRUE(search.Pages("zephyrine", true).empty());
+    EXPECT_EQ(search.Pages("c11998", true), std::vector<std::string>{"11/" + P("Class", package + 11998) + ".htm"});
 }
 
 TEST_F(ExportChm, UnnamedElementsCompileAndTheIndexTakesTheirLabels)

@@ -9,6 +9,7 @@
 #include "MemDB/dbCursor.h"
 #include "Platform/Wnd.h"
 #include "Pub/GuidText.h"
+#include "Pub/ModuleDir.h"
 #include "Pub/SYSConfig.h"
 #include "UML/Model/ShellHooks.h"
 #include "UML/Model/Symbol.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -79,16 +81,21 @@ protected:
     // A compiler that copies the work folder it runs in to "<work folder>.kept"
     // and fails, so a failed export's project files can be read.
     std::string KeepingCompiler() { return FakeCompiler("/bin/cp -R . \"$(pwd).kept\"\nexit 1\n"); }
-    // Exports with PATH set to path.
-    static bool ExportWithPath(const std::string& path, int id, const std::string& folder)
+    // Exports with PATH set to path, from a program folder of the test's own
+    // without Lib/chmcmd, so that the chmcmd on path is the one that runs.
+    bool ExportWithPath(const std::string& path, int id, const std::string& folder)
     {
         const char* saved = std::getenv("PATH");
         const std::string restore = saved ? saved : "";
+        const std::string moduleDir = theModuleDir;
+        std::snprintf(theModuleDir, sizeof theModuleDir, "%s", ProgramFolder().c_str());
         setenv("PATH", path.c_str(), 1);
         const bool exported = ::ExportChm(id, folder.c_str());
         setenv("PATH", restore.c_str(), 1);
+        std::snprintf(theModuleDir, sizeof theModuleDir, "%s", moduleDir.c_str());
         return exported;
     }
+    std::string ProgramFolder() const { return dir + "program/"; }
     static std::string Read(const std::string& path)
     {
         std::ifstream in(path, std::ios::binary);

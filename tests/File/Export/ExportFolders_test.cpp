@@ -1,11 +1,17 @@
 // Where the export works and what it leaves: it never overwrites or deletes
 // what it did not make, and a failure removes what it made.
+#include "ChmChecks.h"
 #include "ExportFixture.h"
+
+#include "File/ChmArchive.h"
+#include "UML/Model/HtmlRows.h"
 
 #include "Pub/Log.h"
 #include "Pub/ModuleDir.h"
 
 #include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -110,20 +116,83 @@ TEST_F(ExportFolders, AFailedMoveLeavesNothingAndSaysWhy)
 TEST_F(ExportFolders, WithoutChmcmdNothingStaysAndTheLoadIsLogged)
 {
     const int cls = Add(0, "Class", "Doc");
-    const char* path = std::getenv("PATH");
-    const std::string saved = path ? path : "";
-    setenv("PATH", dir.c_str(), 1);
     theLog.FlushPending();
     std::filesystem::remove(std::string(theModuleDir) + "log.txt");
-    const bool exported = ::ExportChm(cls, (dir + "out").c_str());
-    setenv("PATH", saved.c_str(), 1);
-    EXPECT_FALSE(exported);
+    EXPECT_FALSE(ExportWithPath(dir, cls, dir + "out"));
     EXPECT_EQ(theMessages,
               (std::vector<std::string>{"Class1", "Start compiling CHM", "Can't load chmcmd", "Fail to compile the CHM"}));
     EXPECT_FALSE(std::filesystem::exists(dir + "out"));
     theLog.FlushPending();
-    EXPECT_NE(Read(std::string(theModuleDir) + "log.txt").find("Can't load " + std::string(theModuleDir) + "Lib/chmcmd"),
+    EXPECT_NE(Read(std::string(theModuleDir) + "log.txt").find("Can't load " + ProgramFolder() + "Lib/chmcmd"),
               std::string::npos);
+}
+
+// The work folder of an export that was cut short (its process killed, so
+// its marker names a process that is gone) is cleared by the next export
+// into the same place, which says so; a marker of a running process, and a
+// folder without one, are left as they are.
+TEST_F(ExportFolders, AnExportClearsTheWorkFolderOfOneCutShort)
+{
+    const int cls = Add(0, "Class", "Doc");
+    const pid_t gone = fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    const struct {
+        const char* title;
+        pid_t marked;            // the process the marker names, 0 for no marker
+        const char* workFolder;  // where the export works, below the test folder
+        bool cleared;
+    } cases[] = {
+        {"cut short", gone, "out", true},
+        {"running", getppid(), "out-1", false},
+        {"no marker", 0, "out-1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        std::filesystem::remove_all(dir + "out");
+        std::filesystem::remove_all(dir + "out-1");
+        std::filesystem::remove(dir + "Doc.chm");
+        Write(dir + "out/Doc.hhp", "left");
+        Write(dir + "out/3/Class3001.htm", "left");
+        if (c.marked)
+            Write(dir + "out/.help-export", std::to_string(c.marked) + "\n");
+        theMessages.clear();
+        ASSERT_TRUE(::ExportChm(cls, (dir + "out").c_str())) << ::testing::PrintToString(theMessages);
+        EXPECT_TRUE(std::filesystem::is_regular_file(dir + "Doc.chm"));
+        const std::string note = "Cleared \"" + dir + "out\", the work folder of an export that was cut short";
+        EXPECT_EQ(theMessages.front() == note, c.cleared) << theMessages.front();
+        // A cleared folder stays, empty, as a folder found empty does.
+        if (c.cleared) {
+            EXPECT_TRUE(std::filesystem::is_empty(dir + "out"));
+        } else {
+            EXPECT_EQ(Read(dir + "out/3/Class3001.htm"), "left");
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir + c.workFolder + "/Doc.hhp"));
+    }
+}
+
+// A name of any length the program holds exports: the contents, the index
+// and the page's title carry its first kHelpLabelBytes bytes, never a split
+// character, and the page's body the whole name.
+TEST_F(ExportFolders, ANameOfAHundredThousandCharactersExports)
+{
+    const int package = Add(0, "Package", "P");
+    const std::string longName = std::string(kHelpLabelBytes - 1, 'n') + "\xC3\xA9" + std::string(100000, 'm');
+    const int cls = Add(package, "Class", longName.c_str());
+    ASSERT_TRUE(::ExportChm(package, (dir + "out").c_str())) << ::testing::PrintToString(theMessages);
+    ChmArchive archive;
+    ASSERT_TRUE(archive.Open(dir + "P.chm"));
+    const std::string cut = std::string(kHelpLabelBytes - 1, 'n');
+    std::string hhc, hhk, page;
+    ASSERT_TRUE(archive.Read("/P.hhc", hhc));
+    ASSERT_TRUE(archive.Read("/P.hhk", hhk));
+    ASSERT_TRUE(archive.Read("/Class" + std::to_string(cls) + ".htm", page));
+    EXPECT_EQ(SitemapValues(hhc, "Name"), (std::vector<std::string>{"P", cut}));
+    EXPECT_EQ(SitemapValues(hhk, "Name"), (std::vector<std::string>{"P", cut}));
+    EXPECT_NE(page.find("<title>" + cut + "[Class]</title>"), std::string::npos);
+    EXPECT_NE(page.find(longName), std::string::npos);
 }
 
 } // namespace

@@ -1,22 +1,24 @@
 // A stop requested while the export runs, between its pages or while chmcmd
-// compiles, by the window on its way to closing or by the answer to the
-// stoppable work's own question: the export ends at once, chmcmd and what it
+// compiles, by the window on its way to closing, by the answer to the
+// stoppable work's own question or by the progress window's Stop: the export ends at once, chmcmd and what it
 // started are killed, and nothing the export made stays.
 #include "ExportFixture.h"
 #include "ProcessWatch.h"
 
 #include "File/KeepPainted.h"
+#include "Platform/ProgressWindow.h"
 
 #include <chrono>
 
 namespace {
 
-enum Way { WindowRequest, QuestionYes };
+enum Way { WindowRequest, QuestionYes, ProgressStop };
 
 // The Messages line at which the stop comes, and how.
 std::string theStopLine;
 Way theWay = WindowRequest;
 bool theQuestionSaysYes = false;
+bool theProgressStops = false;
 
 void RecordAndStopAt(const char* text)
 {
@@ -25,8 +27,10 @@ void RecordAndStopAt(const char* text)
         return;
     if (theWay == WindowRequest)
         PaintedWork::RequestStop();
-    else
+    else if (theWay == QuestionYes)
         theQuestionSaysYes = true;
+    else
+        theProgressStops = true;
 }
 
 class ExportStop : public ExportFixture {
@@ -39,12 +43,15 @@ protected:
         theStopLine = stopLine;
         theWay = way;
         theQuestionSaysYes = false;
+        theProgressStops = false;
         theShellHooks.OutputMessage = RecordAndStopAt;
+        const auto watcher = CProgressWindow::SetWatcher([](const char*, const char*, int, int) { return theProgressStops; });
         const auto start = std::chrono::steady_clock::now();
         {
             const PaintedWork script(PaintedWork::Stoppable, [] { return theQuestionSaysYes; });
             EXPECT_FALSE(ExportWithPath(bin, id, dir + "out"));
         }
+        CProgressWindow::SetWatcher(watcher);
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
 };
@@ -55,7 +62,7 @@ TEST_F(ExportStop, BetweenPagesNoFurtherPageIsWrittenAndNothingStays)
     for (int i = 0; i < 20; ++i)
         Add(package, "Class", ("C" + std::to_string(i)).c_str());
     const std::string bin = FakeCompiler(": > \"" + dir + "compiled\"\n");
-    for (const Way way : {WindowRequest, QuestionYes}) {
+    for (const Way way : {WindowRequest, QuestionYes, ProgressStop}) {
         SCOPED_TRACE(way);
         ExportStopped(way, "Class4", bin, package);
         EXPECT_EQ(theMessages, (std::vector<std::string>{"Class2", "Class3", "Class4", "The help export was stopped",
@@ -71,7 +78,7 @@ TEST_F(ExportStop, WhileCompilingChmcmdAndItsChildrenAreKilledAndNothingStays)
     const std::string pids = dir + "pids";
     const std::string bin = FakeCompiler("echo $$ > \"" + pids + "\"\n/bin/sleep 30 &\necho $! >> \"" + pids +
                                          "\"\n: > Doc.chm\necho compiling\nwait\n");
-    for (const Way way : {WindowRequest, QuestionYes}) {
+    for (const Way way : {WindowRequest, QuestionYes, ProgressStop}) {
         SCOPED_TRACE(way);
         std::filesystem::remove(pids);
         EXPECT_LT(ExportStopped(way, "compiling", bin, cls), 5.0);

@@ -1,0 +1,56 @@
+{ The help compiler the program runs: the .hhp given last on the command line
+  becomes the .chm its options name, relative to the working folder. Every
+  complaint is printed with "Error:" or "Warning:" before it, which is how the
+  caller tells a failed compile; "--no-html-scan" leaves the pages' links
+  unfollowed (the project lists every file). }
+program chmcmd;
+
+{$mode objfpc}{$H+}
+
+uses
+  { The indexer converts page text through wide strings. }
+  cwstring, Classes, SysUtils, chmfilewriter;
+
+procedure Report(Project: TChmProject; Kind: TChmProjectErrorKind; Msg: String; Detail: Integer = 0);
+begin
+  case Kind of
+    chmerror: WriteLn('Error: ', Msg);
+    chmwarning: WriteLn('Warning: ', Msg);
+    chmnone: WriteLn(Msg);
+  end;
+end;
+
+var
+  Project: TChmProject;
+  Output: TFileStream;
+  ScanPages: Boolean;
+  HhpFile: String;
+  I: Integer;
+begin
+  ScanPages := True;
+  HhpFile := '';
+  for I := 1 to ParamCount do
+    if ParamStr(I) = '--no-html-scan' then
+      ScanPages := False
+    else
+      HhpFile := ParamStr(I);
+  if (HhpFile = '') or not FileExists(HhpFile) then
+  begin
+    WriteLn('Error: can''t find the project file "', HhpFile, '"');
+    Halt(1);
+  end;
+  Project := TChmProject.Create;
+  try
+    Project.OnError := @Report;
+    Project.LoadFromHhp(HhpFile, False);
+    Project.ScanHtmlContents := ScanPages;
+    Output := TFileStream.Create(Project.OutputFileName, fmCreate);
+    try
+      Project.WriteChm(Output);
+    finally
+      Output.Free;
+    end;
+  finally
+    Project.Free;
+  end;
+end.
