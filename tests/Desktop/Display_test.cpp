@@ -41,7 +41,7 @@ std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> FolderState(cons
     std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> state;
     for (const auto& entry : fs::recursive_directory_iterator(desk.Folder())) {
         const std::string name = entry.path().filename().string();
-        if (name == "vexal.out" || name.size() > 4 && name.compare(name.size() - 4, 4, ".log") == 0)
+        if (name == "vexal.out" || (name.size() > 4 && name.compare(name.size() - 4, 4, ".log") == 0))
             continue;
         state[entry.path().string()] = { entry.is_regular_file() ? entry.file_size() : 0,
                                          entry.last_write_time() };
