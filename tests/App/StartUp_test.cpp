@@ -370,6 +370,7 @@ TEST(StartUp, FilesWrittenAtExitThatAreNoRegularFilesAreLeftAsTheyWere)
 TEST(StartUp, WithoutADisplayTheProgramSaysSo)
 {
     const std::string out = std::string(VEXAL_TEST_OUTPUT) + "/App/" + TestName() + ".txt";
+    fs::create_directories(std::string(VEXAL_TEST_OUTPUT) + "/App");
     EXPECT_EQ(Shell("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + std::string(VEXAL_PROGRAM) + " 2>" + out), 1);
     EXPECT_EQ(ReadFile(out), "vexal: no display (set DISPLAY, or QT_QPA_PLATFORM=offscreen to run without one)\n");
 }
