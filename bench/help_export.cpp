@@ -1,8 +1,8 @@
 // The help export of a project of 10,000 elements (a package of 100 classes of
 // 99 attributes each): writing the pages and project files (chmcmd kept out
 // of reach, so the export stops after writing) on the disk (argument 0) and in
-// memory (1), then compiling the written project with the program's own
-// chmcmd. Target: writing under 1 s.
+// memory (1), then the whole export with the program's own chmcmd, its
+// compile counted apart. Target: writing under 1 s.
 //
 // Then the whole export, pages and compile with the full-text index, of
 // generated models of N classes (argument N) in packages of 100, each class
@@ -115,23 +115,13 @@ void BM_WriteHelpProject(benchmark::State& state)
 }
 BENCHMARK(BM_WriteHelpProject)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_CompileHelpProject(benchmark::State& state)
-{
-    const OwnCompiler own;
-    if (!own.Present())
-        state.SkipWithError("the build made no chmcmd of its own");
-    for (auto _ : state)
-        if (!CompileChm((kFolder + "/out0/Model.hhp").c_str()))
-            state.SkipWithError("chmcmd failed");
-}
-BENCHMARK(BM_CompileHelpProject)->Unit(benchmark::kMillisecond)->Iterations(1);
-
 using Clock = std::chrono::steady_clock;
 Clock::time_point theCompileStart;
 
-void BM_ExportGeneratedModel(benchmark::State& state)
+// Whole exports of root into folder with the program's own chmcmd, each
+// timed, with its time split at the start of the compile.
+void TimeExports(benchmark::State& state, int root, const std::string& folder)
 {
-    const int root = BuildGeneratedModel(static_cast<int>(state.range(0)));
     const OwnCompiler own;
     if (!own.Present())
         state.SkipWithError("the build made no chmcmd of its own");
@@ -143,7 +133,6 @@ void BM_ExportGeneratedModel(benchmark::State& state)
         if (std::string(text).rfind("Full-text search was left out", 0) == 0)
             searchLeftOut = true;
     };
-    const std::string folder = kFolder + "/generated" + std::to_string(state.range(0));
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         if (!ExportChm(root, (folder + "/out").c_str()))
@@ -156,6 +145,16 @@ void BM_ExportGeneratedModel(benchmark::State& state)
     }
     theShellHooks.OutputMessage = [](const char*) {};
     std::filesystem::remove_all(folder);
+}
+
+// A failed export leaves nothing, so the compile is timed inside a whole one.
+void BM_CompileHelpProject(benchmark::State& state) { TimeExports(state, theRoot, kFolder + "/compiled"); }
+BENCHMARK(BM_CompileHelpProject)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ExportGeneratedModel(benchmark::State& state)
+{
+    const int root = BuildGeneratedModel(static_cast<int>(state.range(0)));
+    TimeExports(state, root, kFolder + "/generated" + std::to_string(state.range(0)));
 }
 BENCHMARK(BM_ExportGeneratedModel)
     ->Arg(1000)
