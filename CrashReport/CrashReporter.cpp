@@ -60,8 +60,8 @@ void ComputeLogPaths(int mode)
     }
 }
 
-// A display the box could be shown on: one that answers now. The toolkit's
-// offscreen and minimal platforms have none.
+// A display the box could be shown on: one that answered as the process
+// started. The toolkit's offscreen and minimal platforms have none.
 bool HasDisplay() { return AfxOnXDisplay() && AfxXDisplayAnswers(); }
 
 void OnModulesChanged()

@@ -55,12 +55,6 @@ bool Exists(const std::string& path)
     return lstat(path.c_str(), &st) == 0;
 }
 
-bool IsRegularFile(const std::string& path)
-{
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 bool IsEmptyFolder(const std::string& path)
 {
     struct stat st;
@@ -158,9 +152,9 @@ bool ChmWorkFolder::TakeRoot(const std::string& root)
 {
     root_ = root;
     const std::string marker = root + kMarker;
-    std::ofstream(marker) << getpid() << "\n";
+    std::ofstream out(marker);
     AddFile(marker);
-    if (IsRegularFile(marker))
+    if (out << getpid() << "\n" << std::flush)
         return true;
     RemoveMade();
     root_.clear();

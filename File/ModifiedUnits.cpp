@@ -152,6 +152,12 @@ BOOL LoadedElement(int rootId, int elementId)
     return it != theModifiedUnits.end() && elementId >= it->second.firstElement && elementId <= it->second.lastElement;
 }
 
+BOOL LoadedSymbol(int rootId, int symbolId)
+{
+    const auto it = theModifiedUnits.find(rootId);
+    return it != theModifiedUnits.end() && symbolId >= it->second.firstSymbol && symbolId <= it->second.lastSymbol;
+}
+
 BOOL WithinIncomplete(int elementId)
 {
     std::unordered_set<int> visited;
@@ -163,12 +169,6 @@ BOOL WithinIncomplete(int elementId)
             return FALSE;
     }
     return FALSE;
-}
-
-BOOL LoadedSymbol(int rootId, int symbolId)
-{
-    const auto it = theModifiedUnits.find(rootId);
-    return it != theModifiedUnits.end() && symbolId >= it->second.firstSymbol && symbolId <= it->second.lastSymbol;
 }
 
 } // namespace ModifiedUnits

@@ -50,9 +50,9 @@ BOOL IsIncomplete(int rootId);
 // rows and no other.
 void SetLoadedIds(int rootId, int firstElementId, int lastElementId, int firstSymbolId, int lastSymbolId);
 BOOL LoadedElement(int rootId, int elementId);
+BOOL LoadedSymbol(int rootId, int symbolId);
 // Whether the element or an owner of it is the root of an incomplete unit:
 // a row it takes would be written to no file.
 BOOL WithinIncomplete(int elementId);
-BOOL LoadedSymbol(int rootId, int symbolId);
 
 } // namespace ModifiedUnits

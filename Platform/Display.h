@@ -9,8 +9,9 @@
 bool AfxOnXDisplay();
 // The display named by DISPLAY, or "" when it is unset.
 const char* AfxXDisplayName();
-// True when an X server answers on that display: a connection is made and
-// closed again.
+// True when an X server answered on that display at the first call: a
+// connection is made and closed again once a process, at its start (the
+// crash reporter's installer and main both ask).
 bool AfxXDisplayAnswers();
 // The toolkit ends the process through exit() when its X connection breaks,
 // and so runs every exit-time teardown in the middle of an event. From this

@@ -6,6 +6,7 @@
 
 #include <QProgressDialog>
 
+#include <chrono>
 #include <utility>
 
 namespace {
@@ -41,6 +42,13 @@ void CProgressWindow::Show(const char* text, int done, int total)
     done_ = done;
     total_ = total;
     Watched();
+    // A change of phase (a new total) shows at once; within one, the window
+    // follows at most every kProgressStepMs, however often the work calls.
+    const auto now = std::chrono::steady_clock::now();
+    if (total == shownTotal_ && now - shownAt_ < std::chrono::milliseconds(kProgressStepMs))
+        return;
+    shownAt_ = now;
+    shownTotal_ = total;
     dialog_->setLabelText(QString::fromStdString(text_));
     dialog_->setRange(0, total > 0 ? total : 0);
     dialog_->setValue(total > 0 ? (done < total ? done : total - 1) : 0);

@@ -8,6 +8,7 @@
 
 #include "Platform/Types.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 class QProgressDialog;
 
 const int kProgressDelayMs = 500;
+const int kProgressStepMs = 50;
 
 class CProgressWindow {
 public:
@@ -43,4 +45,7 @@ private:
     int done_ = 0;
     int total_ = 0;
     bool stopped_ = false;
+    // What the window shows last: its total and when it was set.
+    int shownTotal_ = -1;
+    std::chrono::steady_clock::time_point shownAt_;
 };
