@@ -18,6 +18,7 @@
 #include "MemDB/dbCursor.h"
 #include "MemDB/dbEngine.h"
 #include "MemDB/dbQueryText.h"
+#include "Platform/CheckedOpen.h"
 #include "Platform/Clipboard.h"
 #include "Platform/CommandIds.h"
 #include "Platform/GlobalMemory.h"
@@ -419,7 +420,9 @@ void CModelBrowser::OnFileSaveAs()
     if (dialog.DoModal() != IDOK)
         return;
     const std::string path = dialog.GetPathName().GetString();
-    const std::string conflict = ProjectFileRole(path.c_str(), element.ID);
+    CString notRegular;
+    const std::string conflict =
+        WritableName(path.c_str(), &notRegular) ? ProjectFileRole(path.c_str(), element.ID) : notRegular.GetString();
     const std::string refusal =
         "Cannot save \"" + std::string(element.Name ? element.Name : "") + "\" as " + path + ": ";
     if (!conflict.empty()) {

@@ -11,6 +11,7 @@
 #include "MemDB/db.h"
 #include "MemDB/dbCursor.h"
 #include "MemDB/dbEngine.h"
+#include "Platform/CheckedOpen.h"
 #include "Pub/GuidText.h"
 #include "Pub/Log.h"
 #include "Pub/ModuleDir.h"
@@ -188,13 +189,15 @@ std::string NewProjectProblem(const char* name)
     std::error_code error;
     if (std::filesystem::exists(unitPath.GetString(), error))
         return std::string(unitPath.GetString()) + " exists already";
-    // A file there already is the one the user chose to replace.
-    int fd = ::open(path.GetString(), O_WRONLY | O_CLOEXEC);
+    // A regular file there already is the one the user chose to replace;
+    // anything else there is refused, without waiting on it.
+    CString reason;
+    int fd = OpenRegularFile(path.GetString(), O_WRONLY, 0666, &reason);
     const bool made = fd < 0 && errno == ENOENT;
     if (made)
-        fd = ::open(path.GetString(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = OpenRegularFile(path.GetString(), O_WRONLY | O_CREAT | O_EXCL, 0666, &reason);
     if (fd < 0)
-        return std::strerror(errno);
+        return reason.GetString();
     ::close(fd);
     if (made)
         ::unlink(path.GetString());

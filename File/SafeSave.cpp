@@ -1,9 +1,11 @@
-// The reason reported is that of the first write that failed (errno), or EIO
+// The reason reported is the checked open's for a name that is no regular
+// file or nothing, else that of the first write that failed (errno), or EIO
 // when the failure left none.
 #include "File/SafeSave.h"
 
 #include "File/UnitFiles.h"
 #include "Platform/AtomicSave.h"
+#include "Platform/CheckedOpen.h"
 #include "Pub/XmlFile.h"
 
 #include <cerrno>
@@ -11,6 +13,9 @@
 
 std::string SaveXmlFile(const std::string& path, const std::function<void(CXmlFile&)>& body, uint64_t* writtenHash)
 {
+    CString refusal;
+    if (!WritableName(path.c_str(), &refusal))
+        return refusal.GetString();
     int error = 0;
     errno = 0;
     AtomicSaveMarks marks{CXmlFile::Head(), {}};

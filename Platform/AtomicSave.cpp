@@ -3,6 +3,8 @@
 // save reports success.
 #include "Platform/AtomicSave.h"
 
+#include "Platform/CheckedOpen.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -179,6 +181,8 @@ BOOL SaveFileAtomically(const char* path, const std::function<BOOL(const char* t
         return FALSE;
     AtomicSaveMarks none;
     const std::string target = LinkTarget(path);
+    if (!WritableName(target.c_str()))
+        return FALSE;
     std::string temporary;
     const int fd = CreateTemporary(target, temporary, marks ? *marks : none);
     if (fd < 0)

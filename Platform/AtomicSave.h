@@ -4,7 +4,9 @@
 // at any point (a full disk, a refused delayed write at close, a folder that
 // cannot be written) leaves the file it would have replaced as it was. A
 // symbolic link stays a link: the file it ends at is the one replaced, its
-// temporary file made beside that file.
+// temporary file made beside that file. Only a regular file or nothing is
+// replaced (WritableName): a FIFO, a device, a folder or a link loop is left
+// as it is.
 //
 // The temporary file has one name per target, and a save holds it locked. A
 // save cut short (the process killed) leaves it behind; the next save of the
@@ -36,7 +38,8 @@ struct AtomicSaveMarks {
 // included. A new target gets the permissions a newly created file would;
 // an existing one keeps its own. FALSE when the temporary file cannot be
 // made (ENAMETOOLONG, before anything is made, for a path or file name past
-// the system's limits; EBUSY while another save of the target runs), write
+// the system's limits; EBUSY while another save of the target runs; EINVAL,
+// EISDIR or ELOOP when the name is no regular file or nothing), write
 // fails, or flushing or renaming it fails; the temporary file is then gone
 // and the target untouched. FALSE also when the folder cannot be flushed
 // after the rename: the new file is in place, but a crash could still bring

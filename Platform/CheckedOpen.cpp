@@ -28,23 +28,35 @@ int RefuseKind(mode_t kind, CString* reason)
     return Fail(EINVAL, "it is not a regular file", reason);
 }
 
-} // namespace
-
-int OpenRegularFile(const char* path, int oflags, mode_t mode, CString* reason)
+// The look before the open, by name alone: it keeps a device from being
+// opened at all. 0 when the name may be opened, else -1 as Fail gives it.
+int LookBefore(const char* path, bool create, CString* reason)
 {
     if (!path || !*path)
         return Fail(ENOENT, nullptr, reason);
-    // The look before the open keeps a device from being opened at all; the
-    // look at the open descriptor is the one that counts.
     struct stat status;
-    if (stat(path, &status) == 0) {
-        if (!S_ISREG(status.st_mode))
-            return RefuseKind(status.st_mode, reason);
-    } else if (errno == ELOOP) {
+    if (stat(path, &status) == 0)
+        return S_ISREG(status.st_mode) ? 0 : RefuseKind(status.st_mode, reason);
+    if (errno == ELOOP)
         return Fail(ELOOP, nullptr, reason);
-    } else if (errno == ENOENT && !(oflags & O_CREAT) && lstat(path, &status) == 0) {
+    if (errno == ENOENT && !create && lstat(path, &status) == 0)
         return Fail(ENOENT, "it is a symbolic link to nothing", reason);
-    }
+    return 0;
+}
+
+} // namespace
+
+bool WritableName(const char* path, CString* reason)
+{
+    return LookBefore(path, true, reason) == 0;
+}
+
+int OpenRegularFile(const char* path, int oflags, mode_t mode, CString* reason)
+{
+    // The look at the open descriptor is the one that counts.
+    if (LookBefore(path, oflags & O_CREAT, reason) != 0)
+        return -1;
+    struct stat status;
     int fd;
     do
         fd = open(path, (oflags & ~O_TRUNC) | O_NONBLOCK | O_CLOEXEC, mode);

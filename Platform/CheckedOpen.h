@@ -20,3 +20,9 @@
 // EISDIR for a folder, ELOOP for a loop, ENOENT for a link to nothing, or the
 // open's own; reason (if given) says it in words, as "it is a FIFO".
 int OpenRegularFile(const char* path, int oflags, mode_t mode = 0666, CString* reason = nullptr);
+
+// Whether a save may write at path without opening it: the name, its links
+// followed to their end, is a regular file or nothing (a link to nothing
+// has its end made). Else false with errno and reason as OpenRegularFile
+// gives them. A later failure of the write itself is the write's to report.
+bool WritableName(const char* path, CString* reason = nullptr);

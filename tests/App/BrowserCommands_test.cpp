@@ -16,6 +16,7 @@
 #include "Platform/Clipboard.h"
 #include "Platform/GlobalMemory.h"
 #include "Pub/Paths.h"
+#include "SpecialFiles.h"
 #include "TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -317,7 +318,8 @@ TEST_F(Commands, SaveAsStoresTheElementAnywhereButInAFileOfTheProject)
         std::string file;   // the element's File after
         std::string reason; // the end of the message, "" for none
         bool incomplete = false; // the model unit did not load whole
-    } const cases[] = {
+    };
+    std::vector<Case> cases = {
         {"outside the folder", shell.Folder() + "elsewhere.uml", shell.Folder() + "elsewhere.uml", ""},
         {"the project file", dir + "Tree.fup", "", "it is the project file"},
         {"the model unit", dir + "Tree.uml", "", "it is the file of the unit \"Model\""},
@@ -326,8 +328,14 @@ TEST_F(Commands, SaveAsStoresTheElementAnywhereButInAFileOfTheProject)
         {"the predefined unit", shell.Folder() + "cfg/predefined.uml", "", "it is the file of the predefined unit"},
         {"a name differing in case only is another file", dir + "SUB.uml", "SUB.uml", ""},
         {"a file of its own", dir + "parts/pkg.uml", "parts/pkg.uml", ""},
-        {"from a unit that did not load whole", dir + "parts/other.uml", "", "its unit did not load whole", true},
     };
+    // Neither waited on nor changed.
+    if (MakeSpecialFile(SpecialFile::Fifo, dir + "fifo.uml"))
+        cases.push_back({"a FIFO", dir + "fifo.uml", "", "it is a FIFO, not a regular file"});
+    if (MakeSpecialFile(SpecialFile::DeviceLink, dir + "device.uml"))
+        cases.push_back({"a link to a device node", dir + "device.uml", "", "it is a device, not a regular file"});
+    cases.push_back({"from a unit that did not load whole", dir + "parts/other.uml", "", "its unit did not load whole", true});
+    const std::string fifoBefore = DescribeFile(dir + "fifo.uml"), deviceBefore = DescribeFile(dir + "device.uml");
     // The save dialog gives folders that exist.
     std::filesystem::create_directories(dir + "parts");
     const int pkg = Id("Pkg");
@@ -340,7 +348,10 @@ TEST_F(Commands, SaveAsStoresTheElementAnywhereButInAFileOfTheProject)
             ModifiedUnits::SetIncomplete(theModelRootId);
         const size_t lines = shell.Messages().size();
         ChooseFile(DialogKind::FileSave, c.path);
-        browser().SendMessage(WM_COMMAND, kSaveAs);
+        {
+            HangGuard guard(10);
+            browser().SendMessage(WM_COMMAND, kSaveAs);
+        }
         EXPECT_STREQ(BrowserDriver::Element(pkg).File, c.file.c_str());
         const std::vector<std::string> messages = shell.Messages();
         if (c.reason.empty()) {
@@ -359,6 +370,8 @@ TEST_F(Commands, SaveAsStoresTheElementAnywhereButInAFileOfTheProject)
             EXPECT_FALSE(ModifiedUnits::IsModified(theModelRootId));
         }
     }
+    EXPECT_EQ(DescribeFile(dir + "fifo.uml"), fifoBefore);
+    EXPECT_EQ(DescribeFile(dir + "device.uml"), deviceBefore);
 }
 
 TEST_F(Commands, ALibraryLoadsOnceAndRemovingItLeavesItsFile)

@@ -3,6 +3,7 @@
 // command reports instead of losing work.
 #include "ElementNamed.h"
 #include "ShellHarness.h"
+#include "SpecialFiles.h"
 
 #include "App/PropertyPane.h"
 #include "File/ModifiedUnits.h"
@@ -118,7 +119,8 @@ TEST(Projects, NewMakesTheMissingFoldersOrSaysWhyItCannot)
 // given up: nothing is asked but the file's name, the project stays open
 // with its changes, and the Messages pane says why. The tests run as root,
 // who may write into any folder, so the cases are failures that hold for
-// root too: a name that is a folder, a folder below a file, a model unit
+// root too: a name that is a folder, a FIFO or a link to a device node
+// (neither waited on nor changed), a folder below a file, a model unit
 // there already. A folder the user may not write into fails the same
 // creation check; its case runs only when the tests do not run as root.
 TEST(Projects, ANewThatCannotBeSavedKeepsTheOpenProject)
@@ -136,10 +138,17 @@ TEST(Projects, ANewThatCannotBeSavedKeepsTheOpenProject)
         std::string reason;
     };
     std::vector<Case> cases = {
-        { "the name of a folder", dir + "Dir.fup", std::strerror(EISDIR) },
+        { "the name of a folder", dir + "Dir.fup", "it is a folder, not a regular file" },
         { "below a file", dir + "Plain/P/P.fup", std::strerror(ENOTDIR) },
         { "its unit there already", dir + "Taken/Taken.fup", dir + "Taken/Taken.uml exists already" },
     };
+    std::vector<std::pair<std::string, std::string>> specials;
+    if (MakeSpecialFile(SpecialFile::Fifo, dir + "Fifo.fup"))
+        cases.push_back({ "a FIFO", dir + "Fifo.fup", "it is a FIFO, not a regular file" });
+    if (MakeSpecialFile(SpecialFile::DeviceLink, dir + "Device.fup"))
+        cases.push_back({ "a link to a device node", dir + "Device.fup", "it is a device, not a regular file" });
+    for (const char* name : { "Fifo.fup", "Device.fup" })
+        specials.emplace_back(dir + name, DescribeFile(dir + name));
     const std::string locked = dir + "Locked";
     fs::create_directories(locked);
     fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
@@ -150,7 +159,10 @@ TEST(Projects, ANewThatCannotBeSavedKeepsTheOpenProject)
         SCOPED_TRACE(c.name);
         const size_t asked = shell.Questions().size();
         shell.Queue(ChooseFile(DialogKind::FileSave, c.path));
-        shell.Command(57600);
+        {
+            HangGuard guard(10);
+            shell.Command(57600);
+        }
         EXPECT_EQ(shell.Questions().size(), asked + 1) << "the save question was asked";
         ASSERT_FALSE(ProjectStore::IsClosed());
         EXPECT_STREQ(theProjectDir.GetString(), (dir + "Open").c_str());
@@ -159,6 +171,8 @@ TEST(Projects, ANewThatCannotBeSavedKeepsTheOpenProject)
         EXPECT_EQ(shell.Messages().back(), "Cannot create the project " + c.path + ": " + c.reason);
         EXPECT_FALSE(fs::exists(dir + "Taken/Taken.fup"));
     }
+    for (const auto& [path, before] : specials)
+        EXPECT_EQ(DescribeFile(path), before) << path;
     fs::permissions(locked, fs::perms::owner_all);
 }
 

@@ -3,6 +3,7 @@
 #include "Platform/AtomicSave.h"
 
 #include "CloseFault.h"
+#include "SpecialFiles.h"
 #include "Platform/File.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,33 @@ TEST_F(AtomicSaveTest, ASaveThroughALinkReplacesItsTarget)
         EXPECT_EQ(ReadBytes(c.target), contents);
     }
     EXPECT_EQ(FilesIn(dir + "/shared").size(), 2u) << "no temporary file stays";
+}
+
+// Only a regular file or nothing is replaced: a FIFO, a link to a device
+// node, a link loop or a folder under the name is left as it is, at once and
+// before the writer runs.
+TEST_F(AtomicSaveTest, ANameThatIsNoRegularFileIsLeftAsItIs)
+{
+    for (const SpecialFile& special : SpecialFiles()) {
+        SCOPED_TRACE(special.name);
+        const std::string name = dir + "/special.uml";
+        fs::remove_all(name);
+        fs::remove_all(name + ".node");
+        if (!MakeSpecialFile(special.kind, name)) {
+            EXPECT_EQ(special.kind, SpecialFile::DeviceLink);
+            continue;
+        }
+        const std::string before = DescribeFile(name);
+        bool written = false;
+        BOOL saved;
+        {
+            HangGuard guard(10);
+            saved = SaveFileAtomically(name.c_str(), [&](const char* p) { return written = WriteWithFile(p, "new"); });
+        }
+        EXPECT_FALSE(saved);
+        EXPECT_FALSE(written);
+        EXPECT_EQ(DescribeFile(name), before);
+    }
 }
 
 // Names and paths up to the system's limits save whole, their temporary file

@@ -2,6 +2,7 @@
 // methods with good, missing and bad arguments, the project commands, the
 // message box through the dialog hook and the help export.
 #include "ScriptFixture.h"
+#include "SpecialFiles.h"
 
 #include "File/ChmArchive.h"
 #include "File/ProjectStore.h"
@@ -90,6 +91,15 @@ TEST_F(ApplicationTest, ProjectCommandsGoThroughTheMainWindow)
     EXPECT_EQ(shell.Run("print(a.newProject('" + made + "'), a.saveProject(), a.projectOpened)"), Lines{ "true true true" });
     EXPECT_TRUE(fs::exists(made));
     EXPECT_TRUE(fs::exists(shell.Folder() + "Made/Made.uml"));
+    // A name that is no regular file: refused at once, and left as it was.
+    const std::string fifo = shell.Folder() + "Fifo.fup";
+    ASSERT_TRUE(MakeSpecialFile(SpecialFile::Fifo, fifo));
+    {
+        HangGuard guard(10);
+        EXPECT_EQ(shell.Run("print(a.newProject('" + fifo + "'), a.projectOpened)"),
+                  (Lines{ "Cannot create the project " + fifo + ": it is a FIFO, not a regular file", "false true" }));
+    }
+    EXPECT_EQ(DescribeFile(fifo), "FIFO");
     // A file that cannot be read: the request fails, the shell says why, and
     // the open project stays.
     EXPECT_EQ(shell.Run("print(a.openProject('" + shell.Folder() + "none.fup'), a.projectOpened)"),
