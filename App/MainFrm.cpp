@@ -85,7 +85,7 @@ bool CMainFrame::InitServices()
     RegisterUmlSymbolClasses();
     std::string failure;
     if (!LoadMetaModel(&failure)) {
-        LogFailure(LogError, __FILE__, 115, "Fail to read meta model\r\n");
+        LogFailure(LogError, __FILE__, 115, "Fail to read meta model");
         // Nothing runs without it, and the log may be silenced or unread.
         std::fprintf(stderr, "vexal: cannot read %s\n", failure.c_str());
         return false;

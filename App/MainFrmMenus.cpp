@@ -84,7 +84,7 @@ void CMainFrame::LoadScriptMenu()
         const CString name = finder.GetFileName();
         if (id > LastScriptId) {
             CString line;
-            line.Format("Script menu full: %s left out\r\n", name.GetString());
+            line.Format("Script menu full: %s left out", name.GetString());
             LogFailure(LogDetail, __FILE__, __LINE__, line);
             continue;
         }

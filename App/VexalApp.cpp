@@ -56,7 +56,7 @@ BOOL CVexalApp::InitInstance()
     theSysConfig.Load();
     theLog.SetLevel(theSysConfig.m_nLogLevel);
     if (const CString refusal = AfxProfileRefusal(this); !refusal.IsEmpty())
-        LOG_FAILURE(LogWarning, refusal + ": the profile's defaults are used\r\n");
+        LOG_FAILURE(LogWarning, refusal + ": the profile's defaults are used");
     theSysConfig.LoadCommandIcons();
     GetCommandImages().LoadCommandIcons(theSysConfig.GetCommandIconFiles());
 
@@ -74,7 +74,7 @@ BOOL CVexalApp::InitInstance()
     CCommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);
     if (!ProcessShellCommand(cmdInfo)) {
-        LogFailure(LogError, __FILE__, 128, "Fail to call ProcessShellCommand(cmdInfo)\r\n");
+        LogFailure(LogError, __FILE__, 128, "Fail to call ProcessShellCommand(cmdInfo)");
         return FALSE;
     }
     m_pMainWnd->ShowWindow(SW_SHOW);

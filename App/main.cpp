@@ -1,7 +1,8 @@
 // The program's entry. The crash reporter starts before any other static
 // object; a call for the fatal-error box is served first; without the
-// program folder or a display that answers the run ends with a one-line
-// reason, as it does when the display goes away later; the end
+// program folder or a display the toolkit can use the run ends with a
+// one-line reason, as it does when the toolkit fails to start or the
+// display goes away later; the end
 // signals and the script host are installed before the application runs
 // and the script engine stopped after.
 #include "App/VexalApp.h"
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 // Before anything else, and in this file so that the linker keeps it.
 static CrashReporterStartup theCrashReporterStartup __attribute__((init_priority(101)));
@@ -45,8 +47,8 @@ int main(int argc, char** argv)
         std::fputs("vexal: no display (set DISPLAY, or QT_QPA_PLATFORM=offscreen to run without one)\n", stderr);
         return 1;
     }
-    if (AfxOnXDisplay() && !AfxXDisplayAnswers()) {
-        std::fprintf(stderr, "vexal: the display \"%s\" does not answer\n", AfxXDisplayName());
+    if (const std::string problem = AfxToolkitStartProblem(); !problem.empty()) {
+        std::fprintf(stderr, "vexal: %s\n", problem.c_str());
         return 1;
     }
     AfxEndOnDisplayLoss();

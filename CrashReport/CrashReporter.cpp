@@ -10,11 +10,13 @@
 #include "Platform/DialogHook.h"
 #include "Platform/Display.h"
 #include "Platform/ProcessHooks.h"
+#include "Platform/UserFolders.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <execinfo.h>
 #include <unistd.h>
 
@@ -47,8 +49,12 @@ void ComputeLogPaths(int mode)
     exe[known ? n : 0] = 0;
     Copy(theCrash.exePath, sizeof theCrash.exePath, exe);
     if (known) {
-        Copy(theCrash.logPath, sizeof theCrash.logPath, exe, xml ? ".exp.xml" : ".exp.log");
-        Copy(theCrash.memLogPath, sizeof theCrash.memLogPath, exe, xml ? ".mem.xml-leaks" : ".mem.log");
+        // Beside the executable, or in the user's state folder while its
+        // folder cannot be written.
+        const char* slash = std::strrchr(exe, '/');
+        const std::string record = AfxRecordFolder(std::string(exe, size_t(slash - exe + 1))) + (slash + 1);
+        Copy(theCrash.logPath, sizeof theCrash.logPath, record.c_str(), xml ? ".exp.xml" : ".exp.log");
+        Copy(theCrash.memLogPath, sizeof theCrash.memLogPath, record.c_str(), xml ? ".mem.xml-leaks" : ".mem.log");
     } else {
         Copy(theCrash.logPath, sizeof theCrash.logPath, "/exceptions.log");
         Copy(theCrash.memLogPath, sizeof theCrash.memLogPath, xml ? "/mem-leaks.xml-leaks" : "/mem-leaks.log");

@@ -4,7 +4,9 @@
 // and core dump stay the signal's.
 //
 // The log is the executable's path plus ".exp.xml" (mode 2, XML records) or
-// ".exp.log" (text records). A log longer than 0xFFFFF bytes is moved to the
+// ".exp.log" (text records); while the executable's folder cannot be
+// written, the same name in the user's state folder (AfxRecordFolder)
+// instead. A log longer than 0xFFFFF bytes is moved to the
 // same name plus ".old" before a record is added; a log that cannot be
 // opened gives way to the standard output.
 //

@@ -136,7 +136,7 @@ char* Reserve(Side& side, int32_t group, size_t size)
         side.buffer.resize(UndoLog::BufferSize);
     if (side.position + size > side.buffer.size() && side.position > 0) {
         if (!UndoSpill::Write(side.prefix, side.spillCount, side.buffer.data(), side.position)) {
-            Drop(side, "Fail to write the undo spill file; earlier history dropped\r\n");
+            Drop(side, "Fail to write the undo spill file; earlier history dropped");
             side.dropping = true;
             side.droppedGroup = group;
             return nullptr;
@@ -197,7 +197,7 @@ void Pop(Side& side)
     side.spillCount--;
     size_t length = 0;
     if (!UndoSpill::Read(side.prefix, side.spillCount, side.buffer, &length)) {
-        Drop(side, "Fail to read the undo spill file back; earlier history dropped\r\n");
+        Drop(side, "Fail to read the undo spill file back; earlier history dropped");
         return;
     }
     side.position = length;
@@ -246,7 +246,7 @@ int Replay(Side& from, Side& to, bool undo)
         if (size > from.position
             || MemDbReadImage(r.table, from.buffer.data() + from.position - size, size, logged)
                    != size) {
-            Drop(from, "Damaged undo image; earlier history dropped\r\n");
+            Drop(from, "Damaged undo image; earlier history dropped");
             break;
         }
         from.position -= size;

@@ -56,7 +56,7 @@ int MemDbOpen()
         (void)closeAtExit;
         return 1;
     }
-    LOG_FAILURE(LogError, "Fail to open DataBase(UML)\r\n");
+    LOG_FAILURE(LogError, "Fail to open DataBase(UML)");
     return 0;
 }
 

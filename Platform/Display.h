@@ -1,7 +1,9 @@
-// The display the toolkit draws on: whether one answers, asked before the
-// toolkit starts (it aborts the process when none does), and the end of the
-// program when it goes away.
+// The display the toolkit draws on: whether the toolkit can start on it,
+// asked before it starts (it aborts the process when it cannot), its own
+// failure at start, and the end of the program when the display goes away.
 #pragma once
+
+#include <string>
 
 // True when the toolkit will draw on an X display: its platform is left to
 // its default or names xcb (QT_QPA_PLATFORM). The offscreen and minimal
@@ -9,12 +11,23 @@
 bool AfxOnXDisplay();
 // The display named by DISPLAY, or "" when it is unset.
 const char* AfxXDisplayName();
-// True when an X server answered on that display at the first call: a
-// connection is made and closed again once a process, at its start (the
-// crash reporter's installer and main both ask).
+// True when an X server answered on that display at the first call and has
+// the screen it names: a connection is made and closed again once a
+// process, at its start (the crash reporter's installer and main both ask).
 bool AfxXDisplayAnswers();
-// The toolkit ends the process through exit() when its X connection breaks,
-// and so runs every exit-time teardown in the middle of an event. From this
-// call on, the program ends then at once instead: one line naming the
-// display on the standard error, status 1, nothing written.
+// Settles the platform the toolkit starts on: a QT_QPA_PLATFORM naming
+// none that this build has gives way to xcb when an X display answers.
+// Empty when the toolkit can start then; else the line that says why not,
+// naming the display or the platform.
+std::string AfxToolkitStartProblem();
+// From this call on, what the toolkit says while it starts is held back
+// until AfxToolkitStarted, and a fatal failure of its start ends the
+// program with one line naming the display or the platform, status 1.
+// Later, the toolkit ends the process through exit() when its X connection
+// breaks, and so runs every exit-time teardown in the middle of an event;
+// the program ends then at once instead: one line naming the display on
+// the standard error, status 1, nothing written.
 void AfxEndOnDisplayLoss();
+// The toolkit's application exists: what it said while starting is passed
+// on. Called by AfxWinMain.
+void AfxToolkitStarted();

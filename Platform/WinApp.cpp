@@ -7,6 +7,7 @@
 #include "Platform/CString.h"
 #include "Platform/CommandLine.h"
 #include "Platform/Cursor.h"
+#include "Platform/Display.h"
 #include "Platform/DocTemplate.h"
 #include "Platform/EndSignals.h"
 #include "Platform/FrameWnd.h"
@@ -102,6 +103,7 @@ int AfxWinMain(int argc, char** argv)
     std::unique_ptr<QApplication> qt;
     if (!QCoreApplication::instance())
         qt = std::make_unique<QApplication>(argc, argv);
+    AfxToolkitStarted();
     AfxWatchEndSignals();
     CWinApp* app = AfxGetApp();
     if (!app)

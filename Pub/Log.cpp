@@ -5,12 +5,15 @@
 #include "Platform/CString.h"
 #include "Platform/File.h"
 #include "Platform/FileSystem.h"
+#include "Platform/UserFolders.h"
 #include "Pub/ModuleDir.h"
 #include "Pub/Paths.h"
 #include "Pub/TextHelpers.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 CLogFile theLog;
 
@@ -64,8 +67,9 @@ void CLogFile::Flush(const char* data, int length)
         return;
     // Only a regular file or none is written or moved: a FIFO would hold the
     // process (at exit, for good) and a device or a folder is not the log's.
-    const CString path = PathJoin(theModuleDir, "log.txt");
-    const CString backup = PathJoin(theModuleDir, "log_bak.txt");
+    const CString folder = AfxRecordFolder(theModuleDir).c_str();
+    const CString path = PathJoin(folder, "log.txt");
+    const CString backup = PathJoin(folder, "log_bak.txt");
     CFileStatus status;
     if (IsRegularOrAbsent(path) && CFile::GetStatus(path, status) && status.m_size > RotateSize &&
         IsRegularOrAbsent(backup)) {
@@ -101,5 +105,12 @@ void LogFailure(int severity, const char* sourceFile, int line, const char* mess
         head.Format("%s(%d):", source, line);
         theLog.Write(head);
     }
-    theLog.Write(message);
+    // One entry, one line: line breaks inside become spaces, and a caller's
+    // own line end is not doubled.
+    std::string text = message ? message : "";
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n'))
+        text.pop_back();
+    std::replace_if(text.begin(), text.end(), [](char ch) { return ch == '\r' || ch == '\n'; }, ' ');
+    text += "\r\n";
+    theLog.Write(text.c_str());
 }

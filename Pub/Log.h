@@ -1,6 +1,8 @@
-// The log: entries collect in a 32 KB buffer and are appended to log.txt in
-// the program folder when the buffer fills and at exit. A log.txt larger
-// than RotateSize is first moved to log_bak.txt, replacing the older one.
+// The log: entries collect in a 32 KB buffer and are appended to log.txt
+// when the buffer fills and at exit, in the program folder or, while that
+// cannot be written, in the user's state folder (AfxRecordFolder). A
+// log.txt larger than RotateSize is first moved to log_bak.txt, replacing
+// the older one.
 // An entry of severity N is written only when the level is at most N; the
 // writers test the level (Enabled) before formatting anything. The log never
 // reports its own failures: bytes that cannot be written are dropped, as
@@ -53,8 +55,9 @@ extern CLogFile theLog;
 // levels (below InitialLevel).
 enum LogSeverity { LogDetail = 2, LogWarning = 3, LogError = 4 };
 
-// Writes a failure entry when the level allows it. LogWarning and LogError
-// give two entries, "<source>(<line>):" with the source path relative to the
-// source tree and then message; lower severities give the message alone.
+// Writes a failure entry when the level allows it: one line, ended here
+// (callers pass none). LogWarning and LogError head it with
+// "<source>(<line>):", the source path relative to the source tree; lower
+// severities give the message alone.
 void LogFailure(int severity, const char* sourceFile, int line, const char* message);
 #define LOG_FAILURE(severity, message) LogFailure((severity), __FILE__, __LINE__, (message))

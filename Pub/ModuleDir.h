@@ -1,4 +1,5 @@
-// The program folder: where cfg/, Img/, log.txt and log_bak.txt live.
+// The program folder: where cfg/ and Img/ live, and log.txt and log_bak.txt
+// while it can be written.
 #pragma once
 
 // Room for any folder the system can name (4,095 bytes and the terminator):

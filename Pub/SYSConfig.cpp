@@ -219,7 +219,7 @@ BOOL CSysConfig::LoadFrom(const char* path)
 {
     CXmlFile xml;
     if (!xml.Open(path, XML_READ)) {
-        const CString message = CString("Fail to open ") + path + "\r\n";
+        const CString message = CString("Fail to open ") + path;
         LOG_FAILURE(LogError, message);
         return FALSE;
     }
@@ -327,9 +327,9 @@ BOOL CSysConfig::SaveTo(const char* path)
         return xml.WriteFailed() ? FALSE : TRUE;
     }, &marks);
     for (const std::string& kept : marks.kept)
-        LOG_FAILURE(LogWarning, ("Kept " + kept + ": the program did not make this file\r\n").c_str());
+        LOG_FAILURE(LogWarning, ("Kept " + kept + ": the program did not make this file").c_str());
     if (!saved) {
-        const CString message = CString(opened ? "Fail to write " : "Fail to open ") + path + "\r\n";
+        const CString message = CString(opened ? "Fail to write " : "Fail to open ") + path;
         LOG_FAILURE(LogError, message);
     }
     return saved;

@@ -21,7 +21,7 @@ bool CSymbol::OpenHtmlPage(const char* folder, const ModelT& element, CBufferedF
     const CString path = PathJoin(folder, HtmlPageName(element));
     if (file.Open(path, CFile::modeCreate | CFile::modeWrite))
         return true;
-    LOG_FAILURE(LogError, ("Fail to create " + std::string(path.GetString()) + "\r\n").c_str());
+    LOG_FAILURE(LogError, ("Fail to create " + std::string(path.GetString())).c_str());
     return false;
 }
 
@@ -30,7 +30,7 @@ bool CSymbol::CloseHtmlPage(CBufferedFile& file) const
     file.Close();
     if (!file.HasWriteError())
         return true;
-    LOG_FAILURE(LogError, ("Fail to write " + std::string(file.GetFilePath().GetString()) + "\r\n").c_str());
+    LOG_FAILURE(LogError, ("Fail to write " + std::string(file.GetFilePath().GetString())).c_str());
     return false;
 }
 

@@ -339,7 +339,7 @@ bool LoadMetaModel(std::string* failure)
     BuildSymbolRegistry();
     CXmlFile xml;
     if (!xml.Open(path.c_str(), XML_READ)) {
-        std::string message = "Fail to open " + path + "\r\n";
+        std::string message = "Fail to open " + path;
         LOG_FAILURE(LogError, message.c_str());
         if (failure)
             *failure = path + ": " + OpenFailure(path);
@@ -364,7 +364,7 @@ bool LoadMetaModel(std::string* failure)
     xml.Close();
     SortMetaclasses();
     if (!rootClosed || !elementsClosed) {
-        std::string message = "Fail to read " + path + " to its end\r\n";
+        std::string message = "Fail to read " + path + " to its end";
         LOG_FAILURE(LogError, message.c_str());
         if (failure)
             *failure = path + ": it ends before its root and every element in it are closed";

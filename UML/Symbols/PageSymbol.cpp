@@ -85,7 +85,7 @@ void LogRefusedValues(const char* what, const PageValues& v)
 {
     const std::string text = std::string(what) + ": page values out of limits (" + std::to_string(v.width) + ", " +
                              std::to_string(v.height) + ", " + std::to_string(v.edgeX) + ", " +
-                             std::to_string(v.edgeY) + ")\r\n";
+                             std::to_string(v.edgeY) + ")";
     LOG_FAILURE(LogWarning, text.c_str());
 }
 

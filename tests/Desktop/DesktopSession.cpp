@@ -360,13 +360,14 @@ void DesktopSession::StartVexal(const std::vector<std::string>& arguments, const
     Start(arguments, workDir, display_);
 }
 
-void DesktopSession::StartVexalOn(const std::string& display, const std::vector<std::string>& arguments)
+void DesktopSession::StartVexalOn(const std::string& display, const std::vector<std::string>& arguments,
+                                  const std::vector<std::string>& environment)
 {
-    Start(arguments, "", display);
+    Start(arguments, "", display, environment);
 }
 
 void DesktopSession::Start(const std::vector<std::string>& arguments, const std::string& workDir,
-                           const std::string& display)
+                           const std::string& display, const std::vector<std::string>& environment)
 {
     std::vector<std::string> argv{ Program() };
     argv.insert(argv.end(), arguments.begin(), arguments.end());
@@ -376,10 +377,13 @@ void DesktopSession::Start(const std::vector<std::string>& arguments, const std:
     fs::create_directories(runtime);
     fs::permissions(runtime, fs::perms::owner_all);
     vexalStatus_ = -1;
-    vexal_ = Spawn(argv, folder_ + workDir, folder_ + "vexal.out",
-                   { "DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "HOME=" + folder_ + "home",
-                     "XDG_CONFIG_HOME=" + folder_ + "home/config", "XDG_RUNTIME_DIR=" + runtime,
-                     "LSAN_OPTIONS=suppressions=" VEXAL_SOURCE_DIR "/tests/Desktop/system-leaks.supp" });
+    std::vector<std::string> variables{ "DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "HOME=" + folder_ + "home",
+                                        "XDG_CONFIG_HOME=" + folder_ + "home/config", "XDG_RUNTIME_DIR=" + runtime,
+                                        "LSAN_OPTIONS=suppressions=" VEXAL_SOURCE_DIR
+                                        "/tests/Desktop/system-leaks.supp" };
+    // Set later, so over the session's own.
+    variables.insert(variables.end(), environment.begin(), environment.end());
+    vexal_ = Spawn(argv, folder_ + workDir, folder_ + "vexal.out", variables);
 }
 
 bool DesktopSession::VexalRunning()

@@ -86,8 +86,10 @@ public:
     void StartVexal(const std::vector<std::string>& arguments = {}, const std::string& workDir = "");
     void StartVexal(const std::string& project) { StartVexal(std::vector<std::string>{ project }); }
     // Starts the program on another display than the session's (one where
-    // no server answers, say).
-    void StartVexalOn(const std::string& display, const std::vector<std::string>& arguments = {});
+    // no server answers, say), with variables of the environment set
+    // ("QT_QPA_PLATFORM=wayland") over the session's.
+    void StartVexalOn(const std::string& display, const std::vector<std::string>& arguments = {},
+                      const std::vector<std::string>& environment = {});
     bool VexalRunning();
     // How the program ended, as waitpid gives it; -1 while it runs.
     int VexalStatus() const { return vexalStatus_; }
@@ -166,7 +168,8 @@ private:
     void End(pid_t pid);
     // The program in the session's folder, laid out there on the first call.
     std::string Program() const;
-    void Start(const std::vector<std::string>& arguments, const std::string& workDir, const std::string& display);
+    void Start(const std::vector<std::string>& arguments, const std::string& workDir, const std::string& display,
+               const std::vector<std::string>& environment = {});
     void Xdotool(const std::vector<std::string>& arguments);
     int Scaled(int ms) const;
 

@@ -1,18 +1,24 @@
-// The program and a display that does not answer or goes away: it ends with
-// status 1 and one line naming the display on the standard error, writes
-// nothing and no crash record, and never runs as more than one process (a
-// crash box that failed as the program did would start the next one).
+// The program and a display that does not answer, that the toolkit cannot
+// use, or that goes away: it ends with status 1 and one line naming the
+// display or the platform on the standard error, writes nothing and no
+// crash record, and never runs as more than one process (a crash box that
+// failed as the program did would start the next one).
 #include "DesktopSession.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <poll.h>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -69,7 +75,129 @@ std::string FreeDisplay()
     }
 }
 
+int UnixSocket(const std::string& path, bool listening)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    const auto* a = reinterpret_cast<const sockaddr*>(&address);
+    const bool ready = listening ? bind(fd, a, sizeof address) == 0 && listen(fd, 8) == 0
+                                 : connect(fd, a, sizeof address) == 0;
+    if (!ready) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A display of its own that passes its first connection through to the
+// session's server and closes every later one at once: the program's
+// start-up check finds a server with the screen, and the toolkit's own
+// connection then fails, as on a loaded server.
+class FirstConnectionOnly {
+public:
+    explicit FirstConnectionOnly(const std::string& server)
+        : display_(FreeDisplay()), server_("/tmp/.X11-unix/X" + server.substr(1)),
+          path_("/tmp/.X11-unix/X" + display_.substr(1)), listener_(UnixSocket(path_, true)),
+          thread_([this] { Serve(); })
+    {
+    }
+    ~FirstConnectionOnly()
+    {
+        stop_ = true;
+        thread_.join();
+        close(listener_);
+        unlink(path_.c_str());
+    }
+    bool Listening() const { return listener_ >= 0; }
+    const std::string& Display() const { return display_; }
+
+private:
+    void Serve()
+    {
+        int client = -1, server = -1;
+        while (!stop_ && listener_ >= 0) {
+            pollfd fds[3] = { { listener_, POLLIN, 0 }, { client, POLLIN, 0 }, { server, POLLIN, 0 } };
+            if (poll(fds, 3, 100) <= 0)
+                continue;
+            if (fds[0].revents & POLLIN) {
+                const int accepted = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+                if (!passed_ && accepted >= 0) {
+                    passed_ = true;
+                    client = accepted;
+                    server = UnixSocket(server_, false);
+                } else if (accepted >= 0) {
+                    close(accepted);
+                }
+            }
+            for (int i = 1; i < 3; ++i) {
+                if (fds[i].fd < 0 || !fds[i].revents)
+                    continue;
+                char buffer[4096];
+                const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+                if (n <= 0 || write(fds[3 - i].fd, buffer, size_t(n)) != n) {
+                    close(client);
+                    close(server);
+                    client = server = -1;
+                    break;
+                }
+            }
+        }
+        close(client);
+        close(server);
+    }
+
+    std::string display_;
+    std::string server_;
+    std::string path_;
+    int listener_;
+    bool passed_ = false;
+    std::atomic<bool> stop_{ false };
+    std::thread thread_;
+};
+
 } // namespace
+
+// A display the start-up check could pass but the toolkit cannot use, and a
+// platform this build lacks where no X display answers: the program ends
+// with one line naming the display or the platform, and no crash.
+TEST(Display, ADisplayOrPlatformTheToolkitCannotUseEndsTheProgramAtOnce)
+{
+    DesktopSession desk(false);
+    FirstConnectionOnly firstOnly(desk.DisplayName());
+    ASSERT_TRUE(firstOnly.Listening());
+    const std::string proxied = firstOnly.Display();
+    const std::string free = FreeDisplay();
+    const struct {
+        std::string display;
+        std::vector<std::string> environment;
+        std::string line;
+    } cases[] = {
+        { desk.DisplayName() + ".5", {}, "vexal: the display \"" + desk.DisplayName() + ".5\" has no such screen" },
+        { proxied, {}, "vexal: the display \"" + proxied + "\" cannot be used" },
+        { free, { "QT_QPA_PLATFORM=wayland" }, "vexal: the platform \"wayland\" is not available" },
+        { free, { "QT_QPA_PLATFORM=nosuchplatform" }, "vexal: the platform \"nosuchplatform\" is not available" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        fs::remove(desk.Folder() + "vexal.out");
+        desk.StartVexalOn(c.display, {}, c.environment);
+        ExpectOneProcessEndingWith(desk, c.line);
+    }
+}
+
+// A platform this build lacks gives way to the X display that answers.
+TEST(Display, APlatformTheBuildLacksFallsBackToX)
+{
+    for (const char* platform : { "wayland", "nosuchplatform" }) {
+        SCOPED_TRACE(platform);
+        DesktopSession desk;
+        desk.StartVexalOn(desk.DisplayName(), {}, { std::string("QT_QPA_PLATFORM=") + platform });
+        EXPECT_NE(desk.MainWindow(), 0u) << desk.ReadFile("vexal.out");
+        desk.Shot("opened");
+    }
+}
 
 // Started on a display where no server answers: the program, and the
 // program started to show the crash box, which has no crash handler to

@@ -51,14 +51,16 @@ protected:
 
 } // namespace
 
+// Each entry is one line, however its caller ended or broke it.
 TEST_F(LogTest, LevelsDecideWhatIsWritten)
 {
     struct Case { int level; const char* want; };
     const Case cases[] = {
         {5, "<missing>"},
         {4, "Pub/Config.cpp(33):Fail to open DataBase(UML)\r\n"},
-        {3, "Pub/Config.cpp(33):Fail to open DataBase(UML)\r\nLib/x.cpp(7):Can't load hha"},
-        {2, "Pub/Config.cpp(33):Fail to open DataBase(UML)\r\nLib/x.cpp(7):Can't load hhaFail to load u.uml"},
+        {3, "Pub/Config.cpp(33):Fail to open DataBase(UML)\r\nLib/x.cpp(7):Can't load hha\r\n"},
+        {2, "Pub/Config.cpp(33):Fail to open DataBase(UML)\r\nLib/x.cpp(7):Can't load hha\r\n"
+            "Fail to load u.uml: not XML\r\n"},
     };
     // The source root as the compiler spells it in __FILE__ (absolute, or
     // relative when a compiler cache rewrites paths), the way Log.cpp sees it.
@@ -72,7 +74,7 @@ TEST_F(LogTest, LevelsDecideWhatIsWritten)
         DeleteFile((dir + "log.txt").c_str());
         LogFailure(4, (root + "Pub/Config.cpp").c_str(), 33, "Fail to open DataBase(UML)\r\n");
         LogFailure(3, "Lib/x.cpp", 7, "Can't load hha");
-        LogFailure(2, (root + "Pub/Config.cpp").c_str(), 40, "Fail to load u.uml");
+        LogFailure(2, (root + "Pub/Config.cpp").c_str(), 40, "Fail to load u.uml:\nnot XML");
         theLog.FlushPending();
         EXPECT_EQ(Read("log.txt"), c.want) << "level " << c.level;
     }
