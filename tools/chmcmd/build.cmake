@@ -47,6 +47,194 @@ patch(htmlindexer.pas [=[  for i := 0 to High(FDocuments) do
 ]=] "" [=[  { A page that is not the cached one is new to the word. }
 ]=])
 
+# TIndexDocument.AddWordIndex grows a word's places in a page ten at a time,
+# so a word that stands N times in one page costs N*N/20 copies.
+patch(htmlindexer.pas "  SetLength(WordIndex, Length(WordIndex)+GrowSpeed);" "" [=[
+  { Doubling keeps the copies in step with the places. }
+  SetLength(WordIndex, 2*Length(WordIndex)+GrowSpeed);]=])
+
+# TIndexedWordList.EatWords cut each word with Copy(PChar, ...), which makes
+# a string of the whole rest of the page first, so a page of N words cost N*N
+# steps; and it took only ASCII letters into words. Words are now runs of
+# letters, marks and digits of any script (so a run of CJK ideographs is one
+# word), lower-cased and stored in UTF-8, as the pages are written.
+patch(htmlindexer.pas "implementation\n" "" "implementation\nuses unicodedata;\n")
+patch(htmlindexer.pas "procedure TIndexedWordList.EatWords" "function defaultindexedword" [=[
+{ The code point of the UTF-8 character at P and its length in bytes; a byte
+  that starts no character is one character U+FFFD. }
+function NextCodePoint(P: PChar; out CodePoint: Cardinal): Integer;
+var
+  Lead: Byte;
+  i: Integer;
+begin
+  Lead := Ord(P^);
+  CodePoint := Lead;
+  if Lead < $80 then
+    Exit(1);
+  if (Lead and $E0) = $C0 then
+  begin
+    Result := 2;
+    CodePoint := Lead and $1F;
+  end
+  else if (Lead and $F0) = $E0 then
+  begin
+    Result := 3;
+    CodePoint := Lead and $0F;
+  end
+  else if (Lead and $F8) = $F0 then
+  begin
+    Result := 4;
+    CodePoint := Lead and $07;
+  end
+  else
+  begin
+    CodePoint := $FFFD;
+    Exit(1);
+  end;
+  { A zero byte ends the loop as any byte that continues no character. }
+  for i := 1 to Result-1 do
+  begin
+    if (Ord(P[i]) and $C0) <> $80 then
+    begin
+      CodePoint := $FFFD;
+      Exit(1);
+    end;
+    CodePoint := (CodePoint shl 6) or (Ord(P[i]) and $3F);
+  end;
+  if CodePoint > $10FFFF then
+    CodePoint := $FFFD;
+end;
+
+procedure PutCodePoint(var P: PChar; CodePoint: Cardinal);
+begin
+  if CodePoint < $80 then
+    P^ := Chr(CodePoint)
+  else if CodePoint < $800 then
+  begin
+    P^ := Chr($C0 or (CodePoint shr 6));
+    Inc(P);
+    P^ := Chr($80 or (CodePoint and $3F));
+  end
+  else if CodePoint < $10000 then
+  begin
+    P^ := Chr($E0 or (CodePoint shr 12));
+    Inc(P);
+    P^ := Chr($80 or ((CodePoint shr 6) and $3F));
+    Inc(P);
+    P^ := Chr($80 or (CodePoint and $3F));
+  end
+  else
+  begin
+    P^ := Chr($F0 or (CodePoint shr 18));
+    Inc(P);
+    P^ := Chr($80 or ((CodePoint shr 12) and $3F));
+    Inc(P);
+    P^ := Chr($80 or ((CodePoint shr 6) and $3F));
+    Inc(P);
+    P^ := Chr($80 or (CodePoint and $3F));
+  end;
+  Inc(P);
+end;
+
+{ Letters, marks and decimal digits of any script; in ASCII the text is
+  lower-cased already. }
+function IsWordCharacter(CodePoint: Cardinal): Boolean;
+begin
+  if CodePoint < $80 then
+    Result := Chr(CodePoint) in ['a'..'z', '0'..'9', #01]
+  else
+    Result := GetProps(CodePoint)^.Category <= UGC_DecimalNumber;
+end;
+
+{ AWord with every character outside ASCII lower-cased; a lower-case
+  character takes at most twice the bytes of its capital. }
+function LowerWord(const AWord: String): String;
+var
+  P, E, Q: PChar;
+  Len: Integer;
+  CodePoint, Lower: Cardinal;
+begin
+  SetLength(Result, 2*Length(AWord));
+  P := PChar(AWord);
+  E := P + Length(AWord);
+  Q := PChar(Result);
+  while P < E do
+  begin
+    Len := NextCodePoint(P, CodePoint);
+    Lower := 0;
+    if CodePoint >= $80 then
+      Lower := Cardinal(GetProps(CodePoint)^.SimpleLowerCase);
+    if Lower <> 0 then
+      PutCodePoint(Q, Lower)
+    else
+    begin
+      Move(P^, Q^, Len);
+      Inc(Q, Len);
+    end;
+    Inc(P, Len);
+  end;
+  SetLength(Result, Q - PChar(Result));
+end;
+
+{ A word is a run of word characters; a number keeps its points and a word
+  the apostrophes within it, which are then dropped. Every word but a title's
+  last takes a place. }
+procedure TIndexedWordList.EatWords ( Words: String; IsTitle: Boolean ) ;
+var
+  WordPtr, WordStart, WordEnd: PChar;
+  InWord, IsNumberWord, EndsWord, HasWide: Boolean;
+  CodePoint: Cardinal;
+  Len: Integer;
+
+  procedure TakeWord(IsLast: Boolean);
+  var
+    WordName: String;
+  begin
+    SetString(WordName, WordStart, WordPtr-WordStart);
+    if HasWide then
+      WordName := LowerWord(WordName);
+    WordName := StringReplace(WordName, '''', '', [rfReplaceAll]);
+    AddGetWord(WordName, IsTitle).DocumentTopic[FTopicIndex].AddWordIndex(FWordCount);
+    if not (IsLast and IsTitle) then
+      Inc(FWordCount);
+    InWord := False;
+  end;
+
+begin
+  if IsTitle then
+    FDocTitle := Words;
+  Words := LowerCase(Words);
+  WordPtr := PChar(Words);
+  WordEnd := WordPtr + Length(Words);
+  InWord := False;
+  IsNumberWord := False;
+  HasWide := False;
+  WordStart := WordPtr;
+  while WordPtr < WordEnd do
+  begin
+    Len := NextCodePoint(WordPtr, CodePoint);
+    EndsWord := not IsWordCharacter(CodePoint);
+    if EndsWord and InWord then
+      EndsWord := not ((IsNumberWord and (WordPtr^ = '.')) or (WordPtr^ = ''''));
+    if InWord and EndsWord then
+      TakeWord(False)
+    else if not InWord and not EndsWord then
+    begin
+      InWord := True;
+      WordStart := WordPtr;
+      IsNumberWord := WordPtr^ in ['0'..'9'];
+      HasWide := False;
+    end;
+    if Len > 1 then
+      HasWide := True;
+    Inc(WordPtr, Len);
+  end;
+  if InWord then
+    TakeWord(True);
+end;
+
+]=])
+
 # TLeafNode.WriteWLCEntries writes each document delta, place count and place
 # delta as a scale-and-root code that WriteScaleRootInt builds in a DWord. A
 # value of N bits takes 2N - root bits (root + 1 below 2^root), so with the
