@@ -1,8 +1,7 @@
 # Builds the help compiler into OUTPUT: the chm units of the Free Pascal
-# sources (SOURCE) are copied into WORK, the scan is taken out of the
-# full-text indexer's TIndexedWord.GetDocument there, and DRIVER is compiled
-# with FPC. Whatever fails, the build goes on without OUTPUT and the program
-# runs the packaged chmcmd.
+# sources (SOURCE) are copied into WORK, changed there as each patch below
+# says, and DRIVER is compiled with FPC. Whatever fails, the build goes on
+# without OUTPUT and the program runs the packaged chmcmd.
 # Usage: cmake -DFPC=... -DSOURCE=... -DDRIVER=... -DWORK=... -DOUTPUT=... -P build.cmake
 file(REMOVE ${OUTPUT})
 file(REMOVE_RECURSE ${WORK})
@@ -13,20 +12,313 @@ if(NOT units)
 endif()
 file(COPY ${units} ${DRIVER} DESTINATION ${WORK}/src)
 file(MAKE_DIRECTORY ${WORK}/units)
-set(indexer ${WORK}/src/htmlindexer.pas)
-file(READ ${indexer} text)
-# GetDocument looks for the page among all the pages the word was on so far,
-# always in vain: the indexer takes the pages one at a time and the current
-# one is the cached one, so a word on D pages costs D*D/2 steps. Without the
-# scan, a page that is not the cached one is new to the word.
-set(scan "  for i := 0 to High(FDocuments) do\n    if FDocuments[i].FDocumentIndex = TopicIndexNum then\n      Exit(FDocuments[i]);\n")
-string(FIND "${text}" "${scan}" at)
-if(at EQUAL -1)
-  message(WARNING "The scan of TIndexedWord.GetDocument is not in ${indexer}: the packaged chmcmd will be used")
+
+# In WORK/src/unit, replaces the text from start up to (not including) end by
+# new; with end "" it replaces start itself. A patch whose text is not there
+# clears patched.
+set(patched TRUE)
+function(patch unit start end new)
+  set(path ${WORK}/src/${unit})
+  file(READ ${path} text)
+  string(FIND "${text}" "${start}" from)
+  if(end STREQUAL "")
+    string(LENGTH "${start}" length)
+  elseif(NOT from EQUAL -1)
+    string(SUBSTRING "${text}" ${from} -1 rest)
+    string(FIND "${rest}" "${end}" length)
+  endif()
+  if(from EQUAL -1 OR length EQUAL -1)
+    message(WARNING "\"${start}\" is not in ${path} as expected")
+    set(patched FALSE PARENT_SCOPE)
+    return()
+  endif()
+  string(SUBSTRING "${text}" 0 ${from} head)
+  math(EXPR to "${from} + ${length}")
+  string(SUBSTRING "${text}" ${to} -1 tail)
+  file(WRITE ${path} "${head}${new}${tail}")
+endfunction()
+
+# TIndexedWord.GetDocument looks for the page among all the pages the word
+# was on so far, always in vain: the indexer takes the pages one at a time and
+# the current one is the cached one, so a word on D pages costs D*D/2 steps.
+patch(htmlindexer.pas [=[  for i := 0 to High(FDocuments) do
+    if FDocuments[i].FDocumentIndex = TopicIndexNum then
+      Exit(FDocuments[i]);
+]=] "" [=[  { A page that is not the cached one is new to the word. }
+]=])
+
+# TIndexDocument.AddWordIndex grows a word's places in a page ten at a time,
+# so a word that stands N times in one page costs N*N/20 copies.
+patch(htmlindexer.pas "  SetLength(WordIndex, Length(WordIndex)+GrowSpeed);" "" [=[
+  { Doubling keeps the copies in step with the places. }
+  SetLength(WordIndex, 2*Length(WordIndex)+GrowSpeed);]=])
+
+# TIndexedWordList.EatWords cut each word with Copy(PChar, ...), which makes
+# a string of the whole rest of the page first, so a page of N words cost N*N
+# steps; and it took only ASCII letters into words. Words are now runs of
+# letters, marks and digits of any script (so a run of CJK ideographs is one
+# word), lower-cased and stored in UTF-8, as the pages are written.
+patch(htmlindexer.pas "implementation\n" "" "implementation\nuses unicodedata;\n")
+patch(htmlindexer.pas "procedure TIndexedWordList.EatWords" "function defaultindexedword" [=[
+{ The code point of the UTF-8 character at P and its length in bytes; a byte
+  that starts no character is one character U+FFFD. }
+function NextCodePoint(P: PChar; out CodePoint: Cardinal): Integer;
+var
+  Lead: Byte;
+  i: Integer;
+begin
+  Lead := Ord(P^);
+  CodePoint := Lead;
+  if Lead < $80 then
+    Exit(1);
+  if (Lead and $E0) = $C0 then
+  begin
+    Result := 2;
+    CodePoint := Lead and $1F;
+  end
+  else if (Lead and $F0) = $E0 then
+  begin
+    Result := 3;
+    CodePoint := Lead and $0F;
+  end
+  else if (Lead and $F8) = $F0 then
+  begin
+    Result := 4;
+    CodePoint := Lead and $07;
+  end
+  else
+  begin
+    CodePoint := $FFFD;
+    Exit(1);
+  end;
+  { A zero byte ends the loop as any byte that continues no character. }
+  for i := 1 to Result-1 do
+  begin
+    if (Ord(P[i]) and $C0) <> $80 then
+    begin
+      CodePoint := $FFFD;
+      Exit(1);
+    end;
+    CodePoint := (CodePoint shl 6) or (Ord(P[i]) and $3F);
+  end;
+  if CodePoint > $10FFFF then
+    CodePoint := $FFFD;
+end;
+
+procedure PutCodePoint(var P: PChar; CodePoint: Cardinal);
+begin
+  if CodePoint < $80 then
+    P^ := Chr(CodePoint)
+  else if CodePoint < $800 then
+  begin
+    P^ := Chr($C0 or (CodePoint shr 6));
+    Inc(P);
+    P^ := Chr($80 or (CodePoint and $3F));
+  end
+  else if CodePoint < $10000 then
+  begin
+    P^ := Chr($E0 or (CodePoint shr 12));
+    Inc(P);
+    P^ := Chr($80 or ((CodePoint shr 6) and $3F));
+    Inc(P);
+    P^ := Chr($80 or (CodePoint and $3F));
+  end
+  else
+  begin
+    P^ := Chr($F0 or (CodePoint shr 18));
+    Inc(P);
+    P^ := Chr($80 or ((CodePoint shr 12) and $3F));
+    Inc(P);
+    P^ := Chr($80 or ((CodePoint shr 6) and $3F));
+    Inc(P);
+    P^ := Chr($80 or (CodePoint and $3F));
+  end;
+  Inc(P);
+end;
+
+{ Letters, marks and decimal digits of any script; in ASCII the text is
+  lower-cased already. }
+function IsWordCharacter(CodePoint: Cardinal): Boolean;
+begin
+  if CodePoint < $80 then
+    Result := Chr(CodePoint) in ['a'..'z', '0'..'9', #01]
+  else
+    Result := GetProps(CodePoint)^.Category <= UGC_DecimalNumber;
+end;
+
+{ AWord with every character outside ASCII lower-cased; a lower-case
+  character takes at most twice the bytes of its capital. }
+function LowerWord(const AWord: String): String;
+var
+  P, E, Q: PChar;
+  Len: Integer;
+  CodePoint, Lower: Cardinal;
+begin
+  SetLength(Result, 2*Length(AWord));
+  P := PChar(AWord);
+  E := P + Length(AWord);
+  Q := PChar(Result);
+  while P < E do
+  begin
+    Len := NextCodePoint(P, CodePoint);
+    Lower := 0;
+    if CodePoint >= $80 then
+      Lower := Cardinal(GetProps(CodePoint)^.SimpleLowerCase);
+    if Lower <> 0 then
+      PutCodePoint(Q, Lower)
+    else
+    begin
+      Move(P^, Q^, Len);
+      Inc(Q, Len);
+    end;
+    Inc(P, Len);
+  end;
+  SetLength(Result, Q - PChar(Result));
+end;
+
+{ A word is a run of word characters; a number keeps its points and a word
+  the apostrophes within it, which are then dropped. Every word but a title's
+  last takes a place. }
+procedure TIndexedWordList.EatWords ( Words: String; IsTitle: Boolean ) ;
+var
+  WordPtr, WordStart, WordEnd: PChar;
+  InWord, IsNumberWord, EndsWord, HasWide: Boolean;
+  CodePoint: Cardinal;
+  Len: Integer;
+
+  procedure TakeWord(IsLast: Boolean);
+  var
+    WordName: String;
+  begin
+    SetString(WordName, WordStart, WordPtr-WordStart);
+    if HasWide then
+      WordName := LowerWord(WordName);
+    WordName := StringReplace(WordName, '''', '', [rfReplaceAll]);
+    AddGetWord(WordName, IsTitle).DocumentTopic[FTopicIndex].AddWordIndex(FWordCount);
+    if not (IsLast and IsTitle) then
+      Inc(FWordCount);
+    InWord := False;
+  end;
+
+begin
+  if IsTitle then
+    FDocTitle := Words;
+  Words := LowerCase(Words);
+  WordPtr := PChar(Words);
+  WordEnd := WordPtr + Length(Words);
+  InWord := False;
+  IsNumberWord := False;
+  HasWide := False;
+  WordStart := WordPtr;
+  while WordPtr < WordEnd do
+  begin
+    Len := NextCodePoint(WordPtr, CodePoint);
+    EndsWord := not IsWordCharacter(CodePoint);
+    if EndsWord and InWord then
+      EndsWord := not ((IsNumberWord and (WordPtr^ = '.')) or (WordPtr^ = ''''));
+    if InWord and EndsWord then
+      TakeWord(False)
+    else if not InWord and not EndsWord then
+    begin
+      InWord := True;
+      WordStart := WordPtr;
+      IsNumberWord := WordPtr^ in ['0'..'9'];
+      HasWide := False;
+    end;
+    if Len > 1 then
+      HasWide := True;
+    Inc(WordPtr, Len);
+  end;
+  if InWord then
+    TakeWord(True);
+end;
+
+]=])
+
+# TLeafNode.WriteWLCEntries writes each document delta, place count and place
+# delta as a scale-and-root code that WriteScaleRootInt builds in a DWord. A
+# value of N bits takes 2N - root bits (root + 1 below 2^root), so with the
+# fixed roots 1, 1 and 4 a page from 65,536 on, a word standing 65,536 times
+# in a page or a place from 262,144 on lost its top bits. The roots are now
+# the least that fits the largest value into 32 bits; the header holds them,
+# and readers decode with them.
+patch(chmfiftimain.pas [=[    FHeaderRec.DocIndexRootSize := 1;
+    FHeaderRec.CodeCountRootSize := 1;
+    FHeaderRec.LocationCodeRootSize := 4;
+]=] "" [=[    SetRootSizes(FWordList, FHeaderRec);
+]=])
+patch(chmfiftimain.pas "procedure TChmSearchWriter.ProcessWords;" "" [=[
+type
+  TLargestCodes = record
+    Document, Count, Place: DWord;
+  end;
+  PLargestCodes = ^TLargestCodes;
+
+procedure TakeLargestCodes(AWord: TIndexedWord; State: Pointer);
+var
+  Largest: PLargestCodes;
+  Doc: TIndexDocument;
+  i: Integer;
+begin
+  Largest := PLargestCodes(State);
+  for i := 0 to AWord.DocumentCount-1 do
+  begin
+    Doc := AWord.GetLogicalDocument(i);
+    if DWord(Doc.DocumentIndex) > Largest^.Document then
+      Largest^.Document := Doc.DocumentIndex;
+    if DWord(Doc.NumberOfIndexEntries) > Largest^.Count then
+      Largest^.Count := Doc.NumberOfIndexEntries;
+    { The places of a word in a page ascend: the last is the largest. }
+    if (Doc.NumberOfIndexEntries > 0) and
+       (DWord(Doc.IndexEntry[Doc.NumberOfIndexEntries-1]) > Largest^.Place) then
+      Largest^.Place := Doc.IndexEntry[Doc.NumberOfIndexEntries-1];
+  end;
+end;
+
+{ The least root, at least AMinimum, that codes every value up to ALargest in
+  32 bits. Values stay below 2^31 (they are Integers), so it stays below 31. }
+function RootSizeFor(ALargest: DWord; AMinimum: Integer): Byte;
+var
+  Bits: Integer;
+begin
+  Bits := 0;
+  while ALargest <> 0 do
+  begin
+    Inc(Bits);
+    ALargest := ALargest shr 1;
+  end;
+  if 2*Bits - 32 > AMinimum then
+    Result := 2*Bits - 32
+  else
+    Result := AMinimum;
+end;
+
+procedure SetRootSizes(AWords: TIndexedWordList; var AHeader: TFiftiMainHeader);
+var
+  Largest: TLargestCodes;
+begin
+  Largest.Document := 0;
+  Largest.Count := 0;
+  Largest.Place := 0;
+  AWords.ForEach(@TakeLargestCodes, @Largest);
+  AHeader.DocIndexRootSize := RootSizeFor(Largest.Document, 1);
+  AHeader.CodeCountRootSize := RootSizeFor(Largest.Count, 1);
+  AHeader.LocationCodeRootSize := RootSizeFor(Largest.Place, 4);
+end;
+
+procedure TChmSearchWriter.ProcessWords;]=])
+
+# TIndexNode.Flush began each index node after the first of its level with
+# four bytes, where an index node's header is the two of its free space, so
+# readers took those nodes' entries two bytes off: in an index over three
+# levels deep (some 70,000 pages) whole runs of words were not found.
+patch(chmfiftimain.pas "    FBlockStream.WriteDWord(0) // placeholder to write free space in when block is full" ""
+      "    FBlockStream.WriteWord(0) { the free space, written when the node is full }")
+
+if(NOT patched)
+  message(WARNING "The Free Pascal chm units differ from those the patches expect: the packaged chmcmd will be used")
   return()
 endif()
-string(REPLACE "${scan}" "  { A page that is not the cached one is new to the word. }\n" text "${text}")
-file(WRITE ${indexer} "${text}")
 get_filename_component(name ${DRIVER} NAME)
 execute_process(COMMAND ${FPC} -O2 -Fu${WORK}/src -FU${WORK}/units -o${WORK}/chmcmd ${WORK}/src/${name}
                 RESULT_VARIABLE code OUTPUT_VARIABLE log ERROR_VARIABLE log)

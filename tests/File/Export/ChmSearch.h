@@ -1,7 +1,7 @@
 // The full-text index of a compiled help file read back, as the help window's
 // search would: "$FIftiMain" is a tree of 4,096-byte nodes whose leaves hold
-// the words in order, each with the topics it stands in (as scale-2,
-// root-coded bit strings); a topic leads through "#TOPICS" and "#URLTBL" to
+// the words in order, each with the topics it stands in (as scale-2 bit
+// strings coded with the root sizes the header gives); a topic leads through "#TOPICS" and "#URLTBL" to
 // its page's path in "#URLSTR".
 #pragma once
 
@@ -34,13 +34,20 @@ public:
         return true;
     }
 
-    // The pages (archive paths without the leading "/") on which word stands
-    // in the body, or in the title when inTitle; word in lower case.
-    std::vector<std::string> Pages(const std::string& word, bool inTitle) const
+    struct Hit {
+        std::string page; // archive path without the leading "/"
+        std::vector<uint32_t> places; // the word's places in the page, in order
+        bool operator==(const Hit& other) const { return page == other.page && places == other.places; }
+    };
+
+    // Where word stands in the body, or in the title when inTitle; word in
+    // lower case.
+    std::vector<Hit> Hits(const std::string& word, bool inTitle) const
     {
-        std::vector<std::string> pages;
-        size_t node = FirstLeaf();
-        while (node != 0 && node + kNodeSize <= index_.size()) {
+        std::vector<Hit> hits;
+        // A word stands once for the titles and once for the bodies, the two
+        // maybe in leaves one after the other.
+        for (size_t node = LeafOf(word); node != 0 && node + kNodeSize <= index_.size(); node = Dword(index_, node)) {
             const size_t end = node + kNodeSize - Word(node + 6);
             size_t at = node + 8;
             std::string last;
@@ -51,12 +58,22 @@ public:
                 const uint32_t offset = Dword(index_, at);
                 at += 6;
                 const uint32_t size = ReadEncInt(at);
+                if (last > word)
+                    return hits;
                 if (last == word && title == inTitle)
-                    for (uint32_t topic : Topics(offset, size, count))
-                        pages.push_back(PageOf(topic));
+                    for (TopicPlaces& topic : Topics(offset, size, count))
+                        hits.push_back(Hit{PageOf(topic.topic), std::move(topic.places)});
             }
-            node = Dword(index_, node);
         }
+        return hits;
+    }
+
+    // The pages of Hits.
+    std::vector<std::string> Pages(const std::string& word, bool inTitle) const
+    {
+        std::vector<std::string> pages;
+        for (const Hit& hit : Hits(word, inTitle))
+            pages.push_back(hit.page);
         return pages;
     }
 
@@ -112,22 +129,37 @@ private:
         return word;
     }
 
-    // Follows the first entry of each index node down to the leaves.
-    size_t FirstLeaf() const
+    // The leaf where word would stand: from the root down, each index node's
+    // first entry whose word (the last of its child) is not before word. An
+    // index node is its free space and then its entries.
+    size_t LeafOf(const std::string& word) const
     {
         size_t node = Dword(index_, 8);
-        for (unsigned depth = Word(0x18); depth > 1; --depth) {
+        for (unsigned depth = Word(0x18); depth > 1 && node != 0; --depth) {
+            const size_t end = node + kNodeSize - Word(node);
             size_t at = node + 2;
-            ReadWord(at, "");
-            node = Dword(index_, at);
+            std::string last;
+            size_t child = 0;
+            while (at < end) {
+                last = ReadWord(at, last);
+                child = Dword(index_, at);
+                at += 6;
+                if (word <= last)
+                    break;
+            }
+            node = child;
         }
         return node;
     }
 
     // The topics of a word's location codes: per topic its distance from the
-    // one before, the count of its locations and those, each list starting
-    // at a byte.
-    std::vector<uint32_t> Topics(size_t offset, size_t size, uint32_t count) const
+    // one before, the count of its places and each place's distance from the
+    // one before, each topic's list starting at a byte.
+    struct TopicPlaces {
+        uint32_t topic;
+        std::vector<uint32_t> places;
+    };
+    std::vector<TopicPlaces> Topics(size_t offset, size_t size, uint32_t count) const
     {
         struct Bits {
             const std::string& bytes;
@@ -165,13 +197,14 @@ private:
                 return value;
             }
         } bits{index_, offset, offset + size};
-        std::vector<uint32_t> topics;
+        std::vector<TopicPlaces> topics;
         uint32_t topic = 0;
         for (uint32_t i = 0; i < count; ++i) {
             topic += bits.Number(docRoot_);
-            topics.push_back(topic);
+            topics.push_back(TopicPlaces{topic, {}});
+            uint32_t place = 0;
             for (uint32_t hits = bits.Number(countRoot_); hits > 0; --hits)
-                bits.Number(locationRoot_);
+                topics.back().places.push_back(place += bits.Number(locationRoot_));
             bits.ToByte();
         }
         return topics;

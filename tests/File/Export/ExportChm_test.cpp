@@ -47,6 +47,25 @@ protected:
         Add(diagram, "Page", "Second");
     }
     std::string P(const char* key, int id) const { return key + std::to_string(id); }
+    // Puts the build's own chmcmd into the program folder's Lib/ until the
+    // guard goes; false when the build made none.
+    struct OwnCompiler {
+        std::string path;
+        ~OwnCompiler()
+        {
+            if (!path.empty())
+                std::filesystem::remove(path);
+        }
+    };
+    static bool UseOwnCompiler(OwnCompiler& guard)
+    {
+        if (!std::filesystem::exists(VEXAL_OWN_CHMCMD))
+            return false;
+        guard.path = std::string(theModuleDir) + "Lib/chmcmd";
+        std::filesystem::create_directories(std::string(theModuleDir) + "Lib");
+        std::filesystem::create_symlink(VEXAL_OWN_CHMCMD, guard.path);
+        return true;
+    }
 
     int package = 0, cls = 0, first = 0, second = 0, diagram = 0;
     const std::string name = "Pkg _&__\xC3\xA9_";
@@ -175,15 +194,9 @@ TEST_F(ExportChm, TheProgramsOwnCompilerMakesEveryExportSearchable)
 // an attribute's type, which lies outside the export) finds that page.
 TEST_F(ExportChm, AnExportOfTwelveThousandPagesFindsAWordOfAPageBody)
 {
-    if (!std::filesystem::exists(VEXAL_OWN_CHMCMD))
+    OwnCompiler own;
+    if (!UseOwnCompiler(own))
         GTEST_SKIP() << "the build made no chmcmd of its own (no fpc or Free Pascal sources)";
-    const std::string own = std::string(theModuleDir) + "Lib/chmcmd";
-    std::filesystem::create_directories(std::string(theModuleDir) + "Lib");
-    std::filesystem::create_symlink(VEXAL_OWN_CHMCMD, own);
-    struct Removal {
-        std::string path;
-        ~Removal() { std::filesystem::remove(path); }
-    } const removal{own};
     const int type = Add(0, "Class", "Zephyrine");
     const int package = Add(0, "Package", "Big");
     for (int i = 1; i < 11999; ++i)
@@ -203,6 +216,39 @@ TEST_F(ExportChm, AnExportOfTwelveThousandPagesFindsAWordOfAPageBody)
     EXPECT_EQ(search.Pages("zephyrine", false), std::vector<std::string>{page});
     EXPECT_TRUE(search.Pages("zephyrine", true).empty());
     EXPECT_EQ(search.Pages("c11998", true), std::vector<std::string>{"11/" + P("Class", package + 11998) + ".htm"});
+}
+
+// Words of letters outside ASCII, and a run of CJK ideographs as one word,
+// find the pages that hold them, in lower case as the index keeps words.
+TEST_F(ExportChm, WordsOfAnyScriptFindTheirPages)
+{
+    OwnCompiler own;
+    if (!UseOwnCompiler(own))
+        GTEST_SKIP() << "the build made no chmcmd of its own (no fpc or Free Pascal sources)";
+    const struct {
+        const char* name;
+        const char* word;
+    } cases[] = {{"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"},
+                 {"\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC\xCE\xBB\xCE\xAD\xCE\xBE\xCE\xB7",
+                  "\xCE\xB5\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC\xCE\xBB\xCE\xAD\xCE\xBE\xCE\xB7"},
+                 {"\xE4\xB8\xAD\xE6\x96\x87\xE8\xAF\x8D\xE8\xAF\xAD\xE6\xB5\x8B\xE8\xAF\x95",
+                  "\xE4\xB8\xAD\xE6\x96\x87\xE8\xAF\x8D\xE8\xAF\xAD\xE6\xB5\x8B\xE8\xAF\x95"}};
+    const int scripts = Add(0, "Package", "Scripts");
+    std::vector<int> classes;
+    for (const auto& c : cases)
+        classes.push_back(Add(scripts, "Class", c.name));
+    ASSERT_TRUE(::ExportChm(scripts, (dir + "out").c_str())) << ::testing::PrintToString(theMessages);
+
+    ChmSearchIndex search;
+    ASSERT_TRUE(search.Open(dir + "Scripts.chm"));
+    for (size_t i = 0; i < classes.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const std::string page = P("Class", classes[i]) + ".htm";
+        EXPECT_EQ(search.Pages(cases[i].word, true), std::vector<std::string>{page});
+        const std::vector<std::string> inBodies = search.Pages(cases[i].word, false);
+        EXPECT_NE(std::find(inBodies.begin(), inBodies.end(), page), inBodies.end())
+            << ::testing::PrintToString(inBodies);
+    }
 }
 
 TEST_F(ExportChm, UnnamedElementsCompileAndTheIndexTakesTheirLabels)

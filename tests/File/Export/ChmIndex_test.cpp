@@ -1,0 +1,85 @@
+// The full-text index the program's own chmcmd writes, for help projects
+// generated here without a model, read back as a help window's search would.
+#include "ChmSearch.h"
+
+#include "../../TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+class ChmIndex : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::filesystem::exists(VEXAL_OWN_CHMCMD))
+            GTEST_SKIP() << "the build made no chmcmd of its own (no fpc or Free Pascal sources)";
+    }
+
+    // Compiles the pages (file name, title, body) into folder's Index.chm;
+    // chmcmd's output, which is empty of complaints on success.
+    static std::string Compile(const std::string& folder, const std::vector<std::vector<std::string>>& pages)
+    {
+        std::string files;
+        for (const auto& page : pages) {
+            TestFolder::Write(folder + page[0], "<html><head><title>" + page[1] + "</title></head><body>" + page[2] +
+                                                    "</body></html>");
+            files += page[0] + "\r\n";
+        }
+        TestFolder::Write(folder + "Index.hhp", "[OPTIONS]\r\nCompiled file=Index.chm\r\nDefault topic=" + pages[0][0] +
+                                                    "\r\nFull-text search=Yes\r\nTitle=Index\r\n\r\n[FILES]\r\n" + files);
+        const std::string log = folder + "chmcmd.log";
+        const std::string command =
+            "cd '" + folder + "' && '" VEXAL_OWN_CHMCMD "' --no-html-scan Index.hhp > '" + log + "' 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        return TestFolder::Read(log);
+    }
+};
+
+std::string PageName(int page) { return "p" + std::to_string(page) + ".htm"; }
+
+// A page's number past 65,535 and a word's place in its page past 262,143
+// take codes wider than the index's least ones; and so many words make the
+// index's tree three levels deep.
+TEST_F(ChmIndex, WordsOfPagesPastTheCodeLimitsFindTheirPages)
+{
+    TestFolder folder("chm-index-limits");
+    const int pageCount = 65540;
+    const uint32_t farPlace = 262200;
+    std::vector<std::vector<std::string>> pages;
+    for (int page = 0; page < pageCount; ++page)
+        pages.push_back({PageName(page), "t" + std::to_string(page), "b" + std::to_string(page)});
+    std::string fill;
+    for (uint32_t i = 0; i < farPlace; ++i)
+        fill += "w ";
+    pages.push_back({"far.htm", "far", fill + "farword"});
+    const std::string log = Compile(folder.path, pages);
+    EXPECT_EQ(log.find("Error"), std::string::npos) << log;
+
+    ChmSearchIndex search;
+    ASSERT_TRUE(search.Open(folder.path + "Index.chm"));
+    // Pages all along, for words all over the index's tree.
+    std::vector<int> sampled{5, 65535, 65536, pageCount - 1};
+    for (int page = 0; page < pageCount; page += 997)
+        sampled.push_back(page);
+    for (int page : sampled) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(search.Pages("b" + std::to_string(page), false), std::vector<std::string>{PageName(page)});
+        EXPECT_EQ(search.Pages("t" + std::to_string(page), true), std::vector<std::string>{PageName(page)});
+        EXPECT_TRUE(search.Pages("t" + std::to_string(page), false).empty());
+    }
+    using Hit = ChmSearchIndex::Hit;
+    const std::vector<Hit> far{Hit{"far.htm", {farPlace}}};
+    EXPECT_EQ(search.Hits("farword", false), far);
+    const std::vector<Hit> fills = search.Hits("w", false);
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0].page, "far.htm");
+    ASSERT_EQ(fills[0].places.size(), farPlace);
+    EXPECT_EQ(fills[0].places.back(), farPlace - 1);
+}
+
+} // namespace
