@@ -27,10 +27,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <fcntl.h>
 #include <functional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,12 +49,23 @@ bool IsRegularFile(const std::string& path)
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The bytes of path when it is a regular file, "" otherwise; never waits on
+// a FIFO or a device put in a page's place.
 std::string ReadFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    std::string bytes;
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return bytes;
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        char buffer[65536];
+        ssize_t n;
+        while ((n = read(fd, buffer, sizeof buffer)) > 0)
+            bytes.append(buffer, size_t(n));
+    }
+    close(fd);
+    return bytes;
 }
 
 // The style word of the help window's navigation pane; the search tab shows
@@ -183,10 +193,10 @@ bool OpenTocNode(ChmProject& project, const ModelT& element, TocNode& node)
     const std::string folder = relativeFolder.empty() ? project.work.Root() : project.work.Root() + "/" + relativeFolder;
     if (!project.work.MakeFolder(folder))
         Message("Can't create \"" + folder + "\": " + std::strerror(errno));
-    prototype->WriteHtmlPage(folder.c_str(), element);
     const std::string pageName = prototype->HtmlPageName(element).GetString();
     const std::string pagePath = folder + "/" + pageName;
     project.work.AddFile(pagePath);
+    prototype->WriteHtmlPage(folder.c_str(), element);
     const std::string prefix = relativeFolder.empty() ? "" : relativeFolder + "/";
     node.relative = prefix + pageName.substr(0, pageName.size() - 4);
     const std::string page = prefix + pageName;
@@ -342,11 +352,11 @@ bool OpenProjectFiles(ChmProject& project, const std::string& name)
     const char* extensions[] = {".hhp", ".hhc", ".hhk"};
     for (int i = 0; i < 3; ++i) {
         CFileException error;
+        project.work.AddFile(stem + extensions[i]);
         if (!files[i]->Open((stem + extensions[i]).c_str(), CFile::modeCreate | CFile::modeWrite, &error)) {
             Message("Can't create \"" + stem + extensions[i] + "\": " + std::strerror(error.m_lOsError));
             return false;
         }
-        project.work.AddFile(stem + extensions[i]);
     }
     return true;
 }

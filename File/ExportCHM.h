@@ -8,8 +8,8 @@
 // the work folder with "/". Pages lie in the work folder in the order they are
 // written, at most 1,000 to a folder: the first thousand in the work folder
 // itself, the next in "1", then "2", ...; a diagram's pictures lie beside its
-// page. The work folder (ChmWorkFolder) is one the export made or found empty,
-// and only what the export made is removed: once the compiled file has
+// page. The work folder (ChmWorkFolder) is one the export made or found empty
+// (or emptied of what a cut-short export recorded), and only what the export made is removed: once the compiled file has
 // replaced the old one by rename, and on every failure or stop after the work
 // folder was made, a failed move included. An export that runs longer than
 // a moment shows its progress (CProgressWindow: the pages written out of
