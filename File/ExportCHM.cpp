@@ -12,6 +12,7 @@
 #include "Platform/ProgressWindow.h"
 #include "Platform/Resource.h"
 #include "Platform/StringIds.h"
+#include "Platform/TextConv.h"
 #include "Pub/BufferedFile.h"
 #include "Pub/Log.h"
 #include "Pub/ModuleDir.h"
@@ -344,6 +345,21 @@ bool Abandon(ChmProject& project)
     return Failed();
 }
 
+// The file system's longest name in folder, in bytes.
+size_t NameMax(const std::string& folder)
+{
+    const long max = pathconf(folder.c_str(), _PC_NAME_MAX);
+    return max > 0 ? size_t(max) : 255;
+}
+
+// name cut, without splitting a character, so that it takes a four-byte
+// extension (".hhp", ".chm") within the file system's longest name in
+// folder.
+std::string FittingName(const std::string& name, const std::string& folder)
+{
+    return name.substr(0, size_t(MbFitLength(name.c_str(), int(NameMax(folder) - 4))));
+}
+
 // Opens the three project files "<root>/<name>.hh?"; false when one does not open.
 bool OpenProjectFiles(ChmProject& project, const std::string& name)
 {
@@ -392,7 +408,8 @@ bool ExportChm(int elementId, const char* folder)
     if (!project.work.Cleared().empty())
         Message("Cleared \"" + project.work.Cleared() + "\", the work folder of an export that was cut short");
     const std::string page = prototype->HtmlPageName(element).GetString();
-    const std::string name = CleanFileName(element.Name, page.substr(0, page.size() - 4).c_str()).GetString();
+    const std::string name = FittingName(
+        CleanFileName(element.Name, page.substr(0, page.size() - 4).c_str()).GetString(), project.work.Root());
     if (!OpenProjectFiles(project, name))
         return Abandon(project);
     WriteContentsHeads(project);

@@ -3,8 +3,9 @@
 // project file ".hhp", the contents ".hhc" and the index ".hhk"), compiled by
 // chmcmd into "<name>.chm" beside the work folder.
 //
-// Files are named after the element's name cleaned (CleanFileName); every
-// model text in the project files is HTML-escaped; page paths are relative to
+// Files are named after the element's name cleaned (CleanFileName) and cut,
+// without splitting a character, to what the file system takes with the
+// extension; every model text in the project files is HTML-escaped; page paths are relative to
 // the work folder with "/". Pages lie in the work folder in the order they are
 // written, at most 1,000 to a folder: the first thousand in the work folder
 // itself, the next in "1", then "2", ...; a diagram's pictures lie beside its

@@ -294,4 +294,36 @@ TEST_F(ExportFolders, ANameOfAHundredThousandCharactersExports)
     EXPECT_NE(page.find(longName), std::string::npos);
 }
 
+// The help file and its project files are named after the element's name
+// cut, without splitting a character, to the file system's longest name (255
+// bytes) with the extension; the page shows the whole name.
+TEST_F(ExportFolders, AnOverLongNameIsCutToTheLongestFileName)
+{
+    std::string cjk;
+    for (int i = 0; i < 300; ++i)
+        cjk += "\xE4\xB8\xAD";
+    const struct {
+        const char* title;
+        std::string name;
+        std::string file;  // the compiled file's name without ".chm"
+    } cases[] = {
+        {"300 CJK characters", cjk, cjk.substr(0, 83 * 3)},
+        {"252 bytes", std::string(252, 'n'), std::string(251, 'n')},
+        {"a character across the cut", std::string(250, 'n') + "\xC3\xA9", std::string(250, 'n')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const int cls = Add(0, "Class", c.name.c_str());
+        ASSERT_TRUE(::ExportChm(cls, (dir + "out").c_str())) << ::testing::PrintToString(theMessages);
+        const std::string compiled = dir + c.file + ".chm";
+        EXPECT_GT(std::filesystem::file_size(compiled), 0u);
+        EXPECT_FALSE(std::filesystem::exists(dir + "out"));
+        ChmArchive archive;
+        ASSERT_TRUE(archive.Open(compiled));
+        std::string page;
+        ASSERT_TRUE(archive.Read("/Class" + std::to_string(cls) + ".htm", page));
+        EXPECT_NE(page.find(c.name), std::string::npos);
+    }
+}
+
 } // namespace
