@@ -330,7 +330,10 @@ bool IsComplaint(const std::string& line)
     return false;
 }
 
-bool Compile(const ChmCompiler& compiler, const std::string& project, const std::function<bool()>& stopRequested);
+enum class Compiled { Done, Failed, Stopped };
+
+// A failure is named in Messages; a stop is not, its caller says it.
+Compiled Compile(const ChmCompiler& compiler, const std::string& project, const std::function<bool()>& stopRequested);
 
 bool Failed()
 {
@@ -343,6 +346,15 @@ bool Abandon(ChmProject& project)
 {
     project.work.RemoveMade();
     return Failed();
+}
+
+// Removes what the export made and says it was stopped: a stop is no
+// failure.
+bool Stopped(ChmProject& project)
+{
+    project.work.RemoveMade();
+    Message("The help export was stopped");
+    return false;
 }
 
 // The file system's longest name in folder, in bytes.
@@ -423,8 +435,8 @@ bool ExportChm(int elementId, const char* folder)
     WriteProjectFile(project, name, page, searchable);
     const bool closed = CloseProjectFiles(project);
     if (!written)
-        Message("The help export was stopped");
-    if (!written || !closed)
+        return Stopped(project);
+    if (!closed)
         return Abandon(project);
     Message(LoadResString(IDS_CHM_COMPILE_START).GetString());
     const std::string hhp = project.work.Root() + "/" + name + ".hhp";
@@ -432,7 +444,10 @@ bool ExportChm(int elementId, const char* folder)
     // A failed compile leaves nothing behind, a half-written file included.
     project.work.AddFile(compiled);
     project.progress.Show("Compiling the help file", 0, 0);
-    if (!Compile(compiler, hhp, [&] { return StopRequested(project); }))
+    const Compiled result = Compile(compiler, hhp, [&] { return StopRequested(project); });
+    if (result == Compiled::Stopped)
+        return Stopped(project);
+    if (result == Compiled::Failed)
         return Abandon(project);
     const std::string target = PathJoin(project.work.Parent().c_str(), (name + ".chm").c_str()).GetString();
     if (std::rename(compiled.c_str(), target.c_str()) != 0) {
@@ -454,16 +469,19 @@ BOOL OnChmCompileText(const char* text)
 
 int CompileChm(const char* hhpPath)
 {
-    return Compile(FindChmCompiler(), hhpPath ? hhpPath : "", [] { return PaintedWork::StopNow(); });
+    const Compiled result = Compile(FindChmCompiler(), hhpPath ? hhpPath : "", [] { return PaintedWork::StopNow(); });
+    if (result == Compiled::Stopped)
+        Message("The help compile was stopped");
+    return result == Compiled::Done;
 }
 
 namespace {
 
-bool Compile(const ChmCompiler& compiler, const std::string& project, const std::function<bool()>& stopRequested)
+Compiled Compile(const ChmCompiler& compiler, const std::string& project, const std::function<bool()>& stopRequested)
 {
     if (compiler.program.empty()) {
         Message("Can't load chmcmd");
-        return false;
+        return Compiled::Failed;
     }
     const std::string compiled = PathStripExt(project.c_str()).GetString() + std::string(".chm");
     DeleteFile(compiled.c_str());
@@ -482,14 +500,14 @@ bool Compile(const ChmCompiler& compiler, const std::string& project, const std:
                                     stopped = stopRequested();
                                     return !stopped;
                                 });
+    if (stopped)
+        return Compiled::Stopped;
     struct stat st;
     const bool made = stat(compiled.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
-    if (code == 0 && made && complaint.empty() && !stopped)
-        return true;
+    if (code == 0 && made && complaint.empty())
+        return Compiled::Done;
     std::string reason;
-    if (stopped)
-        reason = "it was stopped";
-    else if (code < 0)
+    if (code < 0)
         reason = "it could not be started";
     else if (code != 0)
         reason = "it ended with code " + std::to_string(code);
@@ -498,7 +516,7 @@ bool Compile(const ChmCompiler& compiler, const std::string& project, const std:
     else
         reason = "it wrote no compiled file";
     Message("chmcmd failed on \"" + project + "\": " + reason);
-    return false;
+    return Compiled::Failed;
 }
 
 } // namespace
