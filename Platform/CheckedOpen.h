@@ -1,0 +1,22 @@
+// The one open of a file the program names: a project or unit file, a
+// script's file, the profile, cfg/, a resource, the log, a print output, a
+// temporary name. It takes a regular file, or nothing when the flags create
+// one; a symbolic link is followed to its end. It never waits: a FIFO
+// without a writer, a terminal or a device would hold the caller in the
+// kernel, where neither the user nor a signal ends it. A FIFO, a device, a
+// folder, a link loop and, without O_CREAT, a link to nothing are refused
+// with a reason the caller can show, and a device is not opened at all.
+#pragma once
+
+#include "Platform/CString.h"
+
+#include <sys/types.h>
+
+// A descriptor on the regular file at path, opened with the open(2) flags
+// (O_RDONLY, O_WRONLY | O_CREAT | O_TRUNC, ...) and mode for a file it
+// creates; close-on-exec, and blocking again once known to be regular.
+// O_TRUNC takes effect only then. -1 when the file cannot be opened or is no
+// regular file: errno is then EINVAL for a FIFO, a device or any other kind,
+// EISDIR for a folder, ELOOP for a loop, ENOENT for a link to nothing, or the
+// open's own; reason (if given) says it in words, as "it is a FIFO".
+int OpenRegularFile(const char* path, int oflags, mode_t mode = 0666, CString* reason = nullptr);
