@@ -1,7 +1,9 @@
 // The work folder's choice and removal, over Platform's file calls. Paths are
 // normalized by their text (".." takes away a component, links are not
 // followed), and existence is tested with lstat, so a link in the folder's
-// place counts as something there and a new sibling is made instead.
+// place counts as something there and a new sibling is made instead. What a
+// cut-short export left is reached from a descriptor on its folder through
+// real folders only (O_NOFOLLOW at every step), never through a link.
 #include "File/ChmWorkFolder.h"
 
 #include "Platform/FileFind.h"
@@ -10,8 +12,8 @@
 #include <cctype>
 #include <cerrno>
 #include <csignal>
-#include <filesystem>
-#include <fstream>
+#include <fcntl.h>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,30 +72,116 @@ bool IsEmptyFolder(const std::string& path)
     return true;
 }
 
-const char kMarker[] = "/.help-export";
+const char kMarker[] = ".help-export";
 
-// A work folder whose export is gone: it holds a marker naming a process
-// that no longer runs. A marker of a running process (another export of
-// this or another program's run) keeps the folder as it is.
-bool IsLeftover(const std::string& path)
+// Closes a descriptor when it goes out of scope.
+struct Descriptor {
+    explicit Descriptor(int fd) : fd(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
+    int fd;
+};
+
+// The bytes of the marker in folder when it is a regular file; false for
+// none or any other kind. Its kind is looked at before it is opened, and the
+// open neither follows a link nor waits, so a FIFO or a device is never
+// opened for long.
+bool ReadMarker(int folder, std::string& bytes)
 {
-    std::ifstream marker(path + kMarker);
-    pid_t pid = 0;
-    if (!(marker >> pid) || pid <= 0)
+    struct stat st;
+    if (fstatat(folder, kMarker, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
         return false;
-    return pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH;
+    const Descriptor marker(openat(folder, kMarker, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (marker.fd < 0 || fstat(marker.fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    char buffer[65536];
+    ssize_t n;
+    while ((n = read(marker.fd, buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, size_t(n));
+    return n == 0;
 }
 
-// Empties a leftover work folder; links inside are removed, never followed.
-bool Clear(const std::string& path)
+// A marker's process is gone: its id is no process's, this one's neither.
+bool NamesEndedProcess(const std::string& marker)
 {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(path, error)) {
-        std::filesystem::remove_all(entry.path(), error);
-        if (error)
-            return false;
+    pid_t pid = 0;
+    std::istringstream(marker) >> pid;
+    return pid > 0 && pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// The folder holding name, path's last component, reached from folder
+// through real folders only; -1 when a component is a link, no folder, "",
+// "." or "..".
+int OpenHolder(int folder, const std::string& path, std::string& name)
+{
+    int at = dup(folder);
+    size_t start = 0;
+    for (size_t sep = path.find('/'); at >= 0; sep = path.find('/', start)) {
+        const std::string part = path.substr(start, sep == std::string::npos ? std::string::npos : sep - start);
+        if (part.empty() || part == "." || part == "..") {
+            close(at);
+            return -1;
+        }
+        if (sep == std::string::npos) {
+            name = part;
+            return at;
+        }
+        const int below = openat(at, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        close(at);
+        at = below;
+        start = sep + 1;
     }
-    return !error;
+    return -1;
+}
+
+// Removes what the marker's lines name below folder: a regular file for
+// "F", an empty folder for "D" (last listed first); nothing else, and
+// nothing reached through a link.
+void RemoveListed(int folder, const std::string& marker)
+{
+    std::istringstream lines(marker);
+    std::string line;
+    std::vector<std::string> folders;
+    while (std::getline(lines, line)) {
+        if (line.size() < 3 || line[1] != ' ')
+            continue;
+        std::string name;
+        const Descriptor holder(OpenHolder(folder, line.substr(2), name));
+        if (holder.fd < 0)
+            continue;
+        struct stat st;
+        if (line[0] == 'F' && fstatat(holder.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            unlinkat(holder.fd, name.c_str(), 0);
+        else if (line[0] == 'D')
+            folders.push_back(line.substr(2));
+    }
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
+        std::string name;
+        const Descriptor holder(OpenHolder(folder, *it, name));
+        if (holder.fd >= 0)
+            unlinkat(holder.fd, name.c_str(), AT_REMOVEDIR);
+    }
+}
+
+// When path is the work folder of an export that was cut short, removes
+// what that export recorded and its marker; true when it did. A folder
+// reached through a link, a marker that is no regular file, and a marker of
+// a running process (another export of this or another program's run)
+// leave the folder as it is.
+bool ClearLeftover(const std::string& path)
+{
+    const Descriptor folder(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    std::string marker;
+    if (folder.fd < 0 || !ReadMarker(folder.fd, marker) || !NamesEndedProcess(marker))
+        return false;
+    RemoveListed(folder.fd, marker);
+    unlinkat(folder.fd, kMarker, 0);
+    return true;
 }
 
 // Makes every missing folder of path, adding each to made, outermost first;
@@ -131,14 +219,12 @@ bool ChmWorkFolder::Prepare(const char* folder, const char* base)
     const std::string normal = Normalized(path);
     if (normal.empty())
         return false;
-    if (IsEmptyFolder(normal))
-        return TakeRoot(normal);
     std::string candidate = normal;
     for (int n = 1; Exists(candidate); ++n) {
-        if (IsLeftover(candidate) && Clear(candidate)) {
+        if (ClearLeftover(candidate))
             cleared_ = candidate;
-            return TakeRoot(candidate);
-        }
+        if (IsEmptyFolder(candidate) && TakeRoot(candidate))
+            return true;
         candidate = normal + "-" + std::to_string(n);
     }
     if (!MakeFolders(candidate, folders_)) {
@@ -148,17 +234,34 @@ bool ChmWorkFolder::Prepare(const char* folder, const char* base)
     return TakeRoot(candidate);
 }
 
+ChmWorkFolder::~ChmWorkFolder()
+{
+    if (marker_ >= 0)
+        close(marker_);
+}
+
 bool ChmWorkFolder::TakeRoot(const std::string& root)
 {
     root_ = root;
-    const std::string marker = root + kMarker;
-    std::ofstream out(marker);
-    AddFile(marker);
-    if (out << getpid() << "\n" << std::flush)
+    const std::string marker = root + "/" + kMarker;
+    marker_ = open(marker.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_APPEND | O_CLOEXEC, 0644);
+    const std::string pid = std::to_string(getpid()) + "\n";
+    recording_ = marker_ >= 0 && write(marker_, pid.data(), pid.size()) == ssize_t(pid.size());
+    if (recording_)
         return true;
     RemoveMade();
     root_.clear();
     return false;
+}
+
+void ChmWorkFolder::Record(char kind, const std::string& path)
+{
+    const std::string line = std::string(1, kind) + " " + path.substr(root_.size() + 1) + "\n";
+    if (!recording_ || write(marker_, line.data(), line.size()) == ssize_t(line.size()))
+        return;
+    // A line cut short (a full disk) would run into the next: nothing more
+    // is recorded, and what goes unrecorded is kept by a later export.
+    recording_ = false;
 }
 
 std::string ChmWorkFolder::Parent() const
@@ -171,16 +274,28 @@ bool ChmWorkFolder::MakeFolder(const std::string& path)
 {
     if (Exists(path))
         return true;
+    Record('D', path);
     if (!CreateDirectory(path.c_str()))
         return false;
     folders_.push_back(path);
     return true;
 }
 
+void ChmWorkFolder::AddFile(const std::string& path)
+{
+    Record('F', path);
+    files_.push_back(path);
+}
+
 void ChmWorkFolder::RemoveMade()
 {
     for (const std::string& file : files_)
         DeleteFile(file.c_str());
+    if (marker_ >= 0) {
+        close(marker_);
+        marker_ = -1;
+        DeleteFile((root_ + "/" + kMarker).c_str());
+    }
     for (auto it = folders_.rbegin(); it != folders_.rend(); ++it)
         RemoveDirectory(it->c_str());
     files_.clear();

@@ -12,6 +12,7 @@
 #include "Platform/ProgressWindow.h"
 #include "Platform/Resource.h"
 #include "Platform/StringIds.h"
+#include "Platform/TextConv.h"
 #include "Pub/BufferedFile.h"
 #include "Pub/Log.h"
 #include "Pub/ModuleDir.h"
@@ -27,10 +28,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <fcntl.h>
 #include <functional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,12 +50,23 @@ bool IsRegularFile(const std::string& path)
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The bytes of path when it is a regular file, "" otherwise; never waits on
+// a FIFO or a device put in a page's place.
 std::string ReadFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    std::string bytes;
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return bytes;
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        char buffer[65536];
+        ssize_t n;
+        while ((n = read(fd, buffer, sizeof buffer)) > 0)
+            bytes.append(buffer, size_t(n));
+    }
+    close(fd);
+    return bytes;
 }
 
 // The style word of the help window's navigation pane; the search tab shows
@@ -183,10 +194,10 @@ bool OpenTocNode(ChmProject& project, const ModelT& element, TocNode& node)
     const std::string folder = relativeFolder.empty() ? project.work.Root() : project.work.Root() + "/" + relativeFolder;
     if (!project.work.MakeFolder(folder))
         Message("Can't create \"" + folder + "\": " + std::strerror(errno));
-    prototype->WriteHtmlPage(folder.c_str(), element);
     const std::string pageName = prototype->HtmlPageName(element).GetString();
     const std::string pagePath = folder + "/" + pageName;
     project.work.AddFile(pagePath);
+    prototype->WriteHtmlPage(folder.c_str(), element);
     const std::string prefix = relativeFolder.empty() ? "" : relativeFolder + "/";
     node.relative = prefix + pageName.substr(0, pageName.size() - 4);
     const std::string page = prefix + pageName;
@@ -319,7 +330,10 @@ bool IsComplaint(const std::string& line)
     return false;
 }
 
-bool Compile(const ChmCompiler& compiler, const std::string& project, const std::function<bool()>& stopRequested);
+enum class Compiled { Done, Failed, Stopped };
+
+// A failure is named in Messages; a stop is not, its caller says it.
+Compiled Compile(const ChmCompiler& compiler, const std::string& project, const std::function<bool()>& stopRequested);
 
 bool Failed()
 {
@@ -334,6 +348,30 @@ bool Abandon(ChmProject& project)
     return Failed();
 }
 
+// Removes what the export made and says it was stopped: a stop is no
+// failure.
+bool Stopped(ChmProject& project)
+{
+    project.work.RemoveMade();
+    Message("The help export was stopped");
+    return false;
+}
+
+// The file system's longest name in folder, in bytes.
+size_t NameMax(const std::string& folder)
+{
+    const long max = pathconf(folder.c_str(), _PC_NAME_MAX);
+    return max > 0 ? size_t(max) : 255;
+}
+
+// name cut, without splitting a character, so that it takes a four-byte
+// extension (".hhp", ".chm") within the file system's longest name in
+// folder.
+std::string FittingName(const std::string& name, const std::string& folder)
+{
+    return name.substr(0, size_t(MbFitLength(name.c_str(), int(NameMax(folder) - 4))));
+}
+
 // Opens the three project files "<root>/<name>.hh?"; false when one does not open.
 bool OpenProjectFiles(ChmProject& project, const std::string& name)
 {
@@ -342,11 +380,11 @@ bool OpenProjectFiles(ChmProject& project, const std::string& name)
     const char* extensions[] = {".hhp", ".hhc", ".hhk"};
     for (int i = 0; i < 3; ++i) {
         CFileException error;
+        project.work.AddFile(stem + extensions[i]);
         if (!files[i]->Open((stem + extensions[i]).c_str(), CFile::modeCreate | CFile::modeWrite, &error)) {
             Message("Can't create \"" + stem + extensions[i] + "\": " + std::strerror(error.m_lOsError));
             return false;
         }
-        project.work.AddFile(stem + extensions[i]);
     }
     return true;
 }
@@ -382,7 +420,8 @@ bool ExportChm(int elementId, const char* folder)
     if (!project.work.Cleared().empty())
         Message("Cleared \"" + project.work.Cleared() + "\", the work folder of an export that was cut short");
     const std::string page = prototype->HtmlPageName(element).GetString();
-    const std::string name = CleanFileName(element.Name, page.substr(0, page.size() - 4).c_str()).GetString();
+    const std::string name = FittingName(
+        CleanFileName(element.Name, page.substr(0, page.size() - 4).c_str()).GetString(), project.work.Root());
     if (!OpenProjectFiles(project, name))
         return Abandon(project);
     WriteContentsHeads(project);
@@ -396,8 +435,8 @@ bool ExportChm(int elementId, const char* folder)
     WriteProjectFile(project, name, page, searchable);
     const bool closed = CloseProjectFiles(project);
     if (!written)
-        Message("The help export was stopped");
-    if (!written || !closed)
+        return Stopped(project);
+    if (!closed)
         return Abandon(project);
     Message(LoadResString(IDS_CHM_COMPILE_START).GetString());
     const std::string hhp = project.work.Root() + "/" + name + ".hhp";
@@ -405,7 +444,10 @@ bool ExportChm(int elementId, const char* folder)
     // A failed compile leaves nothing behind, a half-written file included.
     project.work.AddFile(compiled);
     project.progress.Show("Compiling the help file", 0, 0);
-    if (!Compile(compiler, hhp, [&] { return StopRequested(project); }))
+    const Compiled result = Compile(compiler, hhp, [&] { return StopRequested(project); });
+    if (result == Compiled::Stopped)
+        return Stopped(project);
+    if (result == Compiled::Failed)
         return Abandon(project);
     const std::string target = PathJoin(project.work.Parent().c_str(), (name + ".chm").c_str()).GetString();
     if (std::rename(compiled.c_str(), target.c_str()) != 0) {
@@ -427,16 +469,19 @@ BOOL OnChmCompileText(const char* text)
 
 int CompileChm(const char* hhpPath)
 {
-    return Compile(FindChmCompiler(), hhpPath ? hhpPath : "", [] { return PaintedWork::StopNow(); });
+    const Compiled result = Compile(FindChmCompiler(), hhpPath ? hhpPath : "", [] { return PaintedWork::StopNow(); });
+    if (result == Compiled::Stopped)
+        Message("The help compile was stopped");
+    return result == Compiled::Done;
 }
 
 namespace {
 
-bool Compile(const ChmCompiler& compiler, const std::string& project, const std::function<bool()>& stopRequested)
+Compiled Compile(const ChmCompiler& compiler, const std::string& project, const std::function<bool()>& stopRequested)
 {
     if (compiler.program.empty()) {
         Message("Can't load chmcmd");
-        return false;
+        return Compiled::Failed;
     }
     const std::string compiled = PathStripExt(project.c_str()).GetString() + std::string(".chm");
     DeleteFile(compiled.c_str());
@@ -455,14 +500,14 @@ bool Compile(const ChmCompiler& compiler, const std::string& project, const std:
                                     stopped = stopRequested();
                                     return !stopped;
                                 });
+    if (stopped)
+        return Compiled::Stopped;
     struct stat st;
     const bool made = stat(compiled.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
-    if (code == 0 && made && complaint.empty() && !stopped)
-        return true;
+    if (code == 0 && made && complaint.empty())
+        return Compiled::Done;
     std::string reason;
-    if (stopped)
-        reason = "it was stopped";
-    else if (code < 0)
+    if (code < 0)
         reason = "it could not be started";
     else if (code != 0)
         reason = "it ended with code " + std::to_string(code);
@@ -471,7 +516,7 @@ bool Compile(const ChmCompiler& compiler, const std::string& project, const std:
     else
         reason = "it wrote no compiled file";
     Message("chmcmd failed on \"" + project + "\": " + reason);
-    return false;
+    return Compiled::Failed;
 }
 
 } // namespace

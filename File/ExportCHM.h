@@ -3,20 +3,23 @@
 // project file ".hhp", the contents ".hhc" and the index ".hhk"), compiled by
 // chmcmd into "<name>.chm" beside the work folder.
 //
-// Files are named after the element's name cleaned (CleanFileName); every
-// model text in the project files is HTML-escaped; page paths are relative to
-// the work folder with "/". Pages lie in the work folder in the order they are
-// written, at most 1,000 to a folder: the first thousand in the work folder
-// itself, the next in "1", then "2", ...; a diagram's pictures lie beside its
-// page. The work folder (ChmWorkFolder) is one the export made or found empty,
-// and only what the export made is removed: once the compiled file has
-// replaced the old one by rename, and on every failure or stop after the work
-// folder was made, a failed move included. An export that runs longer than
-// a moment shows its progress (CProgressWindow: the pages written out of
-// all, then the compile); its Stop, like stoppable work around the export
-// (a script, PaintedWork::StopNow), stops it at its next page or while
-// chmcmd runs, chmcmd and whatever it started killed. Every step is
-// reported in the Messages pane, a failure with its cause.
+// Files are named after the element's name cleaned (CleanFileName) and cut,
+// without splitting a character, to what the file system takes with the
+// extension; every model text in the project files is HTML-escaped; page
+// paths are relative to the work folder with "/". Pages lie in the work
+// folder in the order they are written, at most 1,000 to a folder: the first
+// thousand in the work folder itself, the next in "1", then "2", ...; a
+// diagram's pictures lie beside its page. The work folder (ChmWorkFolder) is
+// one the export made or found empty (or emptied of what a cut-short export
+// recorded), and only what the export made is removed: once the compiled
+// file has replaced the old one by rename, and on every failure or stop
+// after the work folder was made, a failed move included. An export that
+// runs longer than a moment shows its progress (CProgressWindow: the pages
+// written out of all, then the compile); its Stop, like stoppable work
+// around the export (a script, PaintedWork::StopNow), stops it at its next
+// page or while chmcmd runs, chmcmd and whatever it started killed. Every
+// step is reported in the Messages pane, a failure with its cause; a stop
+// only as "The help export was stopped".
 #pragma once
 
 #include "Platform/Types.h"

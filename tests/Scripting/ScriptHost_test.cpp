@@ -220,10 +220,9 @@ TEST(ScriptHost, AHelpExportTheScriptStartedStopsFromItsProgress)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_EQ(shown, (Lines{ "Help export: Writing pages: 1 of 1 1/1", "Help export: Compiling the help file 0/0" }));
     EXPECT_EQ(boxesAtStop, 0) << "the progress's Stop was not pressed, or the script's question came before";
-    ASSERT_GE(lines.size(), 5u) << ::testing::PrintToString(lines);
-    EXPECT_EQ(Lines(lines.end() - 5, lines.end() - 1),
-              (Lines{ "Start compiling CHM", "chmcmd failed on \"" + scratch / "out/Alpha.hhp" + "\": it was stopped",
-                      "Fail to compile the CHM", "Script stopped by the user" }));
+    ASSERT_GE(lines.size(), 4u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(Lines(lines.end() - 4, lines.end() - 1),
+              (Lines{ "Start compiling CHM", "The help export was stopped", "Script stopped by the user" }));
     EXPECT_EQ(shell.Unanswered(), 0u);
     const std::vector<int> started = WaitForPids(pids, 2);
     ASSERT_EQ(started.size(), 2u);

@@ -54,18 +54,6 @@ TEST_F(ExportCompile, AFailedCompileSaysWhyAndLeavesNothing)
     }
 }
 
-TEST_F(ExportCompile, AnOverLongNameSaysWhy)
-{
-    const std::string name(252, 'n');
-    const int cls = Add(0, "Class", name.c_str());
-    EXPECT_FALSE(::ExportChm(cls, (dir + "out").c_str()));
-    ASSERT_GE(theMessages.size(), 2u);
-    EXPECT_EQ(theMessages[theMessages.size() - 2],
-              "Can't create \"" + dir + "out/" + name + ".hhp\": File name too long");
-    EXPECT_EQ(theMessages.back(), "Fail to compile the CHM");
-    EXPECT_FALSE(std::filesystem::exists(dir + "out"));
-}
-
 // Records the last Messages line at each of its paints.
 class PaneWnd : public CWnd {
 public:

@@ -113,7 +113,7 @@ protected:
     {
         std::vector<std::string> files;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-            files.push_back(std::filesystem::relative(entry.path(), folder).string() + ": " +
+            files.push_back(entry.path().lexically_relative(folder).string() + ": " +
                             (entry.is_regular_file() ? Read(entry.path().string()) : "<folder>"));
         std::sort(files.begin(), files.end());
         return files;

@@ -2,6 +2,7 @@
 // what it did not make, and a failure removes what it made.
 #include "ChmChecks.h"
 #include "ExportFixture.h"
+#include "SpecialFiles.h"
 
 #include "File/ChmArchive.h"
 #include "UML/Model/HtmlRows.h"
@@ -16,6 +17,17 @@
 namespace {
 
 class ExportFolders : public ExportFixture {};
+
+// The id of a process that has ended, as a marker left by a killed export
+// names it.
+pid_t EndedProcess()
+{
+    const pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    EXPECT_EQ(waitpid(gone, nullptr, 0), gone);
+    return gone;
+}
 
 // The folder part of a relative path, with its "/"; "" for none.
 std::string PathDirOf(const std::string& path)
@@ -128,17 +140,14 @@ TEST_F(ExportFolders, WithoutChmcmdNothingStaysAndTheLoadIsLogged)
 }
 
 // The work folder of an export that was cut short (its process killed, so
-// its marker names a process that is gone) is cleared by the next export
-// into the same place, which says so; a marker of a running process, and a
-// folder without one, are left as they are.
+// its marker names a process that is gone) loses what its marker lists to
+// the next export into the same place, which says so and, the folder being
+// empty then, works there; a marker of a running process, and a folder
+// without one, are left as they are.
 TEST_F(ExportFolders, AnExportClearsTheWorkFolderOfOneCutShort)
 {
     const int cls = Add(0, "Class", "Doc");
-    const pid_t gone = fork();
-    ASSERT_GE(gone, 0);
-    if (gone == 0)
-        _exit(0);
-    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    const pid_t gone = EndedProcess();
     const struct {
         const char* title;
         pid_t marked;            // the process the marker names, 0 for no marker
@@ -157,7 +166,7 @@ TEST_F(ExportFolders, AnExportClearsTheWorkFolderOfOneCutShort)
         Write(dir + "out/Doc.hhp", "left");
         Write(dir + "out/3/Class3001.htm", "left");
         if (c.marked)
-            Write(dir + "out/.help-export", std::to_string(c.marked) + "\n");
+            Write(dir + "out/.help-export", std::to_string(c.marked) + "\nF Doc.hhp\nD 3\nF 3/Class3001.htm\n");
         theMessages.clear();
         ASSERT_TRUE(::ExportChm(cls, (dir + "out").c_str())) << ::testing::PrintToString(theMessages);
         EXPECT_TRUE(std::filesystem::is_regular_file(dir + "Doc.chm"));
@@ -170,6 +179,96 @@ TEST_F(ExportFolders, AnExportClearsTheWorkFolderOfOneCutShort)
             EXPECT_EQ(Read(dir + "out/3/Class3001.htm"), "left");
         }
         EXPECT_FALSE(std::filesystem::exists(dir + c.workFolder + "/Doc.hhp"));
+    }
+}
+
+// A cut-short export's marker takes only the regular files and empty folders
+// it lists, reached through real folders below its own: the user's
+// files beside them stay, as do names that leave the folder or pass a link,
+// and the export works in a sibling.
+TEST_F(ExportFolders, ALeftoverMarkerRemovesOnlyWhatItListsBelowItsFolder)
+{
+    const int cls = Add(0, "Class", "Doc");
+    Write(dir + "out/Doc.hhp", "the cut-short export's");
+    Write(dir + "out/1/Class1001.htm", "the cut-short export's");
+    Write(dir + "out/notes.txt", "the user's");
+    Write(dir + "out/sub/x.txt", "the user's");
+    Write(dir + "outside.txt", "the user's");
+    Write(dir + "elsewhere/inside.txt", "the user's");
+    std::filesystem::create_directory_symlink(dir + "elsewhere", dir + "out/link");
+    Write(dir + "out/.help-export", std::to_string(EndedProcess()) +
+                                        "\nF Doc.hhp\nD 1\nF 1/Class1001.htm\nF ../outside.txt\nF " + dir +
+                                        "outside.txt\nF link/inside.txt\nD link\nF link\nF sub\nD sub\n"
+                                        "F sub/../notes.txt\nF ./notes.txt\nF sub//x.txt\nnotes.txt\n");
+    std::vector<std::string> kept = {"elsewhere: <folder>", "elsewhere/inside.txt: the user's",
+                                           "out: <folder>", "out/link: <folder>",
+                                           "out/notes.txt: the user's", "out/sub: <folder>",
+                                           "out/sub/x.txt: the user's", "outside.txt: the user's"};
+    std::sort(kept.begin(), kept.end());
+    ASSERT_TRUE(::ExportChm(cls, (dir + "out").c_str())) << ::testing::PrintToString(theMessages);
+    EXPECT_EQ(theMessages.front(), "Cleared \"" + dir + "out\", the work folder of an export that was cut short");
+    std::filesystem::remove(dir + "Doc.chm");
+    EXPECT_EQ(Snapshot(dir), kept);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir + "out/link"));
+}
+
+// An export into a link to a folder never works or clears through it, even
+// where the folder holds a cut-short export's marker that lists the user's
+// files: they all stay, and the export works in a sibling of the link.
+TEST_F(ExportFolders, ALinkToALeftoverIsNeverClearedThrough)
+{
+    const int cls = Add(0, "Class", "Doc");
+    Write(dir + "userdocs/thesis.txt", "the user's");
+    Write(dir + "userdocs/chapter/1.txt", "the user's");
+    const std::string marker = std::to_string(EndedProcess()) + "\nF thesis.txt\nD chapter\nF chapter/1.txt\n";
+    Write(dir + "userdocs/.help-export", marker);
+    std::filesystem::create_directory_symlink(dir + "userdocs", dir + "out");
+    const std::vector<std::string> before = Snapshot(dir + "userdocs");
+    theMessages.clear();
+    ASSERT_TRUE(::ExportChm(cls, (dir + "out").c_str())) << ::testing::PrintToString(theMessages);
+    EXPECT_EQ(theMessages.front(), "Class1");
+    EXPECT_EQ(Snapshot(dir + "userdocs"), before);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir + "out"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir + "Doc.chm"));
+    EXPECT_FALSE(std::filesystem::exists(dir + "out-1"));
+}
+
+// A marker that is no regular file (a FIFO, a link to a device node, a link
+// loop, a folder, or a link to a cut-short export's marker) is never
+// waited on and stays as it was; the folder counts as another's and the
+// export works in a sibling.
+TEST_F(ExportFolders, AMarkerThatIsNoRegularFileMakesTheFolderAnothers)
+{
+    const int cls = Add(0, "Class", "Doc");
+    std::vector<SpecialFile> kinds = SpecialFiles();
+    const SpecialFile::Kind kLinkToLeftover = SpecialFile::Kind(-1);
+    kinds.push_back({kLinkToLeftover, "a link to a cut-short export's marker"});
+    const std::string leftover = std::to_string(EndedProcess()) + "\nF keep.txt\n";
+    for (const SpecialFile& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        std::filesystem::remove_all(dir + "out");
+        std::filesystem::remove_all(dir + "out-1");
+        std::filesystem::remove(dir + "Doc.chm");
+        Write(dir + "out/keep.txt", "the user's");
+        const std::string marker = dir + "out/.help-export";
+        if (kind.kind == kLinkToLeftover) {
+            Write(dir + "out/marker", leftover);
+            std::filesystem::create_symlink(dir + "out/marker", marker);
+        } else if (!MakeSpecialFile(kind.kind, marker)) {
+            EXPECT_EQ(kind.kind, SpecialFile::DeviceLink);
+            continue;
+        }
+        const std::string before = DescribeFile(marker);
+        theMessages.clear();
+        {
+            HangGuard guard(10);
+            ASSERT_TRUE(::ExportChm(cls, (dir + "out").c_str())) << ::testing::PrintToString(theMessages);
+        }
+        EXPECT_EQ(theMessages.front(), "Class1");
+        EXPECT_EQ(DescribeFile(marker), before);
+        EXPECT_EQ(Read(dir + "out/keep.txt"), "the user's");
+        EXPECT_TRUE(std::filesystem::is_regular_file(dir + "Doc.chm"));
+        EXPECT_FALSE(std::filesystem::exists(dir + "out-1"));
     }
 }
 
@@ -193,6 +292,38 @@ TEST_F(ExportFolders, ANameOfAHundredThousandCharactersExports)
     EXPECT_EQ(SitemapValues(hhk, "Name"), (std::vector<std::string>{"P", cut}));
     EXPECT_NE(page.find("<title>" + cut + "[Class]</title>"), std::string::npos);
     EXPECT_NE(page.find(longName), std::string::npos);
+}
+
+// The help file and its project files are named after the element's name
+// cut, without splitting a character, to the file system's longest name (255
+// bytes) with the extension; the page shows the whole name.
+TEST_F(ExportFolders, AnOverLongNameIsCutToTheLongestFileName)
+{
+    std::string cjk;
+    for (int i = 0; i < 300; ++i)
+        cjk += "\xE4\xB8\xAD";
+    const struct {
+        const char* title;
+        std::string name;
+        std::string file;  // the compiled file's name without ".chm"
+    } cases[] = {
+        {"300 CJK characters", cjk, cjk.substr(0, 83 * 3)},
+        {"252 bytes", std::string(252, 'n'), std::string(251, 'n')},
+        {"a character across the cut", std::string(250, 'n') + "\xC3\xA9", std::string(250, 'n')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const int cls = Add(0, "Class", c.name.c_str());
+        ASSERT_TRUE(::ExportChm(cls, (dir + "out").c_str())) << ::testing::PrintToString(theMessages);
+        const std::string compiled = dir + c.file + ".chm";
+        EXPECT_GT(std::filesystem::file_size(compiled), 0u);
+        EXPECT_FALSE(std::filesystem::exists(dir + "out"));
+        ChmArchive archive;
+        ASSERT_TRUE(archive.Open(compiled));
+        std::string page;
+        ASSERT_TRUE(archive.Read("/Class" + std::to_string(cls) + ".htm", page));
+        EXPECT_NE(page.find(c.name), std::string::npos);
+    }
 }
 
 } // namespace

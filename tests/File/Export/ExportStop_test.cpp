@@ -1,7 +1,8 @@
 // A stop requested while the export runs, between its pages or while chmcmd
 // compiles, by the window on its way to closing, by the answer to the
 // stoppable work's own question or by the progress window's Stop: the export ends at once, chmcmd and what it
-// started are killed, and nothing the export made stays.
+// started are killed, nothing the export made stays, and Messages says it
+// was stopped and nothing of a failure.
 #include "ExportFixture.h"
 #include "ProcessWatch.h"
 
@@ -65,8 +66,7 @@ TEST_F(ExportStop, BetweenPagesNoFurtherPageIsWrittenAndNothingStays)
     for (const Way way : {WindowRequest, QuestionYes, ProgressStop}) {
         SCOPED_TRACE(way);
         ExportStopped(way, "Class4", bin, package);
-        EXPECT_EQ(theMessages, (std::vector<std::string>{"Class2", "Class3", "Class4", "The help export was stopped",
-                                                         "Fail to compile the CHM"}));
+        EXPECT_EQ(theMessages, (std::vector<std::string>{"Class2", "Class3", "Class4", "The help export was stopped"}));
         EXPECT_FALSE(std::filesystem::exists(dir + "out"));
         EXPECT_FALSE(std::filesystem::exists(dir + "compiled"));
     }
@@ -82,9 +82,8 @@ TEST_F(ExportStop, WhileCompilingChmcmdAndItsChildrenAreKilledAndNothingStays)
         SCOPED_TRACE(way);
         std::filesystem::remove(pids);
         EXPECT_LT(ExportStopped(way, "compiling", bin, cls), 5.0);
-        ASSERT_GE(theMessages.size(), 2u);
-        EXPECT_EQ(theMessages[theMessages.size() - 2], "chmcmd failed on \"" + dir + "out/Doc.hhp\": it was stopped");
-        EXPECT_EQ(theMessages.back(), "Fail to compile the CHM");
+        EXPECT_EQ(theMessages, (std::vector<std::string>{"Class1", "Start compiling CHM", "compiling",
+                                                         "The help export was stopped"}));
         const std::vector<int> started = WaitForPids(pids, 2);
         ASSERT_EQ(started.size(), 2u);
         EXPECT_TRUE(AllEnd(started));
