@@ -1,25 +1,42 @@
 // The element clipboard of the model browser, format "VexalUMLClipboardMdl".
 //
-// A block is this run's 23-byte theDbName followed by one entry per copied
-// element, back to back: the element's flat image (MemDB/FlatImage.h) and,
-// for kinds with extension tables, the images of their rows, as the
-// element's prototype flattens it. Stereotype values, symbols and children
-// are not copied. Only the run that wrote a block pastes it.
+// A block is this run's 23-byte theDbName followed by records back to back,
+// each a kind byte naming its table and the flat image of one row
+// (MemDB/FlatImage.h). A copied element comes with everything it owns, in
+// pre-order: its row, its rows in its metaclass's extension tables, its
+// stereotype links and values, for a page the page's symbols each with its
+// own stereotype rows, then its children in sibling order, each the same
+// way. A row names rows of the block by their old numbers and GUIDs.
+//
+// The block is input from outside the model: a paste reads it whole and
+// checks it before it writes anything.
 #pragma once
 
 #include <cstddef>
 #include <vector>
 
-// The block of the elements in the order given; elements that are missing,
-// fixed or of no registered metaclass are left out.
+// The block of the elements in the order given, each with its subtree.
+// Elements that are missing, fixed or of no registered metaclass are left
+// out, and so is an element that another of them owns: it comes with that one.
 std::vector<char> MakeElementBlock(const std::vector<int>& elementIds);
 
-// Pastes the entries of a block as direct children of the target, last
-// among its siblings, in a new undo group, marking the target's unit after
-// each. Each pasted element gets a new ID, SN and GUID and is neither a unit
-// root nor checked nor fixed. An entry that is not whole, whose Type names
-// no metaclass, or that the metamodel does not let the target own ends the
-// paste; those before it stay. Nothing happens for a block of 63 bytes or
-// less, one of another run, or a target that is missing or fixed (the
-// "Model" root excepted). Returns the number of elements pasted.
+// Pastes a block under the target in one undo group and marks the target's
+// unit. Every pasted row gets a new number (elements and symbols), GUID or
+// SGUID; references to rows of the block (owners, pages, enclosing symbols,
+// line ends, shown, used and applied elements, stereotype links, values and
+// tags) follow the copies, references to anything else stay. Each copy loses
+// its File and its selected, fixed and read-only bits and takes its category
+// from its metaclass: a copied unit root joins the target's unit with what it
+// holds. The order of siblings is kept; the copied elements come last among
+// the target's children.
+//
+// Nothing is pasted, with a message in the Messages pane, when the target
+// lies in a read-only unit (a fixed element other than the Model root) or in
+// one that did not load whole, when the metamodel does not let the target or
+// a copied owner own a copied element, or when the block is damaged: a
+// record that is not whole or of no known table, an element of no metaclass
+// with elements, a number twice, a row whose owner, page or enclosing symbol
+// is not in the block, or a loop of enclosing symbols. A block of 23 bytes or
+// less, or of another run, pastes nothing silently. Returns the number of
+// elements pasted, nested ones included.
 int PasteElementBlock(const void* block, size_t size, int targetId);

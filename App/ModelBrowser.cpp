@@ -50,16 +50,6 @@ bool FetchElement(int id, ModelT& row, oid_t* oid = nullptr) { return id > 0 && 
 
 bool IsFixed(const ModelT& element) { return (element.ItemState & ITEM_FIXED) != 0; }
 
-// Whether a metamodel rule lets an element of kind parent own one of kind model.
-bool RuleAllows(const char* parent, const char* model)
-{
-    dbQueryText q;
-    q.Append(dbFragText, "Parent=").AppendString(parent ? parent : "");
-    q.Append(dbFragText, " and Model=").AppendString(model ? model : "");
-    dbTypedCursor<MetaEle> rules(&MetaEle::TableInfo);
-    return rules.Select(q, dbCursorViewOnly) > 0;
-}
-
 // Whether ancestorId is the element or one of its owners; a loop of owners ends.
 bool IsWithin(int elementId, int ancestorId)
 {

@@ -185,6 +185,9 @@ private:
     // Closes every open diagram whose element is gone.
     void CloseDiagramsGone();
     bool RequireSelection() const;
+    // Puts the block of the selection on the clipboard; false when the
+    // clipboard could not take it.
+    bool CopySelection();
 
     std::vector<Row> m_rows;
     std::vector<Entry> m_selection;

@@ -306,33 +306,35 @@ void CModelBrowser::OnEditDelete()
     Refresh(true);
 }
 
-void CModelBrowser::OnEditCopy()
+bool CModelBrowser::CopySelection()
 {
     if (!RequireSelection() || !OpenClipboard(m_hWnd))
-        return;
+        return false;
     EmptyClipboard();
     std::vector<int> ids;
     for (const Entry& entry : m_selection)
         ids.push_back(entry.id);
     const std::vector<char> bytes = MakeElementBlock(ids);
+    bool copied = false;
     if (HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes.size())) {
         if (void* target = GlobalLock(block)) {
             std::memcpy(target, bytes.data(), bytes.size());
             GlobalUnlock(block);
-            SetClipboardData(theMdlClipboardFormat, block);
+            copied = SetClipboardData(theMdlClipboardFormat, block) != nullptr;
         } else {
             GlobalFree(block);
         }
     }
-    CloseClipboard();
+    return CloseClipboard() && copied;
 }
 
+void CModelBrowser::OnEditCopy() { CopySelection(); }
+
+// The originals go only once their block is on the clipboard.
 void CModelBrowser::OnEditCut()
 {
-    if (!RequireSelection())
-        return;
-    OnEditCopy();
-    OnEditDelete();
+    if (CopySelection())
+        OnEditDelete();
 }
 
 void CModelBrowser::OnEditPaste()

@@ -61,8 +61,11 @@ int Mark(int elementId, int flag)
 int IsModified(int rootId)
 {
     if (rootId < 0) {
+        // A root deleted since, or no longer a unit, keeps its flag for an
+        // Undo that brings it back, but meanwhile leaves nothing to write.
+        std::string file;
         for (const auto& unit : theModifiedUnits)
-            if (unit.second.flagged && unit.second.flag)
+            if (unit.second.flagged && unit.second.flag && GetUnitFile(unit.first, file))
                 return UnitModified;
         return UnitClean;
     }

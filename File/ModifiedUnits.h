@@ -26,7 +26,8 @@ int FindUnitRoot(int elementId);
 // nothing recorded, when the element belongs to no unit.
 int Mark(int elementId, int flag);
 // The root's flag (UnitClean without one); for a negative argument
-// UnitModified when any unit is flagged so, else UnitClean.
+// UnitModified when any element that is still a unit root is flagged so,
+// else UnitClean.
 int IsModified(int rootId);
 // Makes the element the root of a unit stored at path (flagged UnitModified),
 // or stops it being one (empty path); a path equal to the current File changes

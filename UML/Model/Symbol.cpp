@@ -243,14 +243,7 @@ bool CSymbol::CanBeChildOf(int ownerId)
     if (IsEmpty(modelName))
         return false;
     dbTypedCursor<ModelT> owner(&ModelT::TableInfo);
-    if (owner.SelectByKey("ID", ownerId) <= 0)
-        return false;
-    const char* type = owner->Type;
-    dbQueryText q;
-    q.Append(dbFragText, "Parent=").AppendString(type);
-    q.Append(dbFragText, " and Model=").AppendString(modelName);
-    dbTypedCursor<MetaEle> rules(&MetaEle::TableInfo);
-    return rules.Select(q, dbCursorViewOnly) > 0;
+    return owner.SelectByKey("ID", ownerId) > 0 && RuleAllows(owner->Type, modelName);
 }
 
 bool CSymbol::CanConnect(const SymbolT& target, bool source)

@@ -7,6 +7,8 @@
 #include "Controls/CommandImageList.h"
 #include "Controls/SyntaxColourer.h"
 #include "MemDB/ModelSchema.h"
+#include "MemDB/dbCursor.h"
+#include "MemDB/dbQueryText.h"
 #include "Platform/CommandIds.h"
 #include "Pub/Log.h"
 #include "Pub/ModuleDir.h"
@@ -380,6 +382,15 @@ void SortMetaclasses()
                      [](const std::string& a, const std::string& b) { return std::strcmp(a.c_str(), b.c_str()) < 0; });
     for (const std::string& name : names)
         theSortedMetaclasses.push_back(theMetaclassMap[name]);
+}
+
+bool RuleAllows(const char* parent, const char* model)
+{
+    dbQueryText q;
+    q.Append(dbFragText, "Parent=").AppendString(parent ? parent : "");
+    q.Append(dbFragText, " and Model=").AppendString(model ? model : "");
+    dbTypedCursor<MetaEle> rules(&MetaEle::TableInfo);
+    return rules.Select(q, dbCursorViewOnly) > 0;
 }
 
 bool FindMetaclass(const char* name, CSymbol*& prototype)

@@ -35,6 +35,9 @@ void BuildSymbolRegistry();
 bool LoadMetaModel(std::string* failure = nullptr);
 void SortMetaclasses();
 
+// Whether a metamodel rule lets an element of kind parent own one whose
+// Type is model.
+bool RuleAllows(const char* parent, const char* model);
 // A null or empty name gives false with a null prototype.
 bool FindMetaclass(const char* name, CSymbol*& prototype);
 bool FindDiagramController(const char* kind, CDiagramController*& controller);

@@ -13,6 +13,7 @@
 #include "MemDB/UndoLog.h"
 #include "MemDB/db.h"
 #include "MemDB/dbEngine.h"
+#include "MemDB/dbQueryText.h"
 #include "Platform/Clipboard.h"
 #include "Platform/GlobalMemory.h"
 #include "Pub/Paths.h"
@@ -61,11 +62,22 @@ class Commands : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        shell.WriteFile("Tree/sub.uml", Unit("<Class Name=\"Inner\" GUID=\"G21\"/>\r\n"));
+        shell.WriteFile("Tree/sub.uml", Unit(SubUnitElements()));
         shell.WriteFile("Tree/lib.uml", Unit("<Class Name=\"Shelf\" GUID=\"G50\"/>\r\n"));
-        ASSERT_TRUE(shell.Start({shell.MakeProject("Tree", kElements)}));
+        ASSERT_TRUE(shell.Start({shell.MakeProject("Tree", ModelElements())}));
         ASSERT_GT(Id("Inner"), 0);
         browser().SetFocus();
+    }
+    // The model unit's elements and those of sub.uml, the unit of "Sub".
+    virtual const char* ModelElements() const { return kElements; }
+    virtual const char* SubUnitElements() const { return "<Class Name=\"Inner\" GUID=\"G21\"/>\r\n"; }
+    template <class Row>
+    static int CountRows()
+    {
+        dbQueryText all;
+        all.Append(dbFragText, "ID>0");
+        dbTypedCursor<Row> c(&Row::TableInfo);
+        return c.Select(all, dbCursorViewOnly);
     }
     CModelBrowser& browser() const { return ui.Browser(); }
     static int Id(const char* name) { return BrowserDriver::Id(name); }
@@ -170,17 +182,29 @@ TEST_F(Commands, CopyLeavesFixedElementsOutAndPasteMakesNewElementsUnderTheTarge
     }
     EXPECT_EQ(ids.size(), 6u);
     EXPECT_EQ(guids.size(), 8u) << "every copy has a GUID of its own";
-    EXPECT_EQ(Children(sub), std::vector<std::string>{"Inner"}) << "children are not copied";
+    for (int copy : {ChildElementIds(pkg)[2], ChildElementIds(pkg)[4]})
+        EXPECT_EQ(Children(copy), std::vector<std::string>{"Inner"}) << "the children come along";
 }
 
-TEST_F(Commands, PasteStopsAtAnEntryTheTargetMayNotOwn)
+// A selected element that another selected one owns comes with that one; a
+// block with an element the target may not own pastes nothing.
+TEST_F(Commands, PasteRefusesABlockWithAnElementTheTargetMayNotOwn)
 {
     const int beta = Id("Beta"), pkg = Id("Pkg");
     SelectOnly({Id("Alpha"), Id("a1"), beta});
     ui.Command(kCopy);
     SelectOnly({pkg});
     ui.Command(kPaste);
-    EXPECT_EQ(Children(pkg), (std::vector<std::string>{"Alpha", "Beta", "Alpha"})) << "the attribute ends the paste";
+    EXPECT_EQ(Children(pkg), (std::vector<std::string>{"Alpha", "Beta", "Alpha", "Beta"}));
+    EXPECT_EQ(Children(ChildElementIds(pkg)[2]), std::vector<std::string>{"a1"});
+
+    SelectOnly({beta, Id("a1")});
+    ui.Command(kCopy);
+    SelectOnly({pkg});
+    const size_t rows = ChildElementIds(pkg).size();
+    ui.Command(kPaste);
+    EXPECT_EQ(ChildElementIds(pkg).size(), rows);
+    EXPECT_EQ(shell.Messages().back(), "Cannot paste into \"Pkg\": a Package cannot own the Attribute \"a1\"");
 
     SelectOnly({Id("a1")});
     ui.Command(kCopy);
@@ -191,7 +215,7 @@ TEST_F(Commands, PasteStopsAtAnEntryTheTargetMayNotOwn)
     EXPECT_GT(extension.SelectByKey("ID", ChildElementIds(beta).front()), 0) << "with its extension row";
 }
 
-TEST_F(Commands, PasteRefusesFixedTargetsButTheModelRootAndBlocksOfOtherRuns)
+TEST_F(Commands, PasteRefusesReadOnlyAndIncompleteTargetsAndBlocksOfOtherRuns)
 {
     SelectOnly({Id("Gamma")});
     ui.Command(kCopy);
@@ -202,21 +226,60 @@ TEST_F(Commands, PasteRefusesFixedTargetsButTheModelRootAndBlocksOfOtherRuns)
         int target;
         bool otherRun;
         size_t pasted;
+        std::string message; // "" for none
+        bool incomplete = false;
     } const cases[] = {
-        {"a predefined element", Id("Integer"), false, 0},
-        {"the Predefined root", thePredefinedRootId, false, 0},
-        {"the Model root", theModelRootId, false, 1},
-        {"a block of another run", theModelRootId, true, 0},
+        {"a predefined element", Id("Integer"), false, 0, "Cannot paste into \"Integer\": it is read-only"},
+        {"the Predefined root", thePredefinedRootId, false, 0, "Cannot paste into \"Predefined\": it is read-only"},
+        {"the Model root", theModelRootId, false, 1, ""},
+        {"a block of another run", theModelRootId, true, 0, ""},
+        {"a unit that did not load whole", Id("Inner"), false, 0,
+         "Cannot paste into \"Inner\": its unit did not load whole", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<char> bytes = block;
         bytes[0] = c.otherRun ? char(bytes[0] ^ 1) : bytes[0];
         PutOnClipboard(bytes);
+        if (c.incomplete)
+            ModifiedUnits::SetIncomplete(Id("Sub"));
         const size_t before = ChildElementIds(c.target).size();
+        const size_t lines = shell.Messages().size();
         SelectOnly({c.target});
         ui.Command(kPaste);
         EXPECT_EQ(ChildElementIds(c.target).size() - before, c.pasted);
+        const std::vector<std::string> messages = shell.Messages();
+        EXPECT_EQ(messages.size(), lines + !c.message.empty());
+        if (!c.message.empty() && !messages.empty()) {
+            EXPECT_EQ(messages.back(), c.message);
+        }
+    }
+}
+
+// Bytes that are no whole block of model rows paste nothing: the block is
+// read whole and checked before anything is written.
+TEST_F(Commands, PasteRefusesADamagedBlockWhole)
+{
+    SelectOnly({Id("Gamma"), Id("Holder")});
+    ui.Command(kCopy);
+    const std::vector<char> block = ClipboardBlock();
+    ASSERT_GT(block.size(), size_t(DbNameSize) + 1);
+    std::vector<char> unknownKind = block;
+    unknownKind[DbNameSize] = char(100);
+    std::vector<char> secondUnknown = block;
+    secondUnknown.push_back(char(100));
+    const std::vector<std::vector<char>> damaged = {
+        std::vector<char>(block.begin(), block.end() - 1),
+        unknownKind,
+        secondUnknown,
+    };
+    const int elements = CountRows<ModelT>();
+    for (const std::vector<char>& bytes : damaged) {
+        PutOnClipboard(bytes);
+        SelectOnly({Id("Order")});
+        ui.Command(kPaste);
+        EXPECT_EQ(CountRows<ModelT>(), elements);
+        EXPECT_EQ(shell.Messages().back(), "Cannot paste into \"Order\": the clipboard holds no whole model elements");
     }
 }
 
@@ -229,6 +292,179 @@ TEST_F(Commands, CutMovesTheElementsThroughTheClipboard)
     SelectOnly({pkg});
     ui.Command(kPaste);
     EXPECT_EQ(Children(pkg), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
+}
+
+// A class with members, a package holding a stereotype, classes with an
+// association and a class diagram showing them, and a package that is a
+// unit of its own holding a class and a diagram.
+const char* const kCarried = "<Package Name=\"Pkg\" GUID=\"G10\"/>\r\n"
+                             "<Class Name=\"Alpha\" GUID=\"G11\">\r\n"
+                             "<Attribute Name=\"a1\" GUID=\"G14\" Use=\"G12\"/>\r\n"
+                             "<Operation Name=\"op1\" GUID=\"G15\"/>\r\n"
+                             "</Class>\r\n"
+                             "<Class Name=\"Beta\" GUID=\"G12\"/>\r\n"
+                             "<Package Name=\"Holder\" GUID=\"G30\">\r\n"
+                             "<Stereotype Name=\"Entity\" GUID=\"G34\" Use=\"Class\">\r\n"
+                             "<Attribute Name=\"table\" GUID=\"G35\"/>\r\n"
+                             "</Stereotype>\r\n"
+                             "<Class Name=\"Left\" GUID=\"G31\" Stereotype=\"G34\">\r\n"
+                             "<Stereo SSGUID=\"G35\" Value=\"LEFT\"/>\r\n"
+                             "<Association Name=\"to\" GUID=\"G33\" Use=\"G32\"/>\r\n"
+                             "</Class>\r\n"
+                             "<Class Name=\"Right\" GUID=\"G32\"/>\r\n"
+                             "<Classdiagram Name=\"D\" GUID=\"G6\">\r\n"
+                             "<Page Name=\"P1\" GUID=\"G7\">\r\n"
+                             "<Class sid=\"S1\" mid=\"G31\" area=\"7D0,7D0,2710,1770\"/>\r\n"
+                             "<Class sid=\"S2\" mid=\"G32\" area=\"3A98,7D0,4E20,1770\"/>\r\n"
+                             "<Association sid=\"S3\" mid=\"G33\" src=\"S1\" dest=\"S2\" area=\"2710,FA0,3A98,FA0\"/>\r\n"
+                             "</Page>\r\n"
+                             "</Classdiagram>\r\n"
+                             "</Package>\r\n"
+                             "<Package Name=\"Sub\" GUID=\"G20\" File=\"sub.uml\"/>\r\n";
+const char* const kCarriedSub = "<Class Name=\"Inner\" GUID=\"G21\">\r\n"
+                                "<Attribute Name=\"i1\" GUID=\"G22\"/>\r\n"
+                                "</Class>\r\n"
+                                "<Classdiagram Name=\"SubD\" GUID=\"G23\">\r\n"
+                                "<Page Name=\"SP\" GUID=\"G24\">\r\n"
+                                "<Class sid=\"S9\" mid=\"G21\" area=\"7D0,7D0,2710,1770\"/>\r\n"
+                                "</Page>\r\n"
+                                "</Classdiagram>\r\n";
+
+class Carry : public Commands {
+protected:
+    const char* ModelElements() const override { return kCarried; }
+    const char* SubUnitElements() const override { return kCarriedSub; }
+
+    // The child of owner named so; 0 for none.
+    static int Child(int owner, const char* name)
+    {
+        for (int id : ChildElementIds(owner))
+            if (BrowserDriver::Name(id) == name)
+                return id;
+        return 0;
+    }
+    static std::string Guid(int id) { return BrowserDriver::Element(id).GUID; }
+    template <class Row>
+    static bool HasRow(const char* key, int value)
+    {
+        dbTypedCursor<Row> c(&Row::TableInfo);
+        return c.SelectByKey(key, value) > 0;
+    }
+    static std::vector<SymbolT> Symbols(int page)
+    {
+        std::vector<SymbolT> rows;
+        dbQueryText q;
+        q.Append(dbFragText, "PID=").Append(dbFragInt4, &page).Append(dbFragText, " order by ID");
+        dbTypedCursor<SymbolT> c(&SymbolT::TableInfo);
+        if (c.Select(q, dbCursorViewOnly) > 0)
+            do
+                rows.push_back(*c.GetRecord());
+            while (c.Next());
+        return rows;
+    }
+    void ExpectAlpha(int alpha) const
+    {
+        ASSERT_EQ(Children(alpha), (std::vector<std::string>{"a1", "op1"}));
+        EXPECT_STREQ(BrowserDriver::Element(Child(alpha, "a1")).Use, "G12") << "Beta lies outside: the type stays";
+        EXPECT_TRUE(HasRow<ModelClass>("ID", alpha));
+        EXPECT_TRUE(HasRow<ModelAttribute>("ID", Child(alpha, "a1")));
+        EXPECT_TRUE(HasRow<ModelOperation>("ID", Child(alpha, "op1")));
+    }
+    // Every reference among Holder's rows names the rows under holder.
+    void ExpectHolder(int holder) const
+    {
+        ASSERT_EQ(Children(holder), (std::vector<std::string>{"Entity", "Left", "Right", "D"}));
+        const int entity = Child(holder, "Entity"), left = Child(holder, "Left"), right = Child(holder, "Right");
+        const int tag = Child(entity, "table"), to = Child(left, "to");
+        EXPECT_EQ(BrowserDriver::Element(left).Stereotype, Guid(entity));
+        EXPECT_EQ(BrowserDriver::Element(to).Use, Guid(right));
+        EXPECT_STREQ(BrowserDriver::Element(entity).Use, "Class");
+        dbTypedCursor<StereotypeT> value(&StereotypeT::TableInfo);
+        ASSERT_EQ(value.SelectByKey("OID", left), 1);
+        EXPECT_EQ(value->SSGUID, Guid(tag));
+        EXPECT_STREQ(value->Value, "LEFT");
+        dbTypedCursor<StereotypeObj> link(&StereotypeObj::TableInfo);
+        ASSERT_EQ(link.SelectByKey("OID", left), 1);
+        EXPECT_EQ(link->StereotypeGUID, Guid(entity));
+        const int page = Child(Child(holder, "D"), "P1");
+        EXPECT_TRUE(HasRow<ModelPage>("ID", page));
+        const std::vector<SymbolT> symbols = Symbols(page);
+        ASSERT_EQ(symbols.size(), 3u);
+        EXPECT_EQ(symbols[0].GUID, Guid(left));
+        EXPECT_EQ(symbols[1].GUID, Guid(right));
+        EXPECT_EQ(symbols[2].GUID, Guid(to));
+        EXPECT_STREQ(symbols[2].SrcID, symbols[0].SGUID);
+        EXPECT_STREQ(symbols[2].DestID, symbols[1].SGUID);
+    }
+    void ExpectSub(int sub) const
+    {
+        EXPECT_STREQ(BrowserDriver::Element(sub).File, "");
+        EXPECT_EQ(ModifiedUnits::FindUnitRoot(sub), theModelRootId);
+        ASSERT_EQ(Children(sub), (std::vector<std::string>{"Inner", "SubD"}));
+        const int inner = Child(sub, "Inner");
+        EXPECT_EQ(Children(inner), std::vector<std::string>{"i1"});
+        const std::vector<SymbolT> symbols = Symbols(Child(Child(sub, "SubD"), "SP"));
+        ASSERT_EQ(symbols.size(), 1u);
+        EXPECT_EQ(symbols[0].GUID, Guid(inner));
+    }
+    void ExpectCarried(int pkg) const
+    {
+        ASSERT_EQ(Children(pkg), (std::vector<std::string>{"Alpha", "Holder", "Sub"}));
+        ExpectAlpha(Child(pkg, "Alpha"));
+        ExpectHolder(Child(pkg, "Holder"));
+        ExpectSub(Child(pkg, "Sub"));
+    }
+};
+
+// Each element cut and pasted under Pkg arrives with all it owns, and keeps
+// it through Save All and a reopen, the unit it was part of loading whole.
+TEST_F(Carry, CutAndPasteMoveWhatAnElementOwnsThroughSaveAndReopen)
+{
+    for (const char* name : {"Alpha", "Holder", "Sub"}) {
+        SCOPED_TRACE(name);
+        SelectOnly({Id(name)});
+        ui.Command(kCut);
+        EXPECT_EQ(Id(name), 0);
+        SelectOnly({Id("Pkg")});
+        ui.Command(kPaste);
+    }
+    ExpectCarried(Id("Pkg"));
+    for (const char* name : {"a1", "Left", "Inner", "SP"}) {
+        dbTypedCursor<ModelT> named(&ModelT::TableInfo);
+        EXPECT_EQ(named.SelectByKey("Name", name), 1) << name << ": the original is gone";
+    }
+    const size_t lines = shell.Messages().size();
+    ASSERT_TRUE(shell.Frame()->SaveAll());
+    const std::string model = TestFolder::Read(shell.Folder() + "Tree/Tree.uml");
+    EXPECT_EQ(model.find("sub.uml"), std::string::npos) << "the pasted package is no unit of its own";
+    EXPECT_NE(model.find("<Class Name=\"Inner\""), std::string::npos) << model;
+    ASSERT_TRUE(shell.Frame()->OpenProject(shell.Folder() + "Tree/Tree.fup", false));
+    EXPECT_EQ(shell.Messages().size(), lines) << ::testing::PrintToString(shell.Messages());
+    EXPECT_FALSE(ModifiedUnits::IsIncomplete(theModelRootId));
+    ExpectCarried(Id("Pkg"));
+}
+
+// A copy leaves the original as it was; its references follow the copy,
+// and one Undo takes a whole paste back.
+TEST_F(Carry, CopyAndPasteMakeACopyWhoseReferencesFollowItAndUndoTakesItBackWhole)
+{
+    const int holder = Id("Holder"), pkg = Id("Pkg");
+    SelectOnly({holder});
+    ui.Command(kCopy);
+    SelectOnly({pkg});
+    ui.Command(kPaste);
+    ASSERT_EQ(Children(pkg), std::vector<std::string>{"Holder"});
+    ExpectHolder(holder);
+    EXPECT_EQ(Guid(Child(holder, "Left")), "G31");
+    ExpectHolder(Child(pkg, "Holder"));
+    const int elements = CountRows<ModelT>(), symbols = CountRows<SymbolT>();
+    ui.Command(kPaste);
+    EXPECT_EQ(CountRows<ModelT>(), elements + 8);
+    EXPECT_EQ(CountRows<SymbolT>(), symbols + 3);
+    ui.Command(kUndo);
+    EXPECT_EQ(CountRows<ModelT>(), elements);
+    EXPECT_EQ(CountRows<SymbolT>(), symbols);
+    ExpectHolder(Child(pkg, "Holder"));
 }
 
 // Order holds A, B, C, D4; each case starts from that order.
@@ -490,3 +726,4 @@ TEST_F(Commands, CommandsThatNeedASelectionSaySo)
 }
 
 } // namespace
+

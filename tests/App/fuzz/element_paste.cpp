@@ -1,8 +1,8 @@
 // Pasting an element block of arbitrary bytes behind this run's name. The
 // first byte picks the target: a package, a fixed package or a class. The
 // paste never reads past the block, pastes no more elements than the block
-// has room for, puts every copy directly under a target that
-// is not fixed, as no unit root and neither checked nor fixed, and leaves
+// has room for, puts every copy under a target that is not fixed or under
+// another copy, as no unit root and neither checked nor fixed, and leaves
 // the database consistent for the next input.
 #include "App/ElementClipboard.h"
 #include "MemDB/FlatImage.h"
@@ -81,9 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool fixed = target == targets[1];
     std::vector<char> block(theDbName, theDbName + DbNameSize);
     block.insert(block.end(), data + 1, data + size);
-    // Every entry holds at least one whole element image.
+    // Every element takes its kind byte and a whole element image.
     const ModelT empty;
-    const size_t most = (block.size() - DbNameSize) / MemDbImageSize(&ModelT::TableInfo, &empty);
+    const size_t most = (block.size() - DbNameSize) / (1 + MemDbImageSize(&ModelT::TableInfo, &empty));
     const int first = theNextElementId;
     const int pasted = PasteElementBlock(block.data(), block.size(), target);
     if (pasted < 0 || size_t(pasted) > most || (fixed && pasted))
@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (c->ID <= first)
                 continue;
             ++found;
-            if (c->FID != target || (c->File && *c->File) || (c->ItemState & (ITEM_CHECKED | ITEM_FIXED)))
+            if ((c->FID != target && c->FID <= first) || (c->File && *c->File) || (c->ItemState & (ITEM_CHECKED | ITEM_FIXED)))
                 std::abort();
         } while (c.Next());
     if (found != pasted)
