@@ -385,10 +385,15 @@ ScriptRefusal ScriptMayWriteElement(CSymbol& prototype, int elementId, const Col
         before.Type = prototype.GetMetaName();
         before.MMC = prototype.GetMmc();
     }
+    // The pane's rows are built only for a write that passes every other check.
     std::unordered_set<int> met;
-    const std::unordered_set<std::string> offered = PaneColumns(prototype, before);
-    if (ScriptRefusal refusal = PairsFit(kElementColumns, prototype, elementId == 0, pairs, &offered, met))
+    if (ScriptRefusal refusal = PairsFit(kElementColumns, prototype, elementId == 0, pairs, nullptr, met))
         return refusal;
+    if (met.size() > met.count(int(Check::Place)) + met.count(int(Check::Identifier))) {
+        const std::unordered_set<std::string> offered = PaneColumns(prototype, before);
+        if (ScriptRefusal refusal = PairsFit(kElementColumns, prototype, elementId == 0, pairs, &offered, met))
+            return refusal;
+    }
     // The owner's other checks (the model's root may own, a library may
     // not) stay with the rows' writers.
     for (size_t i = 0; i + 1 < pairs.size(); i += 2)

@@ -18,6 +18,7 @@
 #include "MemDB/dbQueryText.h"
 #include "MemDB/dbTableInfo.h"
 #include "UML/Model/FieldText.h"
+#include "UML/Model/PageState.h"
 #include "UML/Model/Symbol.h"
 #include "UML/Model/SymbolRegistry.h"
 #include "UML/Model/SymbolRows.h"
@@ -855,8 +856,9 @@ TEST_F(ScriptWrites, ARefusalIsNamedInMessagesWithItsReason)
 }
 
 // The unit Sub.uml did not load whole: the browser takes no rename, New,
-// drop or paste in it, the property pane shows its rows read-only, and a
-// script's rename is refused; Save All then answers true and writes nothing.
+// drop, paste or delete in it, its page opens read-only in the diagram, the
+// property pane shows its rows read-only, and a script's rename is refused;
+// Save All then answers true and writes nothing.
 TEST_F(ScriptWrites, AUnitThatDidNotLoadWholeIsReadOnlyEverywhere)
 {
     const int sub = ElementId("Sub"), s = ElementId("S"), alpha = ElementId("Alpha");
@@ -870,6 +872,9 @@ TEST_F(ScriptWrites, AUnitThatDidNotLoadWholeIsReadOnlyEverywhere)
     browser.Key(VK_F2);
     EXPECT_NE(tree.GetState(), CModelBrowser::Renaming);
     browser.Key(VK_ESCAPE);
+    tree.LocateElement(ElementId("SubPage"));
+    EXPECT_EQ(thePageState.PageId, ElementId("SubPage"));
+    EXPECT_EQ(thePageState.ReadOnlyPage, 1) << "no moves, no new symbols";
     EXPECT_TRUE(EditableRows(shell.Frame()->GetPropertyPane(), s).empty());
     EXPECT_TRUE(EditableRows(shell.Frame()->GetPropertyPane(), sub).empty());
     tree.Select(alpha, CModelBrowser::SelectCheck);
