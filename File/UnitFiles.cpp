@@ -63,6 +63,37 @@ std::vector<std::string> theLoadChain;
 // Each nested unit costs a level of the loader's recursion.
 const size_t kMaxUnitNesting = 100;
 
+// A unit that did not load whole is read-only everywhere, as a library is:
+// its elements, those of the units nested in it and the symbols on its pages
+// carry a library's marks (no file keeps them), so the browser, the property
+// pane, the diagram and scripts refuse to change them, and no save is held
+// back by a change to it. Owners are walked with a visited set.
+void MarkIncomplete(int rootId)
+{
+    ModifiedUnits::SetIncomplete(rootId);
+    std::set<int> seen;
+    std::vector<int> open{rootId};
+    while (!open.empty()) {
+        const int id = open.back();
+        open.pop_back();
+        ModelT element;
+        oid_t oid = 0;
+        if (!seen.insert(id).second || !FetchElementById(id, element, &oid))
+            continue;
+        element.ItemState = static_cast<int16_t>(element.ItemState | ITEM_FIXED);
+        theModelDb.UpdateRecord(oid, &ModelT::TableInfo, &element);
+        dbTypedCursor<SymbolT> symbols(&SymbolT::TableInfo);
+        if (symbols.SelectByKey("PID", id) > 0)
+            do {
+                SymbolT row = *symbols.GetRecord();
+                row.ItemState = static_cast<int16_t>(row.ItemState | SYMBOL_READONLY);
+                theModelDb.UpdateRecord(symbols.GetCurrentOid(), &SymbolT::TableInfo, &row);
+            } while (symbols.Next());
+        const std::vector<int> children = ChildElementIds(id);
+        open.insert(open.end(), children.begin(), children.end());
+    }
+}
+
 // What each unit file held when the project last read or wrote it, by
 // FileKey; a save asks before it writes over anything else. Any program can
 // set a file's size and modification time back, but not its change time,
@@ -595,7 +626,7 @@ bool CheckRepeatedIdentifiers(int ownerId, int firstElementId, int firstSymbolId
         if (theRepeatingUnits.insert(root).second)
             ReportStoreProblem(UnitFileOf(root) + " repeats " + what +
                                (b.ofTheModel ? " of the model" : " loaded before") + "; it is not written over");
-        ModifiedUnits::SetIncomplete(root);
+        MarkIncomplete(root);
         whole = whole && root != ownerId;
     }
     return whole;
@@ -943,7 +974,7 @@ BOOL LoadUnit(int ownerId, const char* path, BOOL readOnly)
     RememberUnitPath(ownerId, full);
     auto refuse = [&](const std::string& cause) {
         ReportStoreProblem(std::string("Fail to load ") + path + ": " + cause);
-        ModifiedUnits::SetIncomplete(ownerId);
+        MarkIncomplete(ownerId);
         return FALSE;
     };
     const std::string key = FileKey(full);

@@ -1,8 +1,11 @@
-// A value holding a control character, or a symbol box off its page (bounded
-// by the largest page when the page is missing), is refused with a warning
-// that lets the script go on. Every write goes through the list of what a
-// script may write (ScriptColumns.h) before the rows' own checks; a refusal
-// answers false or 0. getColumn reads a text whole, however long.
+// A refused write answers false or 0 and names, in the Messages pane with
+// the script's file and line, the call, the row, the column and the reason
+// (RefuseWrite: the first of a run only). A value holding a control
+// character, a NUL or a lone surrogate is refused where it is set; a symbol
+// box off its page (bounded by the largest page when the page is missing)
+// where it is written. Every write goes through the list of what a script
+// may write (ScriptColumns.h) before the rows' own checks. getColumn reads a
+// text whole, however long.
 #include "Scripting/Database.h"
 
 #include "App/ShellServices.h"
@@ -20,6 +23,7 @@
 #include "UML/Model/ScriptColumns.h"
 #include "UML/Model/Symbol.h"
 #include "UML/Model/SymbolRegistry.h"
+#include "UML/Model/SymbolRows.h"
 
 #include <cstring>
 #include <string>
@@ -43,10 +47,45 @@ int Number(const DatabaseState& db) { return int(db.ids.size()); }
 
 // A value the model does not take: a warning, and the script goes on with
 // the method's false or 0 already set.
-bool Refuse(JSContext* cx, const std::string& text)
+bool Refuse(JSContext* cx, const std::string& text) { return RefuseWrite(cx, text); }
+
+std::string Quoted(const char* text) { return std::string("\"") + (text ? text : "") + "\""; }
+
+// The row a refused call names: an element by metaclass, name and ID, a
+// symbol by kind and symbol id; a new row by its metaclass.
+std::string ElementNamed(const CSymbol& prototype, int id)
 {
-    ScriptWarn(cx, text);
-    return true;
+    ModelT row;
+    if (!id || !FetchElementById(id, row))
+        return std::string("a new ") + prototype.GetMetaName();
+    return std::string(row.Type ? row.Type : "") + " " + Quoted(row.Name) + " (ID " + std::to_string(id) + ")";
+}
+
+std::string SymbolNamed(const CSymbol& prototype, int id)
+{
+    SymbolT row;
+    if (!id || !FetchSymbolById(id, row))
+        return std::string("a new ") + prototype.GetMetaName() + " symbol";
+    return std::string(row.Type ? row.Type : "") + " symbol " + Quoted(row.SGUID) + " (ID " + std::to_string(id) + ")";
+}
+
+// The columns a call set, for a refusal that no single one of them caused.
+std::string ColumnsOf(const ColumnValueList& pairs)
+{
+    std::string names;
+    for (size_t i = 0; i + 1 < pairs.size(); i += 2)
+        names += std::string(names.empty() ? "" : ", ") + (pairs[i] ? pairs[i] : "");
+    return names;
+}
+
+// Names the refusal of a call on the row; a refusal by the rows' own checks
+// (none from the list) names the columns set.
+bool RefuseCall(JSContext* cx, const char* call, const std::string& row, const ScriptRefusal& refusal,
+                const ColumnValueList& pairs)
+{
+    const char* reason = refusal ? refusal.reason : kRefusedValue;
+    std::string columns = refusal ? refusal.column : ColumnsOf(pairs);
+    return Refuse(cx, std::string(call) + " refused: " + row + (columns.empty() ? "" : ", " + columns) + ": " + reason);
 }
 
 bool GetDatabaseProperty(JSContext*, JS::HandleObject obj, int tinyId, JS::MutableHandleValue vp)
@@ -210,11 +249,16 @@ bool SetColumn(JSContext* cx, const JS::CallArgs& args, DatabaseState& db)
     if (args.length() < 2)
         return ScriptWarn(cx, "Column name and value should be prompted");
     std::vector<std::string> pairs(args.length() & ~1u);
+    std::vector<bool> exact(pairs.size());
     for (unsigned i = 0; i < pairs.size(); ++i) {
-        if (!ArgText(cx, args, i, pairs[i]))
+        bool whole = true;
+        if (!ArgExactText(cx, args, i, pairs[i], whole))
             return ScriptWarn(cx, "Column name and value should be prompted");
+        exact[i] = whole;
     }
     for (unsigned i = 1; i < pairs.size(); i += 2) {
+        if (!exact[i])
+            return Refuse(cx, "The value of " + pairs[i - 1] + " holds a NUL or a lone surrogate; nothing is set");
         if (HoldsForbiddenXmlChar(pairs[i].c_str()))
             return Refuse(cx, "The value of " + pairs[i - 1] + " holds a control character; nothing is set");
     }
@@ -278,8 +322,12 @@ bool Insert(JSContext* cx, const JS::CallArgs& args, DatabaseState& db, bool ele
         db.columns.clear();
         return Refuse(cx, kOffPage);
     }
-    const bool writable = element ? ScriptMayWriteElement(*prototype, 0, pairs) : ScriptMayWriteSymbol(*prototype, 0, pairs);
-    const int id = !writable ? 0 : element ? prototype->InsertElementFields(pairs) : prototype->InsertSymbolFields(pairs);
+    const ScriptRefusal refusal =
+        element ? ScriptMayWriteElement(*prototype, 0, pairs) : ScriptMayWriteSymbol(*prototype, 0, pairs);
+    const int id = refusal ? 0 : element ? prototype->InsertElementFields(pairs) : prototype->InsertSymbolFields(pairs);
+    if (!id)
+        RefuseCall(cx, element ? "insertModel" : "insertSymbol",
+                   element ? ElementNamed(*prototype, 0) : SymbolNamed(*prototype, 0), refusal, pairs);
     db.columns.clear();
     args.rval().setInt32(id);
     return true;
@@ -302,7 +350,10 @@ bool UpdateModel(JSContext* cx, const JS::CallArgs& args, DatabaseState& db)
     if (!ArgWholeInt(cx, args, 1, id) || id < 0)
         return ScriptWarn(cx, "Invalid model id");
     const ColumnValueList pairs = QueuedPairs(db);
-    const bool updated = ScriptMayWriteElement(*prototype, id, pairs) && prototype->UpdateElementFields(id, pairs);
+    const ScriptRefusal refusal = ScriptMayWriteElement(*prototype, id, pairs);
+    const bool updated = !refusal && prototype->UpdateElementFields(id, pairs);
+    if (!updated)
+        RefuseCall(cx, "updateModel", ElementNamed(*prototype, id), refusal, pairs);
     db.columns.clear();
     args.rval().setBoolean(updated);
     return true;
@@ -324,8 +375,14 @@ bool UpdateSymbol(JSContext* cx, const JS::CallArgs& args, DatabaseState& db)
         return Refuse(cx, kOffPage);
     }
     CSymbol* prototype = nullptr;
-    const bool updated = current.SelectByKey("ID", id) > 0 && FindMetaclass(current->Type, prototype) &&
-                         ScriptMayWriteSymbol(*prototype, id, pairs) && UpdateSymbolFields(id, pairs);
+    if (current.SelectByKey("ID", id) <= 0 || !FindMetaclass(current->Type, prototype)) {
+        db.columns.clear();
+        return Refuse(cx, "updateSymbol refused: no symbol has the ID " + std::to_string(id));
+    }
+    const ScriptRefusal refusal = ScriptMayWriteSymbol(*prototype, id, pairs);
+    const bool updated = !refusal && UpdateSymbolFields(id, pairs);
+    if (!updated)
+        RefuseCall(cx, "updateSymbol", SymbolNamed(*prototype, id), refusal, pairs);
     db.columns.clear();
     args.rval().setBoolean(updated);
     return true;

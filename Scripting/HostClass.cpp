@@ -164,6 +164,53 @@ bool ArgText(JSContext* cx, const JS::CallArgs& args, unsigned i, std::string& t
     return true;
 }
 
+namespace {
+
+bool HoldsLoneSurrogate(JSContext* cx, JSString* str)
+{
+    if (JS::StringHasLatin1Chars(str))
+        return false;
+    JS::AutoCheckCannotGC nogc;
+    size_t length = 0;
+    const char16_t* chars = JS_GetTwoByteStringCharsAndLength(cx, nogc, str, &length);
+    for (size_t k = 0; chars && k < length; ++k) {
+        const bool high = chars[k] >= 0xD800 && chars[k] <= 0xDBFF;
+        if (high && k + 1 < length && chars[k + 1] >= 0xDC00 && chars[k + 1] <= 0xDFFF)
+            ++k;
+        else if (chars[k] >= 0xD800 && chars[k] <= 0xDFFF)
+            return true;
+    }
+    return false;
+}
+
+int theRefusals = 0;
+
+} // namespace
+
+bool ArgExactText(JSContext* cx, const JS::CallArgs& args, unsigned i, std::string& text, bool& exact)
+{
+    if (i >= args.length())
+        return false;
+    JS::RootedString str(cx, JS::ToString(cx, args[i]));
+    if (!str || !StringText(cx, str, text)) {
+        JS_ClearPendingException(cx);
+        return false;
+    }
+    exact = text.find('\0') == std::string::npos && !HoldsLoneSurrogate(cx, str);
+    return true;
+}
+
+bool RefuseWrite(JSContext* cx, const std::string& text)
+{
+    if (++theRefusals <= kNamedRefusals)
+        ScriptWarn(cx, text);
+    return true;
+}
+
+void ResetRefusals() { theRefusals = 0; }
+
+int RefusalsUnnamed() { return theRefusals > kNamedRefusals ? theRefusals - kNamedRefusals : 0; }
+
 bool ArgInt(JSContext* cx, const JS::CallArgs& args, unsigned i, int32_t& value)
 {
     if (i >= args.length())

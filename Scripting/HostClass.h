@@ -92,6 +92,19 @@ void FinalizeHostPrivate(JS::GCContext*, JSObject* obj)
 // Argument i as UTF-8 text; false when absent or when it does not convert
 // (its exception cleared).
 bool ArgText(JSContext* cx, const JS::CallArgs& args, unsigned i, std::string& text);
+// As ArgText; exact tells whether the text is the argument's exactly: a lone
+// surrogate, which UTF-8 cannot hold, comes out as U+FFFD, and a NUL ends the
+// text wherever the model keeps it.
+bool ArgExactText(JSContext* cx, const JS::CallArgs& args, unsigned i, std::string& text, bool& exact);
+
+// A write the model refuses, named in the Messages pane as a warning that
+// lets the script go on (answers true): the first kNamedRefusals of a run,
+// then only counted. A run starts with ResetRefusals and ends by reporting
+// the count past those named (RefusalsUnnamed).
+constexpr int kNamedRefusals = 20;
+bool RefuseWrite(JSContext* cx, const std::string& text);
+void ResetRefusals();
+int RefusalsUnnamed();
 // Argument i by ECMA ToInt32 (NaN gives 0); false when absent or when it
 // does not convert.
 bool ArgInt(JSContext* cx, const JS::CallArgs& args, unsigned i, int32_t& value);

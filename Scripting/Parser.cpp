@@ -174,10 +174,16 @@ bool InsertItem(JSContext* cx, const JS::CallArgs& args, JSParser&)
         return ScriptWarn(cx, "Invalid used guid");
     // Checked as the same columns written through Database are.
     const std::string ownerText = std::to_string(owner);
-    if (!ScriptMayWriteElement(*prototype, 0,
-                               {"FID", ownerText.c_str(), "Name", name.c_str(), "GUID", guid.c_str(), "Use", used.c_str()}))
-        return true;
-    args.rval().setInt32(prototype->CreateElement(owner, name.c_str(), guid.c_str(), used.c_str()));
+    ColumnValueList pairs{"FID", ownerText.c_str(), "Name", name.c_str(), "GUID", guid.c_str()};
+    if (!used.empty())
+        pairs.insert(pairs.end(), {"Use", used.c_str()});
+    const ScriptRefusal refusal = ScriptMayWriteElement(*prototype, 0, pairs);
+    const int id = refusal ? 0 : prototype->CreateElement(owner, name.c_str(), guid.c_str(), used.c_str());
+    if (!id)
+        return RefuseWrite(cx, std::string("insertItem refused: a new ") + prototype->GetMetaName() +
+                                   (refusal.column.empty() ? "" : ", " + refusal.column) + ": " +
+                                   (refusal ? refusal.reason : kRefusedValue));
+    args.rval().setInt32(id);
     return true;
 }
 

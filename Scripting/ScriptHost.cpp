@@ -322,14 +322,19 @@ bool ScriptHostRunFile(ScriptHost* host, const char* path)
     JS::RootedScript script(cx, CompileFile(cx, options, path));
     JS::RootedValue result(cx);
     ScriptWatchdog& dog = *host->watchdog;
-    if (dog.depth == 0)
+    const bool outermost = dog.depth == 0;
+    if (outermost) {
         StartCount(dog, host->patience);
+        ResetRefusals();
+    }
     const PaintedWork work(PaintedWork::Stoppable, [host] { return AskToStop(*host); });
     SetRunDepth(dog, 1);
     const bool ran = script && JS_ExecuteScript(cx, script, &result);
     SetRunDepth(dog, -1);
     if (!ran)
         ReportPendingError(cx);
+    if (outermost && RefusalsUnnamed() > 0)
+        OutputMessage(std::to_string(RefusalsUnnamed()) + " more refused writes of this run are not named");
     return ran;
 }
 

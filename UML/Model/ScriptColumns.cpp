@@ -1,5 +1,6 @@
 #include "UML/Model/ScriptColumns.h"
 
+#include "Controls/OptionTree.h"
 #include "MemDB/ModelSchema.h"
 #include "MemDB/dbCursor.h"
 #include "MemDB/dbFieldInfo.h"
@@ -16,6 +17,12 @@
 #include <string>
 #include <strings.h>
 #include <unordered_set>
+#include <vector>
+
+const char kRefusedReadOnly[] = "the element is read-only";
+const char kRefusedIncomplete[] = "it lies in a unit that did not load whole";
+const char kRefusedNotWritable[] = "the column is not writable for this metaclass";
+const char kRefusedValue[] = "the value is not allowed";
 
 namespace {
 
@@ -45,8 +52,10 @@ struct WritableColumn {
     bool newRowsOnly;
 };
 
-// An element's rows: its ModelT row and the extension rows of its metaclass.
-// The page's sizes are held within the page limits by the page's writer.
+// How each column of an element's rows is checked: its ModelT row and the
+// extension rows of its metaclass. Which of them a script may write is the
+// pane's to say (PaneColumns), but for the owner and a new row's GUID. The
+// page's sizes are held within the page limits by the page's writer.
 const WritableColumn kElementColumns[] = {
     {&ModelT::TableInfo, "Name", Check::Text, false},
     {&ModelT::TableInfo, "Visibility", Check::Code, false},
@@ -186,22 +195,28 @@ const WritableColumn* Entry(const WritableColumn* list, size_t count, const CSym
     return nullptr;
 }
 
-// Whether each pair names a column of the list the row may take, with a
-// value that passes its check; the checks met go to met.
+// The first pair that names no column of the list the row may take, or a
+// value that fails its check; the checks met go to met. For an element,
+// offered holds the columns its pane offers: the others of the list but the
+// owner and a new row's GUID are refused as well.
 template <size_t N>
-bool PairsFit(const WritableColumn (&list)[N], const CSymbol& prototype, bool newRow, const ColumnValueList& pairs,
-              std::unordered_set<int>& met)
+ScriptRefusal PairsFit(const WritableColumn (&list)[N], const CSymbol& prototype, bool newRow,
+                       const ColumnValueList& pairs, const std::unordered_set<std::string>* offered,
+                       std::unordered_set<int>& met)
 {
     for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
+        const std::string column = pairs[i] ? pairs[i] : "";
         const WritableColumn* entry = pairs[i] ? Entry(list, N, prototype, pairs[i]) : nullptr;
         if (!entry || (entry->newRowsOnly && !newRow))
-            return false;
+            return {column, kRefusedNotWritable};
+        if (offered && entry->check != Check::Place && entry->check != Check::Identifier && !offered->count(entry->column))
+            return {column, kRefusedNotWritable};
         const dbFieldInfo* fd = FindColumn(const_cast<dbTableInfo*>(entry->table), entry->column);
         if (!fd || !ValueFits(prototype, fd, entry->check, pairs[i + 1]))
-            return false;
+            return {column, kRefusedValue};
         met.insert(int(entry->check));
     }
-    return true;
+    return {};
 }
 
 // Whether the element is read-only, as the pane shows it: fixed, or in the
@@ -218,6 +233,58 @@ bool IsReadOnlyElement(int elementId)
         if (at == library || at == predefined || !seen.insert(at).second)
             return true;
     return false;
+}
+
+// Why a write to the element, or into it, is refused: a unit that did not
+// load whole is named before the read-only mark its rows carry.
+const char* ElementRefusal(int elementId)
+{
+    if (theShellHooks.WithinIncompleteUnit(elementId))
+        return kRefusedIncomplete;
+    return IsReadOnlyElement(elementId) ? kRefusedReadOnly : nullptr;
+}
+
+// The keys of the rows the property pane offers as editable for the
+// element, built as the pane builds them (read-only rows left out). A new
+// element (ID 0) is shown with default extension rows that live only while
+// its rows are built. The type rows list their choices from the element's
+// owner; without it the list is short and the rows the same.
+std::unordered_set<std::string> PaneColumns(CSymbol& prototype, ModelT element)
+{
+    const int kProbeId = -1;
+    std::vector<std::pair<dbTableInfo*, oid_t>> probes;
+    if (element.ID == 0) {
+        element.ID = kProbeId;
+        for (dbTableInfo* table : {prototype.GetExtensionTable(), prototype.GetSecondExtensionTable()})
+            if (table) {
+                std::vector<char> record(table->appSize);
+                SetIntField(FindColumn(table, "ID"), record.data(), kProbeId);
+                probes.emplace_back(table, theModelDb.InsertRecord(table, record.data()));
+            }
+    }
+    element.FID = 0;
+    std::unordered_set<std::string> keys;
+    {
+        CWnd pane;
+        COptionTree grid;
+        if (pane.CreateEx(0, nullptr, "", WS_POPUP, 0, 0, 320, 600, nullptr, nullptr) &&
+            grid.Create(WS_CHILD, CRect(0, 0, 300, 600), &pane, 0, 1, 90)) {
+            prototype.AddElementProperties(element, false, &grid);
+            std::vector<COptionTreeItem*> open{grid.GetRootItem()};
+            while (!open.empty()) {
+                COptionTreeItem* item = open.back();
+                open.pop_back();
+                for (COptionTreeItem* row = item->GetFirstChild(); row; row = row->GetNextSibling()) {
+                    if (!row->IsReadOnly() && !IsEmpty(row->GetKey()))
+                        keys.insert(row->GetKey());
+                    open.push_back(row);
+                }
+            }
+        }
+    }
+    for (const auto& [table, oid] : probes)
+        theModelDb.RemoveRecord(table, oid);
+    return keys;
 }
 
 std::vector<SymbolT> SymbolsWhere(const char* column, const char* value)
@@ -306,50 +373,77 @@ bool PageHoldsItsBoxes(int pageId, const ColumnValueList& pairs)
 
 } // namespace
 
-bool ScriptMayWriteElement(CSymbol& prototype, int elementId, const ColumnValueList& pairs)
+ScriptRefusal ScriptMayWriteElement(CSymbol& prototype, int elementId, const ColumnValueList& pairs)
 {
-    std::unordered_set<int> met;
-    if (!PairsFit(kElementColumns, prototype, elementId == 0, pairs, met))
-        return false;
-    if (elementId == 0)
-        return true;
     ModelT before;
-    return FetchElementById(elementId, before) && SameText(before.Type, prototype.GetMetaName()) &&
-           !IsReadOnlyElement(elementId) && (!met.count(int(Check::PageSize)) || PageHoldsItsBoxes(elementId, pairs));
+    if (elementId) {
+        if (!FetchElementById(elementId, before) || !SameText(before.Type, prototype.GetMetaName()))
+            return {"", kRefusedNotWritable};
+        if (const char* reason = ElementRefusal(elementId))
+            return {"", reason};
+    } else {
+        before.Type = prototype.GetMetaName();
+        before.MMC = prototype.GetMmc();
+    }
+    // The pane's rows are built only for a write that passes every other check.
+    std::unordered_set<int> met;
+    if (ScriptRefusal refusal = PairsFit(kElementColumns, prototype, elementId == 0, pairs, nullptr, met))
+        return refusal;
+    if (met.size() > met.count(int(Check::Place)) + met.count(int(Check::Identifier))) {
+        const std::unordered_set<std::string> offered = PaneColumns(prototype, before);
+        if (ScriptRefusal refusal = PairsFit(kElementColumns, prototype, elementId == 0, pairs, &offered, met))
+            return refusal;
+    }
+    // The owner's other checks (the model's root may own, a library may
+    // not) stay with the rows' writers.
+    for (size_t i = 0; i + 1 < pairs.size(); i += 2)
+        if (strcasecmp(pairs[i], "FID") == 0 && theShellHooks.WithinIncompleteUnit(std::atoi(pairs[i + 1])))
+            return {pairs[i], kRefusedIncomplete};
+    if (met.count(int(Check::PageSize)) && !PageHoldsItsBoxes(elementId, pairs))
+        return {"", kRefusedValue};
+    return {};
 }
 
-bool ScriptMayWriteSymbol(CSymbol& prototype, int symbolId, const ColumnValueList& pairs)
+ScriptRefusal ScriptMayWriteSymbol(CSymbol& prototype, int symbolId, const ColumnValueList& pairs)
 {
-    std::unordered_set<int> met;
-    if (!PairsFit(kSymbolColumns, prototype, symbolId == 0, pairs, met))
-        return false;
     SymbolT before;
     if (symbolId) {
-        if (!FetchSymbolById(symbolId, before) || !SameText(before.Type, prototype.GetMetaName()) ||
-            (before.ItemState & SYMBOL_READONLY) || IsReadOnlyElement(before.PID))
-            return false;
+        if (!FetchSymbolById(symbolId, before) || !SameText(before.Type, prototype.GetMetaName()))
+            return {"", kRefusedNotWritable};
+        if (const char* reason = ElementRefusal(before.PID))
+            return {"", reason};
+        if (before.ItemState & SYMBOL_READONLY)
+            return {"", kRefusedReadOnly};
     } else {
         before.MMC = prototype.GetMmc();
         before.MSC = prototype.GetMsc();
         before.Type = prototype.GetMetaName();
     }
+    std::unordered_set<int> met;
+    if (ScriptRefusal refusal = PairsFit(kSymbolColumns, prototype, symbolId == 0, pairs, nullptr, met))
+        return refusal;
     const SymbolT after = Applied(before, pairs);
     const bool moved = !symbolId || after.PID != before.PID;
-    if (moved && IsReadOnlyElement(after.PID))
-        return false;
+    if (moved)
+        if (const char* reason = ElementRefusal(after.PID))
+            return {"PID", reason};
     if ((after.ItemState ^ before.ItemState) & ~prototype.GetPaneStateBits())
-        return false;
+        return {"ItemState", kRefusedValue};
     if ((met.count(int(Check::FreeText)) || met.count(int(Check::FreeStereotype))) && !IsEmpty(after.GUID))
-        return false;
+        return {met.count(int(Check::FreeText)) ? "Text" : "Stereotype", kRefusedNotWritable};
     const bool line = after.MSC == MSC_LINE;
     if (met.count(int(Check::LineEnd)) && !line)
-        return false;
+        return {"SrcID", kRefusedNotWritable};
     if (line && (moved || !SameText(after.SrcID, before.SrcID) || !SameText(after.DestID, before.DestID)) &&
         !(EndOnPage(after.SrcID, after.PID, after.ID) && EndOnPage(after.DestID, after.PID, after.ID)))
-        return false;
+        return {"SrcID", kRefusedValue};
     // A line ending at a symbol moved to another page would end off its page.
     if (symbolId && moved &&
         (!SymbolsWhere("SrcID", before.SGUID).empty() || !SymbolsWhere("DestID", before.SGUID).empty()))
-        return false;
-    return symbolId || DrawnThere(prototype, after);
+        return {"PID", kRefusedValue};
+    // A symbol taken to another page or into another symbol goes only where
+    // one is drawn new.
+    if ((moved || after.FID != before.FID) && !DrawnThere(prototype, after))
+        return {moved ? "PID" : "FID", kRefusedValue};
+    return {};
 }

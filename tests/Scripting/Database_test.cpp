@@ -62,11 +62,12 @@ TEST_F(DatabaseTest, MethodsTakeGoodMissingAndBadArguments)
         { "d.updateModel('Class', 'x');", { "Invalid model id", "@1" } },
         { "d.updateModel('Class', -1);", { "Invalid model id", "@1" } },
         { "print(d.updateModel('Class', made), d.getColumn('Name'))", { "true Delta" } },
-        { "d.setColumn('Name', 'Nobody'); print(d.updateModel('Class', 999999))", { "false" } },
+        { "d.setColumn('Name', 'Nobody'); print(d.updateModel('Class', 999999))",
+          { "updateModel refused: a new Class: the column is not writable for this metaclass", "@1", "false" } },
         { "d.updateSymbol(1);", { "No column has been set", "@1" } },
         { "d.setColumn('Text', 'T'); d.updateSymbol();", { "Symbol id should be prompted", "@1" } },
         { "d.updateSymbol(-3);", { "Invalid symbol id", "@1" } },
-        { "print(d.updateSymbol(999999))", { "false" } },
+        { "print(d.updateSymbol(999999))", { "updateSymbol refused: no symbol has the ID 999999", "@1", "false" } },
         // A condition the engine rejects is a warning with its message.
         { "d.queryModel('Name = = 1');\nprint('after')", { "operand expected in position 7", "@1" } },
         // Methods refuse an object of another class and the prototype.
@@ -178,10 +179,9 @@ TEST_F(DatabaseTest, UpdateModelRefusesAnOwnerThatCannotOwnTheElement)
     };
     for (const auto& c : cases) {
         const int before = Fetch<ModelT>("Name", "Beta").FID;
-        EXPECT_EQ(shell.Run("var d = new Database(); d.setColumn('FID', " + std::to_string(c.owner) +
-                            "); print(d.updateModel('Class', " + std::to_string(beta) + "))"),
-                  Lines{ c.taken ? "true" : "false" })
-            << c.owner;
+        const Lines out = shell.Run("var d = new Database(); d.setColumn('FID', " + std::to_string(c.owner) +
+                                    "); print(d.updateModel('Class', " + std::to_string(beta) + "))");
+        EXPECT_EQ(out.empty() ? "" : out.back(), c.taken ? "true" : "false") << c.owner;
         EXPECT_EQ(Fetch<ModelT>("Name", "Beta").FID, c.taken ? c.owner : before) << c.owner;
     }
 }
@@ -195,8 +195,7 @@ TEST_F(DatabaseTest, SymbolBoxesOffTheirPageAreRefused)
                         "); d.setColumn('Name', 'P', 'FID', d.insertModel('Classdiagram')); var page = d.insertModel('Page');\n"
                         "d.setColumn('PID', page, 'x2', 10, 'y2', 10); var shown = d.insertSymbol('Class'); print(shown > 0)"),
               Lines{ "true" });
-    const Lines taken{ "true" }, offPage{ "Symbol coordinates outside the page are refused", "@1", "false" },
-        noPage{ "false" };
+    const Lines taken{ "true" }, offPage{ "Symbol coordinates outside the page are refused", "@1", "false" };
     const struct {
         const char* pairs;
         const Lines& answer;
@@ -208,7 +207,7 @@ TEST_F(DatabaseTest, SymbolBoxesOffTheirPageAreRefused)
         { "'y1', -1", offPage },
         { "'x1', 2147483647", offPage },
         { "'x1', -2147483648, 'x2', -2147483000", offPage },
-        { "'PID', 999999, 'x2', 42000, 'y2', 59400", noPage },
+
         { "'PID', 999999, 'x2', 42001", offPage },
     };
     std::vector<ScriptCase> runs;
@@ -218,6 +217,9 @@ TEST_F(DatabaseTest, SymbolBoxesOffTheirPageAreRefused)
         runs.push_back({ set + "print(d.insertSymbol('Class') > 0)", answer });
         runs.push_back({ set + "print(d.updateSymbol(shown))", answer });
     }
+    const std::string noPage = "d.setColumn('PID', 999999, 'x2', 42000, 'y2', 59400); ";
+    runs.push_back({ noPage + "print(d.insertSymbol('Class') > 0)",
+                     { "insertSymbol refused: a new Class symbol, PID: the value is not allowed", "@1", "false" } });
     RunCases(runs);
 }
 
@@ -234,9 +236,17 @@ TEST_F(DatabaseTest, SetColumnRefusesControlCharacters)
           { "The value of Stereotype holds a control character; nothing is set", "@1", "false" } },
         { "print(d.setColumn('Name', '\\uffff'), d.updateModel('Class', " + beta + "))",
           { "The value of Name holds a control character; nothing is set", "@1", "No column has been set", "@1" } },
+        { "print(d.setColumn('Name', 'a\\u0000b'), d.updateModel('Class', " + beta + "))",
+          { "The value of Name holds a NUL or a lone surrogate; nothing is set", "@1", "No column has been set", "@1" } },
+        { "print(d.setColumn('Name', '\\ud800'))",
+          { "The value of Name holds a NUL or a lone surrogate; nothing is set", "@1", "false" } },
+        { "print(d.setColumn('Name', 'x\\udc00y'))",
+          { "The value of Name holds a NUL or a lone surrogate; nothing is set", "@1", "false" } },
+        { "print(d.setColumn('Name', '\\ud83d\\ude00'), d.updateModel('Class', " + beta + "))", { "true true" } },
         { "print(d.setColumn('Name', 'tab\\there'), d.updateModel('Class', " + beta + "))", { "true true" } },
     });
     EXPECT_EQ(ElementId("tab\there"), id);
+    EXPECT_EQ(ElementId("a"), 0);
 }
 
 // A text of any length reads whole, so writing it back keeps its end.

@@ -6,6 +6,11 @@
 // never leaves a row out of its file silently.
 #include "ScriptShell.h"
 
+#include "../App/BrowserDriver.h"
+#include "App/PropertyPane.h"
+#include "Controls/OptionTreeCheckBoxItem.h"
+#include "Controls/OptionTreeComboBoxItem.h"
+
 #include "File/ProjectStore.h"
 #include "MemDB/ModelSchema.h"
 #include "MemDB/dbCursor.h"
@@ -13,6 +18,7 @@
 #include "MemDB/dbQueryText.h"
 #include "MemDB/dbTableInfo.h"
 #include "UML/Model/FieldText.h"
+#include "UML/Model/PageState.h"
 #include "UML/Model/Symbol.h"
 #include "UML/Model/SymbolRegistry.h"
 #include "UML/Model/SymbolRows.h"
@@ -68,6 +74,7 @@ protected:
                              "</Package>\r\n"
                              "<Package Name=\"Billing\" File=\"Billing.uml\" GUID=\"P2\"/>\r\n"
                              "<Package Name=\"Broken\" File=\"Broken.uml\" GUID=\"P3\"/>\r\n"
+                             "<Package Name=\"Sub\" File=\"Sub.uml\" GUID=\"P4\"/>\r\n"
                              "<Classdiagram Name=\"D\" GUID=\"D1\">\r\n"
                              "<Page Name=\"Page1\" GUID=\"G1\">\r\n"
                              "<Class sid=\"S1\" mid=\"C1\" area=\"7D0,7D0,2710,1770\" txtarea=\"7D0,7D0,2710,1770\" "
@@ -91,6 +98,15 @@ protected:
                                                  "txtarea=\"7D0,7D0,2710,1770\" text=\"Alpha\"/>\r\n"
                                                  "</Page>\r\n"
                                                  "</Classdiagram>\r\n"));
+        // Sub.uml loads but for a tag that names no metaclass: it did not load whole.
+        shell.WriteFile("Demo/Sub.uml", Unit("<Class Name=\"S\" GUID=\"SC\"/>\r\n"
+                                             "<Classdiagram Name=\"SD\" GUID=\"SD1\">\r\n"
+                                             "<Page Name=\"SubPage\" GUID=\"SG\">\r\n"
+                                             "<Class sid=\"S6\" mid=\"SC\" area=\"7D0,7D0,2710,1770\" "
+                                             "txtarea=\"7D0,7D0,2710,1770\" text=\"S\"/>\r\n"
+                                             "</Page>\r\n"
+                                             "</Classdiagram>\r\n"
+                                             "<Gadget/>\r\n"));
         shell.WriteFile("Demo/lib/Base.uml", Unit("<Package Name=\"Shared\" GUID=\"L1\">\r\n"
                                                   "<Class Name=\"Money\" GUID=\"L2\"/>\r\n"
                                                   "</Package>\r\n"));
@@ -257,12 +273,16 @@ protected:
         const Lines messages = shell.Messages();
         for (size_t i = before; i < messages.size(); ++i)
             EXPECT_TRUE(messages[i].find("Fail to load") == std::string::npos ||
-                        messages[i].find("Broken.uml") != std::string::npos)
+                        messages[i].find("Broken.uml") != std::string::npos ||
+                        messages[i].find("Sub.uml") != std::string::npos)
                 << messages[i];
         for (const auto& [at, value] : written)
             EXPECT_EQ(ReadBack(at.first, at.second), value)
                 << (at.first.element ? "element " : "symbol ") << at.first.identifier << " " << at.second;
     }
+
+    void RandomWrites(unsigned seed, int batches, int writes, const std::vector<std::string>& moreElements,
+                      const std::vector<std::string>& moreSymbols);
 
     // The Messages pane keeps its last 300 lines; a long case empties it so
     // that the lines a script adds can be told.
@@ -296,7 +316,8 @@ TEST_F(ScriptWrites, RefusedChangesLeaveTheModelAndEveryFileAsTheyWere)
 {
     const std::string core = Id("Core"), alpha = Id("Alpha"), customer = Id("Customer"), broken = Id("Broken");
     const std::string integer = Id("Integer"), page1 = Id("Page1");
-    const std::string s1 = std::to_string(SymbolId("S1")), s3 = std::to_string(SymbolId("S3"));
+    const std::string s1 = std::to_string(SymbolId("S1")), s2 = std::to_string(SymbolId("S2"));
+    const std::string s3 = std::to_string(SymbolId("S3"));
     const struct {
         const char* what;
         std::string call; // the settings, then the call whose answer is printed
@@ -382,15 +403,27 @@ TEST_F(ScriptWrites, RefusedChangesLeaveTheModelAndEveryFileAsTheyWere)
         { "line inserted without ends", "d.setColumn('PID', " + page1 + ", 'x2', 10, 'y2', 10); d.insertSymbol('Dependency')",
           "0" },
         { "ends on a box", "d.setColumn('SrcID', 'S2'); d.updateSymbol(" + s1 + ")", "false" },
+        { "a box into a line", "d.setColumn('FID', " + s3 + "); d.updateSymbol(" + s2 + ")", "false" },
+        { "a box into another class's box", "d.setColumn('FID', " + s1 + "); d.updateSymbol(" + s2 + ")", "false" },
+        { "Use on a class", "d.setColumn('Use', 'C2'); d.updateModel('Class', " + alpha + ")", "false" },
+        { "Navigable on an attribute", "d.setColumn('Navigable', 1); d.updateModel('Attribute', " + Id("size") + ")",
+          "false" },
+        { "Name in a unit that did not load whole", "d.setColumn('Name', 'T'); d.updateModel('Class', " + Id("S") + ")",
+          "false" },
+        { "Name of the root of a unit that did not load whole",
+          "d.setColumn('Name', 'T'); d.updateModel('Package', " + Id("Sub") + ")", "false" },
+        { "a box moved on a page of a unit that did not load whole",
+          "d.setColumn('x1', 100); d.updateSymbol(" + std::to_string(SymbolId("S6")) + ")", "false" },
+        { "a box onto a page of a unit that did not load whole",
+          "d.setColumn('PID', " + Id("SubPage") + ", 'x2', 10, 'y2', 10); d.insertSymbol('Class')", "0" },
     };
     const std::string model = Model();
     const std::map<std::string, std::string> files = Files();
     shell.Run("var d = new Database(); var a = new Application(); var p = new Parser();");
     for (const auto& c : cases) {
         const size_t last = c.call.rfind("; ") + 2;
-        EXPECT_EQ(shell.Run(c.call.substr(0, last) + "print(" + c.call.substr(last) + ", a.saveProject())"),
-                  Lines{ std::string(c.answer) + " true" })
-            << c.what;
+        const Lines out = shell.Run(c.call.substr(0, last) + "print(" + c.call.substr(last) + ", a.saveProject())");
+        EXPECT_EQ(out.empty() ? "" : out.back(), std::string(c.answer) + " true") << c.what;
         EXPECT_FALSE(ProjectStore::IsModified()) << c.what;
         EXPECT_EQ(Model(), model) << c.what;
         EXPECT_EQ(Files(), files) << c.what;
@@ -408,7 +441,8 @@ TEST_F(ScriptWrites, AllowedMovesAreSavedWhole)
                         std::to_string(SymbolId("S2")) + "), a.saveProject())"),
               Lines{ "true true true" });
     EXPECT_EQ(shell.Run("print(a.closeProject(), a.openProject('" + shell.Folder() + "Demo/Demo.fup'))"),
-              (Lines{ "Fail to load Broken.uml: the file does not exist", "true true" }));
+              (Lines{ "Fail to load Broken.uml: the file does not exist",
+                      "Fail to load Sub.uml: the tag \"Gadget\" names no metaclass", "true true" }));
     dbTypedCursor<ModelT> customer(&ModelT::TableInfo);
     ASSERT_EQ(customer.SelectByKey("Name", "Customer"), 1);
     EXPECT_EQ(customer->FID, theModelRootId);
@@ -539,16 +573,19 @@ TEST_F(ScriptWrites, EveryColumnReadsBackAfterAReopenOrChangesNothing)
 // Random writes through the script host on the fixture: a random row of any
 // table, a random column of its tables and a random value, including those
 // that broke files. After each batch the project is saved and opened again:
-// every unit but the missing one loads whole, and every value taken reads
-// back. Seed 20261212, 20 batches of 500 writes.
-TEST_F(ScriptWrites, RandomWritesKeepEveryUnitWholeAndReadBack)
+// every unit but the two that did not load whole loads whole, and every
+// value taken reads back.
+void ScriptWrites::RandomWrites(unsigned seed, int batches, int writes, const std::vector<std::string>& moreElements,
+                                const std::vector<std::string>& moreSymbols)
 {
-    std::mt19937 random(20261212u);
+    std::mt19937 random(seed);
     const auto pick = [&random](const auto& from) { return from[random() % from.size()]; };
-    const std::vector<std::string> elements{ "P1", "C1", "C2", "C3", "C4", "A1", "O1", "R1", "T1", "U1", "E1", "P2",
-                                             "P3", "D1", "G1", "G2", "D2", "G3", "I1", "D3", "G4", "L1", "L2",
-                                             "VxTypeInteger000000003" };
-    const std::vector<std::string> symbols{ "S1", "S2", "S3", "S4", "S5" };
+    std::vector<std::string> elements{ "P1", "C1", "C2", "C3", "C4", "A1", "O1", "R1", "T1", "U1", "E1", "P2",
+                                       "P3", "D1", "G1", "G2", "D2", "G3", "I1", "D3", "G4", "L1", "L2",
+                                       "VxTypeInteger000000003" };
+    std::vector<std::string> symbols{ "S1", "S2", "S3", "S4", "S5" };
+    elements.insert(elements.end(), moreElements.begin(), moreElements.end());
+    symbols.insert(symbols.end(), moreSymbols.begin(), moreSymbols.end());
     const std::vector<std::string> columns =
         Columns({ &ModelT::TableInfo, &ModelPage::TableInfo, &ModelClass::TableInfo, &ModelAttribute::TableInfo,
                   &ModelOperation::TableInfo, &ModelParameter::TableInfo, &ModelUsecase::TableInfo });
@@ -558,7 +595,7 @@ TEST_F(ScriptWrites, RandomWritesKeepEveryUnitWholeAndReadBack)
                                           "-2147483648", "VxTypeInteger000000003" };
     const std::vector<std::string> handlers{ "Class", "Package", "Page", "Attribute", "Usecase" };
     Written written;
-    for (int batch = 0; batch < 20; ++batch) {
+    for (int batch = 0; batch < batches; ++batch) {
         // Row IDs change with each reopen; values that name rows are drawn
         // from this batch's IDs.
         std::vector<std::string> values = words;
@@ -572,7 +609,7 @@ TEST_F(ScriptWrites, RandomWritesKeepEveryUnitWholeAndReadBack)
         };
         std::vector<Try> tries;
         std::string script = "var d = new Database(); var r = [];\n";
-        for (int i = 0; i < 500; ++i) {
+        for (int i = 0; i < writes; ++i) {
             const int kind = int(random() % 10);
             const std::string value = pick(values);
             if (kind < 5) {
@@ -599,7 +636,9 @@ TEST_F(ScriptWrites, RandomWritesKeepEveryUnitWholeAndReadBack)
             }
         }
         ClearMessages();
-        const Lines out = shell.Run(script + "print(r.join(''), new Application().saveProject());");
+        Lines out = shell.Run(script + "print(r.join(''), new Application().saveProject());");
+        if (!out.empty() && out.back().find(" more refused writes of this run are not named") != std::string::npos)
+            out.pop_back();
         ASSERT_FALSE(out.empty());
         const std::string answers = out.back().substr(0, tries.size());
         ASSERT_EQ(out.back(), answers + " true") << "batch " << batch;
@@ -610,6 +649,20 @@ TEST_F(ScriptWrites, RandomWritesKeepEveryUnitWholeAndReadBack)
         if (HasFailure())
             FAIL() << "batch " << batch;
     }
+}
+
+// Seed 20261212, 20 batches of 500 writes.
+TEST_F(ScriptWrites, RandomWritesKeepEveryUnitWholeAndReadBack)
+{
+    RandomWrites(20261212u, 20, 500, {}, {});
+}
+
+// A second seed, in fewer batches, with the rows of the unit that did not
+// load whole among those written: every write to them is refused, so no
+// save fails.
+TEST_F(ScriptWrites, RandomWritesWithAUnitThatDidNotLoadWholeKeepEverySave)
+{
+    RandomWrites(20261213u, 4, 300, { "P4", "SC", "SD1", "SG" }, { "S6" });
 }
 
 // A row moved behind the scripts' back into the package whose unit did not
@@ -670,6 +723,182 @@ TEST_F(ScriptWrites, ALoadedLineWhoseEndIsOffItsPageIsNamed)
     };
     EXPECT_TRUE(named("Symbol Dependency S3 on page Page1 ends at symbol S5, which lies on another page")) << added.size();
     EXPECT_TRUE(named("Symbol Dependency S3 on page Page1 ends at symbol Gone, which is missing"));
+}
+
+// The keys of the rows the property pane shows as editable for the element,
+// with the row that shows each.
+std::map<std::string, COptionTreeItem*> EditableRows(CPropertyPane& pane, int elementId)
+{
+    pane.ShowItem(elementId, true);
+    std::map<std::string, COptionTreeItem*> rows;
+    std::vector<COptionTreeItem*> open{ pane.GetRootItem() };
+    while (!open.empty()) {
+        COptionTreeItem* item = open.back();
+        open.pop_back();
+        for (COptionTreeItem* row = item->GetFirstChild(); row; row = row->GetNextSibling()) {
+            if (!row->IsReadOnly() && row->GetKey() && *row->GetKey())
+                rows[row->GetKey()] = row;
+            open.push_back(row);
+        }
+    }
+    return rows;
+}
+
+// Every metaclass of elements: a new element of it under the first element
+// of the fixture that may own it, then each column of its rows written
+// once. A column its property pane offers as editable is taken and reads
+// back after Save All and a fresh open; every other column (the owner and
+// the GUID aside, which the browser and new rows write) is refused and
+// changes nothing.
+TEST_F(ScriptWrites, EachMetaclassWritesWhatItsPaneOffersAndNothingElse)
+{
+    CPropertyPane& pane = shell.Frame()->GetPropertyPane();
+    std::vector<int> owners{ theModelRootId };
+    for (const char* name : { "Core", "Gamma", "run", "size", "D", "Page1", "Pay", "uses" })
+        owners.push_back(ElementId(name));
+    shell.Run("var d = new Database();");
+    Written written;
+    int kinds = 0, taken = 0, refused = 0, made = 0;
+    for (const std::string& key : GetMetaclassNames()) {
+        CSymbol* prototype = nullptr;
+        if (!FindMetaclass(key.c_str(), prototype) || prototype->GetMmc() == MMC_NONE)
+            continue;
+        const auto owner = std::find_if(owners.begin(), owners.end(), [&](int id) { return prototype->CanBeChildOf(id); });
+        if (owner == owners.end())
+            continue;
+        const std::string guid = "K" + std::to_string(++made);
+        ClearMessages();
+        const Lines inserted = shell.Run("d.setColumn('FID', " + std::to_string(*owner) + ", 'GUID', '" + guid +
+                                         "'); print(d.insertModel('" + key + "') > 0)");
+        if (inserted != Lines{ "true" })
+            continue;
+        SCOPED_TRACE(key);
+        ++kinds;
+        const Row row{ true, guid };
+        const int id = IdOf(row);
+        const std::map<std::string, COptionTreeItem*> offered = EditableRows(pane, id);
+        std::vector<dbTableInfo*> tables{ &ModelT::TableInfo };
+        for (dbTableInfo* table : { prototype->GetExtensionTable(), prototype->GetSecondExtensionTable() })
+            if (table)
+                tables.push_back(table);
+        for (const std::string& column : Columns(tables)) {
+            if (IsColumn(column, "FID") || IsColumn(column, "GUID"))
+                continue;
+            const auto shown = offered.find(column);
+            const bool text = std::any_of(tables.begin(), tables.end(), [&](dbTableInfo* t) {
+                const dbFieldInfo* fd = FindColumn(t, column.c_str());
+                return fd && fd->appType == dbFieldInfo::tpString;
+            });
+            std::string value = text ? "Changed" : "1";
+            if (shown != offered.end()) {
+                if (IsColumn(column, "Stereotype"))
+                    value = "T1";
+                else if (IsColumn(column, "Use"))
+                    value = key == "Stereotype" ? "Class" : "C2";
+                else if (dynamic_cast<COptionTreeComboBoxItem*>(shown->second))
+                    value = "2";
+                else if (IsColumn(column, "PageWidth") || IsColumn(column, "PageHeight"))
+                    value = "20000";
+                else if (!text && !dynamic_cast<COptionTreeCheckBoxItem*>(shown->second))
+                    value = "7";
+            }
+            const std::string before = ReadBack(row, column);
+            ClearMessages();
+            const Lines out = shell.Run("d.setColumn('" + column + "', '" + value + "'); print(d.updateModel('" + key +
+                                        "', " + std::to_string(id) + "))");
+            const std::string answer = out.empty() ? "" : out.back();
+            if (shown != offered.end()) {
+                EXPECT_EQ(answer, "true") << column << "=" << value;
+                written[{ row, column }] = value;
+                ++taken;
+            } else {
+                EXPECT_EQ(answer, "false") << column << "=" << value;
+                EXPECT_EQ(ReadBack(row, column), before) << column;
+                ++refused;
+            }
+        }
+    }
+    EXPECT_GT(kinds, 30);
+    EXPECT_GT(taken, 60);
+    EXPECT_GT(refused, 100);
+    EXPECT_EQ(shell.Run("print(new Application().saveProject())"), Lines{ "true" });
+    ReopenAndReadBack(written);
+}
+
+// A comment keeps only its text: Visibility, Use and Stereotype written
+// into a new one are refused, each named in Messages with the call, the
+// row, the column, the reason and the script's line. A run names its first
+// 20 refusals, then counts the rest in one line.
+TEST_F(ScriptWrites, ARefusalIsNamedInMessagesWithItsReason)
+{
+    const std::string core = Id("Core");
+    EXPECT_EQ(shell.Run("var d = new Database();\n"
+                        "d.setColumn('FID', " + core + ", 'Name', 'note', 'Visibility', 1);\n"
+                        "print(d.insertModel('Comment'));\n"
+                        "d.setColumn('Name', 'T'); d.updateModel('Class', " + Id("S") + ");\n"
+                        "d.setColumn('Stereotype', 'C2'); d.updateModel('Class', " + Id("Alpha") + ");",
+                        "refusals.js"),
+              (Lines{ "insertModel refused: a new Comment, Visibility: the column is not writable for this metaclass",
+                      shell.Folder() + "refusals.js,line 3, errorNumber 124", "0",
+                      "updateModel refused: Class \"S\" (ID " + Id("S") + "): it lies in a unit that did not load whole",
+                      shell.Folder() + "refusals.js,line 4, errorNumber 124",
+                      "updateModel refused: Class \"Alpha\" (ID " + Id("Alpha") +
+                          "), Stereotype: the value is not allowed",
+                      shell.Folder() + "refusals.js,line 5, errorNumber 124" }));
+    const Lines many = shell.Run("var d = new Database();\n"
+                                 "for (var i = 0; i < 25; ++i) { d.setColumn('Use', 'C2'); d.updateModel('Class', " +
+                                 Id("Alpha") + "); }\nprint('done')");
+    ASSERT_EQ(many.size(), 2u * 20 + 2);
+    EXPECT_EQ(many[0], "updateModel refused: Class \"Alpha\" (ID " + Id("Alpha") +
+                           "), Use: the column is not writable for this metaclass");
+    EXPECT_EQ(many[40], "done");
+    EXPECT_EQ(many[41], "5 more refused writes of this run are not named");
+}
+
+// The unit Sub.uml did not load whole: the browser takes no rename, New,
+// drop, paste or delete in it, its page opens read-only in the diagram, the
+// property pane shows its rows read-only, and a script's rename is refused;
+// Save All then answers true and writes nothing.
+TEST_F(ScriptWrites, AUnitThatDidNotLoadWholeIsReadOnlyEverywhere)
+{
+    const int sub = ElementId("Sub"), s = ElementId("S"), alpha = ElementId("Alpha");
+    const std::map<std::string, std::string> files = Files();
+    const std::vector<int> held = ChildElementIds(sub);
+    const std::string symbols = Table<SymbolT>();
+    BrowserDriver browser(shell);
+    CModelBrowser& tree = browser.Browser();
+    tree.LocateElement(s);
+    browser.Paint();
+    browser.Key(VK_F2);
+    EXPECT_NE(tree.GetState(), CModelBrowser::Renaming);
+    browser.Key(VK_ESCAPE);
+    tree.LocateElement(ElementId("SubPage"));
+    EXPECT_EQ(thePageState.PageId, ElementId("SubPage"));
+    EXPECT_EQ(thePageState.ReadOnlyPage, 1) << "no moves, no new symbols";
+    EXPECT_TRUE(EditableRows(shell.Frame()->GetPropertyPane(), s).empty());
+    EXPECT_TRUE(EditableRows(shell.Frame()->GetPropertyPane(), sub).empty());
+    tree.Select(alpha, CModelBrowser::SelectCheck);
+    EXPECT_FALSE(tree.AcceptsDrop(sub));
+    EXPECT_FALSE(tree.AcceptsDrop(ElementId("SD")));
+    browser.Command(ID_EDIT_COPY);
+    tree.Select(sub, CModelBrowser::SelectCheck);
+    browser.Command(ID_EDIT_PASTE);
+    CSymbol* prototype = nullptr;
+    for (int index = 1; FindMetaclassByIndex(index, prototype); ++index)
+        if (std::string(prototype->GetMetaName()) == "Class")
+            browser.Command(ID_NEW_SYMBOL_FIRST + UINT(index) - 1);
+    tree.Select(s, CModelBrowser::SelectCheck);
+    browser.Command(ID_EDIT_DELETE);
+    EXPECT_EQ(ChildElementIds(sub), held);
+    EXPECT_EQ(BrowserDriver::Name(s), "S");
+    EXPECT_EQ(shell.Run("var d = new Database(); d.setColumn('Name', 'T');\n"
+                        "print(d.updateModel('Class', " + std::to_string(s) + "), new Application().saveProject())")
+                  .back(),
+              "false true");
+    EXPECT_EQ(BrowserDriver::Name(s), "S");
+    EXPECT_EQ(Table<SymbolT>(), symbols);
+    EXPECT_FALSE(ProjectStore::IsModified());
+    EXPECT_EQ(Files(), files);
 }
 
 } // namespace
