@@ -3,12 +3,15 @@
 #include "Controls/LinkStatic.h"
 
 #include "Controls/SafeLink.h"
+#include "Platform/CheckedOpen.h"
 #include "Platform/Messages.h"
 #include "Platform/Shell.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <string>
+#include <unistd.h>
 
 BEGIN_MESSAGE_MAP(CLinkStatic, CStatic)
     ON_WM_CTLCOLOR_REFLECT()
@@ -153,11 +156,14 @@ BOOL CLinkStatic::SaveToDesktop()
     const std::string base = std::string(folder) + "/" + std::string(CleanFileName(text));
     for (int n = 1; n <= 100; ++n) {
         const std::string path = base + (n == 1 ? std::string() : " (" + std::to_string(n) + ")") + ".desktop";
-        // "x" creates the file only when none exists, so nothing is overwritten.
-        std::FILE* file = std::fopen(path.c_str(), "wx");
+        // O_EXCL creates the file only when nothing has its name, so nothing is overwritten.
+        const int fd = OpenRegularFile(path.c_str(), O_WRONLY | O_CREAT | O_EXCL);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        std::FILE* file = fd < 0 ? nullptr : fdopen(fd, "w");
         if (!file) {
-            if (errno == EEXIST)
-                continue;
+            if (fd >= 0)
+                close(fd);
             return FALSE;
         }
         const std::string body = "[Desktop Entry]\nVersion=1.0\nType=Link\nName=" + std::string(CleanFileName(text)) +

@@ -15,6 +15,7 @@
 #include "CrashReport/CrashWriter.h"
 #include "CrashReport/ExceptionCodes.h"
 #include "CrashReport/ModuleList.h"
+#include "Platform/CheckedOpen.h"
 
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -38,23 +39,16 @@ const int kFaultSignals[] = { SIGSEGV, SIGBUS, SIGILL, SIGFPE };
 uintptr_t theAddresses[MaxLevels];
 ResolvedName theNames[MaxLevels];
 
-// The log opened for appending when it is a regular file, else -1 with
-// nothing waited for: a FIFO or device at the path would block the open
-// or the writes.
-int OpenRegularFile(int extraFlags)
+// The log opened for writing when it is a regular file or none, else -1
+// with nothing waited for; the checked open allocates nothing.
+int OpenCrashLog(int extraFlags)
 {
-    const int fd = open(theCrash.logPath, O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | extraFlags, 0644);
-    struct stat st;
-    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-        close(fd);
-        return -1;
-    }
-    return fd;
+    return OpenRegularFile(theCrash.logPath, O_WRONLY | O_CREAT | extraFlags, 0644);
 }
 
 int OpenLog()
 {
-    int fd = OpenRegularFile(O_APPEND);
+    int fd = OpenCrashLog(O_APPEND);
     if (fd < 0)
         return STDOUT_FILENO;
     struct stat st;
@@ -62,7 +56,7 @@ int OpenLog()
         close(fd);
         unlink(theCrash.oldLogPath);
         rename(theCrash.logPath, theCrash.oldLogPath);
-        fd = OpenRegularFile(O_TRUNC);
+        fd = OpenCrashLog(O_TRUNC);
         if (fd < 0)
             return STDOUT_FILENO;
     }

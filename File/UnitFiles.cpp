@@ -15,6 +15,7 @@
 #include "MemDB/db.h"
 #include "MemDB/dbCursor.h"
 #include "MemDB/dbQueryText.h"
+#include "Platform/CheckedOpen.h"
 #include "Platform/DialogHook.h"
 #include "Platform/FileSystem.h"
 #include "Pub/GuidText.h"
@@ -925,18 +926,14 @@ void ForgetLoadedUnitFiles()
 std::string ReadRegularFile(const std::string& path, std::string& bytes, struct stat* readStatus)
 {
     bytes.clear();
-    // Without O_NONBLOCK the open of a FIFO waits for a writer.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    CString refusal;
+    const int fd = OpenRegularFile(path.c_str(), O_RDONLY, 0666, &refusal);
     if (fd < 0)
-        return errno == ENOENT ? kFileMissing : std::strerror(errno);
+        return errno == ENOENT ? kFileMissing : refusal.GetString();
     struct stat status;
     std::string reason;
     if (fstat(fd, &status) != 0)
         reason = std::strerror(errno);
-    else if (S_ISDIR(status.st_mode))
-        reason = "it is a folder, not a file";
-    else if (!S_ISREG(status.st_mode))
-        reason = "it is not a regular file";
     else if (status.st_size > kMaxFileBytes)
         reason = "the file is larger than 1 GB";
     if (reason.empty()) {

@@ -70,7 +70,7 @@ bool Write(const char* prefix, int number, const char* data, size_t length)
         return false;
     CBufferedFile file;
     if (!file.Open(FileName(prefix, number).c_str(),
-                   CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite))
+                   CFile::modeCreate | CFile::modeWrite | CFile::regularOnly | CFile::shareDenyWrite))
         return false;
     unsigned char head[4];
     PutLength(head, static_cast<uint32_t>(length));
@@ -85,7 +85,7 @@ bool Read(const char* prefix, int number, std::vector<char>& buffer, size_t* len
     if (folder.empty())
         return false;
     CFile file;
-    if (!file.Open(FileName(prefix, number).c_str(), CFile::modeRead | CFile::shareDenyWrite))
+    if (!file.Open(FileName(prefix, number).c_str(), CFile::modeRead | CFile::regularOnly | CFile::shareDenyWrite))
         return false;
     unsigned char head[4];
     if (file.Read(head, sizeof head) != sizeof head)

@@ -1,4 +1,5 @@
 // Bitmaps read from Windows BMP images.
+#include "Platform/CheckedOpen.h"
 #include "Platform/FileSystem.h"
 #include "Platform/GdiData.h"
 
@@ -33,20 +34,18 @@ BOOL CBitmap::LoadFromMemory(const void* data, size_t size)
     return Attach(BitmapHandle(NewBitmapRecord(image, mono)));
 }
 
-// Only a regular file is read, and never past the cap: a device or a FIFO
-// reports no size worth trusting. Opening without blocking keeps a FIFO with
-// no writer from holding the caller.
+// Only a regular file is read (OpenRegularFile), and never past the cap.
 BOOL CBitmap::LoadFromFile(LPCTSTR path)
 {
     constexpr size_t kMaxFileBytes = 64 * 1024 * 1024;
     if (!path || m_hObject)
         return FALSE;
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = OpenRegularFile(path, O_RDONLY);
     if (fd < 0)
         return FALSE;
     struct stat st;
     std::vector<char> data;
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && size_t(st.st_size) <= kMaxFileBytes;
+    bool ok = fstat(fd, &st) == 0 && size_t(st.st_size) <= kMaxFileBytes;
     if (ok) {
         data.resize(size_t(st.st_size) + 1);
         const ssize_t done = ReadFully(fd, data.data(), data.size());

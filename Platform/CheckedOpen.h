@@ -18,7 +18,9 @@
 // O_TRUNC takes effect only then. -1 when the file cannot be opened or is no
 // regular file: errno is then EINVAL for a FIFO, a device or any other kind,
 // EISDIR for a folder, ELOOP for a loop, ENOENT for a link to nothing, or the
-// open's own; reason (if given) says it in words, as "it is a FIFO".
+// open's own; reason (if given) says it in words, as "it is a FIFO, not a
+// regular file". Without a reason it allocates nothing and calls only
+// async-signal-safe functions, so a crash handler may use it.
 int OpenRegularFile(const char* path, int oflags, mode_t mode = 0666, CString* reason = nullptr);
 
 // Whether a save may write at path without opening it: the name, its links

@@ -1,4 +1,5 @@
 // Documents and pages of a printer context.
+#include "Platform/CheckedOpen.h"
 #include "Platform/GdiData.h"
 
 #include <QPageLayout>
@@ -21,11 +22,11 @@ namespace {
 // either the end missing or the table elsewhere.
 bool PdfWrittenWhole(const QString& path)
 {
-    const int fd = open(path.toUtf8().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = OpenRegularFile(path.toUtf8().constData(), O_RDONLY);
     if (fd < 0)
         return false;
     struct stat status;
-    const off_t size = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) ? status.st_size : 0;
+    const off_t size = fstat(fd, &status) == 0 ? status.st_size : 0;
     std::string tail(size_t(std::min<off_t>(size, 256)), '\0');
     const bool read = size > 0 && pread(fd, &tail[0], tail.size(), size - off_t(tail.size())) == ssize_t(tail.size());
     const size_t marker = read ? tail.rfind("startxref") : std::string::npos;

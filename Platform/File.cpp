@@ -1,5 +1,6 @@
 #include "Platform/File.h"
 
+#include "Platform/CheckedOpen.h"
 #include "Platform/FileSystem.h"
 
 #include <cerrno>
@@ -113,34 +114,21 @@ BOOL CFile::Open(const char* path, UINT openFlags, CFileException* error)
     }
     if (openFlags & modeCreate)
         flags |= (openFlags & modeNoTruncate) ? O_CREAT : (O_CREAT | O_TRUNC);
-    const bool regular = openFlags & regularOnly;
-    if (regular)
-        flags |= O_NONBLOCK;
     int fd = -1;
-    struct stat named;
-    if (regular && path && *path && stat(path, &named) == 0 && !S_ISREG(named.st_mode)) {
-        errno = S_ISDIR(named.st_mode) ? EISDIR : EINVAL;
+    if (openFlags & regularOnly) {
+        fd = OpenRegularFile(path, flags, 0666);
     } else if (path && *path) {
         do
             fd = ::open(path, flags, 0666);
         while (fd < 0 && errno == EINTR);
-    } else {
-        errno = ENOENT;
-    }
-    if (fd >= 0) {
         struct stat st;
-        int refused = 0;
-        if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
-            refused = EISDIR;
-        else if (regular && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)))
-            refused = EINVAL;
-        else if (regular && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
-            refused = errno;
-        if (refused) {
+        if (fd >= 0 && fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
             ::close(fd);
             fd = -1;
-            errno = refused;
+            errno = EISDIR;
         }
+    } else {
+        errno = ENOENT;
     }
     if (fd < 0) {
         if (error)

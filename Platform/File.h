@@ -82,9 +82,9 @@ public:
         shareDenyNone = 0x0040,
         modeNoInherit = 0x0080,
         modeCreate = 0x1000,
-        // Our own: anything but a regular file (a FIFO, a device) fails to
-        // open with EINVAL, a FIFO without waiting for a writer and a device
-        // without being opened.
+        // Our own: the open is OpenRegularFile's (Platform/CheckedOpen.h),
+        // as every open of a file the program names is. Without it a device
+        // opens too, for what a test makes of /dev/full.
         regularOnly = 0x0100,
         modeNoTruncate = 0x2000,
         typeText = 0x4000,

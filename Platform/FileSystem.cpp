@@ -1,5 +1,7 @@
 #include "Platform/FileSystem.h"
 
+#include "Platform/CheckedOpen.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -64,16 +66,15 @@ BOOL CopyFile(const char* from, const char* to, BOOL failIfExists)
     const std::string dst = Native(to);
     if (src.empty() || dst.empty())
         return FALSE;
-    const int in = open(src.c_str(), O_RDONLY | O_CLOEXEC);
+    const int in = OpenRegularFile(src.c_str(), O_RDONLY);
     if (in < 0)
         return FALSE;
     struct stat st;
-    if (fstat(in, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (fstat(in, &st) != 0) {
         close(in);
         return FALSE;
     }
-    const int out = open(dst.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (failIfExists ? O_EXCL : O_TRUNC),
-                         st.st_mode & 0777);
+    const int out = OpenRegularFile(dst.c_str(), O_WRONLY | O_CREAT | (failIfExists ? O_EXCL : O_TRUNC), st.st_mode & 0777);
     if (out < 0) {
         close(in);
         return FALSE;

@@ -2,11 +2,12 @@
 // another VEXAL_RESOURCE_VERSION, or a negative count, is closed and refused;
 // its bitmaps join the bitmap tables beside its strings and resources.
 #include "Platform/Library.h"
+#include "Platform/CheckedOpen.h"
 #include "Platform/ProcessHooks.h"
 #include "Platform/ResourceBitmaps.h"
 
 #include <dlfcn.h>
-#include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <climits>
@@ -36,13 +37,16 @@ std::string ProgramFolder()
 }
 
 // The loader opens a library blocking: a FIFO in its place would hold the
-// caller for good, so only a regular file is handed to it. A name without
-// "/" is looked up on the library path, as the loader does.
+// caller for good, so only a name the checked open takes is handed to it. A
+// name without "/" is looked up on the library path, as the loader does.
 void* OpenRegular(const std::string& path)
 {
-    struct stat status;
-    if (path.find('/') != std::string::npos && (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)))
-        return nullptr;
+    if (path.find('/') != std::string::npos) {
+        const int fd = OpenRegularFile(path.c_str(), O_RDONLY);
+        if (fd < 0)
+            return nullptr;
+        close(fd);
+    }
     return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 

@@ -1,5 +1,6 @@
 // Pictures recorded as SVG.
 #include "Platform/MetaFileDc.h"
+#include "Platform/CheckedOpen.h"
 #include "Platform/GdiData.h"
 
 #include <QBuffer>
@@ -7,6 +8,8 @@
 #include <QSvgGenerator>
 
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <unordered_set>
 
 struct MetaFileTarget {
@@ -44,8 +47,15 @@ HENHMETAFILE NewPicture(const QByteArray& svg)
 
 bool WriteFile(const QString& name, const QByteArray& bytes)
 {
-    QFile file(name);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    const int fd = OpenRegularFile(name.toUtf8().constData(), O_WRONLY | O_CREAT | O_TRUNC);
+    if (fd < 0)
+        return false;
+    QFile file;
+    if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        close(fd);
+        return false;
+    }
+    return file.write(bytes) == bytes.size();
 }
 
 } // namespace

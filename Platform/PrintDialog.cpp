@@ -1,6 +1,7 @@
 // The print dialog on Qt's, and the print job's page range.
 #include "Platform/Print.h"
 
+#include "Platform/CheckedOpen.h"
 #include "Platform/DialogHook.h"
 #include "Platform/GdiData.h"
 #include "Platform/PrinterData.h"
@@ -20,23 +21,22 @@
 namespace {
 
 // Why a PDF may not be printed to path; empty when it may. Only a writable
-// regular file or a new name is written: a FIFO would hold the open until a
-// reader came, and a device or a folder would take the file's place. A file
-// without write permission (for anyone) is kept as a save keeps it: the PDF
-// is written beside it and renamed over it, which needs only the folder's
+// regular file or a new name is written (WritableName). A file without
+// write permission (for anyone) is kept as a save keeps it: the PDF is
+// written beside it and renamed over it, which needs only the folder's
 // permission, so the file's own is asked here.
 std::string PrintFileRefusal(const std::string& path)
 {
     if (path.empty())
         return "No PDF file was named.";
+    CString reason;
+    if (!WritableName(path.c_str(), &reason))
+        return path + " was not printed to: " + reason.GetString() +
+               "; a PDF is printed only to a regular file or a new name.";
     struct stat status;
-    if (stat(path.c_str(), &status) != 0)
+    if (stat(path.c_str(), &status) != 0 || status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))
         return {};
-    if (S_ISREG(status.st_mode))
-        return status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH) ? std::string()
-                                                              : path + " is read-only: it was not printed over.";
-    return path + (S_ISDIR(status.st_mode) ? " is a folder" : " is not a regular file") +
-           ": a PDF is printed only to a regular file or a new name.";
+    return path + " is read-only: it was not printed over.";
 }
 
 // Qt's dialog opens the file named in it to see that it may be written, an

@@ -4,13 +4,14 @@
 #include "Scripting/JSParser.h"
 #include "Scripting/Utf8Sequence.h"
 
+#include "Platform/CheckedOpen.h"
 #include "Platform/FileSystem.h"
 #include "Platform/TextConv.h"
-#include "Scripting/RegularFile.h"
 
 #include <algorithm>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -60,11 +61,13 @@ bool JSParser::OpenFile(const char* path)
     for (char& c : native)
         if (c == '\\')
             c = '/';
-    m_fd = native.empty() ? -1 : OpenRegularFile(native, O_RDONLY, &m_unreadInFile);
-    if (m_fd < 0) {
+    m_fd = OpenRegularFile(native.c_str(), O_RDONLY);
+    struct stat status;
+    if (m_fd < 0 || fstat(m_fd, &status) != 0) {
         Close();
         return false;
     }
+    m_unreadInFile = status.st_size;
     Reset();
     return true;
 }

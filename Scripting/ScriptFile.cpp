@@ -1,9 +1,9 @@
 #include "Scripting/ScriptFile.h"
 #include "Scripting/Utf8Sequence.h"
 
+#include "Platform/CheckedOpen.h"
 #include "Platform/FileSystem.h"
 #include "Platform/TextConv.h"
-#include "Scripting/RegularFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -154,7 +154,7 @@ FileResult ScriptFile::Open(const FileMode& mode)
     const std::string stdioMode = StdioMode(mode.bits);
     if (m_path.empty() || stdioMode.empty())
         return FileResult::Error(FileErrOperation, "open", m_path);
-    const int fd = OpenRegularFile(m_path, OpenFlags(stdioMode));
+    const int fd = OpenRegularFile(m_path.c_str(), OpenFlags(stdioMode));
     if (fd < 0)
         return FileResult::Error(FileErrOperation, "open", m_path);
     m_stream = fdopen(fd, stdioMode.c_str());
@@ -437,10 +437,10 @@ FileResult ScriptFile::CopyTo(const std::string& dest)
     if (stat(dest.c_str(), &to) == 0 && to.st_dev == from.st_dev && to.st_ino == from.st_ino)
         return FileResult::Error(FileErrCopyWrite, dest);
     Flush();
-    const int in = OpenRegularFile(m_path, O_RDONLY);
+    const int in = OpenRegularFile(m_path.c_str(), O_RDONLY);
     if (in < 0)
         return FileResult::Error(FileErrCopyRead, m_path);
-    const int out = OpenRegularFile(dest, O_WRONLY | O_CREAT | O_TRUNC);
+    const int out = OpenRegularFile(dest.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
     if (out < 0) {
         ::close(in);
         return FileResult::Error(FileErrOperation, "open", dest);

@@ -3,13 +3,13 @@
 #include "App/ScriptSeam.h"
 #include "App/ShellServices.h"
 #include "File/KeepPainted.h"
+#include "Platform/CheckedOpen.h"
 #include "Platform/DialogHook.h"
 #include "Platform/FileSystem.h"
 #include "Platform/TextConv.h"
 #include "Platform/Wnd.h"
 #include "Scripting/HostClass.h"
 #include "Scripting/HostClasses.h"
-#include "Scripting/RegularFile.h"
 
 #include <js/CompilationAndEvaluation.h>
 #include <js/CompileOptions.h>
@@ -31,6 +31,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -227,11 +228,15 @@ bool IsUtf8(const std::string& bytes)
 // script never holds the program in the kernel.
 bool ReadScriptFile(const char* path, std::string& bytes)
 {
-    long long size = 0;
-    const int fd = OpenRegularFile(path, O_RDONLY, &size);
+    const int fd = OpenRegularFile(path, O_RDONLY);
+    struct stat status;
     if (fd < 0)
         return false;
-    bytes.resize(size_t(size));
+    if (fstat(fd, &status) != 0) {
+        close(fd);
+        return false;
+    }
+    bytes.resize(size_t(status.st_size));
     bytes.resize(size_t(std::max<ssize_t>(ReadFully(fd, &bytes[0], bytes.size()), 0)));
     close(fd);
     return true;

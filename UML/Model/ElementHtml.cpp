@@ -19,7 +19,7 @@ CString CSymbol::HtmlPageName(const ModelT& element) const
 bool CSymbol::OpenHtmlPage(const char* folder, const ModelT& element, CBufferedFile& file) const
 {
     const CString path = PathJoin(folder, HtmlPageName(element));
-    if (file.Open(path, CFile::modeCreate | CFile::modeWrite))
+    if (file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::regularOnly))
         return true;
     LOG_FAILURE(LogError, ("Fail to create " + std::string(path.GetString())).c_str());
     return false;

@@ -9,6 +9,7 @@
 #include "MemDB/ModelSchema.h"
 #include "MemDB/dbCursor.h"
 #include "MemDB/dbQueryText.h"
+#include "Platform/CheckedOpen.h"
 #include "Platform/CommandIds.h"
 #include "Pub/Log.h"
 #include "Pub/ModuleDir.h"
@@ -316,20 +317,11 @@ namespace {
 // else its header.
 std::string OpenFailure(const std::string& path)
 {
-    // Without O_NONBLOCK the open of a FIFO waits for a writer.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    CString refusal;
+    const int fd = OpenRegularFile(path.c_str(), O_RDONLY, 0666, &refusal);
     if (fd < 0)
-        return errno == ENOENT ? "the file does not exist" : std::strerror(errno);
-    struct stat status;
-    const bool known = fstat(fd, &status) == 0;
-    const int error = errno;
+        return errno == ENOENT ? "the file does not exist" : refusal.GetString();
     close(fd);
-    if (!known)
-        return std::strerror(error);
-    if (S_ISDIR(status.st_mode))
-        return "it is a folder, not a file";
-    if (!S_ISREG(status.st_mode))
-        return "it is not a regular file";
     return "its header is not the XML declaration <?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 }
 

@@ -436,12 +436,12 @@ TEST(Projects, AProjectThatCannotBeOpenedLeavesTheOpenOneOpen)
               fs::remove(p);
               fs::create_directory(p);
           }, true,
-          "it is a folder, not a file", false },
+          "it is a folder, not a regular file", false },
         { "a FIFO", [](const std::string& p) {
               fs::remove(p);
               mkfifo(p.c_str(), 0600);
           }, false,
-          "it is not a regular file", false },
+          "it is a FIFO, not a regular file", false },
         { "a unit file",
           [](const std::string& p) {
               fs::copy_file(fs::path(p).replace_extension(".uml"), p, fs::copy_options::overwrite_existing);

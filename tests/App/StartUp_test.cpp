@@ -408,10 +408,10 @@ TEST(StartUp, AnUnusableMetaModelIsNamedOnTheStandardError)
         const char* reason;
     } cases[] = {
         { "missing", [](const std::string&) {}, "the file does not exist" },
-        { "fifo", [](const std::string& path) { mkfifo(path.c_str(), 0600); }, "it is not a regular file" },
-        { "folder", [](const std::string& path) { fs::create_directory(path); }, "it is a folder, not a file" },
+        { "fifo", [](const std::string& path) { mkfifo(path.c_str(), 0600); }, "it is a FIFO, not a regular file" },
+        { "folder", [](const std::string& path) { fs::create_directory(path); }, "it is a folder, not a regular file" },
         { "loop", [](const std::string& path) { fs::create_symlink("meta.xml", path); },
-          "Too many levels of symbolic links" },
+          "its symbolic links loop" },
         { "no declaration", [](const std::string& path) { std::ofstream(path) << "<metamodel>\r\n</metamodel>\r\n"; },
           "its header is not the XML declaration <?xml version=\"1.0\" encoding=\"UTF-8\"?>" },
         { "cut short", [&](const std::string& path) { std::ofstream(path) << header + "<metamodel>\r\n<Class "; },

@@ -3,6 +3,7 @@
 // to the view, a double-click on a selected row opens its diagram again, and
 // File > New makes the folders of the path it was given.
 #include "DesktopLayout.h"
+#include "SpecialFiles.h"
 #include "TestProject.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +162,51 @@ TEST(NewProject, MakesTheMissingFolderOfItsPath)
     EXPECT_TRUE(Holds(desk.ReadFile("proj/P1/P1.fup"), "<Model file=\"P1.uml\"/>"));
     desk.Settle();
     EXPECT_EQ(DarkPixels(desk.Shot("saved"), layout::MessagesArea(desk, main)), 0) << "a failure was reported";
+}
+
+// File > New on the name of a FIFO, then of a link to a device node: each
+// is refused at once with a line in the Messages pane, the program answers
+// the next command, and the thing named is left as it was.
+TEST(NewProject, ANameThatIsNoRegularFileIsRefusedAtOnce)
+{
+    DesktopSession desk;
+    desk.StartVexal();
+    const XWindow main = desk.MainWindow();
+    ASSERT_NE(main, 0u);
+    desk.Settle();
+    const ScreenRect messages = layout::MessagesArea(desk, main);
+    int said = DarkPixels(desk.Grab(), messages);
+    for (const SpecialFile& special : SpecialFiles()) {
+        if (special.kind != SpecialFile::Fifo && special.kind != SpecialFile::DeviceLink)
+            continue;
+        SCOPED_TRACE(special.name);
+        const std::string path = desk.Folder() + "special" + std::to_string(special.kind) + ".fup";
+        ASSERT_TRUE(MakeSpecialFile(special.kind, path));
+        const std::string before = DescribeFile(path);
+        desk.Key("ctrl+n");
+        const XWindow dialog = desk.WaitOtherWindow({ main });
+        ASSERT_NE(dialog, 0u) << "no file dialog";
+        desk.Settle();
+        desk.Type(path);
+        desk.Key("Return");
+        // The dialog asks before it names a file that is there.
+        if (desk.WaitOtherWindow({ main, dialog }, 3000) != 0) {
+            desk.Settle();
+            desk.Key("y");
+        }
+        ASSERT_TRUE(desk.WaitFor([&] { return desk.WaitOtherWindow({ main }, 0) == 0; })) << "a dialog stayed";
+        EXPECT_TRUE(desk.WaitFor([&] { return DarkPixels(desk.Grab(), messages) > said; })) << "nothing was said";
+        desk.Settle();
+        said = DarkPixels(desk.Shot(std::string("refused-") + (special.kind == SpecialFile::Fifo ? "fifo" : "device")),
+                          messages);
+        EXPECT_EQ(DescribeFile(path), before);
+    }
+    // The program still answers: File > New opens its dialog again.
+    desk.Key("ctrl+n");
+    const XWindow again = desk.WaitOtherWindow({ main });
+    EXPECT_NE(again, 0u) << "the program no longer answers";
+    desk.Key("Escape");
+    EXPECT_TRUE(desk.VexalRunning());
 }
 
 // The package SubPkg, whose unit file is missing so that it did not load

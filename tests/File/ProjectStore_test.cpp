@@ -353,9 +353,9 @@ TEST_F(ProjectTest, OnlyARegularFileHoldingAProjectOpensAsOne)
         {p.path + "Demo.uml", "it is not a project file"},
         {p.path + "settings.fup", "it is not a project file"},
         {p.path + "empty.fup", "the XML reader rejected the file"},
-        {p.path + "folder.fup", "it is a folder, not a file"},
-        {p.path + "fifo.fup", "it is not a regular file"},
-        {"/dev/zero", "it is not a regular file"},
+        {p.path + "folder.fup", "it is a folder, not a regular file"},
+        {p.path + "fifo.fup", "it is a FIFO, not a regular file"},
+        {"/dev/zero", "it is a device, not a regular file"},
         {p.path + "gone.fup", "the file does not exist"},
     };
     for (const auto& c : cases) {
