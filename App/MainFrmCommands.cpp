@@ -23,6 +23,7 @@
 #include "Platform/MessageMap.h"
 #include "Platform/Resource.h"
 #include "Platform/StringIds.h"
+#include "Platform/WinApp.h"
 #include "Pub/ModuleDir.h"
 #include "Pub/Paths.h"
 #include "Pub/SYSConfig.h"
@@ -407,8 +408,12 @@ bool CMainFrame::ShutDown()
         return false;
     theScriptSeam.Destroy(m_scriptHost);
     m_scriptHost = nullptr;
-    SaveBarLayout();
-    theSysConfig.Save();
+    {
+        // One write out of the profile at exit.
+        CProfileWriteBatch batch;
+        SaveBarLayout();
+        theSysConfig.Save();
+    }
     UndoLog::Reset();
     return true;
 }

@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QJsonArray>
-#include <QJsonValue>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QPluginLoader>
 #include <QString>
 #include <QtGlobal>

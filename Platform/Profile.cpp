@@ -1,40 +1,55 @@
-// The application's profile on QSettings: an INI file per profile name in
-// the registry key's folder of the user's configuration (tests point it at
-// a folder of their own). A section is a group, an entry a key; integers
-// are stored as numbers, binary entries as bytes. A profile file that is
-// not a regular file is neither read nor written: every value reads its
-// default and every write fails.
+// The application's profile: an INI file per profile name in the registry
+// key's folder of the user's configuration (tests point it at a folder of
+// their own), in the toolkit's INI format. A section is a group, an entry a
+// key; integers are stored as numbers, binary entries as bytes. A profile
+// file that is not a regular file, or a user without a configuration
+// folder, leaves the profile unused: every value reads its default and
+// every write fails.
+//
+// The process reads the file once, at its first use, and from then on sees
+// its own view of it. A write out (at once, or at the end of the outermost
+// batch) takes the lock file beside the profile once, reads the file once,
+// merges into it the keys this process changed since its last write out
+// (and the lists, see AfxProfileMergesList), and writes it whole to a new
+// file renamed over it, only when that changes it: what other processes
+// wrote meanwhile stays, unless this process changed the same key.
 #include "Platform/CString.h"
 #include "Platform/File.h"
+#include "Platform/UserFolders.h"
 #include "Platform/WinApp.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QMap>
+#include <QSet>
 #include <QSettings>
-#include <QStandardPaths>
+#include <QTemporaryFile>
 
+#include <cstdio>
 #include <cstring>
-#include <iterator>
-#include <memory>
+#include <vector>
 
 namespace {
 
 // Set by AfxSetProfileFolder; empty for the user's configuration folder.
 QString g_folder;
 
+// Empty when the user has no configuration folder.
 QString ProfilePath(const CWinApp* app)
 {
-    const QString folder =
-        g_folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) : g_folder;
+    const QString folder = g_folder.isEmpty() ? QString::fromStdString(AfxUserConfigFolder()) : g_folder;
+    if (folder.isEmpty())
+        return QString();
     const QString org = QString::fromUtf8(app->m_pszRegistryKey ? app->m_pszRegistryKey : app->m_pszAppName);
     const QString name = QString::fromUtf8(app->m_pszProfileName ? app->m_pszProfileName : app->m_pszAppName);
     return folder + '/' + org + '/' + name + ".ini";
 }
 
-// The toolkit opens the file, and the lock file beside it that a write
-// takes, blocking, and writes a new file over whatever stands there: a FIFO
-// would hold the program for good, a device, a folder or a link that loops
-// would be replaced. The first of them that is there but no regular file
-// (through links); empty when there is none.
+// The file and the lock file beside it are opened and replaced by name: a
+// FIFO would hold the program for good, a device, a folder or a link that
+// loops would be replaced. The first of them that is there but no regular
+// file (through links); empty when there is none.
 QString NotRegular(const QString& path)
 {
     for (const QString& file : { path, path + ".lock" })
@@ -43,12 +58,17 @@ QString NotRegular(const QString& path)
     return QString();
 }
 
-// Null when the profile is not used. The file is named whole, so that no
-// fallback file is read beside it.
-std::unique_ptr<QSettings> Open(const CWinApp* app)
+using Values = QMap<QString, QVariant>;
+
+// Every value the file holds; none when it is missing. The file is named
+// whole, so that no fallback file is read beside it.
+Values ReadValues(const QString& path)
 {
-    const QString path = ProfilePath(app);
-    return NotRegular(path).isEmpty() ? std::make_unique<QSettings>(path, QSettings::IniFormat) : nullptr;
+    const QSettings settings(path, QSettings::IniFormat);
+    Values values;
+    for (const QString& key : settings.allKeys())
+        values[key] = settings.value(key);
+    return values;
 }
 
 // Whether value is what the profile holds already: a number reads back as
@@ -61,75 +81,202 @@ bool Holds(const QVariant& stored, const QVariant& value)
     return bytes ? stored.toByteArray() == value.toByteArray() : stored.toString() == value.toString();
 }
 
-// The outermost open write batch: the profile's values as they were read
-// when it began, and as its writes leave them. Null while none is open, or
-// when the profile is not used.
-struct Batch {
-    const CWinApp* app;
-    QMap<QString, QVariant> read;
-    QMap<QString, QVariant> values;
+bool Same(const Values& a, const Values& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (auto it = a.cbegin(); it != a.cend(); ++it)
+        if (!Holds(b.value(it.key()), it.value()))
+            return false;
+    return true;
+}
+
+// The file a link names is written, beside it: a new file in the toolkit's
+// format, renamed over it once whole.
+bool WriteWhole(const QString& path, const Values& values)
+{
+    const QFileInfo info(path);
+    const QString target = info.exists() ? info.canonicalFilePath() : path;
+    QTemporaryFile temp(target + ".XXXXXX");
+    if (!temp.open())
+        return false;
+    temp.close();
+    {
+        QSettings out(temp.fileName(), QSettings::IniFormat);
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            out.setValue(it.key(), it.value());
+        out.sync();
+        if (out.status() != QSettings::NoError)
+            return false;
+    }
+    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+        return false;
+    temp.setAutoRemove(false);
+    return true;
+}
+
+// A list kept in the entries <prefix>1, <prefix>2, ... of a section.
+struct ListRule {
+    QString section;
+    QString prefix;
+    int length;
 };
-Batch* g_batch = nullptr;
+std::vector<ListRule> g_lists;
+
+QString ListKey(const ListRule& rule, int index) { return rule.section + '/' + rule.prefix + QString::number(index + 1); }
+
+bool InList(const QString& key)
+{
+    for (const ListRule& rule : g_lists) {
+        const QString head = rule.section + '/' + rule.prefix;
+        bool number = false;
+        if (key.startsWith(head) && key.mid(head.size()).toInt(&number) > 0 && number)
+            return true;
+    }
+    return false;
+}
+
+QStringList ReadList(const ListRule& rule, const Values& values)
+{
+    QStringList list;
+    for (QString entry; !(entry = values.value(ListKey(rule, int(list.size()))).toString()).isEmpty();)
+        list << entry;
+    return list;
+}
+
+// The list as this process leaves it merged into the file's: the entries
+// it put first since it last read or wrote the list (the shortest head
+// after which its list continues as the one it read), most recent first,
+// then the file's entries, less those this process dropped, without
+// repeats, cut to the length.
+QStringList MergeList(const QStringList& own, const QStringList& read, const QStringList& file, int length)
+{
+    int head = 0;
+    for (;; ++head) {
+        QStringList rest = read;
+        for (int i = 0; i < head; ++i)
+            rest.removeAll(own[i]);
+        if (head == own.size() || own.mid(head) == rest.mid(0, own.size() - head))
+            break;
+    }
+    QStringList merged = own.mid(0, head);
+    for (const QString& entry : file)
+        if (!merged.contains(entry) && (own.contains(entry) || !read.contains(entry)))
+            merged << entry;
+    return merged.mid(0, length);
+}
+
+// The profile as this process sees it: read at its first use, changed by
+// its writes.
+struct Cache {
+    const CWinApp* app = nullptr;
+    QString path;
+    Values values;
+    // values as they were at the read or the last write out.
+    Values read;
+    // Keys set or removed since then.
+    QSet<QString> changed;
+};
+// Never destroyed: the application object, a static object too, drops it
+// as it goes (ForgetProfile), whatever the order of their destruction.
+Cache& TheCache()
+{
+    static Cache* const cache = new Cache();
+    return *cache;
+}
 int g_batchDepth = 0;
 
-// The profile as one call sees it: the open batch's values, or settings of
-// its own, written out by Commit. A write out takes the file's lock, reads
-// the file again and writes it whole to a new file renamed over it. A write
-// that changes nothing is no change: the file is written only when a value
-// in it changes.
-class Profile {
-public:
-    explicit Profile(const CWinApp* app) : own_(g_batch ? nullptr : Open(app)) {}
-    QVariant Value(const QString& key) const
-    {
-        return g_batch ? g_batch->values.value(key) : own_ ? own_->value(key) : QVariant();
+// Null when the profile is not used.
+Cache* Use(const CWinApp* app)
+{
+    const QString path = ProfilePath(app);
+    if (path.isEmpty() || !NotRegular(path).isEmpty())
+        return nullptr;
+    Cache& cache = TheCache();
+    if (cache.app != app || cache.path != path) {
+        cache = Cache{ app, path, ReadValues(path), {}, {} };
+        cache.read = cache.values;
     }
-    void SetValue(const QString& key, const QVariant& value)
-    {
-        if (g_batch)
-            g_batch->values[key] = value;
-        else if (own_ && !Holds(own_->value(key), value))
-            own_->setValue(key, value);
-    }
-    // key is an entry or a whole section.
-    void Remove(const QString& key)
-    {
-        if (g_batch) {
-            for (auto it = g_batch->values.begin(); it != g_batch->values.end();)
-                it = it.key() == key || it.key().startsWith(key + '/') ? g_batch->values.erase(it) : std::next(it);
-            return;
-        }
-        if (!own_)
-            return;
-        own_->beginGroup(key);
-        const bool section = !own_->allKeys().isEmpty();
-        own_->endGroup();
-        if (section || own_->contains(key))
-            own_->remove(key);
-    }
-    // The toolkit writes the file out only when a value changed.
-    bool Commit()
-    {
-        if (g_batch)
-            return true;
-        if (own_)
-            own_->sync();
-        return own_ && own_->status() == QSettings::NoError;
-    }
+    return &cache;
+}
 
-private:
-    std::unique_ptr<QSettings> own_;
-};
+bool WriteOut(Cache& cache)
+{
+    if (cache.changed.isEmpty())
+        return true;
+    if (!NotRegular(cache.path).isEmpty() || !QDir().mkpath(QFileInfo(cache.path).absolutePath()))
+        return false;
+    QLockFile lock(cache.path + ".lock");
+    if (!lock.lock())
+        return false;
+    const Values file = ReadValues(cache.path);
+    Values merged = file;
+    for (const QString& key : cache.changed) {
+        if (InList(key))
+            continue;
+        if (cache.values.contains(key))
+            merged[key] = cache.values.value(key);
+        else
+            merged.remove(key);
+    }
+    for (const ListRule& rule : g_lists) {
+        const QStringList own = ReadList(rule, cache.values);
+        const QStringList read = ReadList(rule, cache.read);
+        if (own == read)
+            continue;
+        const QStringList list = MergeList(own, read, ReadList(rule, file), rule.length);
+        for (int i = 0; merged.contains(ListKey(rule, i)); ++i)
+            merged.remove(ListKey(rule, i));
+        for (int i = 0; i < list.size(); ++i)
+            merged[ListKey(rule, i)] = list[i];
+    }
+    cache.changed.clear();
+    cache.read = cache.values;
+    return Same(merged, file) || WriteWhole(cache.path, merged);
+}
+
+bool Set(const CWinApp* app, const QString& key, const QVariant& value)
+{
+    Cache* cache = Use(app);
+    if (!cache)
+        return false;
+    if (!Holds(cache->values.value(key), value)) {
+        cache->values[key] = value;
+        cache->changed.insert(key);
+    }
+    return g_batchDepth > 0 || WriteOut(*cache);
+}
+
+// key is an entry or a whole section.
+bool Remove(const CWinApp* app, const QString& key)
+{
+    Cache* cache = Use(app);
+    if (!cache)
+        return false;
+    for (auto it = cache->values.begin(); it != cache->values.end();) {
+        if (it.key() == key || it.key().startsWith(key + '/')) {
+            cache->changed.insert(it.key());
+            it = cache->values.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return g_batchDepth > 0 || WriteOut(*cache);
+}
+
+QVariant Value(const CWinApp* app, const QString& key)
+{
+    const Cache* cache = Use(app);
+    return cache ? cache->values.value(key) : QVariant();
+}
 
 // Sections and entries may hold any text; '/' and '\' would make groups.
-QString Key(LPCTSTR section, LPCTSTR entry)
+QString Escaped(LPCTSTR text)
 {
-    QString s = QString::fromUtf8(section ? section : "");
-    QString e = QString::fromUtf8(entry ? entry : "");
-    s.replace('/', QChar(0x2215)).replace('\\', QChar(0x2216));
-    e.replace('/', QChar(0x2215)).replace('\\', QChar(0x2216));
-    return s + '/' + e;
+    return QString::fromUtf8(text ? text : "").replace('/', QChar(0x2215)).replace('\\', QChar(0x2216));
 }
+
+QString Key(LPCTSTR section, LPCTSTR entry) { return Escaped(section) + '/' + Escaped(entry); }
 
 bool Valid(LPCTSTR section, LPCTSTR entry) { return section && *section && entry && *entry; }
 
@@ -137,42 +284,39 @@ bool Valid(LPCTSTR section, LPCTSTR entry) { return section && *section && entry
 
 void AfxSetProfileFolder(LPCTSTR folder) { g_folder = QString::fromUtf8(folder ? folder : ""); }
 
+void AfxProfileMergesList(LPCTSTR section, LPCTSTR prefix, int length)
+{
+    const ListRule rule{ Escaped(section), Escaped(prefix), length };
+    for (ListRule& kept : g_lists)
+        if (kept.section == rule.section && kept.prefix == rule.prefix) {
+            kept = rule;
+            return;
+        }
+    g_lists.push_back(rule);
+}
+
 CString AfxProfileRefusal(const CWinApp* app)
 {
-    const QString file = NotRegular(ProfilePath(app));
+    const QString path = ProfilePath(app);
+    if (path.isEmpty())
+        return "No profile without a home folder (HOME is not set)";
+    const QString file = NotRegular(path);
     return file.isEmpty() ? CString() : CString((file + " is not a regular file").toUtf8().constData());
 }
 
-CProfileWriteBatch::CProfileWriteBatch()
-{
-    if (g_batchDepth++ > 0 || !AfxGetApp())
-        return;
-    const std::unique_ptr<QSettings> settings = Open(AfxGetApp());
-    if (!settings)
-        return;
-    g_batch = new Batch{AfxGetApp(), {}, {}};
-    for (const QString& key : settings->allKeys())
-        g_batch->read[key] = settings->value(key);
-    g_batch->values = g_batch->read;
-}
+CProfileWriteBatch::CProfileWriteBatch() { ++g_batchDepth; }
 
-// Only the values the batch changed are written, over the file as it is
-// then: nothing when a value was removed and written again as it was.
 CProfileWriteBatch::~CProfileWriteBatch()
 {
-    if (--g_batchDepth > 0)
-        return;
-    const std::unique_ptr<Batch> batch(g_batch);
-    g_batch = nullptr;
-    const std::unique_ptr<QSettings> settings = batch ? Open(batch->app) : nullptr;
-    if (!settings)
-        return;
-    for (auto it = batch->read.cbegin(); it != batch->read.cend(); ++it)
-        if (!batch->values.contains(it.key()))
-            settings->remove(it.key());
-    for (auto it = batch->values.cbegin(); it != batch->values.cend(); ++it)
-        if (!Holds(batch->read.value(it.key()), it.value()))
-            settings->setValue(it.key(), it.value());
+    Cache& cache = TheCache();
+    if (--g_batchDepth == 0 && cache.app && Use(cache.app))
+        WriteOut(cache);
+}
+
+void CWinApp::ForgetProfile(const CWinApp* app)
+{
+    if (TheCache().app == app)
+        TheCache() = Cache();
 }
 
 void CWinApp::SetRegistryKey(LPCTSTR lpszRegistryKey)
@@ -187,7 +331,7 @@ UINT CWinApp::GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault
 {
     if (!Valid(lpszSection, lpszEntry))
         return UINT(nDefault);
-    const QVariant v = Profile(this).Value(Key(lpszSection, lpszEntry));
+    const QVariant v = Value(this, Key(lpszSection, lpszEntry));
     bool ok = false;
     const int value = v.toInt(&ok);
     return UINT(ok ? value : nDefault);
@@ -195,11 +339,7 @@ UINT CWinApp::GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault
 
 BOOL CWinApp::WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue)
 {
-    if (!Valid(lpszSection, lpszEntry))
-        return FALSE;
-    Profile settings(this);
-    settings.SetValue(Key(lpszSection, lpszEntry), nValue);
-    return settings.Commit();
+    return Valid(lpszSection, lpszEntry) && Set(this, Key(lpszSection, lpszEntry), nValue);
 }
 
 CString CWinApp::GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszDefault)
@@ -207,7 +347,7 @@ CString CWinApp::GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTST
     const CString fallback(lpszDefault ? lpszDefault : "");
     if (!Valid(lpszSection, lpszEntry))
         return fallback;
-    const QVariant v = Profile(this).Value(Key(lpszSection, lpszEntry));
+    const QVariant v = Value(this, Key(lpszSection, lpszEntry));
     if (!v.isValid())
         return fallback;
     return CString(v.toString().toUtf8().constData());
@@ -217,17 +357,13 @@ BOOL CWinApp::WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR
 {
     if (!lpszSection || !*lpszSection)
         return FALSE;
-    Profile settings(this);
-    if (!lpszEntry) {
-        settings.Remove(Key(lpszSection, "").chopped(1));
-    } else if (!*lpszEntry) {
+    if (!lpszEntry)
+        return Remove(this, Key(lpszSection, "").chopped(1));
+    if (!*lpszEntry)
         return FALSE;
-    } else if (!lpszValue) {
-        settings.Remove(Key(lpszSection, lpszEntry));
-    } else {
-        settings.SetValue(Key(lpszSection, lpszEntry), QString::fromUtf8(lpszValue));
-    }
-    return settings.Commit();
+    if (!lpszValue)
+        return Remove(this, Key(lpszSection, lpszEntry));
+    return Set(this, Key(lpszSection, lpszEntry), QString::fromUtf8(lpszValue));
 }
 
 BOOL CWinApp::GetProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, BYTE** ppData, UINT* pBytes)
@@ -236,7 +372,7 @@ BOOL CWinApp::GetProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, BYTE** pp
     *pBytes = 0;
     if (!Valid(lpszSection, lpszEntry))
         return FALSE;
-    const QVariant v = Profile(this).Value(Key(lpszSection, lpszEntry));
+    const QVariant v = Value(this, Key(lpszSection, lpszEntry));
     if (!v.isValid())
         return FALSE;
     const QByteArray bytes = v.toByteArray();
@@ -250,8 +386,5 @@ BOOL CWinApp::WriteProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, const B
 {
     if (!Valid(lpszSection, lpszEntry) || (!pData && nBytes))
         return FALSE;
-    Profile settings(this);
-    settings.SetValue(Key(lpszSection, lpszEntry),
-                       QByteArray(reinterpret_cast<const char*>(pData), int(nBytes)));
-    return settings.Commit();
+    return Set(this, Key(lpszSection, lpszEntry), QByteArray(reinterpret_cast<const char*>(pData), int(nBytes)));
 }

@@ -119,6 +119,7 @@ int AfxWinMain(int argc, char** argv)
 
 CWinApp::~CWinApp()
 {
+    ForgetProfile(this);
     if (g_app == this)
         g_app = nullptr;
 }

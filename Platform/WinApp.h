@@ -2,7 +2,7 @@
 // loop, with idle processing each time the queue runs empty (OnIdle with a
 // rising count until it asks for no more), filters every queued message
 // through the windows' PreTranslateMessage, and keeps the profile (the
-// registry settings of the application, on QSettings).
+// registry settings of the application, in the toolkit's INI format).
 #pragma once
 
 #include "Platform/CmdTarget.h"
@@ -94,6 +94,9 @@ public:
 private:
     CWinApp(const CWinApp&) = delete;
     CWinApp& operator=(const CWinApp&) = delete;
+    // Drops the profile as the application saw it (a new application
+    // object reads it again, as a new process does).
+    static void ForgetProfile(const CWinApp* app);
     // The texts behind m_pszAppName, m_pszRegistryKey and m_pszProfileName.
     std::string m_appName;
     std::string m_registryKey;
@@ -112,10 +115,10 @@ private:
     void NameApplication(const std::string& name);
 };
 
-// Holds the application's profile open for the writes of its scope and
-// writes it out once, at the end, instead of once per value: each write out
-// reads and rewrites the whole file. Scopes nest; the outermost one writes.
-// Reads within the scope see its writes.
+// Holds the writes of its scope to the application's profile back and
+// writes them out once, at the end, instead of once per value: each write
+// out takes the profile's lock, reads the file and writes it whole. Scopes
+// nest; the outermost one writes. Reads within the scope see its writes.
 class CProfileWriteBatch {
 public:
     CProfileWriteBatch();
@@ -133,8 +136,15 @@ int AfxWinMain(int argc, char** argv);
 // Keeps the profiles of the run under folder instead of the user's
 // configuration folder (tests and benchmarks).
 void AfxSetProfileFolder(LPCTSTR folder);
-// Why the application's profile is not used (its file, or the lock file
-// beside it, is there but no regular file, such as a FIFO); empty when it is.
+// Makes the entries <prefix>1, <prefix>2, ... of the section one list of at
+// most length entries (a recent list), merged at each write out into the
+// list the file holds then: the entries this process put first since it
+// last read or wrote the list, most recent first, then the file's entries
+// but those this process dropped, without repeats, cut to length.
+void AfxProfileMergesList(LPCTSTR section, LPCTSTR prefix, int length);
+// Why the application's profile is not used (no configuration folder, or
+// its file or the lock file beside it is there but no regular file, such as
+// a FIFO); empty when it is.
 CString AfxProfileRefusal(const CWinApp* app);
 
 CWinApp* AfxGetApp();

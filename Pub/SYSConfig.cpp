@@ -108,8 +108,9 @@ const UserSetting kUserSettings[] = {
 };
 
 // The profile section of the recent projects, most recent first in File1,
-// File2 and on.
+// File2 and on, at most kRecentLength of them (AddRecentProject).
 const char kRecentSection[] = "Recent Projects";
+const int kRecentLength = 5;
 
 CString RecentEntry(INT_PTR index)
 {
@@ -149,6 +150,8 @@ void CSysConfig::LoadUserSettings()
         if (!text.IsEmpty())
             Apply(setting.element, setting.attribute, text);
     }
+    // Processes that end together keep each other's recent projects.
+    AfxProfileMergesList(kRecentSection, "File", kRecentLength);
     CStringArray recent;
     for (CString path; !(path = app->GetProfileString(kRecentSection, RecentEntry(recent.GetSize()))).IsEmpty();)
         recent.Add(path);
@@ -399,8 +402,8 @@ void CSysConfig::AddRecentProject(const char* path)
             break;
         }
     }
-    if (m_recentProjects.GetSize() > 4)
-        m_recentProjects.RemoveAt(4);
+    if (m_recentProjects.GetSize() >= kRecentLength)
+        m_recentProjects.RemoveAt(kRecentLength - 1);
     m_recentProjects.InsertAt(0, path);
 }
 

@@ -19,13 +19,16 @@
 
 #include "SpecialFiles.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <sstream>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -63,6 +66,36 @@ std::string Said(const std::string& path)
     while (said.rfind("==", 0) == 0)
         said.erase(0, said.find('\n') + 1);
     return said;
+}
+
+// A program folder of its own in the shell's: cfg/ copied, Img/ and the
+// program linked.
+std::string ProgramFolder(const ShellHarness& shell, const std::string& name)
+{
+    const std::string folder = shell.Folder() + name + "/";
+    fs::create_directories(folder);
+    fs::copy(shell.Folder() + "cfg", folder + "cfg", fs::copy_options::recursive);
+    fs::create_directory_symlink(shell.Folder() + "Img", folder + "Img");
+    std::error_code linked;
+    fs::create_hard_link(VEXAL_PROGRAM, folder + "vexal", linked);
+    if (linked)
+        fs::copy_file(VEXAL_PROGRAM, folder + "vexal");
+    return folder;
+}
+
+// The entries of a recent list in a profile's text, in order.
+std::vector<std::string> RecentProjects(const std::string& profile)
+{
+    std::vector<std::string> recent;
+    std::istringstream lines(profile);
+    bool inSection = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind('[', 0) == 0)
+            inSection = line == "[Recent%20Projects]";
+        else if (inSection && line.rfind("File", 0) == 0)
+            recent.push_back(line.substr(line.find('=') + 1));
+    }
+    return recent;
 }
 
 } // namespace
@@ -267,7 +300,8 @@ TEST(StartUp, TheProgramRunsOnWithACommandLineProjectThatOpensOrNot)
         std::string logged;
     } cases[] = {
         { "Sample/Sample.fup", "" },
-        { "Missing/Missing.fup", "Fail to open " + shell.Folder() + "Missing/Missing.fup: the file does not exist" },
+        { "Missing/Missing.fup",
+          "Fail to open " + shell.Folder() + "Missing/Missing.fup: the file does not exist\r\n" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.project);
@@ -330,14 +364,8 @@ TEST(StartUp, FilesWrittenAtExitThatAreNoRegularFilesAreLeftAsTheyWere)
     std::string runs;
     for (const auto& f : files) {
         for (const SpecialFile& special : SpecialFiles()) {
-            const std::string folder = shell.Folder() + "run" + std::to_string(cases.size()) + "/";
+            const std::string folder = ProgramFolder(shell, "run" + std::to_string(cases.size()));
             fs::create_directories(folder + "config/VexalUML");
-            fs::copy(shell.Folder() + "cfg", folder + "cfg", fs::copy_options::recursive);
-            fs::create_directory_symlink(shell.Folder() + "Img", folder + "Img");
-            std::error_code linked;
-            fs::create_hard_link(VEXAL_PROGRAM, folder + "vexal", linked);
-            if (linked)
-                fs::copy_file(VEXAL_PROGRAM, folder + "vexal");
             const std::string path = folder + f.file;
             fs::remove(path);
             if (!MakeSpecialFile(special.kind, path)) {
@@ -449,4 +477,119 @@ TEST(StartUp, ASecondStartInTheSameProcessGetsAMainWindowOfItsOwn)
     EXPECT_TRUE(second.Frame()->IsWindowVisible());
     second.Command(57665);
     EXPECT_EQ(second.Frame(), nullptr);
+}
+
+// Two programs of one user, each with its project, asked to end at the same
+// moment: the profile they share lists both projects, every time.
+TEST(StartUp, TwoProgramsEndingTogetherKeepBothRecentProjects)
+{
+    ShellHarness shell;
+    shell.MakeProject("One", "<Class Name=\"A\" GUID=\"G1\"/>\r\n");
+    shell.MakeProject("Two", "<Class Name=\"B\" GUID=\"G2\"/>\r\n");
+    const std::string folder = ProgramFolder(shell, "together");
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        fs::remove_all(folder + "config");
+        std::string runs;
+        for (const char* project : { "One", "Two" })
+            runs += "XDG_CONFIG_HOME=" + folder + "config QT_QPA_PLATFORM=offscreen timeout -k 30 6 ./vexal " +
+                    shell.Folder() + project + "/" + project + ".fup >/dev/null 2>&1 & ";
+        Shell("cd " + folder + " && (" + runs + "wait)");
+        const std::vector<std::string> recent = RecentProjects(ReadFile(folder + "config/VexalUML/Vexal.ini"));
+        EXPECT_EQ(recent.size(), 2u);
+        for (const char* project : { "One", "Two" })
+            EXPECT_NE(std::find(recent.begin(), recent.end(), shell.Folder() + project + "/" + project + ".fup"),
+                      recent.end())
+                << project;
+    }
+}
+
+// A large profile is read once at the start and, at the exit, read at most
+// once and written once, however many settings the exit writes.
+TEST(StartUp, TheExitReadsAndWritesALargeProfileOnce)
+{
+    ShellHarness shell;
+    shell.MakeProject("One", "<Class Name=\"A\" GUID=\"G1\"/>\r\n");
+    const std::string folder = ProgramFolder(shell, "large");
+    const std::string profiles = folder + "config/VexalUML/";
+    fs::create_directories(profiles);
+    {
+        std::ofstream profile(profiles + "Vexal.ini");
+        profile << "[Large]\n";
+        for (int i = 0; i < 20000; ++i)
+            profile << "Key" << i << "=" << std::string(40, 'v') << "\n";
+    }
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, profiles.c_str(), IN_OPEN | IN_MOVED_TO), 0);
+    EXPECT_EQ(Shell("cd " + folder + " && XDG_CONFIG_HOME=" + folder +
+                    "config QT_QPA_PLATFORM=offscreen timeout -k 30 6 ./vexal " + shell.Folder() +
+                    "One/One.fup >/dev/null 2>&1"),
+              124);
+    int reads = 0, writes = 0;
+    alignas(inotify_event) char buffer[65536];
+    for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;) {
+        for (char* at = buffer; at < buffer + n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            if (event->len && std::string(event->name) == "Vexal.ini") {
+                reads += (event->mask & IN_OPEN) != 0;
+                writes += (event->mask & IN_MOVED_TO) != 0;
+            }
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    close(watch);
+    EXPECT_GE(reads, 1);
+    EXPECT_LE(reads, 2);
+    EXPECT_EQ(writes, 1);
+    const std::string profile = ReadFile(profiles + "Vexal.ini");
+    EXPECT_NE(profile.find("Key19999="), std::string::npos);
+    EXPECT_EQ(RecentProjects(profile), std::vector<std::string>{ shell.Folder() + "One/One.fup" });
+}
+
+// Without a home folder the program runs on its defaults, reads and writes
+// no profile (none in the root of the file system), and its log says why.
+TEST(StartUp, WithoutAHomeNoProfileIsUsedAndTheLogSaysWhy)
+{
+    ShellHarness shell;
+    const std::string folder = ProgramFolder(shell, "homeless");
+    const bool rootProfile = fs::exists("/.config/VexalUML");
+    EXPECT_EQ(Shell("cd " + folder + " && env -u HOME -u XDG_CONFIG_HOME QT_QPA_PLATFORM=offscreen timeout -k 30 6 "
+                    "./vexal >/dev/null 2>&1"),
+              124);
+    const std::string log = ReadFile(folder + "log.txt");
+    EXPECT_NE(log.find("App/VexalApp.cpp("), std::string::npos) << log;
+    EXPECT_NE(log.find("No profile without a home folder (HOME is not set): the profile's defaults are used\r\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(fs::exists("/.config/VexalUML"), rootProfile);
+}
+
+// A program folder the user cannot write: the log and a crash record go to
+// the user's state folder, and nothing to the program folder. Run as root,
+// the program runs as another user.
+TEST(StartUp, AProgramFolderThatCannotBeWrittenKeepsItsRecordsInTheStateFolder)
+{
+    ShellHarness shell;
+    const std::string folder = ProgramFolder(shell, "readonly");
+    const std::string home = shell.Folder() + "user/";
+    fs::create_directories(home);
+    fs::permissions(home, fs::perms::all);
+    std::string as;
+    if (geteuid() == 0)
+        as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    else
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    const std::string run = "cd " + folder + " && " + as + "env HOME=" + home + " XDG_STATE_HOME=" + home +
+                            "state QT_QPA_PLATFORM=offscreen timeout -k 30 ";
+    // A project that does not open gives the log an entry; a fault a record.
+    EXPECT_EQ(Shell(run + "6 ./vexal Missing.fup >/dev/null 2>&1"), 124);
+    EXPECT_NE(Shell(run + "-s SEGV 6 ./vexal >/dev/null 2>&1"), 0);
+    fs::permissions(folder, fs::perms::owner_all);
+    const std::string records = home + "state/VexalUML/";
+    EXPECT_NE(ReadFile(records + "log.txt").find("Fail to open " + folder + "Missing.fup"), std::string::npos);
+    EXPECT_NE(ReadFile(records + "vexal.exp.xml").find("C0000005"), std::string::npos)
+        << ReadFile(records + "vexal.exp.xml");
+    EXPECT_FALSE(fs::exists(folder + "log.txt"));
+    EXPECT_FALSE(fs::exists(folder + "vexal.exp.xml"));
 }

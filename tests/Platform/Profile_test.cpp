@@ -4,16 +4,20 @@
 #include "Platform/Wnd.h"
 
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "SpecialFiles.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -90,6 +94,9 @@ TEST_F(ProfileTest, ABatchWritesOnceAtItsEndWhatSeparateWritesWould)
     const QByteArray separate = read(file);
     ASSERT_FALSE(separate.isEmpty());
     ASSERT_TRUE(QFile::remove(file));
+    // A new application object reads the profile again, as a new process.
+    app = std::make_unique<CWinApp>("Vexal");
+    app->SetRegistryKey("VexalUML");
     {
         CProfileWriteBatch batch;
         {
@@ -179,6 +186,91 @@ TEST_F(ProfileTest, OnlyAChangeWritesTheProfile)
     EXPECT_NE(inode(), written);
     EXPECT_EQ(DescribeFile(folder + "/Vexal.ini"), "link to " + kept + " (regular file of " +
                                                        std::to_string(std::filesystem::file_size(kept)) + " bytes)");
+}
+
+// Another process wrote the profile between this one's read and its write
+// out: its recent list and the settings this process left alone stay.
+TEST_F(ProfileTest, AWriteOutMergesWhatAnotherProcessWroteMeanwhile)
+{
+    using List = std::vector<std::string>;
+    const struct {
+        const char* what;
+        List read, other, own, merged;
+    } cases[] = {
+        { "each opened one", { "x" }, { "a", "x" }, { "b", "x" }, { "b", "a", "x" } },
+        { "this one opened an old one again", { "x", "y" }, { "a", "x", "y" }, { "y", "x" }, { "y", "a", "x" } },
+        { "this one dropped one", { "x", "y" }, { "a", "x", "y" }, { "x" }, { "a", "x" } },
+        { "the other dropped one", { "x", "y" }, { "y" }, { "b", "x", "y" }, { "b", "y" } },
+        { "cut to the length", { "1", "2", "3" }, { "a", "1", "2" }, { "b", "1", "2" }, { "b", "a", "1" } },
+    };
+    AfxProfileMergesList("Recent", "File", 3);
+    const std::string file = dir.path().toStdString() + "/VexalUML/Vexal.ini";
+    const auto put = [&](const List& list, int zoom) {
+        std::string text = "[Recent]\n";
+        for (size_t i = 0; i < list.size(); ++i)
+            text += "File" + std::to_string(i + 1) + "=" + list[i] + "\n";
+        std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+        std::ofstream(file) << text << "[Settings]\nName=first\nZoom=" << zoom << "\n";
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        put(c.read, 100);
+        app = std::make_unique<CWinApp>("Vexal");
+        app->SetRegistryKey("VexalUML");
+        ASSERT_EQ(app->GetProfileInt("Settings", "Zoom", 0), 100u);
+        put(c.other, 2000);
+        {
+            // As at exit: every setting written as this process has it.
+            CProfileWriteBatch batch;
+            for (size_t i = 0; i < 3; ++i) {
+                const std::string entry = "File" + std::to_string(i + 1);
+                app->WriteProfileString("Recent", entry.c_str(), i < c.own.size() ? c.own[i].c_str() : nullptr);
+            }
+            app->WriteProfileInt("Settings", "Zoom", 100);
+            app->WriteProfileString("Settings", "Name", "second");
+        }
+        const QSettings written(QString::fromStdString(file), QSettings::IniFormat);
+        List merged;
+        for (int i = 1; written.contains(QString("Recent/File%1").arg(i)); ++i)
+            merged.push_back(written.value(QString("Recent/File%1").arg(i)).toString().toStdString());
+        EXPECT_EQ(merged, c.merged);
+        EXPECT_EQ(written.value("Settings/Zoom").toInt(), 2000) << "the other's setting";
+        EXPECT_EQ(written.value("Settings/Name").toString(), "second") << "this one's change";
+    }
+}
+
+// Without a home folder (HOME unset or not absolute, and no absolute
+// XDG_CONFIG_HOME) no profile is read or written, and the refusal says why;
+// an absolute XDG_CONFIG_HOME alone is enough.
+TEST_F(ProfileTest, WithoutAHomeNoProfileIsUsed)
+{
+    const std::string config = dir.path().toStdString() + "/config";
+    const struct {
+        const char* home;
+        const char* configHome;
+        bool used;
+    } cases[] = {
+        { nullptr, nullptr, false },
+        { "relative", nullptr, false },
+        { nullptr, "config", false },
+        { nullptr, config.c_str(), true },
+    };
+    const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    AfxSetProfileFolder("");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.home ? c.home : "-") + ", " + (c.configHome ? c.configHome : "-"));
+        c.home ? setenv("HOME", c.home, 1) : unsetenv("HOME");
+        c.configHome ? setenv("XDG_CONFIG_HOME", c.configHome, 1) : unsetenv("XDG_CONFIG_HOME");
+        app = std::make_unique<CWinApp>("Vexal");
+        app->SetRegistryKey("VexalUML");
+        EXPECT_EQ(app->WriteProfileInt("Settings", "Zoom", 5), c.used);
+        EXPECT_EQ(app->GetProfileInt("Settings", "Zoom", 7), c.used ? 5u : 7u);
+        EXPECT_EQ(AfxProfileRefusal(app.get()).IsEmpty(), c.used) << AfxProfileRefusal(app.get()).GetString();
+    }
+    EXPECT_TRUE(std::filesystem::exists(config + "/VexalUML/Vexal.ini"));
+    EXPECT_FALSE(std::filesystem::exists("/.config/VexalUML")) << "made in the root of the file system";
+    setenv("HOME", savedHome.c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST(DialogHook, AnswersMessageBoxesWithoutAWindow)
