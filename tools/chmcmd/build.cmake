@@ -315,6 +315,13 @@ procedure TChmSearchWriter.ProcessWords;]=])
 patch(chmfiftimain.pas "    FBlockStream.WriteDWord(0) // placeholder to write free space in when block is full" ""
       "    FBlockStream.WriteWord(0) { the free space, written when the node is full }")
 
+# TChmProject passes its Cores to the writer only once the last file is in,
+# after the compression has begun on one core.
+patch(chmfilewriter.pas "  Writer.Execute;" "" "  Writer.Cores := FCores;\n  Writer.Execute;")
+# TLZXMasterThread.Execute waits for the compressing threads with Sleep(0),
+# which keeps a core busy that one of them could use.
+patch(lzxcompressthread.pas "      Sleep(0);" "" "      Sleep(1);")
+
 if(NOT patched)
   message(WARNING "The Free Pascal chm units differ from those the patches expect: the packaged chmcmd will be used")
   return()
