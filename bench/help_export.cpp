@@ -5,14 +5,18 @@
 // compile counted apart. Target: writing under 1 s.
 //
 // Then the whole export, pages and compile with the full-text index, of
-// generated models of N classes (argument N) in packages of 100, each class
-// with three attributes and three operations (the last with two parameters),
-// each package with a class diagram, compiled by the program's own chmcmd
-// (Lib/chmcmd beside this program); the counters split the time at the start
-// of the compile, and "searchable" is 1 when the help file has its index.
-// Targets: N=4,000 at most five times N=1,000; N=10,000 under 3 minutes on an
-// eight-core machine.
-#include "BenchModel.h"
+// generated models of N classes (argument N) in packages of 100 whose class
+// diagrams show them (ClassPackageBench.h), and of one Comment of N MB shown
+// whole on its page, compiled by the program's own chmcmd (Lib/chmcmd beside
+// this program). The counters split the time at the start of the compile
+// (compile_share its part of the whole), give the cores the compile kept
+// busy on average (its children's processor time over its wall time), and
+// "searchable" is 1 when the help file has its index.
+// Targets: N=4,000 classes at most five times N=1,000; N=10,000 under 3
+// minutes on an eight-core machine, aim 1; a 10 MB page under 30 s and a
+// 4 MB one at most five times a 1 MB one.
+#include "ClassPackageBench.h"
+#include "ClassPageBench.h"
 #include "File/ExportCHM.h"
 #include "MemDB/db.h"
 #include "Platform/Wnd.h"
@@ -26,6 +30,7 @@
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -76,27 +81,30 @@ void BuildModel()
     }
 }
 
-// The generated model of classes classes; its root package.
+// The generated model of classes classes (a multiple of 100), named Class0
+// on; its root package.
 int BuildGeneratedModel(int classes)
 {
     MemDbClearModel();
     ResetModelCounters();
     const int root = Add(0, "Package", "Generated");
-    int package = 0;
-    for (int c = 0; c < classes; ++c) {
-        if (c % 100 == 0) {
-            package = Add(root, "Package", "Package" + std::to_string(c / 100));
-            Add(package, "Classdiagram", "Diagram");
-        }
-        const int cls = BenchModel::Insert(package, "Class", "Class" + std::to_string(c));
-        for (int a = 0; a < 3; ++a)
-            BenchModel::Insert(cls, "Attribute", "attribute" + std::to_string(a));
-        for (int o = 0; o < 3; ++o) {
-            const int operation = BenchModel::Insert(cls, "Operation", "operation" + std::to_string(o));
-            for (int p = 0; o == 2 && p < 2; ++p)
-                BenchModel::Insert(operation, "Parameter", "parameter" + std::to_string(p));
-        }
-    }
+    BenchSurface surface(600, 600);
+    PrepareSymbolDC(&surface.dc);
+    for (int c = 0; c < classes; c += ClassPackageBench::kClassesPerPackage)
+        ClassPackageBench::Build(root, ("Package" + std::to_string(c / 100)).c_str(), c, &surface.dc);
+    return root;
+}
+
+// A package holding one Comment of megabytes MB of words; the package.
+int BuildLongPage(int megabytes)
+{
+    MemDbClearModel();
+    ResetModelCounters();
+    const int root = Add(0, "Package", "Long");
+    std::string text;
+    for (unsigned word = 0; text.size() < megabytes * 1000000u; word = word * 1103515245u + 12345u)
+        text += "w" + std::to_string(word % 20000) + ' ';
+    Add(root, "Comment", text);
     return root;
 }
 
@@ -117,6 +125,15 @@ BENCHMARK(BM_WriteHelpProject)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->I
 
 using Clock = std::chrono::steady_clock;
 Clock::time_point theCompileStart;
+double theCompileStartChildSeconds = 0;
+
+// Processor seconds of the children waited for (chmcmd).
+double ChildSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 // Whole exports of root into folder with the program's own chmcmd, each
 // timed, with its time split at the start of the compile.
@@ -128,8 +145,10 @@ void TimeExports(benchmark::State& state, int root, const std::string& folder)
     static bool searchLeftOut;
     searchLeftOut = false;
     theShellHooks.OutputMessage = [](const char* text) {
-        if (std::string(text) == "Start compiling CHM")
+        if (std::string(text) == "Start compiling CHM") {
             theCompileStart = Clock::now();
+            theCompileStartChildSeconds = ChildSeconds();
+        }
         if (std::string(text).rfind("Full-text search was left out", 0) == 0)
             searchLeftOut = true;
     };
@@ -139,8 +158,12 @@ void TimeExports(benchmark::State& state, int root, const std::string& folder)
             state.SkipWithError("the export failed");
         const Clock::time_point end = Clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-        state.counters["write_s"] = std::chrono::duration<double>(theCompileStart - start).count();
-        state.counters["compile_s"] = std::chrono::duration<double>(end - theCompileStart).count();
+        const double whole = std::chrono::duration<double>(end - start).count();
+        const double compile = std::chrono::duration<double>(end - theCompileStart).count();
+        state.counters["write_s"] = whole - compile;
+        state.counters["compile_s"] = compile;
+        state.counters["compile_share"] = compile / whole;
+        state.counters["compile_cores"] = (ChildSeconds() - theCompileStartChildSeconds) / compile;
         state.counters["searchable"] = searchLeftOut ? 0 : 1;
     }
     theShellHooks.OutputMessage = [](const char*) {};
@@ -163,6 +186,13 @@ BENCHMARK(BM_ExportGeneratedModel)
     ->UseManualTime()
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
+
+void BM_ExportLongPage(benchmark::State& state)
+{
+    const int root = BuildLongPage(static_cast<int>(state.range(0)));
+    TimeExports(state, root, kFolder + "/long" + std::to_string(state.range(0)));
+}
+BENCHMARK(BM_ExportLongPage)->Arg(1)->Arg(4)->Arg(10)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 

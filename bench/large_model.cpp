@@ -19,6 +19,7 @@
 #include "App/MainFrm.h"
 #include "App/ShellServices.h"
 #include "App/VexalApp.h"
+#include "ClassPackageBench.h"
 #include "ClassPageBench.h"
 #include "ShellBench.h"
 #include "File/ProjectStore.h"
@@ -50,10 +51,10 @@ CVexalApp theApp;
 
 namespace {
 
-const int kClassesPerPackage = 100, kPackagesPerUnit = 100, kGrid = 10;
-// A2, the largest page a diagram takes (0.01 mm): a wider page would be
-// refused at load and its symbols moved onto the default one.
-const int kPageWidth = kMaxPageWidth, kPageHeight = kMaxPageHeight;
+using ClassPackageBench::kClassesPerPackage;
+using ClassPackageBench::NewGuid;
+using ClassPackageBench::Prototype;
+const int kPackagesPerUnit = 100;
 const char kTemplateName[] = "Package00000";
 
 // Wall-clock and processor seconds since it was made: on a busy machine the
@@ -79,115 +80,8 @@ double PeakMegabytes()
     return usage.ru_maxrss / 1024.0;
 }
 
-CSymbol* Prototype(const char* key)
-{
-    CSymbol* prototype = nullptr;
-    FindMetaclass(key, prototype);
-    return prototype;
-}
-
-std::string NewGuid(bool element)
-{
-    char guid[GuidTextLength + 1];
-    MakeGuidText(guid, sizeof guid, element ? TRUE : FALSE);
-    return guid;
-}
-
-SymbolT Row(int id)
-{
-    SymbolT row;
-    FetchSymbolById(id, row);
-    return row;
-}
-
-void Relayout(int id, CDC* dc)
-{
-    dbTypedCursor<SymbolT> c(&SymbolT::TableInfo);
-    if (c.SelectByKey("ID", id) <= 0)
-        return;
-    SymbolT row = *c.GetRecord();
-    Prototype(row.Type)->Layout(row, dc, nullptr);
-    MemDbUpdate(&SymbolT::TableInfo, &row, c.GetCurrentOid());
-}
-
-// A member line typed into the box as the text editor does: the symbol, its
-// element named from the text, the symbol synchronised with the element.
-void Member(int box, const char* key, const char* text, CDC* dc)
-{
-    HitSymbol related;
-    related.Set(Row(box));
-    const int id = Prototype(key)->CreateSymbol(POINT{0, 0}, POINT{0, 0}, Row(box).PID, text, dc, nullptr,
-                                                &related.rec);
-    if (id <= 0)
-        return;
-    const SymbolT line = Row(id);
-    Prototype(key)->RenameElement(line);
-    dbTypedCursor<SymbolT> c(&SymbolT::TableInfo);
-    ModelT element;
-    if (c.SelectByKey("ID", id) > 0 && FetchElementByGuid(c->GUID, element))
-        Prototype(key)->SyncFromElement(element, *c.GetRecord(), c.GetCurrentOid());
-}
-
-void Connect(const char* key, int from, int to, const char* text, CDC* dc)
-{
-    HitSymbol source, destination;
-    source.Set(Row(from));
-    destination.Set(Row(to));
-    CSymbol* line = Prototype(key);
-    if (!line->CanConnect(source.rec, true) || !line->CanConnect(destination.rec, false))
-        return;
-    const POINT a{(source.rec.x1 + source.rec.x2) / 2, (source.rec.y1 + source.rec.y2) / 2};
-    const POINT b{(destination.rec.x1 + destination.rec.x2) / 2, (destination.rec.y1 + destination.rec.y2) / 2};
-    const int id = line->CreateSymbol(a, b, source.rec.PID, text, dc, nullptr, &destination.rec);
-    if (id > 0)
-        Relayout(id, dc);
-}
-
 // The template package under unit, with its diagram, page and classes.
-void BuildTemplate(int unit, CDC* dc)
-{
-    const int package = Prototype("Package")->CreateElement(unit, kTemplateName, NewGuid(true).c_str(), nullptr);
-    const int diagram = Prototype("Classdiagram")->CreateElement(package, "Classes", NewGuid(true).c_str(), nullptr);
-    int page = 0;
-    {
-        dbTypedCursor<ModelT> c(&ModelT::TableInfo);
-        if (c.SelectByKey("FID", diagram) > 0)
-            page = c->ID;
-    }
-    {
-        dbTypedCursor<ModelPage> c(&ModelPage::TableInfo);
-        if (c.SelectByKey("ID", page) > 0) {
-            ModelPage size = *c.GetRecord();
-            size.PageWidth = kPageWidth;
-            size.PageHeight = kPageHeight;
-            MemDbUpdate(&ModelPage::TableInfo, &size, c.GetCurrentOid());
-        }
-    }
-    const int cellWidth = kPageWidth / kGrid, cellHeight = kPageHeight / kGrid;
-    std::vector<int> boxes;
-    for (int i = 0; i < kClassesPerPackage; ++i) {
-        const int x = (i % kGrid) * cellWidth + 300, y = (i / kGrid) * cellHeight + 300;
-        const std::string name = "Class" + std::to_string(i);
-        const int box = Prototype("Class")->CreateSymbol(POINT{x, y}, POINT{x + cellWidth / 2, y + cellHeight / 2},
-                                                         page, name.c_str(), dc, nullptr, nullptr);
-        Member(box, "Attribute", "a1:Integer", dc);
-        Member(box, "Attribute", "a2:String", dc);
-        Member(box, "Attribute", "a3:Boolean", dc);
-        Member(box, "Operation", "op1():Integer", dc);
-        Member(box, "Operation", "op2():Boolean", dc);
-        Member(box, "Operation", "op3(x,y):String", dc);
-        Relayout(box, dc);
-        boxes.push_back(box);
-    }
-    for (int row = 1; row < kGrid; row += 2)
-        for (int column = 0; column < kGrid; ++column)
-            Connect("Realization", boxes[row * kGrid + column], boxes[(row - 1) * kGrid + column], "", dc);
-    int n = 0;
-    for (int row = 0; row < kGrid; ++row)
-        for (int column = 0; column + 1 < kGrid; column += 2)
-            Connect("Association", boxes[row * kGrid + column], boxes[row * kGrid + column + 1],
-                    ("r" + std::to_string(n++) + "[0..*]").c_str(), dc);
-}
+void BuildTemplate(int unit, CDC* dc) { ClassPackageBench::Build(unit, kTemplateName, 0, dc); }
 
 std::string ReadFile(const std::filesystem::path& path)
 {

@@ -312,8 +312,118 @@ procedure TChmSearchWriter.ProcessWords;]=])
 # four bytes, where an index node's header is the two of its free space, so
 # readers took those nodes' entries two bytes off: in an index over three
 # levels deep (some 70,000 pages) whole runs of words were not found.
-patch(chmfiftimain.pas "    FBlockStream.WriteDWord(0) // placeholder to write free space in when block is full" ""
-      "    FBlockStream.WriteWord(0) { the free space, written when the node is full }")
+# chmlib's search (and the viewers built on it) reads an index node below the
+# root from the offset, not the first entry, where the entry that led to it
+# stood in its parent. So such a node now begins with filler entries up to
+# that offset, whose words (empty, or of bytes 1) sort before every word and
+# which every other reader passes over. For the room: a node whose children
+# are index nodes is filled to half, and a node keeps room for the filler
+# its parent's fill calls for.
+patch(chmfiftimain.pas "  TIndexNode = class(TFIftiNode)\n" "" [=[
+  TIndexNode = class(TFIftiNode)
+    FEntryStart: DWord; { where ChildIsFull wrote its last entry }
+    FOverIndexNodes: Boolean;
+]=])
+patch(chmfiftimain.pas "function TIndexNode.GuessIfCanHold" "procedure TIndexNode.ChildIsFull" [=[
+{ Moves the entries of ABlock (an index node up to its Position) to start at
+  AEntryStart, filling the room with entries that lead where its first does. }
+procedure PadToEntry(ABlock: TMemoryStream; AEntryStart: DWord);
+var
+  Used, Fill, Child: DWord;
+  Data: PByte;
+  i: Integer;
+begin
+  { Each entry of the parent takes at least 8 bytes: Fill is 0 or 8 on. }
+  if AEntryStart <= 2 then
+    Exit;
+  Used := ABlock.Position;
+  Fill := AEntryStart - 2;
+  if ABlock.Size < Used + Fill then
+    ABlock.Size := Used + Fill;
+  Data := PByte(ABlock.Memory);
+  { An entry: its word's length plus one, the count shared, the word, the
+    child's offset, a zero word. }
+  Child := PDWord(@Data[3 + Data[2]])^;
+  Move(Data[2], Data[2 + Fill], Used - 2);
+  ABlock.Position := 2;
+  while Fill >= 16 do
+  begin
+    ABlock.WriteByte(1);
+    ABlock.WriteByte(0);
+    ABlock.WriteDWord(Child);
+    ABlock.WriteWord(0);
+    Dec(Fill, 8);
+  end;
+  ABlock.WriteByte(Fill - 7);
+  ABlock.WriteByte(0);
+  for i := 1 to Fill - 8 do
+    ABlock.WriteByte(1);
+  ABlock.WriteDWord(Child);
+  ABlock.WriteWord(0);
+  ABlock.Position := Used + AEntryStart - 2;
+end;
+
+function TIndexNode.GuessIfCanHold ( AWord: String ) : Boolean;
+var
+  Offset: Byte;
+  Limit: DWord;
+begin
+  { A parent's entries then end before the middle, so its children's fillers
+    take at most half a node. }
+  if FOverIndexNodes then
+    Limit := FIFTI_NODE_SIZE div 2
+  else
+  begin
+    Limit := FIFTI_NODE_SIZE;
+    if (ParentNode <> nil) and (ParentNode.FBlockStream.Position > 2) then
+      Dec(Limit, ParentNode.FBlockStream.Position - 2);
+  end;
+  Result := FBlockStream.Position + 8 + Length(AdjustedWord(AWord, Offset, FLastWord)) < Limit;
+end;
+
+]=])
+patch(chmfiftimain.pas "  NewWord := AdjustedWord(AWord, Offset, FLastWord);\n" "" [=[
+  FEntryStart := FBlockStream.Position;
+  NewWord := AdjustedWord(AWord, Offset, FLastWord);
+]=])
+patch(chmfiftimain.pas "procedure TIndexNode.Flush" "{ TChmSearchReader }" [=[
+procedure TIndexNode.Flush ( NewBlockNeeded: Boolean ) ;
+var
+  RemSize: DWord;
+begin
+  if NewBlockNeeded and (ParentNode = nil) then
+  begin
+    ParentNode := TIndexNode.Create(FWriteStream);
+    OwnsParentNode := True;
+    TIndexNode(ParentNode).FOverIndexNodes := True;
+  end;
+  if ParentNode <> nil then
+  begin
+    ParentNode.ChildIsFull(FLastWord, FWriteStream.Position);
+    PadToEntry(FBlockStream, TIndexNode(ParentNode).FEntryStart);
+  end;
+  RemSize := RemainingSpace;
+  FillRemainingSpace;
+  FBlockStream.Position := 0;
+  FBlockStream.WriteWord(NtoLE(Word(RemSize)));
+  FBlockStream.Position := 0;
+  FWriteStream.CopyFrom(FBlockStream, FIFTI_NODE_SIZE);
+  FBlockStream.Position := 0;
+  FLastWord := '';
+  if NewBlockNeeded then
+    FBlockStream.WriteWord(0) { the free space, written when the node is full }
+  else if ParentNode <> nil then
+    ParentNode.Flush(NewBlockNeeded);
+end;
+
+]=])
+
+# TChmProject passes its Cores to the writer only once the last file is in,
+# after the compression has begun on one core.
+patch(chmfilewriter.pas "  Writer.Execute;" "" "  Writer.Cores := FCores;\n  Writer.Execute;")
+# TLZXMasterThread.Execute waits for the compressing threads with Sleep(0),
+# which keeps a core busy that one of them could use.
+patch(lzxcompressthread.pas "      Sleep(0);" "" "      Sleep(1);")
 
 if(NOT patched)
   message(WARNING "The Free Pascal chm units differ from those the patches expect: the packaged chmcmd will be used")

@@ -8,8 +8,26 @@ program chmcmd;
 {$mode objfpc}{$H+}
 
 uses
-  { The indexer converts page text through wide strings. }
-  cwstring, Classes, SysUtils, chmfilewriter;
+  { Threads for the compressor; the indexer converts page text through wide
+    strings. }
+  cthreads, cwstring, ctypes, Classes, SysUtils, chmfilewriter;
+
+function sched_getaffinity(pid: cint; size: csize_t; mask: Pointer): cint; cdecl; external 'c';
+
+{ The cores this process may run on, at least one: the compressor takes a
+  thread each. }
+function UsableCores: Integer;
+var
+  Mask: array[0..127] of Byte;
+  I: Integer;
+begin
+  Result := 0;
+  if sched_getaffinity(0, SizeOf(Mask), @Mask) = 0 then
+    for I := 0 to High(Mask) do
+      Inc(Result, PopCnt(Mask[I]));
+  if Result < 1 then
+    Result := 1;
+end;
 
 procedure Report(Project: TChmProject; Kind: TChmProjectErrorKind; Msg: String; Detail: Integer = 0);
 begin
@@ -44,6 +62,7 @@ begin
     Project.OnError := @Report;
     Project.LoadFromHhp(HhpFile, False);
     Project.ScanHtmlContents := ScanPages;
+    Project.Cores := UsableCores;
     Output := TFileStream.Create(Project.OutputFileName, fmCreate);
     try
       Project.WriteChm(Output);

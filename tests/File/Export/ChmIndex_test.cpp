@@ -44,7 +44,7 @@ std::string PageName(int page) { return "p" + std::to_string(page) + ".htm"; }
 
 // A page's number past 65,535 and a word's place in its page past 262,143
 // take codes wider than the index's least ones; and so many words make the
-// index's tree three levels deep.
+// index's tree three levels deep, which readers walk down in two ways.
 TEST_F(ChmIndex, WordsOfPagesPastTheCodeLimitsFindTheirPages)
 {
     TestFolder folder("chm-index-limits");
@@ -66,12 +66,14 @@ TEST_F(ChmIndex, WordsOfPagesPastTheCodeLimitsFindTheirPages)
     std::vector<int> sampled{5, 65535, 65536, pageCount - 1};
     for (int page = 0; page < pageCount; page += 997)
         sampled.push_back(page);
-    for (int page : sampled) {
-        SCOPED_TRACE(page);
-        EXPECT_EQ(search.Pages("b" + std::to_string(page), false), std::vector<std::string>{PageName(page)});
-        EXPECT_EQ(search.Pages("t" + std::to_string(page), true), std::vector<std::string>{PageName(page)});
-        EXPECT_TRUE(search.Pages("t" + std::to_string(page), false).empty());
-    }
+    for (int page : sampled)
+        for (auto descent : {ChmSearchIndex::Descent::FromFirstEntry, ChmSearchIndex::Descent::FromParentsOffset}) {
+            SCOPED_TRACE(std::to_string(page) + (descent == ChmSearchIndex::Descent::FromFirstEntry ? "" : " as chmlib"));
+            const std::vector<std::string> only{PageName(page)};
+            EXPECT_EQ(search.Pages("b" + std::to_string(page), false, descent), only);
+            EXPECT_EQ(search.Pages("t" + std::to_string(page), true, descent), only);
+            EXPECT_TRUE(search.Pages("t" + std::to_string(page), false, descent).empty());
+        }
     using Hit = ChmSearchIndex::Hit;
     const std::vector<Hit> far{Hit{"far.htm", {farPlace}}};
     EXPECT_EQ(search.Hits("farword", false), far);

@@ -40,14 +40,19 @@ public:
         bool operator==(const Hit& other) const { return page == other.page && places == other.places; }
     };
 
+    // How the tree is walked down: from each index node's first entry, or
+    // as chmlib's search does, from the offset in the node where the entry
+    // that led to it stood in its parent.
+    enum class Descent { FromFirstEntry, FromParentsOffset };
+
     // Where word stands in the body, or in the title when inTitle; word in
     // lower case.
-    std::vector<Hit> Hits(const std::string& word, bool inTitle) const
+    std::vector<Hit> Hits(const std::string& word, bool inTitle, Descent descent = Descent::FromFirstEntry) const
     {
         std::vector<Hit> hits;
         // A word stands once for the titles and once for the bodies, the two
         // maybe in leaves one after the other.
-        for (size_t node = LeafOf(word); node != 0 && node + kNodeSize <= index_.size(); node = Dword(index_, node)) {
+        for (size_t node = LeafOf(word, descent); node != 0 && node + kNodeSize <= index_.size(); node = Dword(index_, node)) {
             const size_t end = node + kNodeSize - Word(node + 6);
             size_t at = node + 8;
             std::string last;
@@ -69,10 +74,11 @@ public:
     }
 
     // The pages of Hits.
-    std::vector<std::string> Pages(const std::string& word, bool inTitle) const
+    std::vector<std::string> Pages(const std::string& word, bool inTitle,
+                                   Descent descent = Descent::FromFirstEntry) const
     {
         std::vector<std::string> pages;
-        for (const Hit& hit : Hits(word, inTitle))
+        for (const Hit& hit : Hits(word, inTitle, descent))
             pages.push_back(hit.page);
         return pages;
     }
@@ -132,20 +138,25 @@ private:
     // The leaf where word would stand: from the root down, each index node's
     // first entry whose word (the last of its child) is not before word. An
     // index node is its free space and then its entries.
-    size_t LeafOf(const std::string& word) const
+    size_t LeafOf(const std::string& word, Descent descent) const
     {
         size_t node = Dword(index_, 8);
+        size_t start = 2;
         for (unsigned depth = Word(0x18); depth > 1 && node != 0; --depth) {
             const size_t end = node + kNodeSize - Word(node);
-            size_t at = node + 2;
+            size_t at = node + start;
             std::string last;
             size_t child = 0;
             while (at < end) {
+                const size_t entry = at;
                 last = ReadWord(at, last);
                 child = Dword(index_, at);
                 at += 6;
-                if (word <= last)
+                if (word <= last) {
+                    if (descent == Descent::FromParentsOffset)
+                        start = entry - node;
                     break;
+                }
             }
             node = child;
         }
