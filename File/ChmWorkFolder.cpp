@@ -6,12 +6,15 @@
 // real folders only (O_NOFOLLOW at every step), never through a link.
 #include "File/ChmWorkFolder.h"
 
+#include "Platform/CheckedOpen.h"
 #include "Platform/FileFind.h"
 #include "Platform/FileSystem.h"
 
 #include <cctype>
+#include <climits>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -87,30 +90,57 @@ struct Descriptor {
     int fd;
 };
 
-// The bytes of the marker in folder when it is a regular file; false for
-// none or any other kind. Its kind is looked at before it is opened, and the
-// open neither follows a link nor waits, so a FIFO or a device is never
-// opened for long.
-bool ReadMarker(int folder, std::string& bytes)
+// The marker of the folder at path, whose descriptor is folder, open for
+// reading when it is a regular file; null for none or any other kind. The
+// checked open refuses a FIFO or a device without waiting, O_NOFOLLOW a
+// link, and the file opened by name must be the one the descriptor's folder
+// holds, so a folder swapped for a link meanwhile is not read through.
+FILE* OpenMarker(int folder, const std::string& path)
 {
-    struct stat st;
-    if (fstatat(folder, kMarker, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    const Descriptor marker(openat(folder, kMarker, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (marker.fd < 0 || fstat(marker.fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    char buffer[65536];
-    ssize_t n;
-    while ((n = read(marker.fd, buffer, sizeof buffer)) > 0)
-        bytes.append(buffer, size_t(n));
-    return n == 0;
+    struct stat held;
+    if (fstatat(folder, kMarker, &held, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(held.st_mode))
+        return nullptr;
+    const int fd = OpenRegularFile((path + "/" + kMarker).c_str(), O_RDONLY | O_NOFOLLOW);
+    if (fd < 0)
+        return nullptr;
+    struct stat opened;
+    FILE* marker = fstat(fd, &opened) == 0 && opened.st_dev == held.st_dev && opened.st_ino == held.st_ino
+                       ? fdopen(fd, "r")
+                       : nullptr;
+    if (!marker)
+        close(fd);
+    return marker;
 }
 
-// A marker's process is gone: its id is no process's, this one's neither.
-bool NamesEndedProcess(const std::string& marker)
+// The marker's next line without its line end, "" for one longer than any
+// path (a cut one could name another file); false at the marker's end.
+bool ReadLine(FILE* marker, std::string& line)
 {
+    line.clear();
+    bool read = false;
+    bool whole = true;
+    int c;
+    while ((c = std::fgetc(marker)) != EOF && c != '\n') {
+        read = true;
+        if (line.size() < PATH_MAX)
+            line += char(c);
+        else
+            whole = false;
+    }
+    if (!whole)
+        line.clear();
+    return read || c == '\n';
+}
+
+// The marker's first line names a process that is gone: its id is no
+// process's, this one's neither.
+bool NamesEndedProcess(FILE* marker)
+{
+    std::string line;
+    if (!ReadLine(marker, line))
+        return false;
     pid_t pid = 0;
-    std::istringstream(marker) >> pid;
+    std::istringstream(line) >> pid;
     return pid > 0 && pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH;
 }
 
@@ -139,15 +169,14 @@ int OpenHolder(int folder, const std::string& path, std::string& name)
     return -1;
 }
 
-// Removes what the marker's lines name below folder: a regular file for
-// "F", an empty folder for "D" (last listed first); nothing else, and
-// nothing reached through a link.
-void RemoveListed(int folder, const std::string& marker)
+// Removes what the marker's remaining lines name below folder: a regular
+// file for "F", an empty folder for "D" (last listed first); nothing else,
+// and nothing reached through a link.
+void RemoveListed(int folder, FILE* marker)
 {
-    std::istringstream lines(marker);
     std::string line;
     std::vector<std::string> folders;
-    while (std::getline(lines, line)) {
+    while (ReadLine(marker, line)) {
         if (line.size() < 3 || line[1] != ' ')
             continue;
         std::string name;
@@ -176,12 +205,16 @@ void RemoveListed(int folder, const std::string& marker)
 bool ClearLeftover(const std::string& path)
 {
     const Descriptor folder(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    std::string marker;
-    if (folder.fd < 0 || !ReadMarker(folder.fd, marker) || !NamesEndedProcess(marker))
+    FILE* marker = folder.fd < 0 ? nullptr : OpenMarker(folder.fd, path);
+    if (!marker)
         return false;
-    RemoveListed(folder.fd, marker);
-    unlinkat(folder.fd, kMarker, 0);
-    return true;
+    const bool leftover = NamesEndedProcess(marker);
+    if (leftover) {
+        RemoveListed(folder.fd, marker);
+        unlinkat(folder.fd, kMarker, 0);
+    }
+    std::fclose(marker);
+    return leftover;
 }
 
 // Makes every missing folder of path, adding each to made, outermost first;
@@ -244,7 +277,7 @@ bool ChmWorkFolder::TakeRoot(const std::string& root)
 {
     root_ = root;
     const std::string marker = root + "/" + kMarker;
-    marker_ = open(marker.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_APPEND | O_CLOEXEC, 0644);
+    marker_ = OpenRegularFile(marker.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_APPEND, 0644);
     const std::string pid = std::to_string(getpid()) + "\n";
     recording_ = marker_ >= 0 && write(marker_, pid.data(), pid.size()) == ssize_t(pid.size());
     if (recording_)
@@ -274,9 +307,9 @@ bool ChmWorkFolder::MakeFolder(const std::string& path)
 {
     if (Exists(path))
         return true;
-    Record('D', path);
     if (!CreateDirectory(path.c_str()))
         return false;
+    Record('D', path);
     folders_.push_back(path);
     return true;
 }

@@ -7,6 +7,7 @@
 #include "File/ChmWorkFolder.h"
 #include "File/KeepPainted.h"
 #include "File/ProjectStore.h"
+#include "Platform/CheckedOpen.h"
 #include "Platform/FileSystem.h"
 #include "Platform/Process.h"
 #include "Platform/ProgressWindow.h"
@@ -55,16 +56,13 @@ bool IsRegularFile(const std::string& path)
 std::string ReadFile(const std::string& path)
 {
     std::string bytes;
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = OpenRegularFile(path.c_str(), O_RDONLY);
     if (fd < 0)
         return bytes;
-    struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        char buffer[65536];
-        ssize_t n;
-        while ((n = read(fd, buffer, sizeof buffer)) > 0)
-            bytes.append(buffer, size_t(n));
-    }
+    char buffer[65536];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, size_t(n));
     close(fd);
     return bytes;
 }
