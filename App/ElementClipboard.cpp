@@ -38,6 +38,13 @@ static_assert(offsetof(ModelPage, ID) == 0 && offsetof(ModelClass, ID) == 0 && o
                   offsetof(ModelUsecase, ID) == 0,
               "an extension row begins with the element's ID");
 
+// Storage for one record of the kind's table, aligned for any field.
+std::vector<std::max_align_t> RecordStorage(int kind)
+{
+    return std::vector<std::max_align_t>((kTables[kind]->appSize + sizeof(std::max_align_t) - 1) /
+                                         sizeof(std::max_align_t));
+}
+
 int KindOf(dbTableInfo* table)
 {
     for (int kind = 0; kind < KindCount; ++kind)
@@ -63,8 +70,7 @@ public:
     // Every row of the table whose key field holds value.
     void PutRows(int kind, const char* key, int value)
     {
-        std::vector<std::max_align_t> record((kTables[kind]->appSize + sizeof(std::max_align_t) - 1) /
-                                             sizeof(std::max_align_t));
+        std::vector<std::max_align_t> record = RecordStorage(kind);
         dbRecordCursor c(kTables[kind], dbCursorViewOnly, record.data());
         if (c.SelectByKey(key, value) > 0)
             do
@@ -203,8 +209,7 @@ bool ReadRecords(const char* bytes, size_t size, PastePlan& plan)
                 return false;
             plan.elements.push_back(element);
         } else if (kind <= LastExtension) {
-            ExtensionRow row{kind, std::vector<std::max_align_t>((kTables[kind]->appSize + sizeof(std::max_align_t) - 1) /
-                                                                 sizeof(std::max_align_t))};
+            ExtensionRow row{kind, RecordStorage(kind)};
             used = MemDbReadImage(kTables[kind], bytes + at, size - at, row.data.data());
             const auto element = plan.elementAt.find(row.Id());
             if (!used || element == plan.elementAt.end())
@@ -284,22 +289,28 @@ std::string Quoted(const char* name) { return "\"" + std::string(name ? name : "
 // target; the number of elements inserted.
 int InsertPlan(PastePlan& plan, int targetId)
 {
+    // Every copy gets an identifier of its own; a reference to one the
+    // block repeats follows the first row that has it.
+    std::vector<const char*> newGuids, newSguids;
     for (const PastedElement& element : plan.elements) {
         plan.newElementIds[element.row.ID] = ++theNextElementId;
+        newGuids.push_back(plan.NewGuid(TRUE));
         if (element.row.GUID && *element.row.GUID)
-            plan.guids.emplace(element.row.GUID, plan.NewGuid(TRUE));
+            plan.guids.emplace(element.row.GUID, newGuids.back());
     }
     for (const SymbolT& symbol : plan.symbols) {
         plan.newSymbolIds[symbol.ID] = ++theNextSymbolId;
+        newSguids.push_back(plan.NewGuid(FALSE));
         if (symbol.SGUID && *symbol.SGUID)
-            plan.sguids.emplace(symbol.SGUID, plan.NewGuid(FALSE));
+            plan.sguids.emplace(symbol.SGUID, newSguids.back());
     }
     int pasted = 0;
-    for (PastedElement& element : plan.elements) {
+    for (size_t i = 0; i < plan.elements.size(); ++i) {
+        PastedElement& element = plan.elements[i];
         ModelT& row = element.row;
         row.FID = element.owner < 0 ? targetId : plan.newElementIds[row.FID];
         row.ID = row.SN = plan.newElementIds[row.ID];
-        row.GUID = row.GUID && *row.GUID ? plan.guids[row.GUID] : plan.NewGuid(TRUE);
+        row.GUID = newGuids[i];
         row.Use = PastePlan::Follow(plan.guids, row.Use);
         row.Stereotype = PastePlan::Follow(plan.guids, row.Stereotype);
         row.File = "";
@@ -311,11 +322,12 @@ int InsertPlan(PastePlan& plan, int targetId)
         extension.Id() = plan.newElementIds[extension.Id()];
         MemDbInsert(kTables[extension.kind], extension.data.data());
     }
-    for (SymbolT& symbol : plan.symbols) {
+    for (size_t i = 0; i < plan.symbols.size(); ++i) {
+        SymbolT& symbol = plan.symbols[i];
         symbol.ID = plan.newSymbolIds[symbol.ID];
         symbol.PID = plan.newElementIds[symbol.PID];
         symbol.FID = symbol.FID ? plan.newSymbolIds[symbol.FID] : 0;
-        symbol.SGUID = symbol.SGUID && *symbol.SGUID ? plan.sguids[symbol.SGUID] : plan.NewGuid(FALSE);
+        symbol.SGUID = newSguids[i];
         symbol.SrcID = PastePlan::Follow(plan.sguids, symbol.SrcID);
         symbol.DestID = PastePlan::Follow(plan.sguids, symbol.DestID);
         symbol.GUID = PastePlan::Follow(plan.guids, symbol.GUID);
@@ -379,7 +391,7 @@ int PasteElementBlock(const void* block, size_t size, int targetId)
     }
     if (const PastedElement* element = Unowned(plan, target)) {
         const char* owner = element->owner < 0 ? target.Type : plan.elements[size_t(element->owner)].row.Type;
-        OutputMessage(refusal + "a " + std::string(owner ? owner : "") + " cannot own the " +
+        OutputMessage(refusal + std::string(owner ? owner : "") + " may not own " +
                       std::string(element->row.Type ? element->row.Type : "") + " " + Quoted(element->row.Name));
         return 0;
     }

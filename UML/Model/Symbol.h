@@ -170,10 +170,8 @@ public:
     // Writes the element's help page "<metaName><ID>.htm" into folder; false,
     // after a log entry, when the page cannot be created or written.
     virtual bool WriteHtmlPage(const char* folder, const ModelT& element);
-    // Flat images for the clipboard: the record, then its texts (MemDbFlatten).
+    // The flat image for the clipboard: the record, then its texts (MemDbFlatten).
     virtual size_t FlattenSymbol(void* buffer, const SymbolT& row);
-    virtual size_t FlattenElement(void* buffer, const ModelT& element);
-    virtual size_t FlatElementSize(const ModelT& element);
     // Re-attaches every line that starts or ends at the moved symbol and stores
     // each one its own prototype lays out.
     virtual void UpdateAttachedLines(const SymbolT& moved, CDC* dc);
@@ -181,8 +179,6 @@ public:
     // pageId with new numbers; the bytes the image takes, 0 when the bytes hold
     // no whole image (nothing inserted).
     virtual size_t PasteSymbol(const void* image, size_t size, int pageId, PasteIdMap& map);
-    // The same for an element image; 0 also when the new owner may not own it.
-    virtual size_t PasteElement(const void* image, size_t size, PasteIdMap& map);
     // Keeps a point one device pixel inside the usable page.
     virtual void ClampToPage(int& x, int& y);
     // Makes the owner's Parameter children (in ID order) follow the list in

@@ -20,16 +20,6 @@ size_t CSymbol::FlattenSymbol(void* buffer, const SymbolT& row)
     return MemDbFlatten(&SymbolT::TableInfo, &row, buffer);
 }
 
-size_t CSymbol::FlattenElement(void* buffer, const ModelT& element)
-{
-    return MemDbFlatten(&ModelT::TableInfo, &element, buffer);
-}
-
-size_t CSymbol::FlatElementSize(const ModelT& element)
-{
-    return MemDbImageSize(&ModelT::TableInfo, &element);
-}
-
 size_t CSymbol::PasteSymbol(const void* image, size_t size, int pageId, PasteIdMap& map)
 {
     SymbolT row;
@@ -48,20 +38,4 @@ size_t CSymbol::PasteSymbol(const void* image, size_t size, int pageId, PasteIdM
     row.SGUID = sguid;
     MemDbInsert(&SymbolT::TableInfo, &row);
     return used;
-}
-
-size_t CSymbol::PasteElement(const void* image, size_t size, PasteIdMap& map)
-{
-    ModelT element;
-    const size_t used = MemDbReadImage(&ModelT::TableInfo, image, size, &element);
-    if (!used)
-        return 0;
-    const int newId = ++theNextElementId;
-    element.FID = RemapPastedId(map, element.ID, newId);
-    element.ID = element.SN = newId;
-    char guid[23];
-    if (!CanBeChildOf(element.FID) || !MakeGuidText(guid, sizeof guid, TRUE))
-        return 0;
-    element.GUID = guid;
-    return MemDbInsert(&ModelT::TableInfo, &element) ? used : 0;
 }

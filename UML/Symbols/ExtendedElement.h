@@ -176,39 +176,6 @@ public:
         return true;
     }
 
-    size_t FlattenElement(void* buffer, const ModelT& element) override
-    {
-        const Ext row = Extension(element.ID);
-        const size_t used = Base::FlattenElement(buffer, element);
-        return used + MemDbFlatten(&Ext::TableInfo, &row, static_cast<char*>(buffer) + used);
-    }
-
-    size_t FlatElementSize(const ModelT& element) override
-    {
-        const Ext row = Extension(element.ID);
-        return Base::FlatElementSize(element) + MemDbImageSize(&Ext::TableInfo, &row);
-    }
-
-    // Reads both images with the checked reader before inserting anything: a
-    // block that ends before the extension image pastes nothing.
-    size_t PasteElement(const void* image, size_t size, PasteIdMap& map) override
-    {
-        ModelT element;
-        const size_t head = MemDbReadImage(&ModelT::TableInfo, image, size, &element);
-        if (!head)
-            return 0;
-        Ext row;
-        const size_t tail = MemDbReadImage(&Ext::TableInfo, static_cast<const char*>(image) + head, size - head, &row);
-        if (!tail)
-            return 0;
-        const int before = theNextElementId;
-        if (!Base::PasteElement(image, head, map))
-            return 0;
-        row.ID = before + 1;
-        MemDbInsert(&Ext::TableInfo, &row);
-        return head + tail;
-    }
-
     // The first category into the element, the second, when there is one and
     // the extension row exists, into the extension row; both are stored.
     // Whether either changed.

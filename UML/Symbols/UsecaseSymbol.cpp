@@ -86,13 +86,6 @@ ColumnValueList OtherPairs(const ColumnValueList& pairs)
     return others;
 }
 
-ModelUsecase UsecaseRow(int id)
-{
-    ModelUsecase row = NewExtension<ModelUsecase>(id);
-    FetchExtension(id, row);
-    return row;
-}
-
 // The check row keyed key among the category's rows, or null.
 COptionTreeItem* RowByKey(COptionTreeItem* category, const char* key)
 {
@@ -378,39 +371,6 @@ void CUsecaseSymbol::DeleteElement(int elementId)
     if (FetchElementById(elementId, element) && FetchExtension(elementId, u, &oid))
         MemDbRemove(&ModelUsecase::TableInfo, oid);
     COperationSymbol::DeleteElement(elementId);
-}
-
-size_t CUsecaseSymbol::FlattenElement(void* buffer, const ModelT& element)
-{
-    const ModelUsecase u = UsecaseRow(element.ID);
-    const size_t used = COperationSymbol::FlattenElement(buffer, element);
-    return used + MemDbFlatten(&ModelUsecase::TableInfo, &u, static_cast<char*>(buffer) + used);
-}
-
-size_t CUsecaseSymbol::FlatElementSize(const ModelT& element)
-{
-    const ModelUsecase u = UsecaseRow(element.ID);
-    return COperationSymbol::FlatElementSize(element) + MemDbImageSize(&ModelUsecase::TableInfo, &u);
-}
-
-size_t CUsecaseSymbol::PasteElement(const void* image, size_t size, PasteIdMap& map)
-{
-    ModelT element;
-    ModelOperation operation;
-    ModelUsecase u;
-    const char* bytes = static_cast<const char*>(image);
-    const size_t head = MemDbReadImage(&ModelT::TableInfo, bytes, size, &element);
-    const size_t middle = head ? MemDbReadImage(&ModelOperation::TableInfo, bytes + head, size - head, &operation) : 0;
-    const size_t tail =
-        middle ? MemDbReadImage(&ModelUsecase::TableInfo, bytes + head + middle, size - head - middle, &u) : 0;
-    if (!tail)
-        return 0;
-    const int before = theNextElementId;
-    if (!COperationSymbol::PasteElement(image, head + middle, map))
-        return 0;
-    u.ID = before + 1;
-    MemDbInsert(&ModelUsecase::TableInfo, &u);
-    return head + middle + tail;
 }
 
 int CJunctionSymbol::CreateSymbol(POINT start, POINT end, int pageId, const char*, CDC*, const char*,

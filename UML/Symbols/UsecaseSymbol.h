@@ -45,9 +45,6 @@ public:
     bool ApplySymbolProperties(int symbolId, SymbolT& row, COptionTreeItem* category) override;
     int GetPaneStateBits() const override;
     void DeleteElement(int elementId) override;
-    size_t FlattenElement(void* buffer, const ModelT& element) override;
-    size_t FlatElementSize(const ModelT& element) override;
-    size_t PasteElement(const void* image, size_t size, PasteIdMap& map) override;
 };
 
 class CJunctionSymbol : public CUsecaseSymbol {

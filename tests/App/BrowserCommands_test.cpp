@@ -204,7 +204,7 @@ TEST_F(Commands, PasteRefusesABlockWithAnElementTheTargetMayNotOwn)
     const size_t rows = ChildElementIds(pkg).size();
     ui.Command(kPaste);
     EXPECT_EQ(ChildElementIds(pkg).size(), rows);
-    EXPECT_EQ(shell.Messages().back(), "Cannot paste into \"Pkg\": a Package cannot own the Attribute \"a1\"");
+    EXPECT_EQ(shell.Messages().back(), "Cannot paste into \"Pkg\": Package may not own Attribute \"a1\"");
 
     SelectOnly({Id("a1")});
     ui.Command(kCopy);

@@ -376,11 +376,11 @@ TEST_F(Classifiers, ClassTemplateTextRenamesAndListsParameters)
 }
 
 // The element and its extension row: created, undone, saved, loaded back
-// byte for byte, accessed by field and pasted.
+// byte for byte and accessed by field.
 TEST_F(Classifiers, ExtensionRowsTravelWithTheirElements)
 {
     const int id = Box("Class", "Shape");
-    const int a = Type(id, "Attribute", "+ static x : Shape [2]");
+    Type(id, "Attribute", "+ static x : Shape [2]");
     const int o = Type(id, "Operation", "+ area()");
     const int cls = Element(id).ID;
     ModelClass k;
@@ -404,22 +404,6 @@ TEST_F(Classifiers, ExtensionRowsTravelWithTheirElements)
     ASSERT_FALSE(ReadUnit(first, copy).empty());
     ASSERT_TRUE(WriteUnit(second, copy));
     EXPECT_EQ(TestFolder::Read(second), text);
-
-    const ModelT attribute = Element(a);
-    const size_t size = Prototype("Attribute")->FlatElementSize(attribute);
-    std::vector<char> image(size);
-    ASSERT_EQ(Prototype("Attribute")->FlattenElement(image.data(), attribute), size);
-    PasteIdMap map(cls);
-    EXPECT_EQ(Prototype("Attribute")->PasteElement(image.data(), size - 1, map), 0u)
-        << "a block ending inside the extension image pastes nothing";
-    const int before = theNextElementId;
-    EXPECT_EQ(Prototype("Attribute")->PasteElement(image.data(), size, map), size);
-    ModelT pasted;
-    ASSERT_TRUE(FetchElementById(before + 1, pasted));
-    EXPECT_STRNE(pasted.GUID, attribute.GUID);
-    ModelAttribute pastedRow;
-    ASSERT_TRUE(FetchExtension(pasted.ID, pastedRow));
-    EXPECT_EQ(pastedRow.Static, 1);
 
     const int operation = Element(o).ID;
     Prototype("Operation")->DeleteElement(operation);
