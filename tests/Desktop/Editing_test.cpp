@@ -214,6 +214,57 @@ TEST(UndoAndSelection, ABoxBroughtBackIsNotHalfSelected)
     EXPECT_FALSE(Holds(saved, "mid=\"G3\""));
 }
 
+// The main toolbar's Cut button, a client point; the heights of Cut and
+// Copy in the Edit menu.
+const ScreenPoint kCutButton{ 145, 33 };
+const int kCutItemY = 64, kCopyItemY = 83;
+
+// A click on a box, then on the property pane's Base category: the
+// toolbar's Cut shows greyed and a click on it leaves the box, and the Edit
+// menu shows Cut and Delete greyed, Copy not. Back on the diagram, the
+// button takes the box.
+TEST(PropertyPaneKeys, CutAndDeleteShowGreyedAndTheToolbarsCutLeavesTheBox)
+{
+    DesktopSession desk;
+    const XWindow main = desk.OpenVexal(desk.MakeProject("Sample", kPackageWithTwoBoxes), Placement::AsOpened);
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(layout::ShowModelElements(desk, main));
+    ScreenPoint box;
+    ASSERT_TRUE(layout::OpenDiagramRow(desk, main, 1, &box));
+    const ScreenPoint onKlass{ box.x + 20, box.y + 20 };
+    desk.Click(onKlass);
+    desk.Settle();
+    const ScreenPoint cut = desk.InClient(main, kCutButton);
+    const ScreenRect button{ cut.x - 8, cut.y - 8, 16, 16 };
+    const int enabledInk = DarkPixels(desk.Shot("diagram-focused"), button);
+    ASSERT_TRUE(layout::FocusPropertyPane(desk, main)) << "the pane shows no rows";
+    EXPECT_TRUE(desk.WaitFor([&] { return DarkPixels(desk.Grab(), button) < enabledInk; }, 5000))
+        << "the toolbar's Cut shows enabled";
+    desk.Click(cut);
+    desk.Settle();
+    EXPECT_EQ(desk.Shot("toolbar-cut").pixel(onKlass.x, onKlass.y), layout::kSymbolFill)
+        << "the toolbar's Cut took the box";
+
+    desk.Key("alt+e");
+    ASSERT_TRUE(desk.WaitFor([&] { return !desk.Popups().empty(); }));
+    desk.Settle();
+    const QImage menu = desk.Shot("edit-menu");
+    const ScreenRect items = desk.Popups().back();
+    const auto ink = [&](int y) { return DarkPixels(menu, { items.x + 20, items.y + y - 6, 60, 12 }); };
+    EXPECT_EQ(ink(kCutItemY), 0) << "Cut shows enabled";
+    EXPECT_EQ(ink(kDeleteItemY), 0) << "Delete shows enabled";
+    EXPECT_GT(ink(kCopyItemY), 0) << "Copy shows greyed";
+    desk.Key("Escape");
+    ASSERT_TRUE(desk.WaitFor([&] { return desk.Popups().empty(); }));
+
+    desk.Click(onKlass);
+    desk.Settle();
+    desk.Click(cut);
+    EXPECT_TRUE(desk.WaitFor([&] { return desk.Grab().pixel(onKlass.x, onKlass.y) != layout::kSymbolFill; }))
+        << "the toolbar's Cut left the box in the diagram";
+    desk.Shot("cut-from-the-diagram");
+}
+
 // How Edit > Delete is chosen.
 enum class Way { Mouse, Keys };
 const char* WayName(Way way) { return way == Way::Mouse ? "Mouse" : "Keys"; }
