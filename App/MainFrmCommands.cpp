@@ -343,6 +343,7 @@ bool CMainFrame::CloseProject()
     ProjectStore::Close();
     UndoLog::Reset();
     m_wndModelBrowser.Refresh(true);
+    UpdateRecentMenu(theSysConfig.m_recentProjects, "", &m_menu);
     return true;
 }
 
