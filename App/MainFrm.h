@@ -50,6 +50,8 @@ public:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    // A toolbar button's command goes to the focused pane as the menu's does.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
     // Reads the metamodel and makes the script host; false when the
     // metamodel cannot be read.
@@ -150,6 +152,9 @@ private:
     // The view, the browser, the Messages list or the property grid.
     bool IsPane(const CWnd* wnd);
     bool CommandToFocus(CWnd* focus, UINT command);
+    // Delete and Cut with the property pane focused and no window there that
+    // takes them: they do nothing, and show greyed.
+    bool LeftUndone(CWnd* focus, UINT command);
 
     CToolBarEx m_wndSymbolBar;
     ScriptHost* m_scriptHost = nullptr;

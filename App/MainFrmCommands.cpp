@@ -175,11 +175,17 @@ bool CMainFrame::RouteToFocusedPane(MSG* pMsg)
         return true;
     }
     const UINT command = LOWORD(pMsg->wParam);
-    if (CommandToFocus(focus, command))
-        return true;
-    // In the property pane Delete and Cut mean a value, never the diagram's
-    // selected symbols: without an editor that takes them they do nothing.
-    return InPane(m_wndPropertyPane, focus) && (command == ID_EDIT_DELETE || command == ID_EDIT_CUT);
+    return CommandToFocus(focus, command) || LeftUndone(focus, command);
+}
+
+// In the property pane Delete and Cut mean a value, never the diagram's
+// selected symbols: without an editor that takes them they do nothing.
+bool CMainFrame::LeftUndone(CWnd* focus, UINT command)
+{
+    if (!focus || !InPane(m_wndPropertyPane, focus) || (command != ID_EDIT_DELETE && command != ID_EDIT_CUT))
+        return false;
+    AFX_CMDHANDLERINFO answerer = { nullptr };
+    return !focus->OnCmdMsg(command, CN_COMMAND, nullptr, &answerer);
 }
 
 // The command an entry gives for the key press, or 0: entries with Alt
@@ -202,10 +208,32 @@ UINT CMainFrame::TranslateKey(HACCEL table, const MSG* pMsg)
 
 BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
+    // Delete and Cut show whether the focused pane does something with them;
+    // the menu and the toolbar ask here before they show, and a command
+    // given here before it runs.
+    if (nCode == CN_UPDATE_COMMAND_UI && pExtra && !pHandlerInfo && (nID == ID_EDIT_DELETE || nID == ID_EDIT_CUT)) {
+        static_cast<CCmdUI*>(pExtra)->Enable(!LeftUndone(GetFocus(), nID));
+        return TRUE;
+    }
     const BOOL handled = CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     if (handled && nCode == CN_COMMAND && !pHandlerInfo && (nID == ID_EDIT_UNDO || nID == ID_EDIT_REDO))
         ReloadPropertyPane();
     return handled;
+}
+
+// The toolbar sends its command to the window straight, past
+// PreTranslateMessage: it takes the menu's route here. A menu choice the
+// focused pane did not answer there finds it unanswered again.
+BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    MSG choice{};
+    choice.hwnd = m_hWnd;
+    choice.message = WM_COMMAND;
+    choice.wParam = wParam;
+    choice.lParam = lParam;
+    if (lParam == 0 && GetFocus() && GoesToFocusedPane(LOWORD(wParam)) && RouteToFocusedPane(&choice))
+        return TRUE;
+    return CFrameWnd::OnCommand(wParam, lParam);
 }
 
 // After an undo or a redo the pane's rows may be stale: they are read again
@@ -316,6 +344,7 @@ bool CMainFrame::CloseProject()
     ProjectStore::Close();
     UndoLog::Reset();
     m_wndModelBrowser.Refresh(true);
+    UpdateRecentMenu(theSysConfig.m_recentProjects, "", &m_menu);
     return true;
 }
 

@@ -2,7 +2,8 @@
 // owner key names its element, a symbol row its page), diagrams whose element
 // is gone close, and the view reopens its diagram when its page is gone. An
 // Undo that would pass over an unlogged change (Move Up, Move Down) is
-// refused.
+// refused. The view's selection is what it was: a replayed symbol row keeps
+// its selected bit, one brought back comes unselected.
 #include "App/UndoReplay.h"
 
 #include "App/MainFrm.h"
@@ -14,6 +15,7 @@
 #include "MemDB/ModelSchema.h"
 #include "MemDB/UndoLog.h"
 #include "MemDB/dbCursor.h"
+#include "UML/Model/DiagramController.h"
 #include "UML/Model/PageState.h"
 
 #include <cstdint>
@@ -88,6 +90,7 @@ int ReplayUndoLog(bool redo)
     }
     if (!(redo ? UndoLog::Redo() : UndoLog::Undo()))
         return 0;
+    KeepSelectionOverReplay();
     std::set<int> elements;
     std::vector<int> removed;
     std::vector<char> record;
@@ -110,6 +113,8 @@ int ReplayUndoLog(bool redo)
     CVexalView* view = GetMainView();
     if (view && view->GetDiagramId() > 0 && !ElementExists(thePageState.PageId))
         view->OpenDiagram(view->GetDiagramId(), 0);
+    if (view && view->GetController())
+        view->GetController()->RecountSelection();
     RefreshModelTree();
     RefreshDiagram(0);
     return 1;

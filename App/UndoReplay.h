@@ -7,8 +7,9 @@
 // of its own, so an Undo never takes back an older change in its place.
 // Marks modified the unit of each element the replay touched (and of its
 // owner, whose file lists it), and the unit of the page of each symbol
-// touched; closes every open diagram the replay removed; refreshes the model
-// tree and the view. 0 when there was nothing to replay, or when the Undo
+// touched; closes every open diagram the replay removed; leaves the view's
+// selection as it was (a symbol brought back comes unselected); refreshes
+// the model tree and the view. 0 when there was nothing to replay, or when the Undo
 // came right after an unlogged change.
 int ReplayUndoLog(bool redo);
 

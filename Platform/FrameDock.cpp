@@ -5,6 +5,7 @@
 #include "Platform/DockState.h"
 #include "Platform/FrameWnd.h"
 #include "Platform/MiniDockFrameWnd.h"
+#include "Platform/SysColors.h"
 
 #include <vector>
 
@@ -226,6 +227,21 @@ void CFrameWnd::GetDockState(CDockState& state) const
     }
 }
 
+namespace {
+
+// A floating frame saved reaching past the screen comes back within its
+// work area.
+void KeepOnScreen(CWnd* frame)
+{
+    CRect r;
+    frame->GetWindowRect(&r);
+    const CRect fitted = AfxFitToWorkArea(r);
+    if (fitted.TopLeft() != r.TopLeft())
+        frame->SetWindowPos(nullptr, fitted.left, fitted.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+} // namespace
+
 // Floating frames are made first, so that the dock bars' records can place
 // bars into them; then the dock bars take their bars, then each bar its
 // visibility and place.
@@ -263,6 +279,7 @@ void CFrameWnd::SetDockState(const CDockState& state)
             frame->DestroyWindow();
         } else if (dockBar->GetDockedVisibleCount() > 0) {
             frame->RecalcLayoutSettled();
+            KeepOnScreen(frame);
             frame->ShowWindow(SW_SHOWNA);
         }
         info->m_pBar = nullptr;

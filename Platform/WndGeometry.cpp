@@ -365,6 +365,18 @@ BOOL CWnd::ShowWindow(int nCmdShow)
             SetWindowPos(nullptr, normal.left, normal.top, normal.Width(), normal.Height(),
                          SWP_NOZORDER | SWP_NOACTIVATE);
         }
+        // The window manager puts a window it maps on top, and keeps above
+        // it only the windows mapped while it manages it: those it owns that
+        // were shown before it are shown again.
+        if (!wasVisible && WndData::From(m_hWnd) && !AfxHeadless()) {
+            for (HWND top : Wnd::TopLevels()) {
+                WndData* owned = WndData::From(top);
+                if (owned && owned->owner == m_hWnd && owned->isVisible()) {
+                    owned->frame->hide();
+                    owned->frame->show();
+                }
+            }
+        }
     }
     return wasVisible;
 }

@@ -27,6 +27,12 @@ class CWnd;
 // The pages of a diagram in SN order: the element IDs of its children.
 std::vector<int> PagesOf(int diagramId);
 
+// An Undo or Redo writes symbol rows back as the log holds them, selected
+// bit included, but the selection is no part of the model's history: gives
+// each symbol row the last replay wrote the bit it had before the replay,
+// none for a row the replay brought back.
+void KeepSelectionOverReplay();
+
 class CDiagramController {
 public:
     // The kinds whose painting and hit order differ from the base.
@@ -99,6 +105,10 @@ public:
     // Sets or clears the selected bit of the page's rows (id < 0: all of them);
     // returns the new SelectionCount.
     int SetSelection(int pageId, bool select, int id);
+    // Takes SelectionCount from the page's rows as they are now, after an
+    // Undo or Redo; the current symbol stays only while it is selected.
+    // Returns the new SelectionCount.
+    int RecountSelection();
     // The diagram cursor index last chosen by a gesture.
     int GetCursorIndex() const { return cursorIndex_; }
     // The menu the last OnContextMenu showed.

@@ -2,6 +2,8 @@
 // rubber band, and deleting what is selected.
 #include "UML/Model/DiagramController.h"
 
+#include "MemDB/FlatImage.h"
+#include "MemDB/UndoLog.h"
 #include "MemDB/db.h"
 #include "MemDB/dbCursor.h"
 #include "MemDB/dbQueryText.h"
@@ -9,6 +11,7 @@
 #include "UML/Model/SymbolRows.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace {
@@ -52,7 +55,55 @@ bool MarkSelected(oid_t oid, bool select)
     return theModelDb.UpdateRecord(oid, &SymbolT::TableInfo, &row);
 }
 
+// The symbol ID and the selected bit of a replayed row's image; false for
+// no image.
+bool ReadSymbolImage(const std::vector<char>& image, int& id, bool& selected)
+{
+    SymbolT row;
+    if (image.empty() || MemDbReadImage(&SymbolT::TableInfo, image.data(), image.size(), &row) != image.size())
+        return false;
+    id = row.ID;
+    selected = (row.ItemState & SYMBOL_CHECKED) != 0;
+    return true;
+}
+
 } // namespace
+
+void KeepSelectionOverReplay()
+{
+    // The first image of a row in replay order is the row as it stood
+    // before the replay; a row that did not exist then has none.
+    std::map<int, bool> selectedBefore;
+    for (const UndoLog::ReplayedRow& replayed : UndoLog::LastReplayed()) {
+        if (replayed.table != &SymbolT::TableInfo)
+            continue;
+        int id = 0;
+        bool selected = false;
+        if (!ReadSymbolImage(replayed.before, id, selected) && !ReadSymbolImage(replayed.after, id, selected))
+            continue;
+        const bool existed = !replayed.before.empty();
+        selectedBefore.emplace(id, existed && selected);
+    }
+    for (const auto& [id, selected] : selectedBefore) {
+        SymbolT row;
+        oid_t oid = 0;
+        if (FetchSymbolById(id, row, &oid))
+            MarkSelected(oid, selected);
+    }
+}
+
+int CDiagramController::RecountSelection()
+{
+    SelectionCount = static_cast<int>(PageRows(thePageState.PageId, OnlySelected, false).size());
+    SymbolT row;
+    const int currentId = Current.rec.ID > 0 ? Current.rec.ID : Current.rec.FID;
+    const bool currentSelected = currentId > 0 && FetchSymbolById(currentId, row) && (row.ItemState & SYMBOL_CHECKED);
+    if (SelectionCount == 0 || !currentSelected)
+        Current.Clear();
+    else if (Current.rec.ID > 0)
+        Current.Set(row);
+    return SelectionCount;
+}
 
 int CDiagramController::SetSelection(int pageId, bool select, int id)
 {

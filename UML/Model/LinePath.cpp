@@ -91,7 +91,7 @@ void DrawLinePath(const SymbolT& row, CDC* dc, LineSegment& first, LineSegment& 
     PageMoveTo(dc, row.x1, row.y1);
     for (size_t i = 1; i < path.size(); ++i)
         PageLineTo(dc, path[i].x, path[i].y);
-    if (row.ItemState & SYMBOL_CHECKED)
+    if (DrawnSelected(row, dc))
         for (size_t k = 1; k + 1 < path.size(); ++k)
             DrawPointHandle(dc, path[k].x - 100, path[k].y - 100, static_cast<int>(2 + k - 1));
     first = LineSegment{row.x1, row.y1, path[1].x, path[1].y};

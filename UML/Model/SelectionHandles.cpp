@@ -1,5 +1,6 @@
 #include "UML/Model/SelectionHandles.h"
 
+#include "MemDB/ModelSchema.h"
 #include "Platform/Dc.h"
 #include "UML/Model/HotSpotList.h"
 #include "UML/Model/PageZoom.h"
@@ -16,6 +17,11 @@ COLORREF HandleColour(int style)
 }
 
 } // namespace
+
+bool DrawnSelected(const SymbolT& row, CDC* dc)
+{
+    return (row.ItemState & SYMBOL_CHECKED) && !dc->IsPrinting();
+}
 
 void DrawBoxHandles(CDC* dc, int style, int x1, int y1, int x2, int y2)
 {

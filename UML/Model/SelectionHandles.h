@@ -5,6 +5,12 @@
 #include "Platform/Types.h"
 
 class CDC;
+struct SymbolT;
+
+// Whether the row is drawn with the marks of a selected symbol (handles, the
+// border of an empty text) on the context: a printer shows the page without
+// the view's editing marks, as the clipboard's picture does.
+bool DrawnSelected(const SymbolT& row, CDC* dc);
 
 // The corner marks of a selected box, 50 units outside it and reaching 150 into
 // it, each clickable over a 200-unit square whatever the zoom: id 0 top-left,

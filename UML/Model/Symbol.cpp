@@ -142,7 +142,7 @@ void CSymbol::Draw(const SymbolT& row, CDC* dc)
     DrawStereotype(dc, row);
     DrawSyntaxText(dc, row.tx1, row.ty1, row.tx2, row.ty2, row.Text, runs);
     RestoreSymbolFill(dc, row.Color);
-    if (row.ItemState & SYMBOL_CHECKED) {
+    if (DrawnSelected(row, dc)) {
         HotSpotList::SetOwner(row.ID);
         DrawBoxHandles(dc, 0, row.x1, row.y1, row.x2, row.y2);
     }

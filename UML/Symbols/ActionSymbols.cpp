@@ -70,7 +70,7 @@ void CActionSymbol::Draw(const SymbolT& row, CDC* dc)
     DrawSyntaxText(dc, row.tx1, row.ty1, row.tx2, row.ty2, row.Text, runs);
     RestoreSymbolFill(dc, row.Color);
     DrawInside(row, dc);
-    if (row.ItemState & SYMBOL_CHECKED)
+    if (DrawnSelected(row, dc))
         DrawBoxHandles(dc, 0, row.x1, row.y1, row.x2, row.y2);
 }
 
@@ -280,11 +280,11 @@ void CInlineframeSymbol::Draw(const SymbolT& row, CDC* dc)
             continue;
         Line(dc, row.x1, operand.y1, row.x2, operand.y1);
         DrawTab(operand, dc);
-        if (operand.ItemState & SYMBOL_CHECKED)
+        if (DrawnSelected(operand, dc))
             DrawBoxHandles(dc, 0, operand.x1, operand.y1, operand.x2, operand.y2);
     }
     dc->SetTextColor(oldColour);
-    if (row.ItemState & SYMBOL_CHECKED)
+    if (DrawnSelected(row, dc))
         DrawBoxHandles(dc, 0, row.x1, row.y1, row.x2, row.y2);
 }
 
@@ -367,7 +367,7 @@ void CReferenceSymbol::Draw(const SymbolT& row, CDC* dc)
     runs.Attach(row.Syntax);
     DrawSyntaxText(dc, row.tx1, row.ty1, row.tx2, row.ty2, row.Text, runs);
     RestoreSymbolFill(dc, row.Color);
-    if (row.ItemState & SYMBOL_CHECKED)
+    if (DrawnSelected(row, dc))
         DrawBoxHandles(dc, 0, row.x1, row.y1, row.x2, row.y2);
 }
 

@@ -212,7 +212,7 @@ void CInterfaceSymbol::DrawPlainBox(const SymbolT& row, CDC* dc, bool runs)
         }
     }
     RestoreSymbolFill(dc, row.Color);
-    if (row.ItemState & SYMBOL_CHECKED) {
+    if (DrawnSelected(row, dc)) {
         HotSpotList::SetOwner(row.ID);
         DrawBoxHandles(dc, 0, row.x1, row.y1, row.x2, row.y2);
     }

@@ -78,7 +78,7 @@ void CCommentSymbol::Draw(const SymbolT& row, CDC* dc)
     SyntaxRunCodec runs;
     runs.Attach(row.Syntax);
     DrawSyntaxText(dc, row.tx1, row.ty1, row.tx2, row.ty2, row.Text, runs);
-    if (row.ItemState & SYMBOL_CHECKED)
+    if (DrawnSelected(row, dc))
         DrawBoxHandles(dc, 0, row.x1, row.y1, row.x2, row.y2);
 }
 

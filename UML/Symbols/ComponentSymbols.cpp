@@ -49,7 +49,7 @@ bool OwnsOrIs(int ancestor, int element)
 
 void Handles(const SymbolT& row, CDC* dc)
 {
-    if (row.ItemState & SYMBOL_CHECKED) {
+    if (DrawnSelected(row, dc)) {
         HotSpotList::SetOwner(row.ID);
         DrawBoxHandles(dc, 0, row.x1, row.y1, row.x2, row.y2);
     }
@@ -248,7 +248,7 @@ void CSubjectSymbol::Draw(const SymbolT& row, CDC* dc)
     PageBorderRect(dc, row.x1, row.y1, row.x2, row.y2);
     DrawStereotype(dc, row);
     PageTextOut(dc, row.tx1, row.ty1, row.Text ? row.Text : "");
-    if (row.ItemState & SYMBOL_CHECKED) {
+    if (DrawnSelected(row, dc)) {
         if (IsEmpty(row.Text))
             PageBorderRect(dc, row.tx1, row.ty1, row.tx2, row.ty2);
         Handles(row, dc);

@@ -125,7 +125,7 @@ void CPartitionSymbol::Draw(const SymbolT& row, CDC* dc)
     RestoreSymbolFill(dc, row.Color);
     if (row.ItemState & SYMBOL_HAS_CHILDREN)
         DrawChildSymbols(row.ID, dc);
-    if (row.ItemState & SYMBOL_CHECKED)
+    if (DrawnSelected(row, dc))
         DrawBoxHandles(dc, 0, row.x1, row.y1, row.x2, row.y2);
 }
 
@@ -229,7 +229,7 @@ void CTimelifelineSymbol::Draw(const SymbolT& row, CDC* dc)
             dc->SelectObject(old);
         }
     }
-    if (row.ItemState & SYMBOL_CHECKED)
+    if (DrawnSelected(row, dc))
         DrawBoxHandles(dc, 2, row.x1, row.y1, row.x2, row.y2);
 }
 

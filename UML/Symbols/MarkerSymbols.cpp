@@ -44,7 +44,7 @@ bool AnySymbol(dbQueryText& q)
 // sees where to type.
 void DrawEmptyTextBorder(const SymbolT& row, CDC* dc)
 {
-    if ((row.ItemState & SYMBOL_CHECKED) && IsEmpty(row.Text))
+    if (DrawnSelected(row, dc) && IsEmpty(row.Text))
         PageBorderRect(dc, row.tx1, row.ty1, row.tx2, row.ty2);
 }
 
@@ -248,7 +248,7 @@ void CTimelineSymbol::Draw(const SymbolT& row, CDC* dc)
     Line(dc, row.x1, row.y1, row.x2, row.y1);
     PageTextOut(dc, row.tx1, row.ty1, row.Text ? row.Text : "");
     DrawEmptyTextBorder(row, dc);
-    if (row.ItemState & SYMBOL_CHECKED)
+    if (DrawnSelected(row, dc))
         DrawPointHandle(dc, row.x2 - 100, row.y1 - 100, 1);
 }
 

@@ -151,7 +151,7 @@ void CMethodcallSymbol::Draw(const SymbolT& row, CDC* dc)
     OpenArrowHead(dc, LineSegment{row.x2, row.y2 + kBoxHeight, row.x1 + b, row.y1 + kBoxHeight});
     dc->SelectObject(old);
     DrawStereotype(dc, row);
-    if (row.ItemState & SYMBOL_CHECKED) {
+    if (DrawnSelected(row, dc)) {
         DrawPointHandle(dc, row.x1 - 200, row.y1 - 100, 0);
         DrawPointHandle(dc, row.x2 - 200, row.y2 - 100, 1);
         PageBorderRect(dc, row.tx1, row.ty1, row.tx2, row.ty2);

@@ -145,7 +145,7 @@ void CPackageSymbol::Draw(const SymbolT& row, CDC* dc)
             if (theModelDb.FetchRecord(oid, &SymbolT::TableInfo, &child) && FindMetaclass(child.Type, prototype))
                 prototype->Draw(child, dc);
     }
-    if (row.ItemState & SYMBOL_CHECKED)
+    if (DrawnSelected(row, dc))
         DrawBoxHandles(dc, 0, row.x1, row.y1, row.x2, row.y2);
 }
 

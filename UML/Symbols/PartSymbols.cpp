@@ -127,7 +127,7 @@ void CPartSymbol::Draw(const SymbolT& row, CDC* dc)
     RestoreSymbolFill(dc, row.Color);
     if (row.ItemState & SYMBOL_HAS_CHILDREN)
         DrawContained(row, dc);
-    if (row.ItemState & SYMBOL_CHECKED) {
+    if (DrawnSelected(row, dc)) {
         HotSpotList::SetOwner(row.ID);
         DrawBoxHandles(dc, 0, row.x1, row.y1, row.x2, row.y2);
     }
@@ -239,7 +239,7 @@ void CPinSymbol::Draw(const SymbolT& row, CDC* dc)
     DrawStereotype(dc, row);
     DrawText(row, dc);
     RestoreSymbolFill(dc, row.Color);
-    if (row.ItemState & SYMBOL_CHECKED) {
+    if (DrawnSelected(row, dc)) {
         PageBorderRect(dc, row.tx1, row.ty1, row.tx2, row.ty2);
         HotSpotList::SetOwner(row.ID);
         DrawBoxHandles(dc, 1, row.x1, row.y1, row.x2, row.y2);

@@ -125,7 +125,7 @@ void CActorSymbol::Draw(const SymbolT& row, CDC* dc)
     DrawStereotype(dc, row);
     DrawRowText(row, dc);
     RestoreSymbolFill(dc, row.Color);
-    if (row.ItemState & SYMBOL_CHECKED) {
+    if (DrawnSelected(row, dc)) {
         if (!row.Text || !*row.Text)
             PageBorderRect(dc, row.tx1, row.ty1, row.tx2, row.ty2);
         DrawBoxHandles(dc, 1, row.x1, row.y1, row.x2, row.y2);
@@ -203,7 +203,7 @@ void CLifelineSymbol::Draw(const SymbolT& row, CDC* dc)
     RestoreSymbolFill(dc, row.Color);
     if (row.ItemState & SYMBOL_HAS_CHILDREN)
         DrawChildSymbols(row.ID, dc);
-    if (row.ItemState & SYMBOL_CHECKED)
+    if (DrawnSelected(row, dc))
         DrawBoxHandles(dc, 3, row.x1, row.y1, row.x2, row.y2);
 }
 

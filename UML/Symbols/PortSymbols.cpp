@@ -203,7 +203,7 @@ void CPortSymbol::Draw(const SymbolT& row, CDC* dc)
     PageRectangle(dc, row.x1, row.y1, row.x2, row.y2);
     RestoreSymbolFill(dc, row.Color);
     DrawRowText(row, dc);
-    if (row.ItemState & SYMBOL_CHECKED) {
+    if (DrawnSelected(row, dc)) {
         PageBorderRect(dc, row.tx1, row.ty1, row.tx2, row.ty2);
         HotSpotList::SetOwner(row.ID);
         DrawBoxHandles(dc, 1, row.x1, row.y1, row.x2, row.y2);
@@ -398,7 +398,7 @@ void CRealizedSymbol::Draw(const SymbolT& row, CDC* dc)
     DrawEnd(row, dc);
     DrawStereotype(dc, row);
     DrawRowText(row, dc);
-    if (row.ItemState & SYMBOL_CHECKED) {
+    if (DrawnSelected(row, dc)) {
         HotSpotList::SetOwner(row.ID);
         DrawPointHandle(dc, row.x1 - 100, row.y1 - 100, 0);
         DrawPointHandle(dc, row.x2 - 100, row.y2 - 100, 1);

@@ -34,7 +34,7 @@ void CInitialSymbol::DrawCircle(const SymbolT& row, CDC* dc) const
 
 void CInitialSymbol::DrawHandles(const SymbolT& row, CDC* dc, int style)
 {
-    if (row.ItemState & SYMBOL_CHECKED)
+    if (DrawnSelected(row, dc))
         DrawBoxHandles(dc, style, row.x1, row.y1, row.x2, row.y2);
 }
 
@@ -83,7 +83,7 @@ void CFinalSymbol::Draw(const SymbolT& row, CDC* dc)
     runs.Attach(row.Syntax);
     DrawSyntaxText(dc, row.tx1, row.ty1, row.tx2, row.ty2, row.Text, runs);
     // An empty text shows where to type while the symbol is selected.
-    if ((row.ItemState & SYMBOL_CHECKED) && (!row.Text || !*row.Text))
+    if (DrawnSelected(row, dc) && (!row.Text || !*row.Text))
         PageBorderRect(dc, row.tx1, row.ty1, row.tx2, row.ty2);
     DrawHandles(row, dc, 1);
 }
@@ -159,6 +159,6 @@ void CForkSymbol::Draw(const SymbolT& row, CDC* dc)
     DrawShadow(row, dc);
     PageFillRect(dc, row.x1, row.y1, row.x2, row.y2, 0);
     DrawStereotype(dc, row);
-    if (row.ItemState & SYMBOL_CHECKED)
+    if (DrawnSelected(row, dc))
         DrawBoxHandles(dc, 0, row.x1, row.y1, row.x2, row.y2);
 }

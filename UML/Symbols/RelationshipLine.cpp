@@ -134,7 +134,7 @@ int CreateRelationshipLine(CSymbol& prototype, const HitSymbol& source, POINT st
 
 void DrawLineSelection(const SymbolT& row, CDC* dc)
 {
-    if (!(row.ItemState & SYMBOL_CHECKED))
+    if (!DrawnSelected(row, dc))
         return;
     DrawPointHandle(dc, row.x1 - 100, row.y1 - 100, 0);
     DrawPointHandle(dc, row.x2 - 100, row.y2 - 100, 1);

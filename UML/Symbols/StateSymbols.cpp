@@ -175,7 +175,7 @@ void CTimestateSymbol::Draw(const SymbolT& row, CDC* dc)
     DrawStereotype(dc, row);
     DrawSyntaxText(dc, row.tx1, row.ty1, row.tx2, row.ty2, row.Text, runs);
     DrawChildSymbols(row.ID, dc, "Timeduration");
-    if (row.ItemState & SYMBOL_CHECKED)
+    if (DrawnSelected(row, dc))
         DrawBoxHandles(dc, 2, row.x1, row.y1, row.x2, row.y2);
 }
 

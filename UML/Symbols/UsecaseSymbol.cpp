@@ -143,7 +143,7 @@ void CUsecaseSymbol::Draw(const SymbolT& row, CDC* dc)
         }
     }
     RestoreSymbolFill(dc, row.Color);
-    if (row.ItemState & SYMBOL_CHECKED)
+    if (DrawnSelected(row, dc))
         DrawBoxHandles(dc, 0, row.x1, row.y1, row.x2, row.y2);
 }
 

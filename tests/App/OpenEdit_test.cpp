@@ -217,20 +217,19 @@ TEST_F(OpenEdit, UndoAndRedoReloadThePaneSoNoStaleRowIsWrittenBack)
     }
 }
 
-enum class Focus { Editor, Browser, View };
+enum class Focus { Browser, View };
 
 struct ReplayCase {
     const char* name;
     Via via;
     UINT undoKey, redoKey;
-    Focus focus;   // Browser and View: the editor lost the focus to no window first
+    Focus focus;   // the editor lost the focus to no window first
 };
 
-// With the editor focused the Edit menu and the keys go to the editor's own
-// text undo; the toolbar gives the view's. An editor that lost the focus to
+// With the editor focused the Edit menu, the keys and the toolbar go to the
+// editor's own text undo (EditorAnswers). An editor that lost the focus to
 // no window stays open while the browser or the view takes the focus back.
 const ReplayCase kReplays[] = {
-    { "ToolBarFromTheEditor", Via::ToolBar, 0, 0, Focus::Editor },
     { "KeyInTheBrowser", Via::Key, 'Z', 'Y', Focus::Browser },
     { "MenuInTheBrowser", Via::Menu, 0, 0, Focus::Browser },
     { "KeyInTheView", Via::Key, 'Z', 'Y', Focus::View },
@@ -243,16 +242,13 @@ void PrintTo(const ReplayCase& c, std::ostream* out) { *out << c.name; }
 // the typed value is an undo step of its own.
 class ReplayWithAnOpenEdit : public OpenEdit, public ::testing::WithParamInterface<ReplayCase> {
 protected:
-    // Types before the name and leaves the editor open where the case wants
-    // the focus.
+    // Types before the name and leaves the editor open, the focus where the
+    // case wants it.
     void TypeAndStay(const char* typed)
     {
         ASSERT_NO_FATAL_FAILURE(TypeIntoName(typed));
-        const Focus focus = GetParam().focus;
-        if (focus == Focus::Editor)
-            return;
         ::SetFocus(nullptr);
-        if (focus == Focus::Browser)
+        if (GetParam().focus == Focus::Browser)
             shell.Frame()->GetModelBrowser().SetFocus();
         else
             GetMainView()->SetFocus();
@@ -334,6 +330,7 @@ struct EditorCommandCase {
 const EditorCommandCase kEditorCommands[] = {
     { "UndoByKey", kUndo, Via::Key, 'Z', "YZA" },
     { "UndoByMenu", kUndo, Via::Menu, 0, "YZA" },
+    { "UndoByToolBar", kUndo, Via::ToolBar, 0, "YZA" },
     { "RedoByKey", kRedo, Via::Key, 'Y', "YQWZA" },
 };
 
@@ -394,8 +391,8 @@ const char* kPageWithAClass = "<Class Name=\"A\" GUID=\"GA\"/>\r\n"
                               "</Classdiagram>\r\n";
 
 // A value the pane refuses is refused as leaving the field refuses it, with
-// its message once and nothing stored; the Undo then goes on to the step
-// before.
+// its message once and nothing stored; the Undo, given from the browser while
+// the editor stays open, then goes on to the step before.
 TEST_F(OpenEdit, UndoWithARefusedEditSaysWhyAndUndoesTheStepBefore)
 {
     thePropertyExpandBits = PROPERTY_BASE | PROPERTY_EXTENDED;
@@ -412,7 +409,10 @@ TEST_F(OpenEdit, UndoWithARefusedEditSaysWhyAndUndoesTheStepBefore)
     ASSERT_NO_FATAL_FAILURE(ClickValue(RowKeyed("PageWidth")));
     PlayKey('A', MK_CONTROL);
     PlayText("5000");
+    ::SetFocus(nullptr);
+    shell.Frame()->GetModelBrowser().SetFocus();
     shell.Pump();
+    ASSERT_TRUE(RowKeyed("PageWidth")->IsEditing());
 
     shell.Give(kUndo, Via::ToolBar);
     EXPECT_EQ(shell.Messages(), std::vector<std::string>{ "Can't be smaller than (13000, 9000)" });

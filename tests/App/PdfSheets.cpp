@@ -109,7 +109,9 @@ std::vector<PdfSheet> ReadPdfSheets(const std::string& path)
         PdfSheet sheet;
         sheet.width = box.captured(1).toDouble();
         sheet.height = box.captured(2).toDouble();
-        Extent(StreamOf(pdf, content.captured(1).toInt()), sheet);
+        const QByteArray drawing = StreamOf(pdf, content.captured(1).toInt());
+        sheet.content = drawing.toStdString();
+        Extent(drawing, sheet);
         sheets.push_back(sheet);
     }
     return sheets;

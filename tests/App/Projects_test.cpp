@@ -404,6 +404,23 @@ TEST(Projects, AProjectThatCannotBeOpenedIsReported)
     EXPECT_TRUE(ProjectStore::IsClosed());
 }
 
+// The recent list ticks the open project only: after File > Close no entry
+// is ticked, and the entry stays.
+TEST(Projects, AfterCloseNoRecentEntryIsTicked)
+{
+    ShellHarness shell;
+    const std::string path = shell.MakeProject("Demo");
+    ASSERT_TRUE(shell.Start({ path }));
+    ASSERT_EQ(shell.MenuItems({ 0, 3 }).size(), 1u);
+    EXPECT_TRUE(shell.MenuItems({ 0, 3 })[0].checked);
+    shell.Command(57602);
+    ASSERT_TRUE(ProjectStore::IsClosed());
+    const std::vector<MenuItemState> items = shell.MenuItems({ 0, 3 });
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].text, path);
+    EXPECT_FALSE(items[0].checked);
+}
+
 TEST(Projects, ARecentProjectThatVanishedIsReportedAndLeavesTheList)
 {
     ShellHarness shell;

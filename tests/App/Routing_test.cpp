@@ -2,7 +2,7 @@
 // button, with a pane focused and a project open or not. Menu choices of
 // the editing commands go to the focused pane first, keys of the pane table
 // to a window that answers them, else as their menu choice when it is a
-// pane, toolbar buttons along the route (the view first).
+// pane, toolbar buttons as their menu choices.
 #include "ShellHarness.h"
 
 #include "App/HelpViewer.h"
@@ -104,7 +104,8 @@ TEST(Routing, EachCommandReachesItsAnswerer)
         { "key Delete, Messages", 0, Via::Key, VK_DELETE, 0, Pane::Messages, false, Left({}) },
         { "key Ctrl+Z, Messages: the list has no Undo", 0, Via::Key, 'Z', MK_CONTROL, Pane::Messages, true,
           Left(kUntouched) },
-        { "toolbar Cut, Messages: the view's", 57635, Via::ToolBar, 0, 0, Pane::Messages, true, Left(kUntouched) },
+        { "toolbar Cut, Messages: the list's, as the menu's", 57635, Via::ToolBar, 0, 0, Pane::Messages, true,
+          Left({}) },
         { "toolbar Undo, Messages", 57643, Via::ToolBar, 0, 0, Pane::Messages, true, Left(kUntouched) },
         { "key Alt+F5, browser", 0, Via::Key, VK_F5, MK_ALT, Pane::Browser, true, Said({ kNoDiagram }) },
         { "key Alt+F6, Messages", 0, Via::Key, VK_F6, MK_ALT, Pane::Messages, false, Said({ kNoDiagram }) },

@@ -331,6 +331,47 @@ TEST_F(View, ShiftDeleteCutsTheElementsTooCtrlXOnlyTheSymbols)
     }
 }
 
+// The rows of the page that carry the selected bit, whether or not the
+// controller counts them.
+int MarkedOnPage(int pageId)
+{
+    int marked = 0;
+    dbTypedCursor<SymbolT> c(&SymbolT::TableInfo);
+    for (int n = c.SelectByKey("PID", pageId); n > 0; --n, c.Next())
+        marked += (c->ItemState & SYMBOL_CHECKED) != 0;
+    return marked;
+}
+
+// Undo and Redo leave the view's selection as it was: a box brought back
+// comes unselected, so that a Delete with nothing selected takes nothing;
+// a box moved while selected and unselected since stays so.
+TEST_F(View, UndoAndRedoLeaveTheSelectionAsItWas)
+{
+    Click(POINT{3000, 2500});
+    ASSERT_EQ(SelectedCount(), 1);
+    shell.Command(kDelete);
+    ASSERT_EQ(SymbolsOnPage(page).size(), 0u);
+    shell.Command(kUndo);
+    ASSERT_EQ(SymbolsOnPage(page).size(), 3u);
+    EXPECT_EQ(MarkedOnPage(page), 0);
+    EXPECT_EQ(SelectedCount(), 0);
+    Click(POINT{15000, 25000});
+    shell.Command(kDelete);
+    EXPECT_EQ(SymbolsOnPage(page).size(), 3u) << "Delete took a box that was not selected";
+
+    Click(POINT{3000, 2500});
+    view->SetFocus();
+    shell.Key(VK_RIGHT);
+    Click(POINT{15000, 25000});
+    ASSERT_EQ(SelectedCount(), 0);
+    for (UINT replay : {kUndo, kRedo}) {
+        SCOPED_TRACE(replay);
+        shell.Command(replay);
+        EXPECT_EQ(MarkedOnPage(page), 0);
+        EXPECT_EQ(SelectedCount(), 0);
+    }
+}
+
 // A replay changes the model as an edit does: the unit is marked, so that
 // Save writes the replayed state and Close asks the save question.
 TEST_F(View, AfterASaveUndoAndRedoMakeCloseAskTheSaveQuestion)

@@ -558,6 +558,14 @@ std::vector<ScreenRect> DesktopSession::Popups() const
     return popups;
 }
 
+bool DesktopSession::StackedAbove(XWindow upper, XWindow lower) const
+{
+    const std::vector<XWindow> clients = ManagedClients(Dpy(x_));
+    const auto top = std::find(clients.begin(), clients.end(), upper);
+    const auto bottom = std::find(clients.begin(), clients.end(), lower);
+    return top != clients.end() && bottom != clients.end() && top > bottom;
+}
+
 bool DesktopSession::Maximised(XWindow window) const
 {
     Display* dpy = Dpy(x_);

@@ -133,6 +133,8 @@ public:
     // rectangle; waits until it has.
     bool PlaceWindow(XWindow window, ScreenRect client);
     bool Maximised(XWindow window) const;
+    // True when the window manager stacks the first window above the second.
+    bool StackedAbove(XWindow upper, XWindow lower) const;
     // Waits until the window's frame and client rectangles stay the same
     // over a few polls: the window manager has placed it.
     bool WaitStill(XWindow window, int timeoutMs = 15000);

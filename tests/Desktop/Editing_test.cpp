@@ -1,7 +1,8 @@
 // Edits made with the real mouse and keyboard land on what the user pointed
 // at, and Save All writes them: a Delete after a click on a diagram's box,
 // Edit > Delete from the menu bar, a rename in the property pane while the
-// browser's own rename editor was open.
+// browser's own rename editor was open, a Delete after an Undo brought a
+// box back.
 #include "DesktopLayout.h"
 #include "TestProject.h"
 
@@ -158,6 +159,110 @@ TEST(PropertyPaneKeys, DeleteAndCutLeaveTheDiagramsSelection)
     EXPECT_TRUE(desk.WaitFor([&] { return desk.Grab().pixel(onKlass.x, onKlass.y) != layout::kSymbolFill; }))
         << "Delete from the diagram left the box";
     desk.Shot("deleted-from-the-diagram");
+}
+
+// Klass's box selected, Delete, Ctrl+Z: the box comes back without the
+// selection's corners, and keeps none after a click on the empty page or on
+// the other box; Delete then takes the other box alone, and Save All writes
+// the page with Klass's box.
+TEST(UndoAndSelection, ABoxBroughtBackIsNotHalfSelected)
+{
+    DesktopSession desk;
+    const XWindow main = desk.OpenVexal(desk.MakeProject("Sample", kPackageWithTwoBoxes), Placement::AsOpened);
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(layout::ShowModelElements(desk, main));
+    ScreenPoint box;
+    ASSERT_TRUE(layout::OpenDiagramRow(desk, main, 1, &box));
+    desk.Settle();
+    // Klass's top-left corner, where its selection mark is drawn.
+    const ScreenRect corner{ box.x - 8, box.y - 8, 20, 20 };
+    const auto cornerNow = [&](const QImage& shot) {
+        return shot.copy(corner.x, corner.y, corner.width, corner.height);
+    };
+    const QImage unselected = cornerNow(desk.Grab());
+    const ScreenPoint onKlass{ box.x + 20, box.y + 20 };
+    desk.Click(onKlass);
+    desk.Settle();
+    ASSERT_TRUE(cornerNow(desk.Shot("selected")) != unselected) << "no corners drawn at a selected box";
+
+    desk.Key("Delete");
+    ASSERT_TRUE(desk.WaitFor([&] { return desk.Grab().pixel(onKlass.x, onKlass.y) != layout::kSymbolFill; }));
+    desk.Key("ctrl+z");
+    ASSERT_TRUE(desk.WaitFor([&] { return desk.Grab().pixel(onKlass.x, onKlass.y) == layout::kSymbolFill; }))
+        << "Undo did not bring the box back";
+    desk.Settle();
+    EXPECT_TRUE(cornerNow(desk.Shot("undone")) == unselected) << "corners drawn at the restored box";
+    desk.Click({ box.x + 20, box.y + 250 });
+    desk.Settle();
+    EXPECT_TRUE(cornerNow(desk.Shot("page-clicked")) == unselected) << "a click on the page left the corners";
+
+    ScreenPoint other;
+    const ScreenRect rightOfKlass{ box.x + 330, box.y, 400, 40 };
+    ASSERT_TRUE(FindColour(desk.Grab(), rightOfKlass, layout::kSymbolFill, &other));
+    const ScreenPoint onOther{ other.x + 20, other.y + 20 };
+    desk.Click(onOther);
+    desk.Settle();
+    EXPECT_TRUE(cornerNow(desk.Shot("other-selected")) == unselected) << "corners drawn at both boxes";
+    desk.Key("Delete");
+    ASSERT_TRUE(desk.WaitFor([&] { return desk.Grab().pixel(onOther.x, onOther.y) != layout::kSymbolFill; }));
+    desk.Settle();
+    EXPECT_EQ(desk.Shot("other-deleted").pixel(onKlass.x, onKlass.y), layout::kSymbolFill)
+        << "Delete took the restored box too";
+    const std::string saved = layout::SaveAllAndWait(desk, kUnit);
+    ASSERT_FALSE(saved.empty()) << "Save All wrote nothing";
+    EXPECT_TRUE(Holds(saved, "mid=\"G2\""));
+    EXPECT_FALSE(Holds(saved, "mid=\"G3\""));
+}
+
+// The main toolbar's Cut button, a client point; the heights of Cut and
+// Copy in the Edit menu.
+const ScreenPoint kCutButton{ 145, 33 };
+const int kCutItemY = 64, kCopyItemY = 83;
+
+// A click on a box, then on the property pane's Base category: the
+// toolbar's Cut shows greyed and a click on it leaves the box, and the Edit
+// menu shows Cut and Delete greyed, Copy not. Back on the diagram, the
+// button takes the box.
+TEST(PropertyPaneKeys, CutAndDeleteShowGreyedAndTheToolbarsCutLeavesTheBox)
+{
+    DesktopSession desk;
+    const XWindow main = desk.OpenVexal(desk.MakeProject("Sample", kPackageWithTwoBoxes), Placement::AsOpened);
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(layout::ShowModelElements(desk, main));
+    ScreenPoint box;
+    ASSERT_TRUE(layout::OpenDiagramRow(desk, main, 1, &box));
+    const ScreenPoint onKlass{ box.x + 20, box.y + 20 };
+    desk.Click(onKlass);
+    desk.Settle();
+    const ScreenPoint cut = desk.InClient(main, kCutButton);
+    const ScreenRect button{ cut.x - 8, cut.y - 8, 16, 16 };
+    const int enabledInk = DarkPixels(desk.Shot("diagram-focused"), button);
+    ASSERT_TRUE(layout::FocusPropertyPane(desk, main)) << "the pane shows no rows";
+    EXPECT_TRUE(desk.WaitFor([&] { return DarkPixels(desk.Grab(), button) < enabledInk; }, 5000))
+        << "the toolbar's Cut shows enabled";
+    desk.Click(cut);
+    desk.Settle();
+    EXPECT_EQ(desk.Shot("toolbar-cut").pixel(onKlass.x, onKlass.y), layout::kSymbolFill)
+        << "the toolbar's Cut took the box";
+
+    desk.Key("alt+e");
+    ASSERT_TRUE(desk.WaitFor([&] { return !desk.Popups().empty(); }));
+    desk.Settle();
+    const QImage menu = desk.Shot("edit-menu");
+    const ScreenRect items = desk.Popups().back();
+    const auto ink = [&](int y) { return DarkPixels(menu, { items.x + 20, items.y + y - 6, 60, 12 }); };
+    EXPECT_EQ(ink(kCutItemY), 0) << "Cut shows enabled";
+    EXPECT_EQ(ink(kDeleteItemY), 0) << "Delete shows enabled";
+    EXPECT_GT(ink(kCopyItemY), 0) << "Copy shows greyed";
+    desk.Key("Escape");
+    ASSERT_TRUE(desk.WaitFor([&] { return desk.Popups().empty(); }));
+
+    desk.Click(onKlass);
+    desk.Settle();
+    desk.Click(cut);
+    EXPECT_TRUE(desk.WaitFor([&] { return desk.Grab().pixel(onKlass.x, onKlass.y) != layout::kSymbolFill; }))
+        << "the toolbar's Cut left the box in the diagram";
+    desk.Shot("cut-from-the-diagram");
 }
 
 // How Edit > Delete is chosen.

@@ -1,6 +1,8 @@
 // File > Print through the real print dialog: a PDF output file that is a
 // FIFO is refused while the dialog is open, before the dialog's own check
-// would open it and wait for a reader for good.
+// would open it and wait for a reader for good; a print draws no selection
+// marks.
+#include "App/PdfSheets.h"
 #include "DesktopLayout.h"
 #include "TestProject.h"
 
@@ -9,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -45,6 +48,45 @@ TEST(PrintDialog, AFifoAsTheOutputFileIsRefusedWhileTheDialogIsOpen)
     struct stat status;
     ASSERT_EQ(stat(fifo.c_str(), &status), 0);
     EXPECT_TRUE(S_ISFIFO(status.st_mode));
+}
+
+// The diagram printed to the dialog's PDF file with nothing selected, then
+// with Klass's box selected: both sheets draw the same, the box without its
+// corners.
+TEST(PrintDialog, APrintDrawsNoSelectionMarks)
+{
+    DesktopSession desk;
+    const std::string home = desk.Folder() + "home/";
+    std::filesystem::create_directories(home);
+    const std::string pdf = home + "print.pdf";
+    const XWindow main = desk.OpenVexal(desk.MakeProject("Sample", kPackageWithTwoBoxes), Placement::AsOpened);
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(layout::ShowModelElements(desk, main));
+    ScreenPoint box;
+    ASSERT_TRUE(layout::OpenDiagramRow(desk, main, 1, &box));
+    const auto print = [&](const std::string& step) {
+        std::filesystem::remove(pdf);
+        desk.Key("ctrl+p");
+        const XWindow dialog = desk.WaitOtherWindow({ main });
+        EXPECT_NE(dialog, 0u) << "no print dialog";
+        desk.Settle();
+        desk.Key("Return");
+        EXPECT_TRUE(desk.WaitFor([&] { return std::filesystem::exists(pdf); })) << "nothing printed";
+        EXPECT_TRUE(desk.WaitFor([&] { return desk.WaitOtherWindow({ main }, 500) == 0; }));
+        desk.Settle();
+        desk.Shot(step);
+        const std::vector<PdfSheet> sheets = ReadPdfSheets(pdf);
+        return sheets.empty() ? std::string() : sheets[0].content;
+    };
+
+    desk.Click({ box.x + 20, box.y + 250 });
+    desk.Settle();
+    const std::string plain = print("printed-unselected");
+    ASSERT_FALSE(plain.empty());
+    desk.Click({ box.x + 20, box.y + 20 });
+    desk.Settle();
+    const std::string selected = print("printed-selected");
+    EXPECT_TRUE(selected == plain) << "the print drew the selection's marks";
 }
 
 } // namespace

@@ -203,4 +203,39 @@ TEST(RecentProjects, AGoneProjectKeepsTheOpenOneAndLeavesTheList)
     EXPECT_TRUE(desk.VexalRunning());
 }
 
+// Where the recent list's first entry shows its tick, from the list's top
+// left corner; an empty spot of the model browser, a client point.
+const ScreenRect kTick{ 6, 7, 11, 10 };
+const ScreenPoint kBrowserBlank{ 80, 400 };
+
+// The recent list ticks the open project; after File > Close (Ctrl+W) no
+// entry is ticked, and the entry stays.
+TEST(RecentProjects, AfterCloseNoEntryIsTicked)
+{
+    DesktopSession desk;
+    const XWindow main = desk.OpenVexal(desk.MakeProject("Alpha", "<Class Name=\"Kept\" GUID=\"G1\"/>\r\n"),
+                                        Placement::AsOpened);
+    ASSERT_NE(main, 0u);
+    const auto ticked = [&](const std::string& step, ScreenRect* list) {
+        *list = OpenRecentProjects(desk);
+        EXPECT_GT(list->height, 0) << "the list did not open";
+        const ScreenRect tick{ list->x + kTick.x, list->y + kTick.y, kTick.width, kTick.height };
+        const int ink = DarkPixels(desk.Shot(step), tick);
+        CloseMenus(desk);
+        return ink;
+    };
+    ASSERT_TRUE(layout::ShowModelElements(desk, main));
+    const ScreenPoint kept = desk.InClient(main, layout::ElementRow(0));
+    const ScreenRect keptLabel{ kept.x - 4, kept.y - 6, 30, 12 };
+    ScreenRect open, closed;
+    EXPECT_GT(ticked("open", &open), 0) << "the open project is not ticked";
+    desk.Click(desk.InClient(main, kBrowserBlank));
+    desk.Key("ctrl+w");
+    ASSERT_TRUE(desk.WaitFor([&] { return DarkPixels(desk.Grab(), keptLabel) == 0; })) << "the project stayed open";
+    desk.Settle();
+    EXPECT_EQ(ticked("closed", &closed), 0) << "the closed project is still ticked";
+    EXPECT_EQ(closed, open) << "the entry left the list";
+    EXPECT_TRUE(desk.VexalRunning());
+}
+
 } // namespace
