@@ -68,31 +68,23 @@ const size_t kMaxUnitNesting = 100;
 // its elements, those of the units nested in it and the symbols on its pages
 // carry a library's marks (no file keeps them), so the browser, the property
 // pane, the diagram and scripts refuse to change them, and no save is held
-// back by a change to it. Owners are walked with a visited set.
+// back by a change to it.
 void MarkIncomplete(int rootId)
 {
     ModifiedUnits::SetIncomplete(rootId);
-    std::set<int> seen;
-    std::vector<int> open{rootId};
-    while (!open.empty()) {
-        const int id = open.back();
-        open.pop_back();
-        ModelT element;
-        oid_t oid = 0;
-        if (!seen.insert(id).second || !FetchElementById(id, element, &oid))
-            continue;
+    StopsInTree(rootId, [](const ModelT& row, oid_t oid) {
+        ModelT element = row;
         element.ItemState = static_cast<int16_t>(element.ItemState | ITEM_FIXED);
         theModelDb.UpdateRecord(oid, &ModelT::TableInfo, &element);
         dbTypedCursor<SymbolT> symbols(&SymbolT::TableInfo);
-        if (symbols.SelectByKey("PID", id) > 0)
+        if (symbols.SelectByKey("PID", row.ID) > 0)
             do {
-                SymbolT row = *symbols.GetRecord();
-                row.ItemState = static_cast<int16_t>(row.ItemState | SYMBOL_READONLY);
-                theModelDb.UpdateRecord(symbols.GetCurrentOid(), &SymbolT::TableInfo, &row);
+                SymbolT symbol = *symbols.GetRecord();
+                symbol.ItemState = static_cast<int16_t>(symbol.ItemState | SYMBOL_READONLY);
+                theModelDb.UpdateRecord(symbols.GetCurrentOid(), &SymbolT::TableInfo, &symbol);
             } while (symbols.Next());
-        const std::vector<int> children = ChildElementIds(id);
-        open.insert(open.end(), children.begin(), children.end());
-    }
+        return true;
+    });
 }
 
 // What each unit file held when the project last read or wrote it, by

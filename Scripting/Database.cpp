@@ -350,6 +350,11 @@ bool UpdateModel(JSContext* cx, const JS::CallArgs& args, DatabaseState& db)
     if (!ArgWholeInt(cx, args, 1, id) || id < 0)
         return ScriptWarn(cx, "Invalid model id");
     const ColumnValueList pairs = QueuedPairs(db);
+    ModelT element;
+    if (!FetchElementById(id, element)) {
+        db.columns.clear();
+        return Refuse(cx, "updateModel refused: no element has the ID " + std::to_string(id));
+    }
     const ScriptRefusal refusal = ScriptMayWriteElement(*prototype, id, pairs);
     const bool updated = !refusal && prototype->UpdateElementFields(id, pairs);
     if (!updated)

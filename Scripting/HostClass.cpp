@@ -154,14 +154,8 @@ JSObject* NewHostObject(JSContext* cx, const JS::CallArgs& args, const JSClass* 
 
 bool ArgText(JSContext* cx, const JS::CallArgs& args, unsigned i, std::string& text)
 {
-    if (i >= args.length())
-        return false;
-    JS::RootedString str(cx, JS::ToString(cx, args[i]));
-    if (!str || !StringText(cx, str, text)) {
-        JS_ClearPendingException(cx);
-        return false;
-    }
-    return true;
+    bool exact = true;
+    return ArgExactText(cx, args, i, text, exact);
 }
 
 namespace {

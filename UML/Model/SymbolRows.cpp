@@ -176,24 +176,6 @@ int DeleteElementOnce(int elementId, bool force, std::unordered_set<int>& seen)
     return count + 1;
 }
 
-bool HoldsFixedElement(int elementId)
-{
-    std::unordered_set<int> seen;
-    std::vector<int> open{elementId};
-    while (!open.empty()) {
-        const int id = open.back();
-        open.pop_back();
-        ModelT row;
-        if (!seen.insert(id).second || !FetchElementById(id, row))
-            continue;
-        if (row.ItemState & ITEM_FIXED)
-            return true;
-        const std::vector<int> children = ChildElementIds(id);
-        open.insert(open.end(), children.begin(), children.end());
-    }
-    return false;
-}
-
 } // namespace
 
 bool FetchSymbolById(int id, SymbolT& row, oid_t* oid)
@@ -231,6 +213,25 @@ std::vector<int> ChildElementIds(int ownerId)
     return children;
 }
 
+bool StopsInTree(int elementId, const std::function<bool(const ModelT& row, oid_t oid)>& visit)
+{
+    std::unordered_set<int> seen;
+    std::vector<int> open{elementId};
+    while (!open.empty()) {
+        const int id = open.back();
+        open.pop_back();
+        ModelT row;
+        oid_t oid = 0;
+        if (!seen.insert(id).second || !FetchElementById(id, row, &oid))
+            continue;
+        if (!visit(row, oid))
+            return true;
+        const std::vector<int> children = ChildElementIds(id);
+        open.insert(open.end(), children.begin(), children.end());
+    }
+    return false;
+}
+
 bool FetchElementByGuid(const char* guid, ModelT& row)
 {
     dbTypedCursor<ModelT> c(&ModelT::TableInfo);
@@ -244,7 +245,7 @@ int DeleteElementTree(int elementId, bool force)
 {
     // A fixed row below would outlive its owner: without force a tree that
     // holds one (a unit that did not load whole) is kept whole.
-    if (!force && HoldsFixedElement(elementId))
+    if (!force && StopsInTree(elementId, [](const ModelT& row, oid_t) { return !(row.ItemState & ITEM_FIXED); }))
         return 0;
     std::unordered_set<int> seen;
     return DeleteElementOnce(elementId, force, seen);

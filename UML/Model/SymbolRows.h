@@ -9,6 +9,7 @@
 #include "MemDB/ModelSchema.h"
 #include "Platform/Geometry.h"
 
+#include <functional>
 #include <vector>
 
 class CDC;
@@ -19,6 +20,9 @@ bool FetchSymbolById(int id, SymbolT& row, oid_t* oid = nullptr);
 bool FetchElementById(int id, ModelT& row, oid_t* oid = nullptr);
 // The IDs of the elements owned by ownerId, in SN order.
 std::vector<int> ChildElementIds(int ownerId);
+// Visits the element and every element under it, each once, until visit
+// answers false; whether one did.
+bool StopsInTree(int elementId, const std::function<bool(const ModelT& row, oid_t oid)>& visit);
 // The element with that GUID; false for none or an empty GUID.
 bool FetchElementByGuid(const char* guid, ModelT& row);
 

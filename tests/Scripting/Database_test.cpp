@@ -63,7 +63,7 @@ TEST_F(DatabaseTest, MethodsTakeGoodMissingAndBadArguments)
         { "d.updateModel('Class', -1);", { "Invalid model id", "@1" } },
         { "print(d.updateModel('Class', made), d.getColumn('Name'))", { "true Delta" } },
         { "d.setColumn('Name', 'Nobody'); print(d.updateModel('Class', 999999))",
-          { "updateModel refused: a new Class: the column is not writable for this metaclass", "@1", "false" } },
+          { "updateModel refused: no element has the ID 999999", "@1", "false" } },
         { "d.updateSymbol(1);", { "No column has been set", "@1" } },
         { "d.setColumn('Text', 'T'); d.updateSymbol();", { "Symbol id should be prompted", "@1" } },
         { "d.updateSymbol(-3);", { "Invalid symbol id", "@1" } },

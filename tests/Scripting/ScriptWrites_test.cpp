@@ -864,7 +864,6 @@ TEST_F(ScriptWrites, AUnitThatDidNotLoadWholeIsReadOnlyEverywhere)
     const int sub = ElementId("Sub"), s = ElementId("S"), alpha = ElementId("Alpha");
     const std::map<std::string, std::string> files = Files();
     const std::vector<int> held = ChildElementIds(sub);
-    const std::string symbols = Table<SymbolT>();
     BrowserDriver browser(shell);
     CModelBrowser& tree = browser.Browser();
     tree.LocateElement(s);
@@ -875,6 +874,8 @@ TEST_F(ScriptWrites, AUnitThatDidNotLoadWholeIsReadOnlyEverywhere)
     tree.LocateElement(ElementId("SubPage"));
     EXPECT_EQ(thePageState.PageId, ElementId("SubPage"));
     EXPECT_EQ(thePageState.ReadOnlyPage, 1) << "no moves, no new symbols";
+    // Opened, the page's symbols have their colour runs, which no file keeps.
+    const std::string symbols = Table<SymbolT>();
     EXPECT_TRUE(EditableRows(shell.Frame()->GetPropertyPane(), s).empty());
     EXPECT_TRUE(EditableRows(shell.Frame()->GetPropertyPane(), sub).empty());
     tree.Select(alpha, CModelBrowser::SelectCheck);
