@@ -16,7 +16,17 @@
 
 namespace {
 
-class ExportFolders : public ExportFixture {};
+class ExportFolders : public ExportFixture {
+protected:
+    // Takes away what an earlier case of a table left: "out", "out-1" and
+    // the compiled "Doc.chm".
+    void RemoveEarlierCase()
+    {
+        std::filesystem::remove_all(dir + "out");
+        std::filesystem::remove_all(dir + "out-1");
+        std::filesystem::remove(dir + "Doc.chm");
+    }
+};
 
 // The id of a process that has ended, as a marker left by a killed export
 // names it.
@@ -160,9 +170,7 @@ TEST_F(ExportFolders, AnExportClearsTheWorkFolderOfOneCutShort)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
-        std::filesystem::remove_all(dir + "out");
-        std::filesystem::remove_all(dir + "out-1");
-        std::filesystem::remove(dir + "Doc.chm");
+        RemoveEarlierCase();
         Write(dir + "out/Doc.hhp", "left");
         Write(dir + "out/3/Class3001.htm", "left");
         if (c.marked)
@@ -246,9 +254,7 @@ TEST_F(ExportFolders, AMarkerThatIsNoRegularFileMakesTheFolderAnothers)
     const std::string leftover = std::to_string(EndedProcess()) + "\nF keep.txt\n";
     for (const SpecialFile& kind : kinds) {
         SCOPED_TRACE(kind.name);
-        std::filesystem::remove_all(dir + "out");
-        std::filesystem::remove_all(dir + "out-1");
-        std::filesystem::remove(dir + "Doc.chm");
+        RemoveEarlierCase();
         Write(dir + "out/keep.txt", "the user's");
         const std::string marker = dir + "out/.help-export";
         if (kind.kind == kLinkToLeftover) {
