@@ -131,17 +131,25 @@ TEST_P(Editing, ARenameInThePropertyPaneOutlastsTheBrowsersOpenEditor)
 INSTANTIATE_TEST_SUITE_P(Desktop, Editing, ::testing::Values(Placement::AsOpened, Placement::Moved),
                          [](const auto& info) { return PlacementName(info.param); });
 
+// Starts the program on the package with two boxes, as it opened, and
+// opens diagram D; the main window with a point of Klass's box in box, or 0.
+XWindow OpenTheDiagram(DesktopSession& desk, ScreenPoint* box)
+{
+    const XWindow main = desk.OpenVexal(desk.MakeProject("Sample", kPackageWithTwoBoxes), Placement::AsOpened);
+    if (main == 0 || !layout::ShowModelElements(desk, main) || !layout::OpenDiagramRow(desk, main, 1, box))
+        return 0;
+    return main;
+}
+
 // A click on a box, then on the property pane's Base category, so that the
 // pane has the focus and no editor is open: Delete, Shift+Delete and Ctrl+X
 // leave the box on the page. After a click on the box, Delete takes it.
 TEST(PropertyPaneKeys, DeleteAndCutLeaveTheDiagramsSelection)
 {
     DesktopSession desk;
-    const XWindow main = desk.OpenVexal(desk.MakeProject("Sample", kPackageWithTwoBoxes), Placement::AsOpened);
-    ASSERT_NE(main, 0u);
-    ASSERT_TRUE(layout::ShowModelElements(desk, main));
     ScreenPoint box;
-    ASSERT_TRUE(layout::OpenDiagramRow(desk, main, 1, &box));
+    const XWindow main = OpenTheDiagram(desk, &box);
+    ASSERT_NE(main, 0u) << "the diagram did not open";
     const ScreenPoint onKlass{ box.x + 20, box.y + 20 };
     desk.Click(onKlass);
     ASSERT_TRUE(layout::FocusPropertyPane(desk, main)) << "the pane shows no rows";
@@ -168,11 +176,9 @@ TEST(PropertyPaneKeys, DeleteAndCutLeaveTheDiagramsSelection)
 TEST(UndoAndSelection, ABoxBroughtBackIsNotHalfSelected)
 {
     DesktopSession desk;
-    const XWindow main = desk.OpenVexal(desk.MakeProject("Sample", kPackageWithTwoBoxes), Placement::AsOpened);
-    ASSERT_NE(main, 0u);
-    ASSERT_TRUE(layout::ShowModelElements(desk, main));
     ScreenPoint box;
-    ASSERT_TRUE(layout::OpenDiagramRow(desk, main, 1, &box));
+    const XWindow main = OpenTheDiagram(desk, &box);
+    ASSERT_NE(main, 0u) << "the diagram did not open";
     desk.Settle();
     // Klass's top-left corner, where its selection mark is drawn.
     const ScreenRect corner{ box.x - 8, box.y - 8, 20, 20 };
@@ -226,11 +232,9 @@ const int kCutItemY = 64, kCopyItemY = 83;
 TEST(PropertyPaneKeys, CutAndDeleteShowGreyedAndTheToolbarsCutLeavesTheBox)
 {
     DesktopSession desk;
-    const XWindow main = desk.OpenVexal(desk.MakeProject("Sample", kPackageWithTwoBoxes), Placement::AsOpened);
-    ASSERT_NE(main, 0u);
-    ASSERT_TRUE(layout::ShowModelElements(desk, main));
     ScreenPoint box;
-    ASSERT_TRUE(layout::OpenDiagramRow(desk, main, 1, &box));
+    const XWindow main = OpenTheDiagram(desk, &box);
+    ASSERT_NE(main, 0u) << "the diagram did not open";
     const ScreenPoint onKlass{ box.x + 20, box.y + 20 };
     desk.Click(onKlass);
     desk.Settle();
