@@ -74,7 +74,8 @@ BOOL CopyFile(const char* from, const char* to, BOOL failIfExists)
         close(in);
         return FALSE;
     }
-    const int out = OpenRegularFile(dst.c_str(), O_WRONLY | O_CREAT | (failIfExists ? O_EXCL : O_TRUNC), st.st_mode & 0777);
+    const int out =
+        OpenRegularFile(dst.c_str(), O_WRONLY | O_CREAT | (failIfExists ? O_EXCL : O_TRUNC), st.st_mode & 0777);
     if (out < 0) {
         close(in);
         return FALSE;

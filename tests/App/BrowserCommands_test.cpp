@@ -570,7 +570,8 @@ TEST_F(Commands, SaveAsStoresTheElementAnywhereButInAFileOfTheProject)
         cases.push_back({"a FIFO", dir + "fifo.uml", "", "it is a FIFO, not a regular file"});
     if (MakeSpecialFile(SpecialFile::DeviceLink, dir + "device.uml"))
         cases.push_back({"a link to a device node", dir + "device.uml", "", "it is a device, not a regular file"});
-    cases.push_back({"from a unit that did not load whole", dir + "parts/other.uml", "", "its unit did not load whole", true});
+    cases.push_back(
+        {"from a unit that did not load whole", dir + "parts/other.uml", "", "its unit did not load whole", true});
     const std::string fifoBefore = DescribeFile(dir + "fifo.uml"), deviceBefore = DescribeFile(dir + "device.uml");
     // The save dialog gives folders that exist.
     std::filesystem::create_directories(dir + "parts");

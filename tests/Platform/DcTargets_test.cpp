@@ -2,6 +2,7 @@
 #include "Platform/Dc.h"
 #include "Platform/GdiData.h"
 #include "Platform/MetaFileDc.h"
+#include "SpecialFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -94,6 +96,35 @@ TEST(DcTargets, SvgPictureRecordsTheDrawingAtScreenResolution)
     CMetaFileDC unwritable;
     ASSERT_TRUE(unwritable.CreateEnhanced(nullptr, "/no/such/folder/x.svg", &bounds, nullptr));
     EXPECT_EQ(unwritable.CloseEnhanced(), nullptr);
+}
+
+// A picture is written only to a regular file or a new name: anything else
+// under the name fails the write at once and is left as it was.
+TEST(DcTargets, APictureIsNotWrittenOverWhatIsNoRegularFile)
+{
+    const RECT bounds{0, 0, 1000, 1000};
+    const std::string name = VEXAL_TEST_OUTPUT "/dctargets_special.svg";
+    QDir().mkpath(VEXAL_TEST_OUTPUT);
+    for (const SpecialFile& special : SpecialFiles()) {
+        SCOPED_TRACE(special.name);
+        std::system(("rm -rf '" + name + "' '" + name + ".node'").c_str());
+        if (!MakeSpecialFile(special.kind, name)) {
+            EXPECT_EQ(special.kind, SpecialFile::DeviceLink);
+            continue;
+        }
+        const std::string before = DescribeFile(name);
+        HangGuard guard(10);
+        CMetaFileDC meta;
+        ASSERT_TRUE(meta.CreateEnhanced(nullptr, name.c_str(), &bounds, nullptr));
+        EXPECT_EQ(meta.CloseEnhanced(), nullptr);
+        CMetaFileDC unnamed;
+        ASSERT_TRUE(unnamed.CreateEnhanced(nullptr, nullptr, &bounds, nullptr));
+        HENHMETAFILE picture = unnamed.CloseEnhanced();
+        EXPECT_EQ(CopyEnhMetaFile(picture, name.c_str()), nullptr);
+        DeleteEnhMetaFile(picture);
+        EXPECT_EQ(DescribeFile(name), before);
+    }
+    std::system(("rm -rf '" + name + "' '" + name + ".node'").c_str());
 }
 
 // Text is measured on the attribute context, so the font and mapping a

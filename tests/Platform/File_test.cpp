@@ -2,6 +2,7 @@
 #include "Platform/FileFind.h"
 #include "Platform/FileSystem.h"
 #include "Platform/Guid.h"
+#include "SpecialFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,29 @@ TEST_F(FileTest, DeleteMoveCopyAndFolders)
     // Backslashes count as separators.
     std::string back = dir + "\\b";
     EXPECT_EQ(_access(back.c_str(), 0), 0);
+}
+
+// A copy reads and writes only regular files: anything else at either end
+// is refused at once and left as it was, a FIFO without waiting for its
+// other end.
+TEST_F(FileTest, ACopyTakesOnlyRegularFiles)
+{
+    Make("file", "bytes");
+    for (const SpecialFile& special : SpecialFiles()) {
+        SCOPED_TRACE(special.name);
+        const std::string name = P("special");
+        std::system(("rm -rf '" + name + "' '" + name + ".node'").c_str());
+        if (!MakeSpecialFile(special.kind, name)) {
+            EXPECT_EQ(special.kind, SpecialFile::DeviceLink);
+            continue;
+        }
+        const std::string before = DescribeFile(name);
+        HangGuard guard(10);
+        EXPECT_FALSE(CopyFile(name.c_str(), P("copy").c_str(), FALSE)) << "from it";
+        EXPECT_FALSE(CopyFile(P("file").c_str(), name.c_str(), FALSE)) << "onto it";
+        EXPECT_EQ(DescribeFile(name), before);
+        EXPECT_EQ(DescribeFile(P("copy")), "nothing");
+    }
 }
 
 TEST_F(FileTest, AttributesAccessAndTimes)
