@@ -379,7 +379,7 @@ bool OpenProjectFiles(ChmProject& project, const std::string& name)
     for (int i = 0; i < 3; ++i) {
         CFileException error;
         project.work.AddFile(stem + extensions[i]);
-        if (!files[i]->Open((stem + extensions[i]).c_str(), CFile::modeCreate | CFile::modeWrite, &error)) {
+        if (!files[i]->Open((stem + extensions[i]).c_str(), CFile::modeCreate | CFile::modeWrite | CFile::regularOnly, &error)) {
             Message("Can't create \"" + stem + extensions[i] + "\": " + std::strerror(error.m_lOsError));
             return false;
         }
