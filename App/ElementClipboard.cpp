@@ -145,7 +145,12 @@ bool OwnedByOneOf(const ModelT& element, const std::unordered_set<int>& owners)
 struct ExtensionRow {
     int kind;
     std::vector<std::max_align_t> data;
-    int32_t& Id() { return *reinterpret_cast<int32_t*>(data.data()); }
+    int32_t Id() const
+    {
+        int32_t id = 0;
+        std::memcpy(&id, data.data(), sizeof id);
+        return id;
+    }
 };
 
 struct PastedElement {
@@ -319,7 +324,7 @@ int InsertPlan(PastePlan& plan, int targetId)
         pasted += MemDbInsert(&ModelT::TableInfo, &row) ? 1 : 0;
     }
     for (ExtensionRow& extension : plan.extensions) {
-        extension.Id() = plan.newElementIds[extension.Id()];
+        MemDbSetId(kTables[extension.kind], extension.data.data(), plan.newElementIds[extension.Id()]);
         MemDbInsert(kTables[extension.kind], extension.data.data());
     }
     for (size_t i = 0; i < plan.symbols.size(); ++i) {
