@@ -176,6 +176,25 @@ int DeleteElementOnce(int elementId, bool force, std::unordered_set<int>& seen)
     return count + 1;
 }
 
+bool TouchesReadOnlyRows(const ModelT& element)
+{
+    if (element.ItemState & ITEM_FIXED)
+        return true;
+    if (!element.GUID || !*element.GUID)
+        return false;
+    for (oid_t oid : SymbolsBy("GUID", element.GUID)) {
+        SymbolT row;
+        if (theModelDb.FetchRecord(oid, &SymbolT::TableInfo, &row) && (row.ItemState & SYMBOL_READONLY))
+            return true;
+    }
+    for (oid_t oid : ElementsBy("Use", element.GUID)) {
+        ModelT user;
+        if (theModelDb.FetchRecord(oid, &ModelT::TableInfo, &user) && (user.ItemState & ITEM_FIXED))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool FetchSymbolById(int id, SymbolT& row, oid_t* oid)
@@ -243,9 +262,11 @@ bool FetchElementByGuid(const char* guid, ModelT& row)
 
 int DeleteElementTree(int elementId, bool force)
 {
-    // A fixed row below would outlive its owner: without force a tree that
-    // holds one (a unit that did not load whole) is kept whole.
-    if (!force && StopsInTree(elementId, [](const ModelT& row, oid_t) { return !(row.ItemState & ITEM_FIXED); }))
+    // Without force, read-only rows stay as they are: a tree that holds a
+    // fixed element (which would outlive its owner), one shown on a read-only
+    // page or used by a fixed element (a unit that did not load whole) is
+    // kept whole.
+    if (!force && StopsInTree(elementId, [](const ModelT& row, oid_t) { return !TouchesReadOnlyRows(row); }))
         return 0;
     std::unordered_set<int> seen;
     return DeleteElementOnce(elementId, force, seen);

@@ -34,8 +34,9 @@ void DeleteSymbol(int symbolId, bool withElements);
 // Deletes the element with its symbols (lines and nested symbols with them),
 // its children at every depth and its stereotype values; classifiers leave the
 // elements that used them without the reference. Refused (0) for an unknown
-// element, one without a category or prototype, and one that is or holds a
-// fixed one unless force is set. Without force every unit whose rows it changed is marked modified:
+// element, one without a category or prototype, and, unless force is set, one
+// whose tree holds a fixed element, one shown by a read-only symbol or one a
+// fixed element uses. Without force every unit whose rows it changed is marked modified:
 // the owner's, and those of the pages and of the users it took symbols and
 // references from. Returns the number of symbols and elements removed.
 int DeleteElementTree(int elementId, bool force);

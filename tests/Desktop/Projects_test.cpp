@@ -82,10 +82,9 @@ INSTANTIATE_TEST_SUITE_P(Desktop, RelativeProject,
                                            Start{ "FromTheParent", "", "Demo/Demo.fup" }),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A modified unit that did not load whole is never written: Close asks,
-// then names it and keeps the project unless the user agrees to lose the
-// change; Exit does the same and ends the program only on that agreement.
-TEST(UnsavedUnit, StopsCloseAndExitUntilTheUserAgrees)
+// A unit that did not load whole is read-only: Delete leaves its element,
+// so Close and Exit ask nothing and its file stays as it was read.
+TEST(IncompleteUnit, TakesNoDeleteAndClosesWithoutAQuestion)
 {
     DesktopSession desk;
     const XWindow main = desk.OpenVexal(
@@ -98,44 +97,13 @@ TEST(UnsavedUnit, StopsCloseAndExitUntilTheUserAgrees)
     desk.Click(desk.InClient(main, layout::ElementRow(1)));
     desk.Key("Delete");
     desk.Settle();
-    const ScreenRect messages = layout::MessagesArea(desk, main);
-    const int reported = DarkPixels(desk.Shot("modified"), messages);
+    const ScreenPoint gone = desk.InClient(main, layout::ElementRow(1));
+    EXPECT_GT(DarkPixels(desk.Shot("delete-refused"), { gone.x - 4, gone.y - 6, 30, 12 }), 10) << "the row is gone";
 
-    // Close: Yes to saving, then No to losing the change.
     desk.Key("ctrl+w");
-    const XWindow question = desk.WaitOtherWindow({ main });
-    ASSERT_NE(question, 0u) << "no save question";
     desk.Settle();
-    desk.Shot("close-question");
-    const int questionHeight = desk.ClientRect(question).height;
-    desk.Key("Return");
-    const XWindow unsaved = desk.WaitOtherWindow({ main, question });
-    ASSERT_NE(unsaved, 0u) << "no word of the unsaved unit";
-    desk.Settle();
-    desk.Shot("close-unsaved");
-    EXPECT_GT(desk.ClientRect(unsaved).height, questionHeight) << "its lines name no unit";
-    desk.Key("Return");
-    ASSERT_TRUE(desk.WaitFor([&] { return desk.WaitOtherWindow({ main }, 0) == 0; }));
-    desk.Settle();
-    EXPECT_TRUE(desk.VexalRunning());
-    EXPECT_GT(DarkPixels(desk.Shot("close-refused"), messages), reported) << "the unit is named in the Messages pane";
-    const ScreenPoint keep = desk.InClient(main, layout::ElementRow(0));
-    EXPECT_GT(DarkPixels(desk.Grab(), { keep.x - 4, keep.y - 6, 30, 12 }), 10) << "the project stays open";
-
-    // Exit: Yes to saving, Yes to losing the change.
+    EXPECT_EQ(desk.WaitOtherWindow({ main }), 0u) << "Close asked";
     layout::ChooseExit(desk);
-    const XWindow exitQuestion = desk.WaitOtherWindow({ main, question, unsaved });
-    ASSERT_NE(exitQuestion, 0u) << "Exit did not ask";
-    desk.Settle();
-    desk.Shot("exit-question");
-    EXPECT_TRUE(desk.VexalRunning());
-    desk.Key("Return");
-    const XWindow exitUnsaved = desk.WaitOtherWindow({ main, question, unsaved, exitQuestion });
-    ASSERT_NE(exitUnsaved, 0u);
-    desk.Settle();
-    desk.Shot("exit-unsaved");
-    EXPECT_TRUE(desk.VexalRunning());
-    desk.Key("y");
     EXPECT_TRUE(desk.WaitFor([&] { return !desk.VexalRunning(); })) << "the program did not end";
     EXPECT_EQ(desk.ReadFile("Sample/Sample.uml"), unit);
 }

@@ -104,6 +104,8 @@ protected:
                                              "<Page Name=\"SubPage\" GUID=\"SG\">\r\n"
                                              "<Class sid=\"S6\" mid=\"SC\" area=\"7D0,7D0,2710,1770\" "
                                              "txtarea=\"7D0,7D0,2710,1770\" text=\"S\"/>\r\n"
+                                             "<Class sid=\"S7\" mid=\"C4\" area=\"3A98,7D0,4E20,1770\" "
+                                             "txtarea=\"3A98,7D0,4E20,1770\" text=\"Gamma\"/>\r\n"
                                              "</Page>\r\n"
                                              "</Classdiagram>\r\n"
                                              "<Gadget/>\r\n"));
@@ -856,7 +858,7 @@ TEST_F(ScriptWrites, ARefusalIsNamedInMessagesWithItsReason)
 }
 
 // The unit Sub.uml did not load whole: the browser takes no rename, New,
-// drop, paste or delete in it, its page opens read-only in the diagram, the
+// drop, paste or delete in it (nor a delete of a class shown on its page), its page opens read-only in the diagram, the
 // property pane shows its rows read-only, and a script's rename is refused;
 // Save All then answers true and writes nothing.
 TEST_F(ScriptWrites, AUnitThatDidNotLoadWholeIsReadOnlyEverywhere)
@@ -890,6 +892,10 @@ TEST_F(ScriptWrites, AUnitThatDidNotLoadWholeIsReadOnlyEverywhere)
             browser.Command(ID_NEW_SYMBOL_FIRST + UINT(index) - 1);
     tree.Select(s, CModelBrowser::SelectCheck);
     browser.Command(ID_EDIT_DELETE);
+    // Gamma's box lies on the unit's page: deleting Gamma would take it.
+    tree.Select(ElementId("Gamma"), CModelBrowser::SelectCheck);
+    browser.Command(ID_EDIT_DELETE);
+    EXPECT_GT(ElementId("Gamma"), 0);
     EXPECT_EQ(ChildElementIds(sub), held);
     EXPECT_EQ(BrowserDriver::Name(s), "S");
     EXPECT_EQ(shell.Run("var d = new Database(); d.setColumn('Name', 'T');\n"
