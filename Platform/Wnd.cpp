@@ -1,5 +1,6 @@
 // Window objects, handles, creation and destruction, families, text and styles.
 #include "Platform/WndData.h"
+#include "Platform/DestroyedWindows.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -101,6 +102,8 @@ LPCTSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackgro
     c.background = hbrBackground;
     return names.insert(name).first->c_str();
 }
+
+void AfxFreeDestroyedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 void AfxRegisterClassProc(LPCTSTR lpszClassName, WNDPROC proc)
 {

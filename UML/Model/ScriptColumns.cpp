@@ -5,6 +5,7 @@
 #include "MemDB/dbCursor.h"
 #include "MemDB/dbFieldInfo.h"
 #include "MemDB/dbQueryText.h"
+#include "Platform/DestroyedWindows.h"
 #include "Pub/XmlChars.h"
 #include "UML/Model/ShellHooks.h"
 #include "UML/Model/Symbol.h"
@@ -282,6 +283,8 @@ std::unordered_set<std::string> PaneColumns(CSymbol& prototype, ModelT element)
             }
         }
     }
+    // A script may write many rows before the event loop runs again.
+    AfxFreeDestroyedWindows();
     for (const auto& [table, oid] : probes)
         theModelDb.RemoveRecord(table, oid);
     return keys;
