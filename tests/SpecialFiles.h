@@ -69,10 +69,10 @@ inline std::string DescribeFile(const std::string& path)
 
 // Ends the process with SIGALRM unless it is cancelled within seconds: a
 // hang fails the test instead of holding the suite.
-class HangGuard {
+class AlarmGuard {
 public:
-    explicit HangGuard(unsigned seconds) { alarm(seconds); }
-    ~HangGuard() { alarm(0); }
-    HangGuard(const HangGuard&) = delete;
-    HangGuard& operator=(const HangGuard&) = delete;
+    explicit AlarmGuard(unsigned seconds) { alarm(seconds); }
+    ~AlarmGuard() { alarm(0); }
+    AlarmGuard(const AlarmGuard&) = delete;
+    AlarmGuard& operator=(const AlarmGuard&) = delete;
 };

@@ -586,7 +586,7 @@ TEST_F(Commands, SaveAsStoresTheElementAnywhereButInAFileOfTheProject)
         const size_t lines = shell.Messages().size();
         ChooseFile(DialogKind::FileSave, c.path);
         {
-            HangGuard guard(10);
+            AlarmGuard guard(10);
             browser().SendMessage(WM_COMMAND, kSaveAs);
         }
         EXPECT_STREQ(BrowserDriver::Element(pkg).File, c.file.c_str());

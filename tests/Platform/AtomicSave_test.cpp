@@ -165,7 +165,7 @@ TEST_F(AtomicSaveTest, ANameThatIsNoRegularFileIsLeftAsItIs)
         bool written = false;
         BOOL saved;
         {
-            HangGuard guard(10);
+            AlarmGuard guard(10);
             saved = SaveFileAtomically(name.c_str(), [&](const char* p) { return written = WriteWithFile(p, "new"); });
         }
         EXPECT_FALSE(saved);

@@ -106,7 +106,7 @@ TEST_F(CheckedOpenTest, TakesARegularFileOrNoneAndRefusesEveryOtherKindAtOnce)
         errno = 0;
         int fd;
         {
-            HangGuard guard(10);
+            AlarmGuard guard(10);
             fd = OpenRegularFile(path.c_str(), c.flags, 0666, &reason);
         }
         if (c.error) {

@@ -113,7 +113,7 @@ TEST(DcTargets, APictureIsNotWrittenOverWhatIsNoRegularFile)
             continue;
         }
         const std::string before = DescribeFile(name);
-        HangGuard guard(10);
+        AlarmGuard guard(10);
         CMetaFileDC meta;
         ASSERT_TRUE(meta.CreateEnhanced(nullptr, name.c_str(), &bounds, nullptr));
         EXPECT_EQ(meta.CloseEnhanced(), nullptr);

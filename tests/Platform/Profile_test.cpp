@@ -131,7 +131,7 @@ TEST_F(ProfileTest, AProfileThatIsNoRegularFileGivesTheDefaults)
             const std::string before = DescribeFile(path);
             EXPECT_EQ(std::string(AfxProfileRefusal(app.get()).GetString()), path + " is not a regular file");
             {
-                HangGuard guard(10);
+                AlarmGuard guard(10);
                 EXPECT_EQ(app->GetProfileInt("Settings", "Zoom", 7), 7u);
                 EXPECT_FALSE(app->WriteProfileInt("Settings", "Zoom", 9));
                 CProfileWriteBatch batch;

@@ -248,26 +248,26 @@ TEST_F(ExportFolders, ALinkToALeftoverIsNeverClearedThrough)
 TEST_F(ExportFolders, AMarkerThatIsNoRegularFileMakesTheFolderAnothers)
 {
     const int cls = Add(0, "Class", "Doc");
-    std::vector<SpecialFile> kinds = SpecialFiles();
-    const SpecialFile::Kind kLinkToLeftover = SpecialFile::Kind(-1);
-    kinds.push_back({kLinkToLeftover, "a link to a cut-short export's marker"});
+    const std::vector<SpecialFile>& kinds = SpecialFiles();
     const std::string leftover = std::to_string(EndedProcess()) + "\nF keep.txt\n";
-    for (const SpecialFile& kind : kinds) {
-        SCOPED_TRACE(kind.name);
+    // The case after the special files is the link to a leftover marker.
+    for (size_t i = 0; i <= kinds.size(); ++i) {
+        const bool linkToLeftover = i == kinds.size();
+        SCOPED_TRACE(linkToLeftover ? "a link to a cut-short export's marker" : kinds[i].name);
         RemoveEarlierCase();
         Write(dir + "out/keep.txt", "the user's");
         const std::string marker = dir + "out/.help-export";
-        if (kind.kind == kLinkToLeftover) {
+        if (linkToLeftover) {
             Write(dir + "out/marker", leftover);
             std::filesystem::create_symlink(dir + "out/marker", marker);
-        } else if (!MakeSpecialFile(kind.kind, marker)) {
-            EXPECT_EQ(kind.kind, SpecialFile::DeviceLink);
+        } else if (!MakeSpecialFile(kinds[i].kind, marker)) {
+            EXPECT_EQ(kinds[i].kind, SpecialFile::DeviceLink);
             continue;
         }
         const std::string before = DescribeFile(marker);
         theMessages.clear();
         {
-            HangGuard guard(10);
+            AlarmGuard guard(10);
             ASSERT_TRUE(::ExportChm(cls, (dir + "out").c_str())) << ::testing::PrintToString(theMessages);
         }
         EXPECT_EQ(theMessages.front(), "Class1");
