@@ -176,6 +176,10 @@ TEST(NewProject, ANameThatIsNoRegularFileIsRefusedAtOnce)
     desk.Settle();
     const ScreenRect messages = layout::MessagesArea(desk, main);
     int said = DarkPixels(desk.Grab(), messages);
+    // The main window can be left without the keyboard focus when the file
+    // dialog closes; a click on the empty view gives it back, as a user would.
+    const ScreenRect client = desk.ClientRect(main);
+    const ScreenPoint inView{ client.x + client.width / 2, client.y + client.height / 2 };
     for (const SpecialFile& special : SpecialFiles()) {
         if (special.kind != SpecialFile::Fifo && special.kind != SpecialFile::DeviceLink)
             continue;
@@ -183,6 +187,8 @@ TEST(NewProject, ANameThatIsNoRegularFileIsRefusedAtOnce)
         const std::string path = desk.Folder() + "special" + std::to_string(special.kind) + ".fup";
         ASSERT_TRUE(MakeSpecialFile(special.kind, path));
         const std::string before = DescribeFile(path);
+        desk.Click(inView);
+        desk.Settle();
         desk.Key("ctrl+n");
         const XWindow dialog = desk.WaitOtherWindow({ main });
         ASSERT_NE(dialog, 0u) << "no file dialog";
@@ -202,6 +208,8 @@ TEST(NewProject, ANameThatIsNoRegularFileIsRefusedAtOnce)
         EXPECT_EQ(DescribeFile(path), before);
     }
     // The program still answers: File > New opens its dialog again.
+    desk.Click(inView);
+    desk.Settle();
     desk.Key("ctrl+n");
     const XWindow again = desk.WaitOtherWindow({ main });
     EXPECT_NE(again, 0u) << "the program no longer answers";
