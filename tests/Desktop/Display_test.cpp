@@ -66,9 +66,11 @@ void ExpectOneProcessEndingWith(DesktopSession& desk, const std::string& line)
 }
 
 // A display number no server has taken: neither its socket nor its lock.
-std::string FreeDisplay()
+// Displays a test serves itself are taken from another range than those
+// that must stay silent, so that cases running side by side never meet.
+std::string FreeDisplay(int from = 639)
 {
-    for (int n = 639;; ++n) {
+    for (int n = from;; ++n) {
         const std::string number = std::to_string(n);
         if (!fs::exists("/tmp/.X11-unix/X" + number) && !fs::exists("/tmp/.X" + number + "-lock"))
             return ":" + number;
@@ -98,7 +100,7 @@ int UnixSocket(const std::string& path, bool listening)
 class FirstConnectionOnly {
 public:
     explicit FirstConnectionOnly(const std::string& server)
-        : display_(FreeDisplay()), server_("/tmp/.X11-unix/X" + server.substr(1)),
+        : display_(FreeDisplay(1639)), server_("/tmp/.X11-unix/X" + server.substr(1)),
           path_("/tmp/.X11-unix/X" + display_.substr(1)), listener_(UnixSocket(path_, true)),
           thread_([this] { Serve(); })
     {
