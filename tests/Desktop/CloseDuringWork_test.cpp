@@ -166,14 +166,6 @@ std::string RenamingScript(const DesktopSession& desk)
            mark("done.txt");
 }
 
-// Runs the Tools menu's last item: the only script the test wrote.
-void RunLastScript(DesktopSession& desk)
-{
-    desk.Key("alt+t");
-    desk.Key("Up");
-    desk.Key("Return");
-}
-
 // Starts the program on the Sample project and runs the renaming script in
 // it; the main window once the script has started, or 0.
 XWindow StartRenaming(DesktopSession& desk, const Files& files)
@@ -184,7 +176,7 @@ XWindow StartRenaming(DesktopSession& desk, const Files& files)
     const XWindow main = desk.MainWindow();
     if (!main)
         return 0;
-    RunLastScript(desk);
+    layout::ChooseLastToolsItem(desk);
     return desk.WaitFor([&] { return desk.ReadFile("started.txt") == "yes"; }) ? main : 0;
 }
 
@@ -318,8 +310,11 @@ TEST(SignalDuringWork, TermDuringSaveAllLeavesEveryUnitWhole)
     ASSERT_NE(main, 0u);
     const ScreenRect status = layout::StatusText(desk, main);
     ASSERT_TRUE(desk.WaitFor([&] { return DarkPixels(desk.Grab(), status) > 10; }, 60000)) << "the load did not end";
-    RunLastScript(desk);
-    ASSERT_TRUE(desk.WaitFor([&] { return desk.ReadFile("touched.txt") == "yes"; }, 60000)) << "the script did not run";
+    EXPECT_TRUE(layout::ChooseLastToolsItem(desk)) << "the Tools menu did not show";
+    const bool ran = desk.WaitFor([&] { return desk.ReadFile("touched.txt") == "yes"; }, 60000);
+    if (!ran)
+        desk.Shot("script-not-run");
+    ASSERT_TRUE(ran) << "the script did not run";
     const auto leftOver = [&] {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(desk.Folder() + "Large"))

@@ -75,12 +75,26 @@ inline bool OpenDiagramRow(DesktopSession& desk, XWindow main, int n, ScreenPoin
     return desk.WaitFor([&] { return FindColour(desk.Grab(), client, kSymbolFill, box); });
 }
 
-// Opens the File menu with Alt+F and waits for it: on a loaded machine the
-// keys that follow could otherwise reach the program before its menu does.
-inline void OpenFileMenu(DesktopSession& desk)
+// Opens a menu of the menu bar with its Alt key and waits for it: on a
+// loaded machine the keys that follow could otherwise reach the program
+// before its menu does. False when no menu showed.
+inline bool OpenMenu(DesktopSession& desk, const char* altKey)
 {
-    desk.Key("alt+f");
-    desk.WaitFor([&] { return !desk.Popups().empty(); });
+    desk.Key(altKey);
+    return desk.WaitFor([&] { return !desk.Popups().empty(); });
+}
+
+inline void OpenFileMenu(DesktopSession& desk) { OpenMenu(desk, "alt+f"); }
+
+// The Tools menu's last item, chosen with the keys: the script menu's items
+// follow Options and Run Javascript.
+// False when the menu did not show; the keys are pressed all the same.
+inline bool ChooseLastToolsItem(DesktopSession& desk)
+{
+    const bool shown = OpenMenu(desk, "alt+t");
+    desk.Key("Up");
+    desk.Key("Return");
+    return shown;
 }
 
 // File > Save All, chosen with the keys: the menu's fourth item from its

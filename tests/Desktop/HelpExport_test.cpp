@@ -2,7 +2,7 @@
 // well past a script's five seconds of patience: it shows its progress in a
 // window of its own, asks no question whether to stop the script, and ends
 // with the help file in place.
-#include "DesktopSession.h"
+#include "DesktopLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -33,9 +33,7 @@ TEST(HelpExport, ALongExportShowsItsProgressAndAsksNoQuestion)
     ASSERT_NE(main, 0u);
     const auto start = std::chrono::steady_clock::now();
     // The script menu's only item is the last of the Tools menu.
-    desk.Key("alt+t");
-    desk.Key("Up");
-    desk.Key("Return");
+    layout::ChooseLastToolsItem(desk);
     const XWindow progress = desk.WaitWindow("Help export");
     ASSERT_NE(progress, 0u) << "the export showed no progress";
     // Its text and its Stop button, painted while the export holds the thread.

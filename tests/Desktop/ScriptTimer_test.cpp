@@ -2,7 +2,7 @@
 // message box that a script from the Tools menu opened is not the script's
 // running time, so answering it after the host's five seconds of patience
 // brings no question whether to stop the script, which goes on to its end.
-#include "DesktopSession.h"
+#include "DesktopLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +26,7 @@ TEST(ScriptTimer, AMessageBoxAnsweredLateDoesNotAskToStopTheScript)
                                         Placement::AsOpened);
     ASSERT_NE(main, 0u);
     // The script menu's only item is the last of the Tools menu.
-    desk.Key("alt+t");
-    desk.Key("Up");
-    desk.Key("Return");
+    layout::ChooseLastToolsItem(desk);
     const XWindow box = desk.WaitWindow("Header import");
     ASSERT_NE(box, 0u) << "the script's message box did not show";
     // The script started before its box showed: this is past its patience.

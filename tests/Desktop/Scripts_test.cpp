@@ -9,15 +9,6 @@ namespace {
 
 const char* const kOrder = "<Class Name=\"Order\" GUID=\"G1\"/>\r\n";
 
-// The last item of the Tools menu, chosen with the keyboard: the script
-// menu's items follow Options and Run Javascript.
-void ChooseLastToolsItem(DesktopSession& desk)
-{
-    desk.Key("alt+t");
-    desk.Key("Up");
-    desk.Key("Return");
-}
-
 // How many pixels of the two pictures differ inside the rectangle.
 int Changed(const QImage& a, const QImage& b, const ScreenRect& r)
 {
@@ -43,7 +34,7 @@ TEST(Scripts, ALoopingScriptIsStoppedAndTheWindowThenAnswersAClick)
     const ScreenRect client = desk.ClientRect(main);
     const ScreenRect middle{ client.x + client.width / 4, client.y + client.height / 4, client.width / 2,
                              client.height / 2 };
-    ChooseLastToolsItem(desk);
+    layout::ChooseLastToolsItem(desk);
     ASSERT_TRUE(desk.WaitFor([&] { return Changed(before, desk.Grab(), middle) > 200; }, 30000));
     desk.Shot("question");
     desk.Key("Return");
@@ -82,7 +73,7 @@ TEST(Scripts, AScriptsChangesAreSavedAndAskedAboutOnExit)
     const ScreenRect belowPredefined{ below.x - 24, below.y - 6, 60, 12 };
     EXPECT_EQ(DarkPixels(desk.Grab(), belowPredefined), 0);
 
-    ChooseLastToolsItem(desk);
+    layout::ChooseLastToolsItem(desk);
     EXPECT_TRUE(desk.WaitFor([&] { return DarkPixels(desk.Grab(), belowPredefined) > 10; }))
         << "the tree shows no new class";
     desk.Settle();
@@ -100,7 +91,7 @@ TEST(Scripts, AScriptsChangesAreSavedAndAskedAboutOnExit)
     ASSERT_TRUE(desk.WaitFor([&] { return desk.Popups().empty(); }));
     desk.Settle();
     const int invoice = layout::InkExtent(desk.Grab(), firstRow);
-    ChooseLastToolsItem(desk);
+    layout::ChooseLastToolsItem(desk);
     EXPECT_TRUE(desk.WaitFor([&] { return layout::InkExtent(desk.Grab(), firstRow) < invoice - 10; }))
         << "Invoice was not renamed";
     desk.Settle();
