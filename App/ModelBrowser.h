@@ -185,9 +185,11 @@ private:
     // Closes every open diagram whose element is gone.
     void CloseDiagramsGone();
     bool RequireSelection() const;
-    // Puts the block of the selection on the clipboard; false when the
+    // Deletes each entry's tree; a copy, since the selection is cleared first.
+    void DeleteEntries(std::vector<Entry> entries);
+    // Puts the block of the elements on the clipboard; false when the
     // clipboard could not take it.
-    bool CopySelection();
+    bool CopyElements(const std::vector<int>& ids);
 
     std::vector<Row> m_rows;
     std::vector<Entry> m_selection;

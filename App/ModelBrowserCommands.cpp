@@ -290,9 +290,12 @@ void CModelBrowser::CloseDiagramsGone()
 
 void CModelBrowser::OnEditDelete()
 {
-    if (!RequireSelection())
-        return;
-    const std::vector<Entry> entries = m_selection;
+    if (RequireSelection())
+        DeleteEntries(m_selection);
+}
+
+void CModelBrowser::DeleteEntries(std::vector<Entry> entries)
+{
     Select(0, 0);
     UndoLog::NewGroup();
     bool deleted = false;
@@ -306,14 +309,11 @@ void CModelBrowser::OnEditDelete()
     Refresh(true);
 }
 
-bool CModelBrowser::CopySelection()
+bool CModelBrowser::CopyElements(const std::vector<int>& ids)
 {
-    if (!RequireSelection() || !OpenClipboard(m_hWnd))
+    if (!OpenClipboard(m_hWnd))
         return false;
     EmptyClipboard();
-    std::vector<int> ids;
-    for (const Entry& entry : m_selection)
-        ids.push_back(entry.id);
     const std::vector<char> bytes = MakeElementBlock(ids);
     bool copied = false;
     if (HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes.size())) {
@@ -328,13 +328,31 @@ bool CModelBrowser::CopySelection()
     return CloseClipboard() && copied;
 }
 
-void CModelBrowser::OnEditCopy() { CopySelection(); }
+void CModelBrowser::OnEditCopy()
+{
+    if (!RequireSelection())
+        return;
+    std::vector<int> ids;
+    for (const Entry& entry : m_selection)
+        ids.push_back(entry.id);
+    CopyElements(ids);
+}
 
-// The originals go only once their block is on the clipboard.
+// Only what Delete takes goes on the clipboard, and the originals go only
+// once their block is there: a tree Delete keeps is neither copied nor cut.
 void CModelBrowser::OnEditCut()
 {
-    if (CopySelection())
-        OnEditDelete();
+    if (!RequireSelection())
+        return;
+    std::vector<Entry> taken;
+    std::vector<int> ids;
+    for (const Entry& entry : m_selection)
+        if (ElementTreeDeletable(entry.id)) {
+            taken.push_back(entry);
+            ids.push_back(entry.id);
+        }
+    if (!ids.empty() && CopyElements(ids))
+        DeleteEntries(taken);
 }
 
 void CModelBrowser::OnEditPaste()

@@ -260,13 +260,17 @@ bool FetchElementByGuid(const char* guid, ModelT& row)
     return true;
 }
 
+// Read-only rows stay as they are: a tree that holds a fixed element (which
+// would outlive its owner), one shown on a read-only page or used by a fixed
+// element (a unit that did not load whole) is kept whole.
+bool ElementTreeDeletable(int elementId)
+{
+    return !StopsInTree(elementId, [](const ModelT& row, oid_t) { return !TouchesReadOnlyRows(row); });
+}
+
 int DeleteElementTree(int elementId, bool force)
 {
-    // Without force, read-only rows stay as they are: a tree that holds a
-    // fixed element (which would outlive its owner), one shown on a read-only
-    // page or used by a fixed element (a unit that did not load whole) is
-    // kept whole.
-    if (!force && StopsInTree(elementId, [](const ModelT& row, oid_t) { return !TouchesReadOnlyRows(row); }))
+    if (!force && !ElementTreeDeletable(elementId))
         return 0;
     std::unordered_set<int> seen;
     return DeleteElementOnce(elementId, force, seen);

@@ -40,6 +40,9 @@ void DeleteSymbol(int symbolId, bool withElements);
 // the owner's, and those of the pages and of the users it took symbols and
 // references from. Returns the number of symbols and elements removed.
 int DeleteElementTree(int elementId, bool force);
+// False when DeleteElementTree without force would keep the tree whole for
+// the read-only rows it touches.
+bool ElementTreeDeletable(int elementId);
 
 // Moves the symbol's box, text box and stereotype line; when that changed the
 // row, its attached line ends and children follow and it is laid out again.

@@ -294,6 +294,38 @@ TEST_F(Commands, CutMovesTheElementsThroughTheClipboard)
     EXPECT_EQ(Children(pkg), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
 }
 
+// sub.uml holds a tag that names no metaclass: the unit did not load whole,
+// so Delete keeps the package "Sub" and all it holds.
+class IncompleteSub : public Commands {
+protected:
+    const char* SubUnitElements() const override { return "<Class Name=\"Inner\" GUID=\"G21\"/>\r\n<Gadget/>\r\n"; }
+};
+
+// Cut puts on the clipboard only what it deletes: a selection Delete keeps
+// whole leaves the clipboard as it was, and of a mixed one only what goes
+// is pasted again.
+TEST_F(IncompleteSub, CutTakesOnlyWhatDeleteTakes)
+{
+    const int sub = Id("Sub");
+    SelectOnly({Id("Beta")});
+    ui.Command(kCopy);
+    const std::vector<char> before = ClipboardBlock();
+    ASSERT_FALSE(before.empty());
+    SelectOnly({sub});
+    ui.Command(kCut);
+    EXPECT_TRUE(ClipboardBlock() == before) << "the clipboard changed";
+    EXPECT_EQ(Id("Sub"), sub);
+    EXPECT_GT(Id("Inner"), 0);
+    SelectOnly({Id("Gamma"), sub});
+    ui.Command(kCut);
+    EXPECT_EQ(Id("Gamma"), 0);
+    EXPECT_EQ(Id("Sub"), sub);
+    const int pkg = Id("Pkg");
+    SelectOnly({pkg});
+    ui.Command(kPaste);
+    EXPECT_EQ(Children(pkg), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
+}
+
 // A class with members, a package holding a stereotype, classes with an
 // association and a class diagram showing them, and a package that is a
 // unit of its own holding a class and a diagram.
