@@ -9,6 +9,7 @@
 #include "Platform/Wnd.h"
 #include "Platform/WndData.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -24,6 +25,19 @@ DialogHook& Hook()
 }
 
 bool Headless() { return QGuiApplication::platformName() == QLatin1String("offscreen"); }
+
+// A window manager need not give the focus back to the window that owned a
+// closed dialog: after a file dialog and its overwrite question it can leave
+// no window focused, and the keys then reach no window of the program. The
+// owner's window asks for it, as a click on it would.
+void ActivateOwner(HWND owner)
+{
+    QWidget* frame = owner ? WndFrameWidget(owner) : nullptr;
+    QWidget* window = frame ? frame->window() : nullptr;
+    if (window && window->isVisible() && !window->isMinimized() && !QApplication::activeModalWidget() &&
+        !QApplication::activePopupWidget())
+        window->activateWindow();
+}
 
 std::chrono::steady_clock::duration theTimeInModals{};
 int theModalDepth = 0;
@@ -111,7 +125,11 @@ INT_PTR AfxRunModal(DialogRequest& request, const std::function<INT_PTR()>& show
         return answer;
     if (Headless())
         return request.kind == DialogKind::MessageBox ? DefaultButton(request.style) : IDCANCEL;
-    return show();
+    // The owner may be gone when the dialog closes: its handle is looked up again.
+    const HWND owner = request.owner ? request.owner->GetSafeHwnd() : nullptr;
+    const INT_PTR shown = show();
+    ActivateOwner(owner);
+    return shown;
 }
 
 std::chrono::steady_clock::duration AfxTimeInModals() { return theTimeInModals; }

@@ -164,9 +164,11 @@ TEST(NewProject, MakesTheMissingFolderOfItsPath)
     EXPECT_EQ(DarkPixels(desk.Shot("saved"), layout::MessagesArea(desk, main)), 0) << "a failure was reported";
 }
 
-// File > New on the name of a FIFO, then of a link to a device node: each
-// is refused at once with a line in the Messages pane, the program answers
-// the next command, and the thing named is left as it was.
+// File > New on the name of a FIFO, then of a link to a device node, three
+// times over: each is refused at once with a line in the Messages pane, the
+// thing named is left as it was, and the main window has the keys again when
+// the file dialog and its question close (the window manager, left to
+// itself, now and then focused no window after the fourth).
 TEST(NewProject, ANameThatIsNoRegularFileIsRefusedAtOnce)
 {
     DesktopSession desk;
@@ -176,22 +178,16 @@ TEST(NewProject, ANameThatIsNoRegularFileIsRefusedAtOnce)
     desk.Settle();
     const ScreenRect messages = layout::MessagesArea(desk, main);
     int said = DarkPixels(desk.Grab(), messages);
-    // The main window can be left without the keyboard focus when the file
-    // dialog closes; a click on the empty view gives it back, as a user would.
-    const ScreenRect client = desk.ClientRect(main);
-    const ScreenPoint inView{ client.x + client.width / 2, client.y + client.height / 2 };
-    for (const SpecialFile& special : SpecialFiles()) {
-        if (special.kind != SpecialFile::Fifo && special.kind != SpecialFile::DeviceLink)
+    for (int round = 0; round < 6; ++round) {
+        const SpecialFile::Kind kind = round % 2 ? SpecialFile::DeviceLink : SpecialFile::Fifo;
+        const std::string path = desk.Folder() + "special" + std::to_string(round) + ".fup";
+        if (!MakeSpecialFile(kind, path))
             continue;
-        SCOPED_TRACE(special.name);
-        const std::string path = desk.Folder() + "special" + std::to_string(special.kind) + ".fup";
-        ASSERT_TRUE(MakeSpecialFile(special.kind, path));
+        SCOPED_TRACE(round);
         const std::string before = DescribeFile(path);
-        desk.Click(inView);
-        desk.Settle();
         desk.Key("ctrl+n");
         const XWindow dialog = desk.WaitOtherWindow({ main });
-        ASSERT_NE(dialog, 0u) << "no file dialog";
+        ASSERT_NE(dialog, 0u) << "no file dialog: the main window did not have the keys";
         desk.Settle();
         desk.Type(path);
         desk.Key("Return");
@@ -203,13 +199,9 @@ TEST(NewProject, ANameThatIsNoRegularFileIsRefusedAtOnce)
         ASSERT_TRUE(desk.WaitFor([&] { return desk.WaitOtherWindow({ main }, 0) == 0; })) << "a dialog stayed";
         EXPECT_TRUE(desk.WaitFor([&] { return DarkPixels(desk.Grab(), messages) > said; })) << "nothing was said";
         desk.Settle();
-        said = DarkPixels(desk.Shot(std::string("refused-") + (special.kind == SpecialFile::Fifo ? "fifo" : "device")),
-                          messages);
+        said = DarkPixels(desk.Shot("refused-" + std::to_string(round)), messages);
         EXPECT_EQ(DescribeFile(path), before);
     }
-    // The program still answers: File > New opens its dialog again.
-    desk.Click(inView);
-    desk.Settle();
     desk.Key("ctrl+n");
     const XWindow again = desk.WaitOtherWindow({ main });
     EXPECT_NE(again, 0u) << "the program no longer answers";
