@@ -131,6 +131,22 @@ void CFrameWnd::RecalcLayoutSettled()
         RecalcLayout(TRUE);
 }
 
+namespace {
+
+// A floating frame, new or restored, that would reach past the screen comes
+// within its work area: a docked bar's place is narrower than the frame
+// that floats it.
+void KeepOnScreen(CWnd* frame)
+{
+    CRect r;
+    frame->GetWindowRect(&r);
+    const CRect fitted = AfxFitToWorkArea(r);
+    if (fitted.TopLeft() != r.TopLeft())
+        frame->SetWindowPos(nullptr, fitted.left, fitted.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+} // namespace
+
 void CFrameWnd::FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle)
 {
     // A bar floating alone in the same orientation only moves its frame.
@@ -153,6 +169,7 @@ void CFrameWnd::FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle)
     frame->SetWindowPos(nullptr, point.x, point.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     frame->m_wndDockBar.DockControlBar(pBar);
     frame->RecalcLayoutSettled();
+    KeepOnScreen(frame);
     if (pBar->GetStyle() & WS_VISIBLE) {
         frame->ShowWindow(SW_SHOWNA);
         frame->UpdateWindow();
@@ -226,21 +243,6 @@ void CFrameWnd::GetDockState(CDockState& state) const
         state.m_arrBarInfo.Add(info);
     }
 }
-
-namespace {
-
-// A floating frame saved reaching past the screen comes back within its
-// work area.
-void KeepOnScreen(CWnd* frame)
-{
-    CRect r;
-    frame->GetWindowRect(&r);
-    const CRect fitted = AfxFitToWorkArea(r);
-    if (fitted.TopLeft() != r.TopLeft())
-        frame->SetWindowPos(nullptr, fitted.left, fitted.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-} // namespace
 
 // Floating frames are made first, so that the dock bars' records can place
 // bars into them; then the dock bars take their bars, then each bar its

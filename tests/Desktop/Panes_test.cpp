@@ -14,9 +14,9 @@ const char* const kOrder = "<Class Name=\"Order\" GUID=\"G1\"/>\r\n";
 const int kCaptionFromRight = 100, kCaptionY = 52;
 const ScreenPoint kBrowserBlank{ 80, 300 };
 
-// A double click on the property pane's caption floats it; File > Exit and
-// a start with the same profile show it floating again, within the screen,
-// stacked above the maximised main window.
+// A double click on the property pane's caption floats it within the
+// screen; File > Exit and a start with the same profile show it floating
+// again, within the screen, stacked above the maximised main window.
 TEST(FloatingPane, ComesBackFloatingAboveTheMainWindow)
 {
     DesktopSession desk;
@@ -29,6 +29,9 @@ TEST(FloatingPane, ComesBackFloatingAboveTheMainWindow)
     ASSERT_NE(floated, 0u) << "the pane did not float";
     desk.Settle();
     desk.Shot("floated");
+    const ScreenRect floatedFrame = desk.FrameRect(floated);
+    EXPECT_TRUE(floatedFrame.Inside(desk.Screen()))
+        << floatedFrame.x << "," << floatedFrame.y << " " << floatedFrame.width << "x" << floatedFrame.height;
     desk.Click(desk.InClient(main, kBrowserBlank));
     desk.Settle();
     layout::ChooseExit(desk);
