@@ -311,7 +311,20 @@ TEST(SignalDuringWork, TermDuringSaveAllLeavesEveryUnitWhole)
     const ScreenRect status = layout::StatusText(desk, main);
     ASSERT_TRUE(desk.WaitFor([&] { return DarkPixels(desk.Grab(), status) > 10; }, 60000)) << "the load did not end";
     EXPECT_TRUE(layout::ChooseLastToolsItem(desk)) << "the Tools menu did not show";
-    const bool ran = desk.WaitFor([&] { return desk.ReadFile("touched.txt") == "yes"; }, 60000);
+    // On a loaded machine the 200 writes can outlast the script's patience:
+    // its question is answered No, and the script goes on.
+    const bool ran = desk.WaitFor(
+        [&] {
+            if (desk.ReadFile("touched.txt") == "yes")
+                return true;
+            if (const XWindow question = desk.WaitOtherWindow({ main }, 0)) {
+                desk.Settle();
+                desk.Key("n");
+                desk.WaitFor([&] { return desk.WaitOtherWindow({ main }, 0) != question; }, 10000);
+            }
+            return false;
+        },
+        60000);
     if (!ran)
         desk.Shot("script-not-run");
     ASSERT_TRUE(ran) << "the script did not run";
@@ -376,7 +389,9 @@ TEST_P(SignalWithAMenuOpen, EndsWithoutWaitingForInput)
     desk.SignalVexal(SIGTERM);
     if (GetParam().escape)
         desk.Key("Escape");
-    ExpectNormalEnd(desk, 3000);
+    // Time enough for a loaded machine and the sanitizers' exit checks; the
+    // cases without Escape give no input at all.
+    ExpectNormalEnd(desk, 15000);
     ExpectUnchanged(desk, files);
 }
 
