@@ -192,10 +192,9 @@ TEST(NewProject, ANameThatIsNoRegularFileIsRefusedAtOnce)
         desk.Type(path);
         desk.Key("Return");
         // The dialog asks before it names a file that is there.
-        if (desk.WaitOtherWindow({ main, dialog }, 3000) != 0) {
-            desk.Settle();
-            desk.Key("y");
-        }
+        ASSERT_NE(desk.WaitOtherWindow({ main, dialog }), 0u) << "the dialog did not ask to replace the file";
+        desk.Settle();
+        desk.Key("y");
         ASSERT_TRUE(desk.WaitFor([&] { return desk.WaitOtherWindow({ main }, 0) == 0; })) << "a dialog stayed";
         EXPECT_TRUE(desk.WaitFor([&] { return DarkPixels(desk.Grab(), messages) > said; })) << "nothing was said";
         desk.Settle();
