@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -41,6 +42,16 @@ inline bool MakeSpecialFile(SpecialFile::Kind kind, const std::string& path)
     case SpecialFile::Folder: return mkdir(path.c_str(), 0700) == 0;
     }
     return false;
+}
+
+// Removes whatever stands at path and beside it (path + ".node"), then makes
+// kind there; false as MakeSpecialFile.
+inline bool RemakeSpecialFile(SpecialFile::Kind kind, const std::string& path)
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+    std::filesystem::remove_all(path + ".node", ignored);
+    return MakeSpecialFile(kind, path);
 }
 
 // What stands at path, link by link: enough to tell whether anything was

@@ -155,9 +155,7 @@ TEST_F(AtomicSaveTest, ANameThatIsNoRegularFileIsLeftAsItIs)
     for (const SpecialFile& special : SpecialFiles()) {
         SCOPED_TRACE(special.name);
         const std::string name = dir + "/special.uml";
-        fs::remove_all(name);
-        fs::remove_all(name + ".node");
-        if (!MakeSpecialFile(special.kind, name)) {
+        if (!RemakeSpecialFile(special.kind, name)) {
             EXPECT_EQ(special.kind, SpecialFile::DeviceLink);
             continue;
         }

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -107,8 +106,7 @@ TEST(DcTargets, APictureIsNotWrittenOverWhatIsNoRegularFile)
     QDir().mkpath(VEXAL_TEST_OUTPUT);
     for (const SpecialFile& special : SpecialFiles()) {
         SCOPED_TRACE(special.name);
-        std::system(("rm -rf '" + name + "' '" + name + ".node'").c_str());
-        if (!MakeSpecialFile(special.kind, name)) {
+        if (!RemakeSpecialFile(special.kind, name)) {
             EXPECT_EQ(special.kind, SpecialFile::DeviceLink);
             continue;
         }
@@ -124,7 +122,8 @@ TEST(DcTargets, APictureIsNotWrittenOverWhatIsNoRegularFile)
         DeleteEnhMetaFile(picture);
         EXPECT_EQ(DescribeFile(name), before);
     }
-    std::system(("rm -rf '" + name + "' '" + name + ".node'").c_str());
+    std::filesystem::remove_all(name);
+    std::filesystem::remove_all(name + ".node");
 }
 
 // Text is measured on the attribute context, so the font and mapping a

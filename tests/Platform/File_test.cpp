@@ -141,8 +141,7 @@ TEST_F(FileTest, ACopyTakesOnlyRegularFiles)
     for (const SpecialFile& special : SpecialFiles()) {
         SCOPED_TRACE(special.name);
         const std::string name = P("special");
-        std::system(("rm -rf '" + name + "' '" + name + ".node'").c_str());
-        if (!MakeSpecialFile(special.kind, name)) {
+        if (!RemakeSpecialFile(special.kind, name)) {
             EXPECT_EQ(special.kind, SpecialFile::DeviceLink);
             continue;
         }
