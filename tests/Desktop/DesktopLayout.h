@@ -75,6 +75,14 @@ inline bool OpenDiagramRow(DesktopSession& desk, XWindow main, int n, ScreenPoin
     return desk.WaitFor([&] { return FindColour(desk.Grab(), client, kSymbolFill, box); });
 }
 
+// Waits until no window but the main one is open and the main window has
+// the keys again: keys pressed before the window manager gives them back
+// after a dialog go nowhere. False when either did not happen in time.
+inline bool BackToTheMainWindow(DesktopSession& desk, XWindow main)
+{
+    return desk.WaitFor([&] { return desk.WaitOtherWindow({ main }, 0) == 0 && desk.HasFocus(main); });
+}
+
 // Opens a menu of the menu bar with its Alt key and waits for it: on a
 // loaded machine the keys that follow could otherwise reach the program
 // before its menu does. False when no menu showed.

@@ -566,6 +566,27 @@ bool DesktopSession::StackedAbove(XWindow upper, XWindow lower) const
     return top != clients.end() && bottom != clients.end() && top > bottom;
 }
 
+bool DesktopSession::HasFocus(XWindow window) const
+{
+    Display* dpy = Dpy(x_);
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(dpy, &focus, &revert);
+    while (focus != None && focus != PointerRoot && focus != DefaultRootWindow(dpy)) {
+        if (focus == window)
+            return true;
+        Window rootReturn, parent;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(dpy, focus, &rootReturn, &parent, &children, &count))
+            return false;
+        if (children)
+            XFree(children);
+        focus = parent;
+    }
+    return false;
+}
+
 bool DesktopSession::Maximised(XWindow window) const
 {
     Display* dpy = Dpy(x_);

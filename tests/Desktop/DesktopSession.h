@@ -135,6 +135,9 @@ public:
     bool Maximised(XWindow window) const;
     // True when the window manager stacks the first window above the second.
     bool StackedAbove(XWindow upper, XWindow lower) const;
+    // True when the keyboard's focus lies in the window or one inside it:
+    // keys pressed now reach it.
+    bool HasFocus(XWindow window) const;
     // Waits until the window's frame and client rectangles stay the same
     // over a few polls: the window manager has placed it.
     bool WaitStill(XWindow window, int timeoutMs = 15000);

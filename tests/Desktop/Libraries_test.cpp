@@ -31,7 +31,7 @@ const ScreenPoint kFirstLibrary{ layout::kFirstElement.x, kLibraryRow.y + layout
 const int kBelowTheBox = 250;
 
 // Chooses the file in the open dialog the last command opened; false when
-// no dialog came or it stayed.
+// no dialog came, it stayed, or the main window did not get the keys back.
 bool ChooseInFileDialog(DesktopSession& desk, XWindow main, const std::string& path)
 {
     const XWindow dialog = desk.WaitOtherWindow({ main });
@@ -40,7 +40,7 @@ bool ChooseInFileDialog(DesktopSession& desk, XWindow main, const std::string& p
     desk.Settle();
     desk.Type(path);
     desk.Key("Return");
-    return desk.WaitFor([&] { return desk.WaitOtherWindow({ main }, 0) == 0; });
+    return layout::BackToTheMainWindow(desk, main);
 }
 
 // Saves with the key and waits until the project file holds the library's

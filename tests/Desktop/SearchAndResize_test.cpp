@@ -31,7 +31,7 @@ TEST(SearchHit, TakesTheKeysThatFollowEnter)
     desk.Settle();
     desk.Shot("found");
     desk.Key("Return");
-    ASSERT_TRUE(desk.WaitFor([&] { return desk.WaitOtherWindow({ main }, 0) == 0; })) << "the dialog stayed";
+    ASSERT_TRUE(layout::BackToTheMainWindow(desk, main)) << "the dialog stayed or took the keys with it";
     desk.Settle();
     // Klass's row under Pkg, as far as a longer name would reach.
     const ScreenPoint label = desk.InClient(main, layout::ElementRow(1));

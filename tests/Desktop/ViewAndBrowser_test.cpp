@@ -148,7 +148,7 @@ TEST(NewProject, MakesTheMissingFolderOfItsPath)
     desk.Type(desk.Folder() + "proj/P1/P1.fup");
     desk.Shot("path-typed");
     desk.Key("Return");
-    ASSERT_TRUE(desk.WaitFor([&] { return desk.WaitOtherWindow({ main }, 0) == 0; })) << "the dialog stayed";
+    ASSERT_TRUE(layout::BackToTheMainWindow(desk, main)) << "the dialog stayed or took the keys with it";
     const ScreenPoint root = desk.InClient(main, layout::kRootExpandBox);
     ASSERT_TRUE(desk.WaitFor([&] { return DarkPixels(desk.Grab(), { root.x + 10, root.y - 6, 40, 12 }) > 10; }))
         << "no project opened";
@@ -195,7 +195,7 @@ TEST(NewProject, ANameThatIsNoRegularFileIsRefusedAtOnce)
         ASSERT_NE(desk.WaitOtherWindow({ main, dialog }), 0u) << "the dialog did not ask to replace the file";
         desk.Settle();
         desk.Key("y");
-        ASSERT_TRUE(desk.WaitFor([&] { return desk.WaitOtherWindow({ main }, 0) == 0; })) << "a dialog stayed";
+        ASSERT_TRUE(layout::BackToTheMainWindow(desk, main)) << "a dialog stayed or took the keys with it";
         EXPECT_TRUE(desk.WaitFor([&] { return DarkPixels(desk.Grab(), messages) > said; })) << "nothing was said";
         desk.Settle();
         said = DarkPixels(desk.Shot("refused-" + std::to_string(round)), messages);
