@@ -418,6 +418,12 @@ end;
 
 ]=])
 
+# WriteListChunk took the first listing chunk for the first one while the
+# header still said 0, so it wrote chunk 0 there and then chunk 1 over it:
+# readers that walk the listing from the header's first chunk (chmlib's
+# chm_enumerate) missed every file of chunk 0.
+patch(chmwriter.pas "    if HeaderSection1.FirstPMGLChunkIndex <= 0 then\n" "" "    if LastListIndex < 0 then\n")
+
 # TChmProject passes its Cores to the writer only once the last file is in,
 # after the compression has begun on one core.
 patch(chmfilewriter.pas "  Writer.Execute;" "" "  Writer.Cores := FCores;\n  Writer.Execute;")

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -127,6 +128,8 @@ TEST_F(ExportChm, TheProjectFileIsTheOneThePartGivesWithEveryPicture)
 
 TEST_F(ExportChm, PagesFillFoldersOfAThousandInTheOrderTheyAreWritten)
 {
+    OwnCompiler own;
+    const bool ownCompiler = UseOwnCompiler(own);
     const int package = Add(0, "Package", "Big");
     for (int i = 0; i < 2100; ++i)
         Add(package, "Class", ("C" + std::to_string(i)).c_str());
@@ -137,8 +140,7 @@ TEST_F(ExportChm, PagesFillFoldersOfAThousandInTheOrderTheyAreWritten)
     ASSERT_TRUE(archive.Open(dir + "Big.chm"));
     std::string hhc;
     ASSERT_TRUE(archive.Read("/Big.hhc", hhc));
-    // Every page has its entry in the contents (the archive's own listing
-    // skips some).
+    // Every page has its entry in the contents.
     std::map<std::string, int> pagesIn;
     for (const std::string& page : SitemapLocals(hhc))
         ++pagesIn[page.substr(0, page.rfind('/') + 1)];
@@ -148,6 +150,20 @@ TEST_F(ExportChm, PagesFillFoldersOfAThousandInTheOrderTheyAreWritten)
     // A diagram's pictures lie beside its page.
     EXPECT_TRUE(archive.Contains("/2/" + P("Classdiagram", last) + "_0.svg"));
     ExpectArchiveWhole(archive, {"/Big.hhc", "/Big.hhk"});
+    // The archive's listing, which file lists and extractors walk, names
+    // every file; the packaged chmcmd's leaves out its first chunk.
+    if (ownCompiler) {
+        const std::vector<std::string> listed = archive.List();
+        const std::set<std::string> names(listed.begin(), listed.end());
+        std::vector<std::string> files = SitemapLocals(hhc);
+        files.push_back("2/" + P("Classdiagram", last) + "_0.svg");
+        std::vector<std::string> unlisted;
+        for (const std::string& file : files)
+            if (!names.count("/" + file))
+                unlisted.push_back(file);
+        EXPECT_TRUE(unlisted.empty()) << unlisted.size() << " of " << files.size() << " unlisted, as "
+                                      << unlisted.front();
+    }
 }
 
 // With the program's own Lib/chmcmd every export is searchable. With the
