@@ -2,7 +2,7 @@
 // byte for byte, the compiled file read back whole, and the Messages lines.
 #include "ChmChecks.h"
 #include "ChmSearch.h"
-#include "ChmlibSearch.h"
+#include "ChmReaders.h"
 #include "ExportFixture.h"
 
 #include "File/ChmArchive.h"
@@ -269,12 +269,12 @@ TEST_F(ExportChm, WordsOfAnyScriptFindTheirPages)
 }
 
 // An export searched as chmlib's readers search (whole words, from a word's
-// first entry in the index) and by the tests' own reader: words as the pages
-// show them, though the pages escape names and fill empty rows with "&nbsp;";
-// a word with an apostrophe as typed; a word longer than the index takes by
-// each piece a search cut at 99 bytes looks up; a class on the page of an
-// association that names it as well as on its own. The results' titles hold
-// text, not references.
+// first entry in the index), by Free Pascal's reader and by the tests' own
+// reader: words as the pages show them, though the pages escape names and
+// fill empty rows with "&nbsp;"; a word with an apostrophe as typed; a word
+// longer than the index takes by each piece a search cut at 99 bytes looks
+// up; a class on the page of an association that names it as well as on its
+// own. The results' titles hold text, not references.
 TEST_F(ExportChm, SearchFindsTheWordsThePagesShow)
 {
     OwnCompiler own;
@@ -325,28 +325,40 @@ TEST_F(ExportChm, SearchFindsTheWordsThePagesShow)
     std::vector<std::string> words;
     for (const auto& c : cases)
         words.push_back(c.word);
-    const ChmlibHits chmlib = ChmlibSearch(chm, words, dir);
+    std::vector<std::pair<std::string, ReaderHits>> readers{{"chmlib", ChmlibSearch(chm, words, dir)}};
+#ifdef VEXAL_CHM_LOOKUP
+    readers.emplace_back("Free Pascal", FreePascalSearch(chm, words, dir));
+#endif
     ChmSearchIndex search;
     ASSERT_TRUE(search.Open(chm));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.word);
-        const auto found = chmlib.find(c.word);
-        ASSERT_NE(found, chmlib.end());
+        for (const auto& [reader, hits] : readers) {
+            SCOPED_TRACE(reader);
+            const auto found = hits.find(c.word);
+            ASSERT_NE(found, hits.end());
+            if (c.pages.empty()) {
+                EXPECT_TRUE(found->second.empty()) << ::testing::PrintToString(found->second);
+            }
+            for (const std::string& expected : c.pages)
+                EXPECT_EQ(found->second.count(expected), 1u) << expected << " in " << ::testing::PrintToString(found->second);
+        }
         const std::vector<std::string> own = search.Pages(c.word, false);
         if (c.pages.empty()) {
-            EXPECT_TRUE(found->second.empty()) << ::testing::PrintToString(found->second);
             EXPECT_TRUE(own.empty()) << ::testing::PrintToString(own);
         }
-        for (const std::string& expected : c.pages) {
-            EXPECT_EQ(found->second.count(expected), 1u) << expected << " in " << ::testing::PrintToString(found->second);
+        for (const std::string& expected : c.pages)
             EXPECT_EQ(std::count(own.begin(), own.end(), expected), 1) << expected;
-        }
     }
     std::map<std::string, std::string> titles;
-    for (const auto& [word, pages] : chmlib)
-        titles.insert(pages.begin(), pages.end());
-    EXPECT_EQ(titles[page("Class", brien)].rfind("O'Brien", 0), 0u) << titles[page("Class", brien)];
-    EXPECT_EQ(titles[page("Class", rd)].rfind("R&D <\"Lab\">", 0), 0u) << titles[page("Class", rd)];
+    for (const auto& [reader, hits] : readers) {
+        SCOPED_TRACE(reader);
+        titles.clear();
+        for (const auto& [word, pages] : hits)
+            titles.insert(pages.begin(), pages.end());
+        EXPECT_EQ(titles[page("Class", brien)].rfind("O'Brien", 0), 0u) << titles[page("Class", brien)];
+        EXPECT_EQ(titles[page("Class", rd)].rfind("R&D <\"Lab\">", 0), 0u) << titles[page("Class", rd)];
+    }
     // A search of titles only still tells the titles from the bodies.
     EXPECT_EQ(ChmlibSearch(chm, {"target"}, dir, true)["target"],
               (std::map<std::string, std::string>{{page("Class", target), titles[page("Class", target)]}}));
