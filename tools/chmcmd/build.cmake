@@ -57,9 +57,13 @@ patch(htmlindexer.pas "  SetLength(WordIndex, Length(WordIndex)+GrowSpeed);" "" 
 # a string of the whole rest of the page first, so a page of N words cost N*N
 # steps; and it took only ASCII letters into words. Words are now runs of
 # letters, marks and digits of any script (so a run of CJK ideographs is one
-# word), lower-cased and stored in UTF-8, as the pages are written.
-patch(htmlindexer.pas "implementation\n" "" "implementation\nuses unicodedata;\n")
-patch(htmlindexer.pas "procedure TIndexedWordList.EatWords" "function defaultindexedword" [=[
+# word), lower-cased and stored in UTF-8, as the pages are written. It took
+# the text as the page holds it, so character references were words ("&nbsp;"
+# the word "nbsp", "O&#39;Brien" the words "o", "39" and "brien"), and so were
+# the titles that search results show: the text is now decoded first.
+patch(htmlindexer.pas "implementation\n" "" [=[implementation
+uses unicodedata;
+
 { The code point of the UTF-8 character at P and its length in bytes; a byte
   that starts no character is one character U+FFFD. }
 function NextCodePoint(P: PChar; out CodePoint: Cardinal): Integer;
@@ -176,25 +180,168 @@ begin
   SetLength(Result, Q - PChar(Result));
 end;
 
+{ Text with its character references decoded: the numeric ones and the
+  named ones pages are commonly written with, "&nbsp;" a plain space. A
+  reference of an unknown name stays as it is. No reference is shorter than
+  its character in UTF-8, so the text does not grow. }
+function DecodedText(const Text: String): String;
+const
+  Names: array[0..25] of String = ('amp', 'lt', 'gt', 'quot', 'apos', 'nbsp',
+    'copy', 'reg', 'trade', 'hellip', 'mdash', 'ndash', 'lsquo', 'rsquo',
+    'ldquo', 'rdquo', 'laquo', 'raquo', 'euro', 'pound', 'yen', 'cent', 'sect',
+    'deg', 'times', 'middot');
+  CodePoints: array[0..25] of Cardinal = (38, 60, 62, 34, 39, 32,
+    $A9, $AE, $2122, $2026, $2014, $2013, $2018, $2019,
+    $201C, $201D, $AB, $BB, $20AC, $A3, $A5, $A2, $A7,
+    $B0, $D7, $B7);
+  LongestReference = 10; { "&#x10FFFF;" }
+var
+  P, E, Q, R: PChar;
+  Name: String;
+  CodePoint: Cardinal;
+  Digit, Base, i: Integer;
+begin
+  if Pos('&', Text) = 0 then
+    Exit(Text);
+  SetLength(Result, Length(Text));
+  P := PChar(Text);
+  E := P + Length(Text);
+  Q := PChar(Result);
+  while P < E do
+  begin
+    CodePoint := 0;
+    R := P + 1;
+    if P^ = '&' then
+    begin
+      while (R < E) and (R - P < LongestReference) and not (R^ in [';', '&']) do
+        Inc(R);
+      if (R < E) and (R^ = ';') and (R > P + 1) then
+        SetString(Name, P + 1, R - P - 1)
+      else
+        Name := '';
+      if (Length(Name) > 1) and (Name[1] = '#') then
+      begin
+        Base := 10;
+        i := 2;
+        if Name[2] in ['x', 'X'] then
+        begin
+          Base := 16;
+          i := 3;
+        end;
+        if i > Length(Name) then
+          CodePoint := $110000;
+        while (i <= Length(Name)) and (CodePoint <= $10FFFF) do
+        begin
+          case Name[i] of
+            '0'..'9': Digit := Ord(Name[i]) - Ord('0');
+            'a'..'f': Digit := Ord(Name[i]) - Ord('a') + 10;
+            'A'..'F': Digit := Ord(Name[i]) - Ord('A') + 10;
+          else
+            Digit := Base;
+          end;
+          if Digit >= Base then
+            CodePoint := $110000
+          else
+            CodePoint := CodePoint*Cardinal(Base) + Cardinal(Digit);
+          Inc(i);
+        end;
+        if CodePoint > $10FFFF then
+          CodePoint := 0
+        else if (CodePoint = 0) or ((CodePoint >= $D800) and (CodePoint <= $DFFF)) then
+          CodePoint := $FFFD;
+      end
+      else
+        for i := 0 to High(Names) do
+          if Names[i] = Name then
+            CodePoint := CodePoints[i];
+    end;
+    if CodePoint = 0 then
+    begin
+      Q^ := P^;
+      Inc(Q);
+      Inc(P);
+    end
+    else
+    begin
+      PutCodePoint(Q, CodePoint);
+      P := R + 1;
+    end;
+  end;
+  SetLength(Result, Q - PChar(Result));
+end;
+
+]=])
+patch(htmlindexer.pas "  EatWords(Text, FInTitle and not FInBody);" "" "  EatWords(DecodedText(Text), FInTitle and not FInBody);")
+patch(htmlindexer.pas "procedure TIndexedWordList.EatWords" "function defaultindexedword" [=[
 { A word is a run of word characters; a number keeps its points and a word
-  the apostrophes within it, which are then dropped. Every word but a title's
-  last takes a place. }
+  the apostrophes within it. A word with apostrophes stands in the index as
+  the page shows it ("o'brien", as a reader's search is typed) and, at the
+  same place, joined as this indexer always made it ("obrien"). The index
+  takes words of at most MaxWordBytes bytes: a longer word is taken as pieces
+  of whole characters up to that length, one after the other at places of
+  their own, so that a search cut at that length finds the page. A word's
+  body entry holds the pages where it stands in the title too, so a reader
+  that stops at the word's first entry, the body's, finds every page. Every
+  word but a title's last takes a place. }
 procedure TIndexedWordList.EatWords ( Words: String; IsTitle: Boolean ) ;
+const
+  MaxWordBytes = 99;
 var
   WordPtr, WordStart, WordEnd: PChar;
   InWord, IsNumberWord, EndsWord, HasWide: Boolean;
   CodePoint: Cardinal;
   Len: Integer;
 
+  procedure AddPlace(const AWord: String; ATitle: Boolean; APlace: Integer);
+  var
+    Doc: TIndexDocument;
+  begin
+    Doc := AddGetWord(AWord, ATitle).DocumentTopic[FTopicIndex];
+    { A title's last word and the body's first share a place. }
+    if (Doc.NumberOfIndexEntries = 0) or (Doc.IndexEntry[Doc.NumberOfIndexEntries-1] <> APlace) then
+      Doc.AddWordIndex(APlace);
+  end;
+
+  { Adds AWord from the current place on; the count of places it takes. }
+  function AddPieces(const AWord: String): Integer;
+  var
+    From, Cut: Integer;
+    Piece: String;
+  begin
+    From := 1;
+    Result := 0;
+    repeat
+      Cut := From + MaxWordBytes;
+      if Cut > Length(AWord) then
+        Cut := Length(AWord) + 1
+      else
+        while (Ord(AWord[Cut]) and $C0) = $80 do
+          Dec(Cut);
+      Piece := Copy(AWord, From, Cut - From);
+      AddPlace(Piece, False, FWordCount + Result);
+      if IsTitle then
+        AddPlace(Piece, True, FWordCount + Result);
+      Inc(Result);
+      From := Cut;
+    until From > Length(AWord);
+  end;
+
   procedure TakeWord(IsLast: Boolean);
   var
     WordName: String;
+    WordStop: PChar;
+    Places: Integer;
   begin
-    SetString(WordName, WordStart, WordPtr-WordStart);
+    WordStop := WordPtr;
+    while WordStop[-1] = '''' do
+      Dec(WordStop);
+    SetString(WordName, WordStart, WordStop-WordStart);
     if HasWide then
       WordName := LowerWord(WordName);
-    WordName := StringReplace(WordName, '''', '', [rfReplaceAll]);
-    AddGetWord(WordName, IsTitle).DocumentTopic[FTopicIndex].AddWordIndex(FWordCount);
+    Places := AddPieces(WordName);
+    if Pos('''', WordName) > 0 then
+      AddPieces(StringReplace(WordName, '''', '', [rfReplaceAll]));
+    Inc(FWordCount, Places - 1);
     if not (IsLast and IsTitle) then
       Inc(FWordCount);
     InWord := False;
@@ -234,6 +381,12 @@ begin
 end;
 
 ]=])
+
+# CompareProcObj put a word's title entry before its body entry, and
+# chmlib's search stops at a word's first entry: it found a word only in
+# titles. The body entry, which holds the title pages too (EatWords), now
+# comes first; a search of titles only passes over it to the title entry.
+patch(htmlindexer.pas "    Result := ord(n2.IsTitle)-ord(n1.IsTitle);" "" "    Result := ord(n1.IsTitle)-ord(n2.IsTitle);")
 
 # TLeafNode.WriteWLCEntries writes each document delta, place count and place
 # delta as a scale-and-root code that WriteScaleRootInt builds in a DWord. A
@@ -417,6 +570,12 @@ begin
 end;
 
 ]=])
+
+# WriteListChunk took the first listing chunk for the first one while the
+# header still said 0, so it wrote chunk 0 there and then chunk 1 over it:
+# readers that walk the listing from the header's first chunk (chmlib's
+# chm_enumerate) missed every file of chunk 0.
+patch(chmwriter.pas "    if HeaderSection1.FirstPMGLChunkIndex <= 0 then\n" "" "    if LastListIndex < 0 then\n")
 
 # TChmProject passes its Cores to the writer only once the last file is in,
 # after the compression has begun on one core.

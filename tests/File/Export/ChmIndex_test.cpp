@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -72,7 +73,8 @@ TEST_F(ChmIndex, WordsOfPagesPastTheCodeLimitsFindTheirPages)
             const std::vector<std::string> only{PageName(page)};
             EXPECT_EQ(search.Pages("b" + std::to_string(page), false, descent), only);
             EXPECT_EQ(search.Pages("t" + std::to_string(page), true, descent), only);
-            EXPECT_TRUE(search.Pages("t" + std::to_string(page), false, descent).empty());
+            // A word's body entry holds the pages of its titles too.
+            EXPECT_EQ(search.Pages("t" + std::to_string(page), false, descent), only);
         }
     using Hit = ChmSearchIndex::Hit;
     const std::vector<Hit> far{Hit{"far.htm", {farPlace}}};
@@ -82,6 +84,50 @@ TEST_F(ChmIndex, WordsOfPagesPastTheCodeLimitsFindTheirPages)
     EXPECT_EQ(fills[0].page, "far.htm");
     ASSERT_EQ(fills[0].places.size(), farPlace);
     EXPECT_EQ(fills[0].places.back(), farPlace - 1);
+}
+
+// Pages hold text with character references; the index takes the words the
+// page shows, each at its place in the page: a word with an apostrophe as
+// shown and, at the same place, joined; apostrophes at a word's ends are not
+// its own; a word over 99 bytes in pieces of whole characters up to 99
+// bytes, one place each; a reference of an unknown name is text.
+TEST_F(ChmIndex, TheIndexTakesTheWordsThePageShows)
+{
+    TestFolder folder("chm-index-words");
+    const std::string a150(150, 'a');
+    const std::string ideographs = "\xE6\x95\xB0\xE6\x8D\xAE\xE6\xA8\xA1\xE5\x9E\x8B"; // four CJK of 3 bytes
+    std::string clause;
+    for (int i = 0; i < 10; ++i)
+        clause += ideographs;
+    using Places = std::vector<uint32_t>;
+    const struct {
+        std::string body;
+        std::vector<std::pair<std::string, Places>> words;
+    } cases[] = {
+        {"R&amp;D &lt;x&gt; &quot;y&quot;", {{"r", {0}}, {"d", {1}}, {"x", {2}}, {"y", {3}}, {"amp", {}}, {"lt", {}}, {"quot", {}}}},
+        {"<td>&nbsp;</td> one&nbsp;two", {{"one", {0}}, {"two", {1}}, {"nbsp", {}}}},
+        {"&#x6570;&#25454; &#1114112; &#xD800;", {{"\xE6\x95\xB0\xE6\x8D\xAE", {0}}, {"1114112", {1}}, {"xd800", {}}}},
+        {"&bogus; &#;z", {{"bogus", {0}}, {"z", {1}}}},
+        {"O&#39;Brien don't users&#39; &#39;q&#39;",
+         {{"o'brien", {0}}, {"obrien", {0}}, {"don't", {1}}, {"dont", {1}}, {"users", {2}}, {"q", {3}}, {"o", {}}, {"39", {}}, {"brien", {}}}},
+        {a150 + " b", {{a150.substr(0, 99), {0}}, {a150.substr(99), {1}}, {"b", {2}}, {a150, {}}}},
+        {clause + " end", {{clause.substr(0, 99), {0}}, {clause.substr(99), {1}}, {"end", {2}}}},
+    };
+    std::vector<std::vector<std::string>> pages;
+    for (const auto& c : cases)
+        pages.push_back({PageName(int(pages.size())), "t", c.body});
+    Compile(folder.path, pages);
+
+    ChmSearchIndex search;
+    ASSERT_TRUE(search.Open(folder.path + "Index.chm"));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        for (const auto& [word, places] : cases[i].words) {
+            SCOPED_TRACE(cases[i].body.substr(0, 40) + ": " + word);
+            std::vector<ChmSearchIndex::Hit> expected;
+            if (!places.empty())
+                expected.push_back({PageName(int(i)), places});
+            EXPECT_EQ(search.Hits(word, false), expected);
+        }
 }
 
 } // namespace

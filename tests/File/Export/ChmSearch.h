@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chm_lib.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
@@ -38,6 +39,10 @@ public:
         std::string page; // archive path without the leading "/"
         std::vector<uint32_t> places; // the word's places in the page, in order
         bool operator==(const Hit& other) const { return page == other.page && places == other.places; }
+        friend void PrintTo(const Hit& hit, std::ostream* out)
+        {
+            *out << hit.page << " at " << ::testing::PrintToString(hit.places);
+        }
     };
 
     // How the tree is walked down: from each index node's first entry, or

@@ -2,12 +2,14 @@
 // byte for byte, the compiled file read back whole, and the Messages lines.
 #include "ChmChecks.h"
 #include "ChmSearch.h"
+#include "ChmReaders.h"
 #include "ExportFixture.h"
 
 #include "File/ChmArchive.h"
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -127,6 +129,8 @@ TEST_F(ExportChm, TheProjectFileIsTheOneThePartGivesWithEveryPicture)
 
 TEST_F(ExportChm, PagesFillFoldersOfAThousandInTheOrderTheyAreWritten)
 {
+    OwnCompiler own;
+    const bool ownCompiler = UseOwnCompiler(own);
     const int package = Add(0, "Package", "Big");
     for (int i = 0; i < 2100; ++i)
         Add(package, "Class", ("C" + std::to_string(i)).c_str());
@@ -137,8 +141,7 @@ TEST_F(ExportChm, PagesFillFoldersOfAThousandInTheOrderTheyAreWritten)
     ASSERT_TRUE(archive.Open(dir + "Big.chm"));
     std::string hhc;
     ASSERT_TRUE(archive.Read("/Big.hhc", hhc));
-    // Every page has its entry in the contents (the archive's own listing
-    // skips some).
+    // Every page has its entry in the contents.
     std::map<std::string, int> pagesIn;
     for (const std::string& page : SitemapLocals(hhc))
         ++pagesIn[page.substr(0, page.rfind('/') + 1)];
@@ -148,6 +151,20 @@ TEST_F(ExportChm, PagesFillFoldersOfAThousandInTheOrderTheyAreWritten)
     // A diagram's pictures lie beside its page.
     EXPECT_TRUE(archive.Contains("/2/" + P("Classdiagram", last) + "_0.svg"));
     ExpectArchiveWhole(archive, {"/Big.hhc", "/Big.hhk"});
+    // The archive's listing, which file lists and extractors walk, names
+    // every file; the packaged chmcmd's leaves out its first chunk.
+    if (ownCompiler) {
+        const std::vector<std::string> listed = archive.List();
+        const std::set<std::string> names(listed.begin(), listed.end());
+        std::vector<std::string> files = SitemapLocals(hhc);
+        files.push_back("2/" + P("Classdiagram", last) + "_0.svg");
+        std::vector<std::string> unlisted;
+        for (const std::string& file : files)
+            if (!names.count("/" + file))
+                unlisted.push_back(file);
+        EXPECT_TRUE(unlisted.empty()) << unlisted.size() << " of " << files.size() << " unlisted, as "
+                                      << unlisted.front();
+    }
 }
 
 // With the program's own Lib/chmcmd every export is searchable. With the
@@ -249,6 +266,102 @@ TEST_F(ExportChm, WordsOfAnyScriptFindTheirPages)
         EXPECT_NE(std::find(inBodies.begin(), inBodies.end(), page), inBodies.end())
             << ::testing::PrintToString(inBodies);
     }
+}
+
+// An export searched as chmlib's readers search (whole words, from a word's
+// first entry in the index), by Free Pascal's reader and by the tests' own
+// reader: words as the pages show them, though the pages escape names and
+// fill empty rows with "&nbsp;"; a word with an apostrophe as typed; a word
+// longer than the index takes by each piece a search cut at 99 bytes looks
+// up; a class on the page of an association that names it as well as on its
+// own. The results' titles hold text, not references.
+TEST_F(ExportChm, SearchFindsTheWordsThePagesShow)
+{
+    OwnCompiler own;
+    if (!UseOwnCompiler(own))
+        GTEST_SKIP() << "the build made no chmcmd of its own (no fpc or Free Pascal sources)";
+    std::string clause; // forty CJK ideographs, 120 bytes
+    for (int i = 0; i < 10; ++i)
+        clause += "\xE6\x95\xB0\xE6\x8D\xAE\xE6\xA8\xA1\xE5\x9E\x8B";
+    const std::string capital = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";
+    const std::string lower = "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";
+    std::string cyrillic = capital; // fifty letters, 100 bytes
+    std::string cyrillicLower = lower;
+    for (int i = 0; i < 7; ++i) {
+        cyrillic += lower;
+        cyrillicLower += lower;
+    }
+    cyrillic += lower.substr(0, 4);
+    cyrillicLower += lower.substr(0, 4);
+    const int package = Add(0, "Package", "Words");
+    const int brien = Add(package, "Class", "O'Brien");
+    const int rd = Add(package, "Class", "R&D <\"Lab\">");
+    const int cjk = Add(package, "Class", clause.c_str());
+    const int russian = Add(package, "Class", cyrillic.c_str());
+    const int target = Add(package, "Class", "Target");
+    const int source = Add(package, "Class", "Source");
+    const int association = Add(source, "Association", "", GuidOf(target).c_str());
+    ASSERT_TRUE(::ExportChm(package, (dir + "out").c_str())) << ::testing::PrintToString(theMessages);
+    const std::string chm = dir + "Words.chm";
+    const auto page = [this](const char* key, int id) { return P(key, id) + ".htm"; };
+
+    const struct {
+        std::string word;
+        std::vector<std::string> pages; // among the pages found; none found when empty
+    } cases[] = {
+        {"o'brien", {page("Class", brien)}},
+        {"obrien", {page("Class", brien)}},
+        {"lab", {page("Class", rd)}},
+        {clause.substr(0, 99), {page("Class", cjk)}},
+        {clause.substr(99), {page("Class", cjk)}},
+        {cyrillicLower.substr(0, 98), {page("Class", russian)}},
+        {"target", {page("Class", target), page("Association", association)}},
+        {"nbsp", {}},
+        {"amp", {}},
+        {"quot", {}},
+        {"brien", {}},
+        {"class", {page("Class", brien), page("Class", rd)}},
+    };
+    std::vector<std::string> words;
+    for (const auto& c : cases)
+        words.push_back(c.word);
+    std::vector<std::pair<std::string, ReaderHits>> readers{{"chmlib", ChmlibSearch(chm, words, dir)}};
+#ifdef VEXAL_CHM_LOOKUP
+    readers.emplace_back("Free Pascal", FreePascalSearch(chm, words, dir));
+#endif
+    ChmSearchIndex search;
+    ASSERT_TRUE(search.Open(chm));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        for (const auto& [reader, hits] : readers) {
+            SCOPED_TRACE(reader);
+            const auto found = hits.find(c.word);
+            ASSERT_NE(found, hits.end());
+            if (c.pages.empty()) {
+                EXPECT_TRUE(found->second.empty()) << ::testing::PrintToString(found->second);
+            }
+            for (const std::string& expected : c.pages)
+                EXPECT_EQ(found->second.count(expected), 1u) << expected << " in " << ::testing::PrintToString(found->second);
+        }
+        const std::vector<std::string> own = search.Pages(c.word, false);
+        if (c.pages.empty()) {
+            EXPECT_TRUE(own.empty()) << ::testing::PrintToString(own);
+        }
+        for (const std::string& expected : c.pages)
+            EXPECT_EQ(std::count(own.begin(), own.end(), expected), 1) << expected;
+    }
+    std::map<std::string, std::string> titles;
+    for (const auto& [reader, hits] : readers) {
+        SCOPED_TRACE(reader);
+        titles.clear();
+        for (const auto& [word, pages] : hits)
+            titles.insert(pages.begin(), pages.end());
+        EXPECT_EQ(titles[page("Class", brien)].rfind("O'Brien", 0), 0u) << titles[page("Class", brien)];
+        EXPECT_EQ(titles[page("Class", rd)].rfind("R&D <\"Lab\">", 0), 0u) << titles[page("Class", rd)];
+    }
+    // A search of titles only still tells the titles from the bodies.
+    EXPECT_EQ(ChmlibSearch(chm, {"target"}, dir, true)["target"],
+              (std::map<std::string, std::string>{{page("Class", target), titles[page("Class", target)]}}));
 }
 
 TEST_F(ExportChm, UnnamedElementsCompileAndTheIndexTakesTheirLabels)
