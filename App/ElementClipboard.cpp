@@ -1,6 +1,7 @@
-// The copy walks each subtree once (a loop of owners ends); the paste reads
-// the block into a plan, checks it whole, then inserts the plan's rows
-// through the undoable wrapper, owners before what they own.
+// The copy walks each subtree once (a loop of owners ends) and reads its
+// block back as a paste would; the paste reads the block into a plan, checks
+// it whole, then inserts the plan's rows through the undoable wrapper,
+// owners before what they own.
 #include "App/ElementClipboard.h"
 
 #include "App/ShellServices.h"
@@ -114,15 +115,6 @@ public:
     std::vector<char> bytes;
     std::unordered_set<int> seen;
 };
-
-CSymbol* CopyablePrototype(int elementId, ModelT& element)
-{
-    CSymbol* prototype = nullptr;
-    if (!FetchElementById(elementId, element) || (element.ItemState & ITEM_FIXED) ||
-        !FindMetaclass(element.Type, prototype))
-        return nullptr;
-    return prototype;
-}
 
 // Whether an owner of the element, not the element itself, is in the set.
 bool OwnedByOneOf(const ModelT& element, const std::unordered_set<int>& owners)
@@ -290,6 +282,24 @@ const PastedElement* Unowned(const PastePlan& plan, const ModelT& target)
 
 std::string Quoted(const char* name) { return "\"" + std::string(name ? name : "") + "\""; }
 
+// Why the block of the subtrees would not paste back whole; empty when it
+// would. PutTree leaves out an element of no metaclass with what it owns.
+std::string Unpastable(const std::vector<int>& roots, const std::vector<char>& block)
+{
+    std::string odd;
+    for (int root : roots)
+        if (StopsInTree(root, [&odd](const ModelT& row, oid_t) {
+                CSymbol* prototype = nullptr;
+                odd = row.Name ? row.Name : "";
+                return FindMetaclass(row.Type, prototype) && prototype->GetMmc() != MMC_NONE;
+            }))
+            return Quoted(odd.c_str()) + " is of no kind that a paste takes";
+    PastePlan plan;
+    if (!ReadRecords(block.data(), block.size(), plan) || !RowsBelong(plan))
+        return "some of its rows are damaged";
+    return "";
+}
+
 // Inserts the plan's rows with new numbers and identifiers under the
 // target; the number of elements inserted.
 int InsertPlan(PastePlan& plan, int targetId)
@@ -361,7 +371,7 @@ std::vector<char> MakeElementBlock(const std::vector<int>& elementIds)
     std::vector<int> roots;
     for (int id : elementIds) {
         ModelT element;
-        if (CopyablePrototype(id, element) && copied.insert(id).second)
+        if (FetchElementById(id, element) && copied.insert(id).second)
             roots.push_back(id);
     }
     BlockWriter writer;
@@ -369,6 +379,13 @@ std::vector<char> MakeElementBlock(const std::vector<int>& elementIds)
         ModelT element;
         if (FetchElementById(id, element) && !OwnedByOneOf(element, copied))
             writer.PutTree(id);
+    }
+    ModelT first;
+    if (roots.empty() || !FetchElementById(roots.front(), first))
+        return {};
+    if (const std::string reason = Unpastable(roots, writer.bytes); !reason.empty()) {
+        OutputMessage("Cannot copy " + Quoted(first.Name) + ": " + reason);
+        return {};
     }
     return writer.bytes;
 }

@@ -16,8 +16,11 @@
 #include <vector>
 
 // The block of the elements in the order given, each with its subtree.
-// Elements that are missing, fixed or of no registered metaclass are left
-// out, and so is an element that another of them owns: it comes with that one.
+// Read-only rows are copied like any other. Missing elements are left out,
+// and so is an element that another of them owns: it comes with that one.
+// Empty, with the reason in the Messages pane, when a subtree holds a row no
+// paste would take (an element of no metaclass with elements, a symbol
+// outside its page's set): nothing is left out silently.
 std::vector<char> MakeElementBlock(const std::vector<int>& elementIds);
 
 // Pastes a block under the target in one undo group and marks the target's

@@ -187,8 +187,8 @@ private:
     bool RequireSelection() const;
     // Deletes each entry's tree; a copy, since the selection is cleared first.
     void DeleteEntries(std::vector<Entry> entries);
-    // Puts the block of the elements on the clipboard; false when the
-    // clipboard could not take it.
+    // Puts the block of the elements on the clipboard; false, the clipboard
+    // as it was, when there is no block or the clipboard could not take it.
     bool CopyElements(const std::vector<int>& ids);
 
     std::vector<Row> m_rows;

@@ -118,10 +118,9 @@ void CModelBrowser::TrackRowMenu(int index, CPoint point)
 
     std::vector<ContextMenuItem> items;
     auto add = [&items](UINT id) { items.push_back({id, 0, {}}); };
-    if (!fixed) {
-        add(ID_EDIT_COPY);
+    add(ID_EDIT_COPY);
+    if (!fixed)
         add(ID_EDIT_CUT);
-    }
     if (model)
         add(ID_EDIT_PASTE);
     if (!fixed) {
@@ -311,10 +310,10 @@ void CModelBrowser::DeleteEntries(std::vector<Entry> entries)
 
 bool CModelBrowser::CopyElements(const std::vector<int>& ids)
 {
-    if (!OpenClipboard(m_hWnd))
+    const std::vector<char> bytes = MakeElementBlock(ids);
+    if (bytes.empty() || !OpenClipboard(m_hWnd))
         return false;
     EmptyClipboard();
-    const std::vector<char> bytes = MakeElementBlock(ids);
     bool copied = false;
     if (HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes.size())) {
         if (void* target = GlobalLock(block)) {

@@ -19,6 +19,7 @@
 #include "Pub/Paths.h"
 #include "SpecialFiles.h"
 #include "TestFolder.h"
+#include "UML/Model/Symbol.h"
 
 #include <gtest/gtest.h>
 
@@ -153,17 +154,24 @@ TEST_F(Commands, DeleteRemovesTheSubtreesAndClosesTheirDiagrams)
     EXPECT_GT(Id("D"), 0);
 }
 
-TEST_F(Commands, CopyLeavesFixedElementsOutAndPasteMakesNewElementsUnderTheTarget)
+// Predefined elements are read-only; their copies are not.
+TEST_F(Commands, CopyTakesReadOnlyElementsAndPasteMakesWritableElementsUnderTheTarget)
 {
-    const int pkg = Id("Pkg");
+    const int holder = Id("Holder");
     SelectOnly({Id("Integer"), Id("Float")});
     ui.Command(kCopy);
-    EXPECT_EQ(ClipboardBlock().size(), size_t(DbNameSize)) << "only the run's name";
-    SelectOnly({pkg});
+    SelectOnly({holder});
     ui.Command(kPaste);
-    EXPECT_EQ(Children(pkg), (std::vector<std::string>{"Alpha", "Beta"}));
+    ASSERT_EQ(Children(holder), (std::vector<std::string>{"D", "Integer", "Float"}));
+    for (int id : {ChildElementIds(holder)[1], ChildElementIds(holder)[2]}) {
+        const ModelT e = BrowserDriver::Element(id);
+        EXPECT_FALSE(e.ItemState & ITEM_FIXED);
+        EXPECT_NE(std::string(e.GUID).rfind("VxType", 0), 0u) << e.GUID;
+        EXPECT_EQ(ModifiedUnits::FindUnitRoot(id), theModelRootId);
+        EXPECT_TRUE(ElementTreeDeletable(id));
+    }
 
-    const int sub = Id("Sub"), gamma = Id("Gamma");
+    const int pkg = Id("Pkg"), sub = Id("Sub"), gamma = Id("Gamma");
     SelectOnly({sub, gamma});
     ui.Command(kCopy);
     SelectOnly({pkg});
@@ -283,6 +291,31 @@ TEST_F(Commands, PasteRefusesADamagedBlockWhole)
     }
 }
 
+// A row no paste would take keeps the whole Copy, or Cut, back: the
+// clipboard keeps what it held, and the Messages pane says why.
+TEST_F(Commands, ACopyWithARowNoPasteTakesLeavesTheClipboardAsItWas)
+{
+    SelectOnly({Id("Beta")});
+    ui.Command(kCopy);
+    const std::vector<char> before = ClipboardBlock();
+    ASSERT_GT(before.size(), size_t(DbNameSize));
+    ModelT odd;
+    odd.ID = odd.SN = ++theNextElementId;
+    odd.FID = Id("Gamma");
+    odd.Name = "Odd";
+    odd.Type = "Gadget";
+    odd.GUID = "G99";
+    ASSERT_TRUE(theModelDb.InsertRecord(&ModelT::TableInfo, &odd));
+    for (UINT command : {kCopy, kCut}) {
+        SCOPED_TRACE(command);
+        SelectOnly({Id("Gamma")});
+        ui.Command(command);
+        EXPECT_TRUE(ClipboardBlock() == before) << "the clipboard changed";
+        EXPECT_GT(Id("Gamma"), 0);
+        EXPECT_EQ(shell.Messages().back(), "Cannot copy \"Gamma\": \"Odd\" is of no kind that a paste takes");
+    }
+}
+
 TEST_F(Commands, CutMovesTheElementsThroughTheClipboard)
 {
     const int gamma = Id("Gamma"), pkg = Id("Pkg");
@@ -324,6 +357,23 @@ TEST_F(IncompleteSub, CutTakesOnlyWhatDeleteTakes)
     SelectOnly({pkg});
     ui.Command(kPaste);
     EXPECT_EQ(Children(pkg), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
+}
+
+// Rows of a unit that did not load whole are read-only everywhere; Copy
+// rescues them as writable elements of the target's unit.
+TEST_F(IncompleteSub, CopyOfARowThatDidNotLoadWholePastesAWritableCopy)
+{
+    SelectOnly({Id("Inner")});
+    ui.Command(kCopy);
+    const int pkg = Id("Pkg");
+    SelectOnly({pkg});
+    ui.Command(kPaste);
+    ASSERT_EQ(Children(pkg), (std::vector<std::string>{"Alpha", "Beta", "Inner"}));
+    const ModelT copy = BrowserDriver::Element(ChildElementIds(pkg)[2]);
+    EXPECT_FALSE(copy.ItemState & ITEM_FIXED);
+    EXPECT_FALSE(ModifiedUnits::WithinIncomplete(copy.ID));
+    EXPECT_STRNE(copy.GUID, "G21");
+    EXPECT_TRUE(ElementTreeDeletable(copy.ID));
 }
 
 // A class with members, a package holding a stereotype, classes with an

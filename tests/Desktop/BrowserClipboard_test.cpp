@@ -2,7 +2,8 @@
 // element owns: a class with its members, a package with classes, an
 // association and a diagram showing them, and a package that was a unit of
 // its own. Save All writes it all, Exit asks nothing, and a new start shows
-// it again with nothing reported.
+// it again with nothing reported. Copy takes read-only rows as writable
+// copies.
 #include "DesktopLayout.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,20 @@ ScreenPoint ExpandBox(int n, int depth = 0)
 {
     return { layout::kModelExpandBox.x + 16 + depth * 16, layout::ElementRow(n).y };
 }
+
+// A project whose model holds Pkg and Sub, a unit that did not load whole
+// (a tag names no metaclass), and whose library lib.uml holds Shelf. The
+// rows under the root: Model with Pkg and Sub, then Library with lib.
+const char* const kRescueElements = "<Package Name=\"Pkg\" GUID=\"G10\"/>\r\n"
+                                    "<Package Name=\"Sub\" GUID=\"G20\" File=\"sub.uml\"/>\r\n";
+const std::string kHeader = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+const std::string kRescueProject = kHeader + "<Settings/>\r\n<Project tool=\"Vexal 1.10.00\">\r\n"
+                                             "<Model file=\"Rescue.uml\"/>\r\n<Library file=\"lib.uml\"/>\r\n"
+                                             "</Project>\r\n";
+const std::string kDamagedSub = kHeader + "<uml version=\"UML2.0\" tool=\"Vexal 1.10.00\">\r\n"
+                                          "<Class Name=\"Inner\" GUID=\"G21\"/>\r\n<Gadget/>\r\n</uml>\r\n";
+const std::string kLibrary = kHeader + "<uml version=\"UML2.0\" tool=\"Vexal 1.10.00\">\r\n"
+                                       "<Class Name=\"Shelf\" GUID=\"G50\"/>\r\n</uml>\r\n";
 
 // Waits until the row's label changed from what the shot held.
 bool RowChanges(DesktopSession& desk, XWindow main, int n, const QImage& before)
@@ -125,4 +140,76 @@ TEST(BrowserClipboard, CutAndPasteMoveWhatAnElementOwnsThroughSaveAllAndANewStar
     const QImage shot = desk.Shot("reopened");
     EXPECT_GT(DarkPixels(shot, { box.x, box.y, 150, 25 }), 10) << "the box shows no name";
     EXPECT_EQ(DarkPixels(shot, layout::MessagesArea(desk, main)), 0) << "a load failure is reported";
+}
+
+// Shelf of a library and Inner of a unit that did not load whole are
+// read-only; each copied with Ctrl+C and pasted on Pkg with Ctrl+V is a
+// writable class of the model: F2 renames it and Save All writes it with a
+// GUID of its own, leaving the library and the damaged unit as they were.
+TEST(BrowserClipboard, CopyAndPasteOfReadOnlyClassesMakeWritableCopies)
+{
+    DesktopSession desk;
+    desk.MakeProject("Rescue", kRescueElements);
+    desk.WriteFile("Rescue/Rescue.fup", kRescueProject);
+    desk.WriteFile("Rescue/sub.uml", kDamagedSub);
+    desk.WriteFile("Rescue/lib.uml", kLibrary);
+    desk.StartVexal(desk.Folder() + "Rescue/Rescue.fup");
+    const XWindow main = desk.MainWindow();
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(layout::ShowModelElements(desk, main));
+    // "Library" below Model's two rows, then its library lib and lib's Shelf.
+    const QImage closed = desk.Grab();
+    desk.Click(desk.InClient(main, { layout::kModelExpandBox.x, Row(2).y }));
+    ASSERT_TRUE(RowChanges(desk, main, 3, closed)) << "Library shows no library";
+    desk.Settle();
+    const QImage libraryClosed = desk.Grab();
+    desk.Click(desk.InClient(main, ExpandBox(3)));
+    ASSERT_TRUE(RowChanges(desk, main, 4, libraryClosed)) << "lib shows no class";
+    desk.Settle();
+    desk.Click(desk.InClient(main, Row(4, 1)));
+    desk.Settle();
+    desk.Key("ctrl+c");
+    desk.Settle();
+    desk.Click(desk.InClient(main, Row(0)));
+    desk.Settle();
+    desk.Key("ctrl+v");
+    desk.Settle();
+
+    const QImage subClosed = desk.Grab();
+    desk.Click(desk.InClient(main, ExpandBox(1)));
+    ASSERT_TRUE(RowChanges(desk, main, 2, subClosed)) << "Sub shows no class";
+    desk.Settle();
+    desk.Click(desk.InClient(main, Row(2, 1)));
+    desk.Settle();
+    desk.Key("ctrl+c");
+    desk.Settle();
+    desk.Click(desk.InClient(main, Row(0)));
+    desk.Settle();
+    desk.Key("ctrl+v");
+    desk.Settle();
+
+    const QImage pkgClosed = desk.Grab();
+    desk.Click(desk.InClient(main, ExpandBox(0)));
+    ASSERT_TRUE(RowChanges(desk, main, 1, pkgClosed)) << "Pkg holds no copy";
+    desk.Settle();
+    for (const auto& [row, name] : { std::pair<int, const char*>{ 1, "Copied" }, { 2, "Rescued" } }) {
+        desk.Click(desk.InClient(main, Row(row, 1)));
+        desk.Settle();
+        desk.Key("F2");
+        desk.Settle();
+        desk.Key("shift+Home");
+        desk.Type(name);
+        desk.Key("Return");
+        desk.Settle();
+    }
+    desk.Shot("renamed");
+
+    const std::string saved = layout::SaveAllAndWait(desk, "Rescue/Rescue.uml");
+    ASSERT_FALSE(saved.empty()) << "Save All wrote nothing";
+    EXPECT_TRUE(Holds(saved, "<Package Name=\"Pkg\" GUID=\"G10\">\r\n<Class Name=\"Copied\" GUID=\"")) << saved;
+    EXPECT_TRUE(Holds(saved, "<Class Name=\"Rescued\" GUID=\"")) << saved;
+    EXPECT_FALSE(Holds(saved, "\"G50\"")) << "the copy has the library class's GUID";
+    EXPECT_FALSE(Holds(saved, "\"G21\"")) << "the copy has the damaged unit's GUID";
+    EXPECT_EQ(desk.ReadFile("Rescue/lib.uml"), kLibrary);
+    EXPECT_EQ(desk.ReadFile("Rescue/sub.uml"), kDamagedSub);
 }
