@@ -30,7 +30,7 @@
 
 namespace {
 
-const UINT kDelete = 32773, kCopy = 57634, kCut = 57635, kPaste = 57637, kUndo = 57643, kMoveUp = 32790,
+const UINT kDelete = 32773, kCopy = 57634, kCut = 57635, kPaste = 57637, kUndo = 57643, kRedo = 57644, kMoveUp = 32790,
            kMoveDown = 32791, kSaveAs = 57604, kLoadLibrary = 32800, kRemoveLibrary = 32801;
 const std::string kHeader = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
 
@@ -374,6 +374,129 @@ TEST_F(IncompleteSub, CopyOfARowThatDidNotLoadWholePastesAWritableCopy)
     EXPECT_FALSE(ModifiedUnits::WithinIncomplete(copy.ID));
     EXPECT_STRNE(copy.GUID, "G21");
     EXPECT_TRUE(ElementTreeDeletable(copy.ID));
+}
+
+// Customer uses Order twice; Shop holds Order; Dest takes pastes.
+const char* const kShop = "<Class Name=\"Customer\" GUID=\"G1\">\r\n"
+                          "<Attribute Name=\"order\" GUID=\"G2\" Use=\"G4\"/>\r\n"
+                          "<Association Name=\"places\" GUID=\"G3\" Use=\"G4\"/>\r\n"
+                          "</Class>\r\n"
+                          "<Package Name=\"Shop\" GUID=\"G5\">\r\n"
+                          "<Class Name=\"Order\" GUID=\"G4\"/>\r\n"
+                          "</Package>\r\n"
+                          "<Package Name=\"Dest\" GUID=\"G6\"/>\r\n"
+                          "<Package Name=\"Sub\" GUID=\"G20\" File=\"sub.uml\"/>\r\n";
+
+class Move : public Commands {
+protected:
+    const char* ModelElements() const override { return kShop; }
+
+    static std::string Text(const char* text) { return text ? text : ""; }
+    static std::string Use(const char* name) { return Text(BrowserDriver::Element(Id(name)).Use); }
+    static std::string Owner(const char* name) { return BrowserDriver::Name(BrowserDriver::Element(Id(name)).FID); }
+    void Cut(const char* name)
+    {
+        SelectOnly({Id(name)});
+        ui.Command(kCut);
+    }
+    void PasteInto(const char* name)
+    {
+        SelectOnly({Id(name)});
+        ui.Command(kPaste);
+    }
+    static void ExpectUses(const std::string& guid)
+    {
+        EXPECT_EQ(Use("order"), guid);
+        EXPECT_EQ(Use("places"), guid);
+    }
+};
+
+// Cut and Paste of Order, then of the package holding it, is a move: both
+// uses follow Order, through Save All and a reopen.
+TEST_F(Move, CutAndPasteKeepTheReferencesToWhatMoved)
+{
+    Cut("Order");
+    ExpectUses("");
+    PasteInto("Dest");
+    Cut("Dest");
+    ExpectUses("");
+    PasteInto("Shop");
+    auto expectMoved = [] {
+        EXPECT_EQ(Text(BrowserDriver::Element(Id("Order")).GUID), "G4");
+        EXPECT_EQ(Owner("Order"), "Dest");
+        EXPECT_EQ(Owner("Dest"), "Shop");
+        ExpectUses("G4");
+    };
+    expectMoved();
+    const size_t lines = shell.Messages().size();
+    ASSERT_TRUE(shell.Frame()->SaveAll());
+    const std::string model = TestFolder::Read(shell.Folder() + "Tree/Tree.uml");
+    EXPECT_NE(model.find("<Attribute Name=\"order\" GUID=\"G2\" Use=\"G4\""), std::string::npos) << model;
+    ASSERT_TRUE(shell.Frame()->OpenProject(shell.Folder() + "Tree/Tree.fup", false));
+    EXPECT_EQ(shell.Messages().size(), lines) << ::testing::PrintToString(shell.Messages());
+    expectMoved();
+}
+
+// Undo and Redo of the cut and of the paste each give back the state before
+// them. Only the first paste of a cut moves: a later one, or one after the
+// cut was undone, is a copy with GUIDs of its own.
+TEST_F(Move, UndoAndRedoOfCutAndPasteAndLaterPastesCopy)
+{
+    Cut("Order");
+    PasteInto("Dest");
+    ExpectUses("G4");
+    ui.Command(kUndo);
+    EXPECT_EQ(Id("Order"), 0);
+    ExpectUses("");
+    ui.Command(kUndo);
+    EXPECT_EQ(Owner("Order"), "Shop");
+    ExpectUses("G4");
+    ui.Command(kRedo);
+    EXPECT_EQ(Id("Order"), 0);
+    ExpectUses("");
+    ui.Command(kRedo);
+    EXPECT_EQ(Owner("Order"), "Dest");
+    ExpectUses("G4");
+
+    PasteInto("Shop");
+    ASSERT_EQ(Children(Id("Shop")), std::vector<std::string>{"Order"});
+    EXPECT_NE(Text(BrowserDriver::Element(ChildElementIds(Id("Shop")).front()).GUID), "G4");
+    ui.Command(kUndo);
+    ui.Command(kUndo);
+    ui.Command(kUndo);
+    ASSERT_EQ(Owner("Order"), "Shop");
+    PasteInto("Dest");
+    ASSERT_EQ(Children(Id("Dest")), std::vector<std::string>{"Order"});
+    EXPECT_NE(Text(BrowserDriver::Element(ChildElementIds(Id("Dest")).front()).GUID), "G4");
+    ExpectUses("G4");
+}
+
+// A use whose holder is gone, and every use when the block goes into another
+// project, stays cleared as the cut left it; one line counts them.
+TEST_F(Move, UsesThatCannotFollowAreCounted)
+{
+    Cut("Order");
+    SelectOnly({Id("order")});
+    ui.Command(kDelete);
+    PasteInto("Dest");
+    EXPECT_EQ(Text(BrowserDriver::Element(Id("Order")).GUID), "G4");
+    EXPECT_EQ(Use("places"), "G4");
+    EXPECT_EQ(shell.Messages().back(),
+              "1 reference to the cut elements could not follow them: the elements holding them are gone");
+
+    Cut("Order");
+    shell.Queue({DialogKind::MessageBox, IDNO, {}});
+    ASSERT_TRUE(shell.Frame()->CloseProject());
+    ASSERT_TRUE(shell.Frame()->OpenProject(shell.MakeProject("Other", "<Package Name=\"Far\" GUID=\"G7\"/>\r\n"),
+                                           false));
+    PasteInto("Far");
+    ASSERT_EQ(Children(Id("Far")), std::vector<std::string>{"Order"});
+    EXPECT_NE(Text(BrowserDriver::Element(Id("Order")).GUID), "G4");
+    EXPECT_EQ(shell.Messages().back(),
+              "1 reference to the cut elements could not follow them: the project they were cut from was closed");
+    const size_t lines = shell.Messages().size();
+    PasteInto("Far");
+    EXPECT_EQ(shell.Messages().size(), lines) << "counted once";
 }
 
 // A class with members, a package holding a stereotype, classes with an
