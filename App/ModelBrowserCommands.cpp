@@ -118,9 +118,10 @@ void CModelBrowser::TrackRowMenu(int index, CPoint point)
 
     std::vector<ContextMenuItem> items;
     auto add = [&items](UINT id) { items.push_back({id, 0, {}}); };
-    add(ID_EDIT_COPY);
-    if (!fixed)
+    if (!fixed) {
+        add(ID_EDIT_COPY);
         add(ID_EDIT_CUT);
+    }
     if (model)
         add(ID_EDIT_PASTE);
     if (!fixed) {

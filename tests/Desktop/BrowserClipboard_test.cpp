@@ -222,41 +222,30 @@ TEST(BrowserClipboard, CopyAndPasteOfReadOnlyClassesMakeWritableCopies)
     const XWindow main = desk.MainWindow();
     ASSERT_NE(main, 0u);
     ASSERT_TRUE(layout::ShowModelElements(desk, main));
+    // Clicks the expand box and waits for the row below to change.
+    auto expand = [&](ScreenPoint box, int below) {
+        const QImage closed = desk.Grab();
+        desk.Click(desk.InClient(main, box));
+        const bool changed = RowChanges(desk, main, below, closed);
+        desk.Settle();
+        return changed;
+    };
+    // Copies the row at the label and pastes it on Pkg, the first row.
+    auto copyOntoPkg = [&](ScreenPoint label) {
+        for (const auto& [at, keys] : { std::pair<ScreenPoint, const char*>{ label, "ctrl+c" }, { Row(0), "ctrl+v" } }) {
+            desk.Click(desk.InClient(main, at));
+            desk.Settle();
+            desk.Key(keys);
+            desk.Settle();
+        }
+    };
     // "Library" below Model's two rows, then its library lib and lib's Shelf.
-    const QImage closed = desk.Grab();
-    desk.Click(desk.InClient(main, { layout::kModelExpandBox.x, Row(2).y }));
-    ASSERT_TRUE(RowChanges(desk, main, 3, closed)) << "Library shows no library";
-    desk.Settle();
-    const QImage libraryClosed = desk.Grab();
-    desk.Click(desk.InClient(main, ExpandBox(3)));
-    ASSERT_TRUE(RowChanges(desk, main, 4, libraryClosed)) << "lib shows no class";
-    desk.Settle();
-    desk.Click(desk.InClient(main, Row(4, 1)));
-    desk.Settle();
-    desk.Key("ctrl+c");
-    desk.Settle();
-    desk.Click(desk.InClient(main, Row(0)));
-    desk.Settle();
-    desk.Key("ctrl+v");
-    desk.Settle();
-
-    const QImage subClosed = desk.Grab();
-    desk.Click(desk.InClient(main, ExpandBox(1)));
-    ASSERT_TRUE(RowChanges(desk, main, 2, subClosed)) << "Sub shows no class";
-    desk.Settle();
-    desk.Click(desk.InClient(main, Row(2, 1)));
-    desk.Settle();
-    desk.Key("ctrl+c");
-    desk.Settle();
-    desk.Click(desk.InClient(main, Row(0)));
-    desk.Settle();
-    desk.Key("ctrl+v");
-    desk.Settle();
-
-    const QImage pkgClosed = desk.Grab();
-    desk.Click(desk.InClient(main, ExpandBox(0)));
-    ASSERT_TRUE(RowChanges(desk, main, 1, pkgClosed)) << "Pkg holds no copy";
-    desk.Settle();
+    ASSERT_TRUE(expand({ layout::kModelExpandBox.x, Row(2).y }, 3)) << "Library shows no library";
+    ASSERT_TRUE(expand(ExpandBox(3), 4)) << "lib shows no class";
+    copyOntoPkg(Row(4, 1));
+    ASSERT_TRUE(expand(ExpandBox(1), 2)) << "Sub shows no class";
+    copyOntoPkg(Row(2, 1));
+    ASSERT_TRUE(expand(ExpandBox(0), 1)) << "Pkg holds no copy";
     for (const auto& [row, name] : { std::pair<int, const char*>{ 1, "Copied" }, { 2, "Rescued" } }) {
         desk.Click(desk.InClient(main, Row(row, 1)));
         desk.Settle();
