@@ -1,6 +1,7 @@
-// The copy walks each subtree once (a loop of owners ends); the paste reads
-// the block into a plan, checks it whole, then inserts the plan's rows
-// through the undoable wrapper, owners before what they own.
+// The copy walks each subtree once (a loop of owners ends) and reads its
+// block back as a paste would; the paste reads the block into a plan, checks
+// it whole, then inserts the plan's rows through the undoable wrapper,
+// owners before what they own.
 #include "App/ElementClipboard.h"
 
 #include "App/ShellServices.h"
@@ -114,15 +115,6 @@ public:
     std::vector<char> bytes;
     std::unordered_set<int> seen;
 };
-
-CSymbol* CopyablePrototype(int elementId, ModelT& element)
-{
-    CSymbol* prototype = nullptr;
-    if (!FetchElementById(elementId, element) || (element.ItemState & ITEM_FIXED) ||
-        !FindMetaclass(element.Type, prototype))
-        return nullptr;
-    return prototype;
-}
 
 // Whether an owner of the element, not the element itself, is in the set.
 bool OwnedByOneOf(const ModelT& element, const std::unordered_set<int>& owners)
@@ -290,22 +282,42 @@ const PastedElement* Unowned(const PastePlan& plan, const ModelT& target)
 
 std::string Quoted(const char* name) { return "\"" + std::string(name ? name : "") + "\""; }
 
-// Inserts the plan's rows with new numbers and identifiers under the
-// target; the number of elements inserted.
-int InsertPlan(PastePlan& plan, int targetId)
+// Why the block of the subtrees would not paste back whole; empty when it
+// would. PutTree leaves out an element of no metaclass with what it owns.
+std::string Unpastable(const std::vector<int>& roots, const std::vector<char>& block)
+{
+    std::string odd;
+    for (int root : roots)
+        if (StopsInTree(root, [&odd](const ModelT& row, oid_t) {
+                CSymbol* prototype = nullptr;
+                odd = row.Name ? row.Name : "";
+                return FindMetaclass(row.Type, prototype) && prototype->GetMmc() != MMC_NONE;
+            }))
+            return Quoted(odd.c_str()) + " is of no kind that a paste takes";
+    PastePlan plan;
+    if (!ReadRecords(block.data(), block.size(), plan) || !RowsBelong(plan))
+        return "some of its rows are damaged";
+    return "";
+}
+
+bool HasText(const char* text) { return text && *text; }
+
+// Inserts the plan's rows with new numbers under the target, and new
+// identifiers unless asked to keep them; the number of elements inserted.
+int InsertPlan(PastePlan& plan, int targetId, bool keepIdentifiers)
 {
     // Every copy gets an identifier of its own; a reference to one the
     // block repeats follows the first row that has it.
     std::vector<const char*> newGuids, newSguids;
     for (const PastedElement& element : plan.elements) {
         plan.newElementIds[element.row.ID] = ++theNextElementId;
-        newGuids.push_back(plan.NewGuid(TRUE));
+        newGuids.push_back(keepIdentifiers && HasText(element.row.GUID) ? element.row.GUID : plan.NewGuid(TRUE));
         if (element.row.GUID && *element.row.GUID)
             plan.guids.emplace(element.row.GUID, newGuids.back());
     }
     for (const SymbolT& symbol : plan.symbols) {
         plan.newSymbolIds[symbol.ID] = ++theNextSymbolId;
-        newSguids.push_back(plan.NewGuid(FALSE));
+        newSguids.push_back(keepIdentifiers && HasText(symbol.SGUID) ? symbol.SGUID : plan.NewGuid(FALSE));
         if (symbol.SGUID && *symbol.SGUID)
             plan.sguids.emplace(symbol.SGUID, newSguids.back());
     }
@@ -353,6 +365,66 @@ int InsertPlan(PastePlan& plan, int targetId)
     return pasted;
 }
 
+// ---- a Cut's block pasted as a move
+
+// The block of this run's last Cut, the project it was cut from, and the
+// uses the cut cleared: the using element's ID and the GUID it used.
+struct CutBlock {
+    std::vector<char> bytes;
+    std::string project;
+    std::vector<std::pair<int, std::string>> uses;
+};
+CutBlock theCut;
+
+// The GUID of the project root, made anew each time a project is made or
+// opened and never written: no two projects of a run share it.
+std::string ProjectIdentity()
+{
+    ModelT root;
+    return theProjectRootId > 0 && FetchElementById(theProjectRootId, root) && root.GUID ? root.GUID : "";
+}
+
+// Whether no GUID or SGUID of the plan is in the model or twice in the plan:
+// its rows may keep them.
+bool IdentifiersFree(const PastePlan& plan)
+{
+    std::unordered_set<std::string> guids, sguids;
+    for (const PastedElement& element : plan.elements) {
+        ModelT row;
+        if (HasText(element.row.GUID) &&
+            (!guids.insert(element.row.GUID).second || FetchElementByGuid(element.row.GUID, row)))
+            return false;
+    }
+    for (const SymbolT& symbol : plan.symbols) {
+        dbTypedCursor<SymbolT> c(&SymbolT::TableInfo);
+        if (HasText(symbol.SGUID) &&
+            (!sguids.insert(symbol.SGUID).second || c.SelectByKey("SGUID", symbol.SGUID) > 0))
+            return false;
+    }
+    return true;
+}
+
+// Gives back each use the cut cleared to a user that uses nothing since;
+// the number of users that are gone.
+int RestoreUses(const std::vector<std::pair<int, std::string>>& uses)
+{
+    int gone = 0;
+    for (const auto& [userId, guid] : uses) {
+        ModelT user;
+        oid_t oid = 0;
+        if (!FetchElementById(userId, user, &oid)) {
+            ++gone;
+            continue;
+        }
+        if (HasText(user.Use))
+            continue;
+        user.Use = guid.c_str();
+        MemDbUpdate(&ModelT::TableInfo, &user, oid);
+        ModifiedUnits::Mark(user.FID, ModifiedUnits::UnitModified);
+    }
+    return gone;
+}
+
 } // namespace
 
 std::vector<char> MakeElementBlock(const std::vector<int>& elementIds)
@@ -361,7 +433,7 @@ std::vector<char> MakeElementBlock(const std::vector<int>& elementIds)
     std::vector<int> roots;
     for (int id : elementIds) {
         ModelT element;
-        if (CopyablePrototype(id, element) && copied.insert(id).second)
+        if (FetchElementById(id, element) && copied.insert(id).second)
             roots.push_back(id);
     }
     BlockWriter writer;
@@ -370,7 +442,35 @@ std::vector<char> MakeElementBlock(const std::vector<int>& elementIds)
         if (FetchElementById(id, element) && !OwnedByOneOf(element, copied))
             writer.PutTree(id);
     }
+    ModelT first;
+    if (roots.empty() || !FetchElementById(roots.front(), first))
+        return {};
+    if (const std::string reason = Unpastable(roots, writer.bytes); !reason.empty()) {
+        OutputMessage("Cannot copy " + Quoted(first.Name) + ": " + reason);
+        return {};
+    }
     return writer.bytes;
+}
+
+void NoteCutBlock(const std::vector<char>& block, const std::vector<int>& elementIds)
+{
+    theCut = {block, ProjectIdentity(), {}};
+    std::unordered_set<int> cut;
+    std::vector<std::string> guids;
+    for (int id : elementIds)
+        StopsInTree(id, [&](const ModelT& row, oid_t) {
+            if (cut.insert(row.ID).second && HasText(row.GUID))
+                guids.emplace_back(row.GUID);
+            return true;
+        });
+    for (const std::string& guid : guids) {
+        dbTypedCursor<ModelT> users(&ModelT::TableInfo);
+        if (users.SelectByKey("Use", guid.c_str()) > 0)
+            do
+                if (!cut.count(users->ID))
+                    theCut.uses.emplace_back(users->ID, guid);
+            while (users.Next());
+    }
 }
 
 int PasteElementBlock(const void* block, size_t size, int targetId)
@@ -400,9 +500,21 @@ int PasteElementBlock(const void* block, size_t size, int targetId)
                       std::string(element->row.Type ? element->row.Type : "") + " " + Quoted(element->row.Name));
         return 0;
     }
+    // Uses the cut cleared come back in the paste's undo group; those that
+    // cannot follow stay cleared, as the delete left them.
+    const bool cut = theCut.bytes.size() == size && std::memcmp(theCut.bytes.data(), bytes, size) == 0;
+    const bool sameProject = cut && theCut.project == ProjectIdentity();
+    const bool move = sameProject && IdentifiersFree(plan);
     UndoLog::NewGroup();
-    const int pasted = InsertPlan(plan, targetId);
+    const int pasted = InsertPlan(plan, targetId, move);
     if (pasted)
         ModifiedUnits::Mark(targetId, ModifiedUnits::UnitModified);
+    const size_t lost = move ? size_t(RestoreUses(theCut.uses)) : cut && !sameProject ? theCut.uses.size() : 0;
+    if (lost)
+        OutputMessage(std::to_string(lost) + (lost == 1 ? " reference" : " references") +
+                      " to the cut elements could not follow them: " +
+                      (move ? "the elements holding them are gone" : "the project they were cut from was closed"));
+    if (cut && !sameProject)
+        theCut = {};
     return pasted;
 }

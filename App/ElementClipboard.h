@@ -16,15 +16,30 @@
 #include <vector>
 
 // The block of the elements in the order given, each with its subtree.
-// Elements that are missing, fixed or of no registered metaclass are left
-// out, and so is an element that another of them owns: it comes with that one.
+// Read-only rows are copied like any other. Missing elements are left out,
+// and so is an element that another of them owns: it comes with that one.
+// Empty, with the reason in the Messages pane, when a subtree holds a row no
+// paste would take (an element of no metaclass with elements, a symbol
+// outside its page's set): nothing is left out silently.
 std::vector<char> MakeElementBlock(const std::vector<int>& elementIds);
+
+// Remembers the block as the one a Cut of the elements is about to take out
+// of the model, with the elements outside them that use one of them: the
+// delete clears those uses, and the first paste of the block gives them back.
+// Forgets whatever Cut it remembered before.
+void NoteCutBlock(const std::vector<char>& block, const std::vector<int>& elementIds);
 
 // Pastes a block under the target in one undo group and marks the target's
 // unit. Every pasted row gets a new number (elements and symbols), GUID or
-// SGUID; references to rows of the block (owners, pages, enclosing symbols,
-// line ends, shown, used and applied elements, stereotype links, values and
-// tags) follow the copies, references to anything else stay. Each copy loses
+// SGUID, but for the first paste of a Cut's block in the project it was cut
+// from: none of its GUIDs and SGUIDs is in the model then, and it keeps
+// them, so that what pointed at the cut rows points at the pasted ones; the
+// uses the cut cleared are given back, and one message counts those whose
+// holders are gone (all of them once that project was closed: the block
+// then pastes as a copy). References to rows of the block (owners, pages,
+// enclosing symbols, line ends, shown, used and applied elements,
+// stereotype links, values and tags) follow the copies, references to
+// anything else stay. Each copy loses
 // its File and its selected, fixed and read-only bits and takes its category
 // from its metaclass: a copied unit root joins the target's unit with what it
 // holds. The order of siblings is kept; the copied elements come last among

@@ -187,9 +187,10 @@ private:
     bool RequireSelection() const;
     // Deletes each entry's tree; a copy, since the selection is cleared first.
     void DeleteEntries(std::vector<Entry> entries);
-    // Puts the block of the elements on the clipboard; false when the
-    // clipboard could not take it.
-    bool CopyElements(const std::vector<int>& ids);
+    // Puts the block of the elements on the clipboard, for a Cut noting it
+    // as the cut one; false, the clipboard as it was, when there is no block
+    // or the clipboard could not take it.
+    bool CopyElements(const std::vector<int>& ids, bool cut);
 
     std::vector<Row> m_rows;
     std::vector<Entry> m_selection;

@@ -309,12 +309,12 @@ void CModelBrowser::DeleteEntries(std::vector<Entry> entries)
     Refresh(true);
 }
 
-bool CModelBrowser::CopyElements(const std::vector<int>& ids)
+bool CModelBrowser::CopyElements(const std::vector<int>& ids, bool cut)
 {
-    if (!OpenClipboard(m_hWnd))
+    const std::vector<char> bytes = MakeElementBlock(ids);
+    if (bytes.empty() || !OpenClipboard(m_hWnd))
         return false;
     EmptyClipboard();
-    const std::vector<char> bytes = MakeElementBlock(ids);
     bool copied = false;
     if (HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes.size())) {
         if (void* target = GlobalLock(block)) {
@@ -325,7 +325,10 @@ bool CModelBrowser::CopyElements(const std::vector<int>& ids)
             GlobalFree(block);
         }
     }
-    return CloseClipboard() && copied;
+    copied = CloseClipboard() && copied;
+    if (copied && cut)
+        NoteCutBlock(bytes, ids);
+    return copied;
 }
 
 void CModelBrowser::OnEditCopy()
@@ -335,7 +338,7 @@ void CModelBrowser::OnEditCopy()
     std::vector<int> ids;
     for (const Entry& entry : m_selection)
         ids.push_back(entry.id);
-    CopyElements(ids);
+    CopyElements(ids, false);
 }
 
 // Only what Delete takes goes on the clipboard, and the originals go only
@@ -351,7 +354,7 @@ void CModelBrowser::OnEditCut()
             taken.push_back(entry);
             ids.push_back(entry.id);
         }
-    if (!ids.empty() && CopyElements(ids))
+    if (!ids.empty() && CopyElements(ids, true))
         DeleteEntries(taken);
 }
 

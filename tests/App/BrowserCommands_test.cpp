@@ -19,6 +19,7 @@
 #include "Pub/Paths.h"
 #include "SpecialFiles.h"
 #include "TestFolder.h"
+#include "UML/Model/Symbol.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@
 
 namespace {
 
-const UINT kDelete = 32773, kCopy = 57634, kCut = 57635, kPaste = 57637, kUndo = 57643, kMoveUp = 32790,
+const UINT kDelete = 32773, kCopy = 57634, kCut = 57635, kPaste = 57637, kUndo = 57643, kRedo = 57644, kMoveUp = 32790,
            kMoveDown = 32791, kSaveAs = 57604, kLoadLibrary = 32800, kRemoveLibrary = 32801;
 const std::string kHeader = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
 
@@ -153,17 +154,24 @@ TEST_F(Commands, DeleteRemovesTheSubtreesAndClosesTheirDiagrams)
     EXPECT_GT(Id("D"), 0);
 }
 
-TEST_F(Commands, CopyLeavesFixedElementsOutAndPasteMakesNewElementsUnderTheTarget)
+// Predefined elements are read-only; their copies are not.
+TEST_F(Commands, CopyTakesReadOnlyElementsAndPasteMakesWritableElementsUnderTheTarget)
 {
-    const int pkg = Id("Pkg");
+    const int holder = Id("Holder");
     SelectOnly({Id("Integer"), Id("Float")});
     ui.Command(kCopy);
-    EXPECT_EQ(ClipboardBlock().size(), size_t(DbNameSize)) << "only the run's name";
-    SelectOnly({pkg});
+    SelectOnly({holder});
     ui.Command(kPaste);
-    EXPECT_EQ(Children(pkg), (std::vector<std::string>{"Alpha", "Beta"}));
+    ASSERT_EQ(Children(holder), (std::vector<std::string>{"D", "Integer", "Float"}));
+    for (int id : {ChildElementIds(holder)[1], ChildElementIds(holder)[2]}) {
+        const ModelT e = BrowserDriver::Element(id);
+        EXPECT_FALSE(e.ItemState & ITEM_FIXED);
+        EXPECT_NE(std::string(e.GUID).rfind("VxType", 0), 0u) << e.GUID;
+        EXPECT_EQ(ModifiedUnits::FindUnitRoot(id), theModelRootId);
+        EXPECT_TRUE(ElementTreeDeletable(id));
+    }
 
-    const int sub = Id("Sub"), gamma = Id("Gamma");
+    const int pkg = Id("Pkg"), sub = Id("Sub"), gamma = Id("Gamma");
     SelectOnly({sub, gamma});
     ui.Command(kCopy);
     SelectOnly({pkg});
@@ -283,6 +291,31 @@ TEST_F(Commands, PasteRefusesADamagedBlockWhole)
     }
 }
 
+// A row no paste would take keeps the whole Copy, or Cut, back: the
+// clipboard keeps what it held, and the Messages pane says why.
+TEST_F(Commands, ACopyWithARowNoPasteTakesLeavesTheClipboardAsItWas)
+{
+    SelectOnly({Id("Beta")});
+    ui.Command(kCopy);
+    const std::vector<char> before = ClipboardBlock();
+    ASSERT_GT(before.size(), size_t(DbNameSize));
+    ModelT odd;
+    odd.ID = odd.SN = ++theNextElementId;
+    odd.FID = Id("Gamma");
+    odd.Name = "Odd";
+    odd.Type = "Gadget";
+    odd.GUID = "G99";
+    ASSERT_TRUE(theModelDb.InsertRecord(&ModelT::TableInfo, &odd));
+    for (UINT command : {kCopy, kCut}) {
+        SCOPED_TRACE(command);
+        SelectOnly({Id("Gamma")});
+        ui.Command(command);
+        EXPECT_TRUE(ClipboardBlock() == before) << "the clipboard changed";
+        EXPECT_GT(Id("Gamma"), 0);
+        EXPECT_EQ(shell.Messages().back(), "Cannot copy \"Gamma\": \"Odd\" is of no kind that a paste takes");
+    }
+}
+
 TEST_F(Commands, CutMovesTheElementsThroughTheClipboard)
 {
     const int gamma = Id("Gamma"), pkg = Id("Pkg");
@@ -324,6 +357,146 @@ TEST_F(IncompleteSub, CutTakesOnlyWhatDeleteTakes)
     SelectOnly({pkg});
     ui.Command(kPaste);
     EXPECT_EQ(Children(pkg), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
+}
+
+// Rows of a unit that did not load whole are read-only everywhere; Copy
+// rescues them as writable elements of the target's unit.
+TEST_F(IncompleteSub, CopyOfARowThatDidNotLoadWholePastesAWritableCopy)
+{
+    SelectOnly({Id("Inner")});
+    ui.Command(kCopy);
+    const int pkg = Id("Pkg");
+    SelectOnly({pkg});
+    ui.Command(kPaste);
+    ASSERT_EQ(Children(pkg), (std::vector<std::string>{"Alpha", "Beta", "Inner"}));
+    const ModelT copy = BrowserDriver::Element(ChildElementIds(pkg)[2]);
+    EXPECT_FALSE(copy.ItemState & ITEM_FIXED);
+    EXPECT_FALSE(ModifiedUnits::WithinIncomplete(copy.ID));
+    EXPECT_STRNE(copy.GUID, "G21");
+    EXPECT_TRUE(ElementTreeDeletable(copy.ID));
+}
+
+// Customer uses Order twice; Shop holds Order; Dest takes pastes.
+const char* const kShop = "<Class Name=\"Customer\" GUID=\"G1\">\r\n"
+                          "<Attribute Name=\"order\" GUID=\"G2\" Use=\"G4\"/>\r\n"
+                          "<Association Name=\"places\" GUID=\"G3\" Use=\"G4\"/>\r\n"
+                          "</Class>\r\n"
+                          "<Package Name=\"Shop\" GUID=\"G5\">\r\n"
+                          "<Class Name=\"Order\" GUID=\"G4\"/>\r\n"
+                          "</Package>\r\n"
+                          "<Package Name=\"Dest\" GUID=\"G6\"/>\r\n"
+                          "<Package Name=\"Sub\" GUID=\"G20\" File=\"sub.uml\"/>\r\n";
+
+class Move : public Commands {
+protected:
+    const char* ModelElements() const override { return kShop; }
+
+    static std::string Text(const char* text) { return text ? text : ""; }
+    static std::string Use(const char* name) { return Text(BrowserDriver::Element(Id(name)).Use); }
+    static std::string Owner(const char* name) { return BrowserDriver::Name(BrowserDriver::Element(Id(name)).FID); }
+    void Cut(const char* name)
+    {
+        SelectOnly({Id(name)});
+        ui.Command(kCut);
+    }
+    void PasteInto(const char* name)
+    {
+        SelectOnly({Id(name)});
+        ui.Command(kPaste);
+    }
+    static void ExpectUses(const std::string& guid)
+    {
+        EXPECT_EQ(Use("order"), guid);
+        EXPECT_EQ(Use("places"), guid);
+    }
+};
+
+// Cut and Paste of Order, then of the package holding it, is a move: both
+// uses follow Order, through Save All and a reopen.
+TEST_F(Move, CutAndPasteKeepTheReferencesToWhatMoved)
+{
+    Cut("Order");
+    ExpectUses("");
+    PasteInto("Dest");
+    Cut("Dest");
+    ExpectUses("");
+    PasteInto("Shop");
+    auto expectMoved = [] {
+        EXPECT_EQ(Text(BrowserDriver::Element(Id("Order")).GUID), "G4");
+        EXPECT_EQ(Owner("Order"), "Dest");
+        EXPECT_EQ(Owner("Dest"), "Shop");
+        ExpectUses("G4");
+    };
+    expectMoved();
+    const size_t lines = shell.Messages().size();
+    ASSERT_TRUE(shell.Frame()->SaveAll());
+    const std::string model = TestFolder::Read(shell.Folder() + "Tree/Tree.uml");
+    EXPECT_NE(model.find("<Attribute Name=\"order\" GUID=\"G2\" Use=\"G4\""), std::string::npos) << model;
+    ASSERT_TRUE(shell.Frame()->OpenProject(shell.Folder() + "Tree/Tree.fup", false));
+    EXPECT_EQ(shell.Messages().size(), lines) << ::testing::PrintToString(shell.Messages());
+    expectMoved();
+}
+
+// Undo and Redo of the cut and of the paste each give back the state before
+// them. Only the first paste of a cut moves: a later one, or one after the
+// cut was undone, is a copy with GUIDs of its own.
+TEST_F(Move, UndoAndRedoOfCutAndPasteAndLaterPastesCopy)
+{
+    Cut("Order");
+    PasteInto("Dest");
+    ExpectUses("G4");
+    ui.Command(kUndo);
+    EXPECT_EQ(Id("Order"), 0);
+    ExpectUses("");
+    ui.Command(kUndo);
+    EXPECT_EQ(Owner("Order"), "Shop");
+    ExpectUses("G4");
+    ui.Command(kRedo);
+    EXPECT_EQ(Id("Order"), 0);
+    ExpectUses("");
+    ui.Command(kRedo);
+    EXPECT_EQ(Owner("Order"), "Dest");
+    ExpectUses("G4");
+
+    PasteInto("Shop");
+    ASSERT_EQ(Children(Id("Shop")), std::vector<std::string>{"Order"});
+    EXPECT_NE(Text(BrowserDriver::Element(ChildElementIds(Id("Shop")).front()).GUID), "G4");
+    ui.Command(kUndo);
+    ui.Command(kUndo);
+    ui.Command(kUndo);
+    ASSERT_EQ(Owner("Order"), "Shop");
+    PasteInto("Dest");
+    ASSERT_EQ(Children(Id("Dest")), std::vector<std::string>{"Order"});
+    EXPECT_NE(Text(BrowserDriver::Element(ChildElementIds(Id("Dest")).front()).GUID), "G4");
+    ExpectUses("G4");
+}
+
+// A use whose holder is gone, and every use when the block goes into another
+// project, stays cleared as the cut left it; one line counts them.
+TEST_F(Move, UsesThatCannotFollowAreCounted)
+{
+    Cut("Order");
+    SelectOnly({Id("order")});
+    ui.Command(kDelete);
+    PasteInto("Dest");
+    EXPECT_EQ(Text(BrowserDriver::Element(Id("Order")).GUID), "G4");
+    EXPECT_EQ(Use("places"), "G4");
+    EXPECT_EQ(shell.Messages().back(),
+              "1 reference to the cut elements could not follow them: the elements holding them are gone");
+
+    Cut("Order");
+    shell.Queue({DialogKind::MessageBox, IDNO, {}});
+    ASSERT_TRUE(shell.Frame()->CloseProject());
+    ASSERT_TRUE(shell.Frame()->OpenProject(shell.MakeProject("Other", "<Package Name=\"Far\" GUID=\"G7\"/>\r\n"),
+                                           false));
+    PasteInto("Far");
+    ASSERT_EQ(Children(Id("Far")), std::vector<std::string>{"Order"});
+    EXPECT_NE(Text(BrowserDriver::Element(Id("Order")).GUID), "G4");
+    EXPECT_EQ(shell.Messages().back(),
+              "1 reference to the cut elements could not follow them: the project they were cut from was closed");
+    const size_t lines = shell.Messages().size();
+    PasteInto("Far");
+    EXPECT_EQ(shell.Messages().size(), lines) << "counted once";
 }
 
 // A class with members, a package holding a stereotype, classes with an

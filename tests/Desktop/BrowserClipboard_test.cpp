@@ -2,7 +2,8 @@
 // element owns: a class with its members, a package with classes, an
 // association and a diagram showing them, and a package that was a unit of
 // its own. Save All writes it all, Exit asks nothing, and a new start shows
-// it again with nothing reported.
+// it again with nothing reported. A moved class keeps what referenced it,
+// and Copy takes read-only rows as writable copies.
 #include "DesktopLayout.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,37 @@ ScreenPoint ExpandBox(int n, int depth = 0)
     return { layout::kModelExpandBox.x + 16 + depth * 16, layout::ElementRow(n).y };
 }
 
+// Customer's attribute and association are typed by Order; the page shows
+// the association. The rows under "Model": Customer, Order, Pkg and D.
+const char* const kTyped = "<Class Name=\"Customer\" GUID=\"G1\">\r\n"
+                           "<Attribute Name=\"order\" GUID=\"G2\" Use=\"G4\"/>\r\n"
+                           "<Association Name=\"places\" GUID=\"G3\" Use=\"G4\"/>\r\n"
+                           "</Class>\r\n"
+                           "<Class Name=\"Order\" GUID=\"G4\"/>\r\n"
+                           "<Package Name=\"Pkg\" GUID=\"G10\"/>\r\n"
+                           "<Classdiagram Name=\"D\" GUID=\"G6\">\r\n"
+                           "<Page Name=\"P1\" GUID=\"G7\">\r\n"
+                           "<Class sid=\"S1\" mid=\"G1\" area=\"7D0,7D0,1F40,1770\" text=\"Customer\"/>\r\n"
+                           "<Class sid=\"S2\" mid=\"G4\" area=\"2EE0,7D0,3A98,1770\" text=\"Order\"/>\r\n"
+                           "<Association sid=\"S3\" mid=\"G3\" src=\"S1\" dest=\"S2\" "
+                           "area=\"1F40,FA0,2EE0,FA0\"/>\r\n"
+                           "</Page>\r\n"
+                           "</Classdiagram>\r\n";
+
+// A project whose model holds Pkg and Sub, a unit that did not load whole
+// (a tag names no metaclass), and whose library lib.uml holds Shelf. The
+// rows under the root: Model with Pkg and Sub, then Library with lib.
+const char* const kRescueElements = "<Package Name=\"Pkg\" GUID=\"G10\"/>\r\n"
+                                    "<Package Name=\"Sub\" GUID=\"G20\" File=\"sub.uml\"/>\r\n";
+const std::string kHeader = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+const std::string kRescueProject = kHeader + "<Settings/>\r\n<Project tool=\"Vexal 1.10.00\">\r\n"
+                                             "<Model file=\"Rescue.uml\"/>\r\n<Library file=\"lib.uml\"/>\r\n"
+                                             "</Project>\r\n";
+const std::string kDamagedSub = kHeader + "<uml version=\"UML2.0\" tool=\"Vexal 1.10.00\">\r\n"
+                                          "<Class Name=\"Inner\" GUID=\"G21\"/>\r\n<Gadget/>\r\n</uml>\r\n";
+const std::string kLibrary = kHeader + "<uml version=\"UML2.0\" tool=\"Vexal 1.10.00\">\r\n"
+                                       "<Class Name=\"Shelf\" GUID=\"G50\"/>\r\n</uml>\r\n";
+
 // Waits until the row's label changed from what the shot held.
 bool RowChanges(DesktopSession& desk, XWindow main, int n, const QImage& before)
 {
@@ -103,7 +135,7 @@ TEST(BrowserClipboard, CutAndPasteMoveWhatAnElementOwnsThroughSaveAllAndANewStar
         EXPECT_TRUE(Holds(saved, part)) << part << " is gone:\n" << saved;
     EXPECT_FALSE(Holds(saved, "sub.uml")) << "the pasted package is no unit of its own";
     for (const char* guid : { "G11", "G14", "G30", "G31", "G32", "G33", "G20", "G21" })
-        EXPECT_FALSE(Holds(saved, std::string("\"") + guid + "\"")) << guid << ": a paste makes new GUIDs";
+        EXPECT_TRUE(Holds(saved, std::string("GUID=\"") + guid + "\"")) << guid << ": a move keeps the GUIDs";
 
     layout::ChooseExit(desk);
     ASSERT_TRUE(desk.WaitFor([&] { return !desk.VexalRunning(); })) << "Exit asked about unsaved changes";
@@ -125,4 +157,113 @@ TEST(BrowserClipboard, CutAndPasteMoveWhatAnElementOwnsThroughSaveAllAndANewStar
     const QImage shot = desk.Shot("reopened");
     EXPECT_GT(DarkPixels(shot, { box.x, box.y, 150, 25 }), 10) << "the box shows no name";
     EXPECT_EQ(DarkPixels(shot, layout::MessagesArea(desk, main)), 0) << "a load failure is reported";
+}
+
+// Order cut with Ctrl+X and pasted on Pkg with Ctrl+V is the same class:
+// Customer's attribute and association still use it in the saved unit, and
+// a new start loads it whole.
+TEST(BrowserClipboard, CutAndPasteOfAClassKeepWhatReferencesItThroughSaveAllAndANewStart)
+{
+    DesktopSession desk;
+    const std::string project = desk.MakeProject("Typed", kTyped);
+    desk.StartVexal(project);
+    XWindow main = desk.MainWindow();
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(layout::ShowModelElements(desk, main));
+    desk.Click(desk.InClient(main, Row(1)));
+    desk.Settle();
+    const QImage before = desk.Grab();
+    desk.Key("ctrl+x");
+    ASSERT_TRUE(RowChanges(desk, main, 1, before)) << "Cut left the row";
+    desk.Settle();
+    desk.Click(desk.InClient(main, Row(1)));
+    desk.Settle();
+    desk.Key("ctrl+v");
+    desk.Settle();
+    desk.Click(desk.InClient(main, ExpandBox(1)));
+    desk.Settle();
+    desk.Shot("moved");
+
+    const std::string saved = layout::SaveAllAndWait(desk, "Typed/Typed.uml");
+    ASSERT_FALSE(saved.empty()) << "Save All wrote nothing";
+    EXPECT_TRUE(Holds(saved, "<Package Name=\"Pkg\" GUID=\"G10\">\r\n<Class Name=\"Order\" GUID=\"G4\""))
+        << saved;
+    EXPECT_TRUE(Holds(saved, "<Attribute Name=\"order\" GUID=\"G2\" Use=\"G4\"")) << saved;
+    EXPECT_TRUE(Holds(saved, "<Association Name=\"places\" GUID=\"G3\" Use=\"G4\"")) << saved;
+    EXPECT_EQ(DarkPixels(desk.Grab(), layout::MessagesArea(desk, main)), 0) << "something was reported";
+
+    layout::ChooseExit(desk);
+    ASSERT_TRUE(desk.WaitFor([&] { return !desk.VexalRunning(); })) << "Exit asked about unsaved changes";
+    desk.StartVexal(project);
+    main = desk.MainWindow();
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(layout::ShowModelElements(desk, main));
+    const QImage collapsed = desk.Grab();
+    desk.Click(desk.InClient(main, ExpandBox(1)));
+    EXPECT_TRUE(RowChanges(desk, main, 2, collapsed)) << "Pkg shows no Order";
+    desk.Settle();
+    const QImage shot = desk.Shot("reopened");
+    EXPECT_EQ(DarkPixels(shot, layout::MessagesArea(desk, main)), 0) << "a load failure is reported";
+    EXPECT_EQ(desk.ReadFile("Typed/Typed.uml"), saved);
+}
+
+// Shelf of a library and Inner of a unit that did not load whole are
+// read-only; each copied with Ctrl+C and pasted on Pkg with Ctrl+V is a
+// writable class of the model: F2 renames it and Save All writes it with a
+// GUID of its own, leaving the library and the damaged unit as they were.
+TEST(BrowserClipboard, CopyAndPasteOfReadOnlyClassesMakeWritableCopies)
+{
+    DesktopSession desk;
+    desk.MakeProject("Rescue", kRescueElements);
+    desk.WriteFile("Rescue/Rescue.fup", kRescueProject);
+    desk.WriteFile("Rescue/sub.uml", kDamagedSub);
+    desk.WriteFile("Rescue/lib.uml", kLibrary);
+    desk.StartVexal(desk.Folder() + "Rescue/Rescue.fup");
+    const XWindow main = desk.MainWindow();
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(layout::ShowModelElements(desk, main));
+    // Clicks the expand box and waits for the row below to change.
+    auto expand = [&](ScreenPoint box, int below) {
+        const QImage closed = desk.Grab();
+        desk.Click(desk.InClient(main, box));
+        const bool changed = RowChanges(desk, main, below, closed);
+        desk.Settle();
+        return changed;
+    };
+    // Copies the row at the label and pastes it on Pkg, the first row.
+    auto copyOntoPkg = [&](ScreenPoint label) {
+        for (const auto& [at, keys] : { std::pair<ScreenPoint, const char*>{ label, "ctrl+c" }, { Row(0), "ctrl+v" } }) {
+            desk.Click(desk.InClient(main, at));
+            desk.Settle();
+            desk.Key(keys);
+            desk.Settle();
+        }
+    };
+    // "Library" below Model's two rows, then its library lib and lib's Shelf.
+    ASSERT_TRUE(expand({ layout::kModelExpandBox.x, Row(2).y }, 3)) << "Library shows no library";
+    ASSERT_TRUE(expand(ExpandBox(3), 4)) << "lib shows no class";
+    copyOntoPkg(Row(4, 1));
+    ASSERT_TRUE(expand(ExpandBox(1), 2)) << "Sub shows no class";
+    copyOntoPkg(Row(2, 1));
+    ASSERT_TRUE(expand(ExpandBox(0), 1)) << "Pkg holds no copy";
+    for (const auto& [row, name] : { std::pair<int, const char*>{ 1, "Copied" }, { 2, "Rescued" } }) {
+        desk.Click(desk.InClient(main, Row(row, 1)));
+        desk.Settle();
+        desk.Key("F2");
+        desk.Settle();
+        desk.Key("shift+Home");
+        desk.Type(name);
+        desk.Key("Return");
+        desk.Settle();
+    }
+    desk.Shot("renamed");
+
+    const std::string saved = layout::SaveAllAndWait(desk, "Rescue/Rescue.uml");
+    ASSERT_FALSE(saved.empty()) << "Save All wrote nothing";
+    EXPECT_TRUE(Holds(saved, "<Package Name=\"Pkg\" GUID=\"G10\">\r\n<Class Name=\"Copied\" GUID=\"")) << saved;
+    EXPECT_TRUE(Holds(saved, "<Class Name=\"Rescued\" GUID=\"")) << saved;
+    EXPECT_FALSE(Holds(saved, "\"G50\"")) << "the copy has the library class's GUID";
+    EXPECT_FALSE(Holds(saved, "\"G21\"")) << "the copy has the damaged unit's GUID";
+    EXPECT_EQ(desk.ReadFile("Rescue/lib.uml"), kLibrary);
+    EXPECT_EQ(desk.ReadFile("Rescue/sub.uml"), kDamagedSub);
 }
