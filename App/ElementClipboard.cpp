@@ -83,13 +83,28 @@ public:
         PutRows(StereotypeLink, "OID", owner);
         PutRows(StereotypeValue, "OID", owner);
     }
-    void PutTree(int elementId)
+    // Owners before what they own, in the order of the browser; the loader
+    // takes nesting of any depth, so the walk keeps its own stack.
+    void PutTree(int rootId)
+    {
+        std::vector<int> open{rootId};
+        while (!open.empty()) {
+            const int elementId = open.back();
+            open.pop_back();
+            if (!PutElement(elementId))
+                continue;
+            const std::vector<int> children = ChildElementIds(elementId);
+            open.insert(open.end(), children.rbegin(), children.rend());
+        }
+    }
+    // The element's own rows; false when it was put before or is no element.
+    bool PutElement(int elementId)
     {
         ModelT element;
         CSymbol* prototype = nullptr;
         if (!seen.insert(elementId).second || !FetchElementById(elementId, element) ||
             !FindMetaclass(element.Type, prototype))
-            return;
+            return false;
         Put(ElementRow, &element);
         for (dbTableInfo* table : {prototype->GetExtensionTable(), prototype->GetSecondExtensionTable()}) {
             const int kind = KindOf(table);
@@ -108,8 +123,7 @@ public:
             for (const SymbolT& symbol : symbols)
                 PutStereotypeRows(-symbol.ID);
         }
-        for (int child : ChildElementIds(elementId))
-            PutTree(child);
+        return true;
     }
 
     std::vector<char> bytes;
