@@ -12,6 +12,7 @@
 #include "MemDB/dbCursor.h"
 #include "Pub/GuidText.h"
 #include "UML/Model/Symbol.h"
+#include "UML/Model/SymbolPlacement.h"
 #include "UML/Model/SymbolRegistry.h"
 #include "UML/Model/SymbolRows.h"
 
@@ -83,13 +84,28 @@ public:
         PutRows(StereotypeLink, "OID", owner);
         PutRows(StereotypeValue, "OID", owner);
     }
-    void PutTree(int elementId)
+    // Owners before what they own, in the order of the browser; the loader
+    // takes nesting of any depth, so the walk keeps its own stack.
+    void PutTree(int rootId)
+    {
+        std::vector<int> open{rootId};
+        while (!open.empty()) {
+            const int elementId = open.back();
+            open.pop_back();
+            if (!PutElement(elementId))
+                continue;
+            const std::vector<int> children = ChildElementIds(elementId);
+            open.insert(open.end(), children.rbegin(), children.rend());
+        }
+    }
+    // The element's own rows; false when it was put before or is no element.
+    bool PutElement(int elementId)
     {
         ModelT element;
         CSymbol* prototype = nullptr;
         if (!seen.insert(elementId).second || !FetchElementById(elementId, element) ||
             !FindMetaclass(element.Type, prototype))
-            return;
+            return false;
         Put(ElementRow, &element);
         for (dbTableInfo* table : {prototype->GetExtensionTable(), prototype->GetSecondExtensionTable()}) {
             const int kind = KindOf(table);
@@ -108,8 +124,7 @@ public:
             for (const SymbolT& symbol : symbols)
                 PutStereotypeRows(-symbol.ID);
         }
-        for (int child : ChildElementIds(elementId))
-            PutTree(child);
+        return true;
     }
 
     std::vector<char> bytes;
@@ -280,6 +295,7 @@ const PastedElement* Unowned(const PastePlan& plan, const ModelT& target)
     return nullptr;
 }
 
+std::string Text(const char* text) { return text ? text : ""; }
 std::string Quoted(const char* name) { return "\"" + std::string(name ? name : "") + "\""; }
 
 // Why the block of the subtrees would not paste back whole; empty when it
@@ -301,6 +317,46 @@ std::string Unpastable(const std::vector<int>& roots, const std::vector<char>& b
 }
 
 bool HasText(const char* text) { return text && *text; }
+
+// A symbol the paste would place where its page may not hold it, with the
+// Type of what it would lie in and of the element it shows (empty: none known).
+struct Misplaced {
+    const SymbolT* symbol = nullptr;
+    std::string in, shown;
+};
+
+// The first symbol that breaks the rule of what a page holds (see
+// UML/Model/SymbolPlacement.h): at a page's top, one the page's diagram does
+// not draw, of the element it shows (a row of the block, else of the model);
+// inside a symbol, one of a Type that names no symbol.
+Misplaced MisplacedSymbol(const PastePlan& plan, const ModelT& target)
+{
+    std::unordered_map<std::string, const char*> typeOfGuid;
+    for (const PastedElement& element : plan.elements)
+        if (element.row.GUID && *element.row.GUID)
+            typeOfGuid.emplace(element.row.GUID, element.row.Type);
+    for (const SymbolT& symbol : plan.symbols) {
+        if (symbol.FID != 0) {
+            if (!SymbolKindOf(symbol.Type))
+                return {&symbol, Text(plan.symbols[plan.symbolAt.at(symbol.FID)].Type), ""};
+            continue;
+        }
+        const PastedElement& page = plan.elements[plan.elementAt.at(symbol.PID)];
+        const char* diagram = page.owner < 0 ? target.Type : plan.elements[size_t(page.owner)].row.Type;
+        ModelT element;
+        const char* shown = nullptr;
+        if (symbol.GUID && *symbol.GUID) {
+            const auto inBlock = typeOfGuid.find(symbol.GUID);
+            if (inBlock != typeOfGuid.end())
+                shown = inBlock->second;
+            else if (FetchElementByGuid(symbol.GUID, element))
+                shown = element.Type;
+        }
+        if (!SymbolMayLieIn(diagram, shown, symbol.Type))
+            return {&symbol, Text(diagram), Text(shown)};
+    }
+    return {};
+}
 
 // Inserts the plan's rows with new numbers under the target, and new
 // identifiers unless asked to keep them; the number of elements inserted.
@@ -498,6 +554,11 @@ int PasteElementBlock(const void* block, size_t size, int targetId)
         const char* owner = element->owner < 0 ? target.Type : plan.elements[size_t(element->owner)].row.Type;
         OutputMessage(refusal + std::string(owner ? owner : "") + " may not own " +
                       std::string(element->row.Type ? element->row.Type : "") + " " + Quoted(element->row.Name));
+        return 0;
+    }
+    if (const Misplaced misplaced = MisplacedSymbol(plan, target); misplaced.symbol) {
+        OutputMessage(refusal + misplaced.in + " may not show " + Text(misplaced.symbol->Type) + " symbols" +
+                      (misplaced.shown.empty() ? "" : " of " + misplaced.shown + " elements"));
         return 0;
     }
     // Uses the cut cleared come back in the paste's undo group; those that

@@ -102,10 +102,8 @@ int ReplayUndoLog(bool redo)
             && MemDbReadImage(row.table, row.before.data(), row.before.size(), &gone))
             removed.push_back(gone.ID);
     }
-    for (int id : elements) {
-        if (id > 0)
-            ModifiedUnits::Mark(id, ModifiedUnits::UnitModified);
-    }
+    elements.erase(elements.begin(), elements.upper_bound(0));
+    ModifiedUnits::MarkEach(elements, ModifiedUnits::UnitModified);
     for (int id : removed) {
         if (!ElementExists(id))
             CloseDiagram(id);

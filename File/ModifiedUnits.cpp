@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -56,6 +57,39 @@ int Mark(int elementId, int flag)
     entry.flag = flag;
     entry.flagged = true;
     return root;
+}
+
+void MarkEach(const std::set<int>& elementIds, int flag)
+{
+    std::unordered_map<int, int> rootOf; // -1: no unit
+    std::vector<int> path;
+    dbTypedCursor<ModelT> c(&ModelT::TableInfo);
+    for (const int elementId : elementIds) {
+        path.clear();
+        std::unordered_set<int> visited;
+        int root = -1;
+        for (int id = elementId; visited.insert(id).second;) {
+            if (const auto known = rootOf.find(id); known != rootOf.end()) {
+                root = known->second;
+                break;
+            }
+            if (c.SelectByKey("ID", id) <= 0)
+                break;
+            path.push_back(id);
+            if (HasText(c->File)) {
+                root = c->ID;
+                break;
+            }
+            id = c->FID;
+        }
+        for (const int id : path)
+            rootOf[id] = root;
+        if (root > 0) {
+            UnitEntry& entry = theModifiedUnits[root];
+            entry.flag = flag;
+            entry.flagged = true;
+        }
+    }
 }
 
 int IsModified(int rootId)

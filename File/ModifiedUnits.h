@@ -9,6 +9,8 @@
 // forgotten by Clear when a project closes.
 #pragma once
 
+#include <set>
+
 #include "Platform/Types.h"
 
 #include <string>
@@ -25,6 +27,10 @@ int FindUnitRoot(int elementId);
 // Stores the flag (a UnitFlag) for the element's unit root and returns the root; -1, with
 // nothing recorded, when the element belongs to no unit.
 int Mark(int elementId, int flag);
+// Mark for each of the elements. The climbs share the roots they found, so
+// that marking every element of a tree costs its size, not its size times its
+// depth.
+void MarkEach(const std::set<int>& elementIds, int flag);
 // The root's flag (UnitClean without one); for a negative argument
 // UnitModified when any element that is still a unit root is flagged so,
 // else UnitClean.

@@ -27,6 +27,7 @@
 #include "UML/Model/ShellHooks.h"
 #include "UML/Model/StereotypeValues.h"
 #include "UML/Model/Symbol.h"
+#include "UML/Model/SymbolPlacement.h"
 #include "UML/Model/SymbolRegistry.h"
 #include "UML/Model/SymbolRows.h"
 #include "UML/Symbols/PageSymbol.h"
@@ -690,6 +691,7 @@ struct SymbolPlace {
     int fid = 0;
     oid_t oid = 0;
     bool known = false;
+    bool drawn = false; // its Type names a metaclass drawn as a symbol
 };
 
 // Every row of the table by its ID (the counter bounds the IDs made so far),
@@ -740,7 +742,8 @@ std::string ElementText(const ModelT& row)
 // Every row a save would leave out of every file: an element whose Type names
 // no metaclass (with all it owns), one outside the model's units, a symbol
 // on no page of a unit or in symbols its page does not reach (a page writes
-// the symbols it reaches from its top through their enclosing symbols), and
+// the symbols it reaches from its top through their enclosing symbols), a
+// symbol whose Type names no symbol (the reader would refuse the unit), and
 // a row held by a unit that did not load whole that its file did not give. One
 // pass over each table; owners and enclosing symbols are resolved through
 // tables indexed by ID, each once.
@@ -816,7 +819,9 @@ std::vector<LostRow> LostRows()
             lost.push_back({0, ElementText(element) + " lies outside every unit of the model"});
     }
     const std::vector<SymbolPlace> symbols = ById<SymbolT, SymbolPlace>(
-        theNextSymbolId, [](const SymbolT& row, oid_t oid) { return SymbolPlace{row.PID, row.FID, oid, true}; });
+        theNextSymbolId, [](const SymbolT& row, oid_t oid) {
+            return SymbolPlace{row.PID, row.FID, oid, true, SymbolKindOf(row.Type) != nullptr};
+        });
     std::vector<uint8_t> reached(symbols.size(), Unplaced);
     const auto enclosing = [&symbols](int at, uint8_t& found) {
         const int fid = symbols[size_t(at)].fid;
@@ -837,7 +842,8 @@ std::vector<LostRow> LostRows()
                             (place[size_t(page)] == Written || place[size_t(page)] == Kept);
         const int unit = onPage && place[size_t(page)] == Written ? holder(page) : 0;
         const bool unheld = unit && !heldWhole(unit, int(id), ModifiedUnits::LoadedSymbol);
-        if ((onPage && !unheld && reached[id] == Written) ||
+        const bool undrawn = unit && !symbols[id].drawn;
+        if ((onPage && !unheld && !undrawn && reached[id] == Written) ||
             !theModelDb.FetchRecord(symbols[id].oid, &SymbolT::TableInfo, &symbol))
             continue;
         const std::string text = "the symbol " + std::to_string(symbol.ID) + " (\"" + (symbol.Text ? symbol.Text : "") + "\")";
@@ -845,8 +851,11 @@ std::vector<LostRow> LostRows()
             lost.push_back({0, notWhole(text, unit)});
         else if (!onPage)
             lost.push_back({0, text + " lies on ID " + std::to_string(page) + ", which is no page of a unit"});
-        else
+        else if (reached[id] != Written)
             lost.push_back({0, text + " lies in ID " + std::to_string(symbol.FID) + ", which its page does not reach"});
+        else
+            lost.push_back({unit, text + " has the type \"" + (symbol.Type ? symbol.Type : "") +
+                                      "\", which names no symbol"});
     }
     return lost;
 }

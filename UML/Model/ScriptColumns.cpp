@@ -4,11 +4,11 @@
 #include "MemDB/ModelSchema.h"
 #include "MemDB/dbCursor.h"
 #include "MemDB/dbFieldInfo.h"
-#include "MemDB/dbQueryText.h"
 #include "Platform/DestroyedWindows.h"
 #include "Pub/XmlChars.h"
 #include "UML/Model/ShellHooks.h"
 #include "UML/Model/Symbol.h"
+#include "UML/Model/SymbolPlacement.h"
 #include "UML/Model/SymbolRegistry.h"
 #include "UML/Model/SymbolRows.h"
 
@@ -312,23 +312,10 @@ bool EndOnPage(const char* sguid, int page, int lineId)
     return false;
 }
 
-bool RuleDraws(const char* parent, const char* elementType, const char* symbol)
-{
-    dbQueryText q;
-    q.Append(dbFragText, "Parent=").AppendString(parent ? parent : "");
-    if (elementType)
-        q.Append(dbFragText, " and Name=").AppendString(elementType);
-    q.Append(dbFragText, " and Symbol=").AppendString(symbol);
-    dbTypedCursor<MetaEle> rules(&MetaEle::TableInfo);
-    return rules.Select(q, dbCursorViewOnly) > 0;
-}
-
 // Whether the new symbol is one the kind of its page's diagram, or the
 // symbol it lies in, draws, of the element it shows.
 bool DrawnThere(const CSymbol& prototype, const SymbolT& row)
 {
-    if (prototype.GetMsc() == static_cast<int8_t>(MSC_NONE))
-        return false;
     std::string parent;
     if (row.FID > 0) {
         SymbolT enclosing;
@@ -343,8 +330,8 @@ bool DrawnThere(const CSymbol& prototype, const SymbolT& row)
     }
     ModelT shown;
     if (IsEmpty(row.GUID))
-        return RuleDraws(parent.c_str(), nullptr, prototype.GetMetaName());
-    return ElementOfGuid(row.GUID, shown) && RuleDraws(parent.c_str(), shown.Type, prototype.GetMetaName());
+        return SymbolMayLieIn(parent.c_str(), nullptr, prototype.GetMetaName());
+    return ElementOfGuid(row.GUID, shown) && SymbolMayLieIn(parent.c_str(), shown.Type, prototype.GetMetaName());
 }
 
 template <class Row>

@@ -48,14 +48,17 @@ void Shift(SymbolT& row, SIZE d)
     row.sterey += d.cy;
 }
 
-void DeleteSymbolOnce(int symbolId, bool withElements, std::unordered_set<int>& seen)
+// Deletes the symbol, the lines attached to it and the symbols nested in it,
+// and returns those. Nesting of any depth loads, so the callers keep a stack.
+std::vector<int> DeleteSymbolOnce(int symbolId, bool withElements, std::unordered_set<int>& seen)
 {
+    std::vector<int> children;
     if (!seen.insert(symbolId).second)
-        return;
+        return children;
     SymbolT row;
     oid_t oid;
     if (!FetchSymbolById(symbolId, row, &oid))
-        return;
+        return children;
     const std::string sguid = row.SGUID ? row.SGUID : "";
     MemDbRemove(&SymbolT::TableInfo, oid);
     if (!sguid.empty()) {
@@ -74,23 +77,32 @@ void DeleteSymbolOnce(int symbolId, bool withElements, std::unordered_set<int>& 
             }
         }
     }
-    std::vector<int> children;
-    {
-        dbTypedCursor<SymbolT> c(&SymbolT::TableInfo);
-        if (c.SelectByKey("FID", symbolId) > 0)
-            do
-                children.push_back(c->ID);
-            while (c.Next());
-    }
-    for (int child : children)
-        DeleteSymbolOnce(child, withElements, seen);
+    dbTypedCursor<SymbolT> c(&SymbolT::TableInfo);
+    if (c.SelectByKey("FID", symbolId) > 0)
+        do
+            children.push_back(c->ID);
+        while (c.Next());
+    return children;
 }
 
+// Moves the boxes nested in the row, at any depth, each with its lines
+// before the boxes nested in it.
 void MoveChildren(const SymbolT& row, CDC* dc, SIZE d, std::unordered_set<int>& seen)
 {
     if (!seen.insert(row.ID).second)
         return;
-    for (oid_t oid : SymbolsBy("FID", row.ID)) {
+    struct Level {
+        std::vector<oid_t> children;
+        size_t next;
+    };
+    std::vector<Level> levels{{SymbolsBy("FID", row.ID), 0}};
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        if (level.next == level.children.size()) {
+            levels.pop_back();
+            continue;
+        }
+        const oid_t oid = level.children[level.next++];
         SymbolT child;
         if (!theModelDb.FetchRecord(oid, &SymbolT::TableInfo, &child) || child.MSC == MSC_LINE)
             continue;
@@ -99,7 +111,8 @@ void MoveChildren(const SymbolT& row, CDC* dc, SIZE d, std::unordered_set<int>& 
         if (!theModelDb.FetchRecord(oid, &SymbolT::TableInfo, &child))
             continue;
         MoveAttachedLines(child, dc, d);
-        MoveChildren(child, dc, d, seen);
+        if (seen.insert(child.ID).second)
+            levels.push_back({SymbolsBy("FID", child.ID), 0});
     }
 }
 
@@ -115,24 +128,33 @@ std::vector<oid_t> ElementsBy(const char* field, const char* value)
     return rows;
 }
 
-int DeleteElementOnce(int elementId, bool force, std::unordered_set<int>& seen)
+// An element being deleted once what it owns is gone.
+struct PendingDelete {
+    int id = 0;
+    CSymbol* prototype = nullptr;
+    bool open = false; // what it owns is queued
+};
+
+// Takes the symbols showing the element and its uses as a type, and adds the
+// rows whose units change to changedUnits; false, with nothing changed, when
+// the element is not to be deleted.
+bool OpenDelete(PendingDelete& pending, bool force, std::unordered_set<int>& seen, int& count,
+                std::vector<int>& changedUnits)
 {
+    const int elementId = pending.id;
     ModelT element;
     CSymbol* prototype = nullptr;
     if (!seen.insert(elementId).second || !FetchElementById(elementId, element) || element.MMC == MMC_NONE ||
         !FindMetaclass(element.Type, prototype))
-        return 0;
+        return false;
     if ((element.ItemState & ITEM_FIXED) && !force)
-        return 0;
+        return false;
     const std::string guid = element.GUID ? element.GUID : "";
-    const int owner = element.FID;
+    pending.prototype = prototype;
+    changedUnits.push_back(element.FID);
     const int category = element.MMC;
-    int count = 0;
     // An empty GUID is no reference: it would match every symbol and every
     // element that shows or uses nothing.
-    // Every unit whose rows change is marked: the symbols lie on pages of any
-    // unit, and the elements that used a classifier in any unit.
-    std::vector<int> changedUnits;
     if (!guid.empty()) {
         std::vector<int> symbols;
         for (oid_t oid : SymbolsBy("GUID", guid.c_str())) {
@@ -157,23 +179,58 @@ int DeleteElementOnce(int elementId, bool force, std::unordered_set<int>& seen)
             }
         }
     }
-    std::vector<int> children;
-    {
-        dbTypedCursor<ModelT> c(&ModelT::TableInfo);
-        if (c.SelectByKey("FID", elementId) > 0)
-            do
-                children.push_back(c->ID);
-            while (c.Next());
+    return true;
+}
+
+// Deletes the element and all it owns, each element after what it owns; the
+// number of elements and symbols deleted. The loader takes nesting of any
+// depth, so the walk keeps its own stack.
+//
+// Every unit whose rows change is marked: the symbols lie on pages of any
+// unit, and the elements that used a classifier in any unit. They are marked
+// once the walk is done, each once: a unit inside the tree is gone with it,
+// and finding the unit of each row on its way would climb the whole depth of
+// the tree for each.
+int DeleteElementOnce(int rootId, bool force, std::unordered_set<int>& seen)
+{
+    int count = 0;
+    std::vector<int> changedUnits;
+    std::vector<PendingDelete> stack(1);
+    stack.back().id = rootId;
+    while (!stack.empty()) {
+        PendingDelete& pending = stack.back();
+        if (pending.open) {
+            pending.prototype->DeleteElement(pending.id);
+            ++count;
+            stack.pop_back();
+            continue;
+        }
+        if (!OpenDelete(pending, force, seen, count, changedUnits)) {
+            stack.pop_back();
+            continue;
+        }
+        pending.open = true;
+        std::vector<int> children;
+        {
+            dbTypedCursor<ModelT> c(&ModelT::TableInfo);
+            if (c.SelectByKey("FID", pending.id) > 0)
+                do
+                    children.push_back(c->ID);
+                while (c.Next());
+        }
+        // Taken from the back: the first child is deleted first.
+        for (auto child = children.rbegin(); child != children.rend(); ++child) {
+            stack.emplace_back();
+            stack.back().id = *child;
+        }
     }
-    for (int child : children)
-        count += DeleteElementOnce(child, force, seen);
-    prototype->DeleteElement(elementId);
     if (!force) {
-        changedUnits.push_back(owner);
+        std::unordered_set<int> marked;
         for (const int stored : changedUnits)
-            theShellHooks.MarkModified(stored, 1);
+            if (marked.insert(stored).second)
+                theShellHooks.MarkModified(stored, 1);
     }
-    return count + 1;
+    return count;
 }
 
 bool TouchesReadOnlyRows(const ModelT& element)
@@ -279,7 +336,12 @@ int DeleteElementTree(int elementId, bool force)
 void DeleteSymbol(int symbolId, bool withElements)
 {
     std::unordered_set<int> seen;
-    DeleteSymbolOnce(symbolId, withElements, seen);
+    for (std::vector<int> open{symbolId}; !open.empty();) {
+        const int id = open.back();
+        open.pop_back();
+        const std::vector<int> children = DeleteSymbolOnce(id, withElements, seen);
+        open.insert(open.end(), children.rbegin(), children.rend());
+    }
 }
 
 void MoveSymbol(int symbolId, CDC* dc, SIZE delta)
@@ -310,26 +372,31 @@ void Widen(RECT& r, int x, int y)
 // its nested symbols and what moves with each of them.
 void WidenByMoved(const SymbolT& row, RECT& r, std::unordered_set<int>& seen)
 {
-    if (!seen.insert(row.ID).second)
-        return;
-    if (row.SGUID && *row.SGUID) {
-        const std::string sguid = row.SGUID;
-        for (const char* end : {"SrcID", "DestID"}) {
-            const bool source = end[0] == 'S';
-            for (oid_t oid : SymbolsBy(end, sguid.c_str())) {
-                SymbolT line;
-                if (theModelDb.FetchRecord(oid, &SymbolT::TableInfo, &line))
-                    Widen(r, source ? line.x1 : line.x2, source ? line.y1 : line.y2);
+    std::vector<SymbolT> open{row};
+    while (!open.empty()) {
+        const SymbolT moved = open.back();
+        open.pop_back();
+        if (!seen.insert(moved.ID).second)
+            continue;
+        if (moved.SGUID && *moved.SGUID) {
+            const std::string sguid = moved.SGUID;
+            for (const char* end : {"SrcID", "DestID"}) {
+                const bool source = end[0] == 'S';
+                for (oid_t oid : SymbolsBy(end, sguid.c_str())) {
+                    SymbolT line;
+                    if (theModelDb.FetchRecord(oid, &SymbolT::TableInfo, &line))
+                        Widen(r, source ? line.x1 : line.x2, source ? line.y1 : line.y2);
+                }
             }
         }
-    }
-    for (oid_t oid : SymbolsBy("FID", row.ID)) {
-        SymbolT child;
-        if (!theModelDb.FetchRecord(oid, &SymbolT::TableInfo, &child) || child.MSC == MSC_LINE)
-            continue;
-        Widen(r, child.x1, child.y1);
-        Widen(r, child.x2, child.y2);
-        WidenByMoved(child, r, seen);
+        for (oid_t oid : SymbolsBy("FID", moved.ID)) {
+            SymbolT child;
+            if (!theModelDb.FetchRecord(oid, &SymbolT::TableInfo, &child) || child.MSC == MSC_LINE)
+                continue;
+            Widen(r, child.x1, child.y1);
+            Widen(r, child.x2, child.y2);
+            open.push_back(child);
+        }
     }
 }
 

@@ -12,7 +12,7 @@
 #include "Pub/TextHelpers.h"
 #include "Pub/XmlFile.h"
 #include "UML/Model/StereotypeValues.h"
-#include "UML/Model/SymbolRegistry.h"
+#include "UML/Model/SymbolPlacement.h"
 
 #include <algorithm>
 #include <cstring>
@@ -153,15 +153,6 @@ int LoadSymbolXml(CXmlFile& xml, const CSymbol& prototype, int pageId, int paren
     return row.ID;
 }
 
-// The prototype of a tag that names a metaclass with symbols, else null.
-CSymbol* SymbolPrototype(const char* tag)
-{
-    CSymbol* prototype = nullptr;
-    if (!FindMetaclass(tag, prototype) || prototype->GetMsc() == static_cast<int8_t>(MSC_NONE))
-        return nullptr;
-    return prototype;
-}
-
 } // namespace
 
 void CPageSymbol::SaveSymbolsXml(CXmlFile& xml, int pageId, int parentId)
@@ -233,7 +224,7 @@ int CPageSymbol::LoadSymbolsXml(CXmlFile& xml, int pageId, bool readOnly)
             SkipElement(xml);
             continue;
         }
-        CSymbol* prototype = SymbolPrototype(xml.GetName());
+        CSymbol* prototype = SymbolKindOf(xml.GetName());
         if (!prototype) {
             ++theSkippedElements;
             SkipElement(xml);

@@ -290,6 +290,15 @@ TEST_F(RoundTripTest, ASaveNeverLeavesARowOutSilently)
              theModelDb.UpdateRecord(c.GetCurrentOid(), &SymbolT::TableInfo, &row);
          },
          "the symbol 2 (\"B\") lies in ID 999999, which its page does not reach", false},
+        {"a symbol of a kind the reader refuses",
+         [] {
+             dbTypedCursor<SymbolT> c(&SymbolT::TableInfo);
+             ASSERT_EQ(c.SelectByKey("SGUID", "S2"), 1);
+             SymbolT row = *c.GetRecord();
+             row.Type = "Classdiagram";
+             theModelDb.UpdateRecord(c.GetCurrentOid(), &SymbolT::TableInfo, &row);
+         },
+         "the symbol 2 (\"B\") has the type \"Classdiagram\", which names no symbol", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

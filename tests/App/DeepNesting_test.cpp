@@ -1,0 +1,93 @@
+// A model nested as deep as the loader takes goes through every gesture that
+// walks a subtree: none of them spends a stack frame per level.
+#include "BrowserDriver.h"
+
+#include "App/MainFrm.h"
+#include "File/ModifiedUnits.h"
+#include "File/ProjectStore.h"
+#include "MemDB/db.h"
+#include "MemDB/dbQueryText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const UINT kDelete = 32773, kCopy = 57634, kCut = 57635, kPaste = 57637, kUndo = 57643;
+
+int CountElements()
+{
+    dbQueryText all;
+    all.Append(dbFragText, "ID>0");
+    dbTypedCursor<ModelT> c(&ModelT::TableInfo);
+    return c.Select(all, dbCursorViewOnly);
+}
+
+// The number of packages in the chain that starts at top, each the only child of the one before.
+int ChainLength(int top)
+{
+    int length = 0;
+    for (int id = top; id > 0; ++length) {
+        const std::vector<int> children = ChildElementIds(id);
+        id = children.size() == 1 ? children.front() : 0;
+    }
+    return length;
+}
+
+// Packages nested 100,000 deep (the stack overflowed at 20,000): Copy,
+// Paste, Delete, Undo, Cut, Paste, Save All and a new open each take the
+// whole chain.
+TEST(DeepNesting, AChainOfPackagesGoesThroughEveryGestureWhole)
+{
+    constexpr int kDepth = 100000;
+    std::string chain;
+    for (int level = 0; level < kDepth; ++level)
+        chain += "<Package Name=\"L" + std::to_string(level) + "\" GUID=\"C" + std::to_string(level) + "\">\r\n";
+    for (int level = 0; level < kDepth; ++level)
+        chain += "</Package>\r\n";
+    ShellHarness shell;
+    BrowserDriver ui{shell};
+    ASSERT_TRUE(shell.Start({shell.MakeProject("Deep", chain + "<Package Name=\"Into\" GUID=\"I1\"/>\r\n")}));
+    const int top = BrowserDriver::Id("L0"), into = BrowserDriver::Id("Into");
+    ASSERT_EQ(ChainLength(top), kDepth);
+    const int loaded = CountElements();
+    auto select = [&ui](int id) {
+        ui.Browser().Select(0, 0);
+        ui.Browser().Select(id, CModelBrowser::SelectCheck | CModelBrowser::SelectKeep);
+    };
+    ui.Browser().SetFocus();
+
+    select(top);
+    ui.Command(kCopy);
+    select(into);
+    ui.Command(kPaste);
+    ASSERT_EQ(ChildElementIds(into).size(), 1u);
+    EXPECT_EQ(ChainLength(ChildElementIds(into).front()), kDepth);
+
+    select(top);
+    ui.Command(kDelete);
+    EXPECT_EQ(BrowserDriver::Id("Into"), into);
+    EXPECT_EQ(CountElements(), loaded);
+    ui.Command(kUndo);
+    EXPECT_EQ(CountElements(), loaded + kDepth);
+    EXPECT_EQ(ChainLength(top), kDepth);
+
+    select(ChildElementIds(into).front());
+    ui.Command(kCut);
+    EXPECT_EQ(CountElements(), loaded);
+    select(into);
+    ui.Command(kPaste);
+    EXPECT_EQ(CountElements(), loaded + kDepth);
+
+    ASSERT_TRUE(shell.Frame()->SaveAll());
+    ASSERT_TRUE(shell.Frame()->OpenProject(shell.Folder() + "Deep/Deep.fup", false));
+    EXPECT_FALSE(ModifiedUnits::IsIncomplete(theModelRootId));
+    EXPECT_EQ(CountElements(), loaded + kDepth);
+    EXPECT_EQ(ChainLength(BrowserDriver::Id("L0")), kDepth);
+    const int pasted = BrowserDriver::Id("Into");
+    ASSERT_EQ(ChildElementIds(pasted).size(), 1u);
+    EXPECT_EQ(ChainLength(ChildElementIds(pasted).front()), kDepth);
+}
+
+} // namespace
