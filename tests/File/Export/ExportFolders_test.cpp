@@ -180,13 +180,41 @@ TEST_F(ExportFolders, AnExportClearsTheWorkFolderOfOneCutShort)
         EXPECT_TRUE(std::filesystem::is_regular_file(dir + "Doc.chm"));
         const std::string note = "Cleared \"" + dir + "out\", the work folder of an export that was cut short";
         EXPECT_EQ(theMessages.front() == note, c.cleared) << theMessages.front();
-        // A cleared folder stays, empty, as a folder found empty does.
+        // A cleared folder that the export did not make stays, empty, as a
+        // folder found empty does.
         if (c.cleared) {
             EXPECT_TRUE(std::filesystem::is_empty(dir + "out"));
         } else {
             EXPECT_EQ(Read(dir + "out/3/Class3001.htm"), "left");
         }
         EXPECT_FALSE(std::filesystem::exists(dir + c.workFolder + "/Doc.hhp"));
+    }
+}
+
+// The work folder of an export cut short while chmcmd ran (its marker as
+// that export wrote it) goes whole with the next export when that export
+// made it, and stays when it holds anything else.
+TEST_F(ExportFolders, TheWorkFolderACutShortExportMadeGoesWithItsContents)
+{
+    const int cls = Add(0, "Class", "Doc");
+    // Keeps the work folder, marker and all, as it stands while chmcmd runs.
+    EXPECT_FALSE(ExportWithPath(FakeCompiler("/bin/cp -R . ../left\nexit 1\n"), cls, dir + "out"));
+    for (const bool userFile : {false, true}) {
+        SCOPED_TRACE(userFile ? "with the user's file" : "alone");
+        RemoveEarlierCase();
+        std::filesystem::copy(dir + "left", dir + "out", std::filesystem::copy_options::recursive);
+        const std::string marker = Read(dir + "out/.help-export");
+        Write(dir + "out/.help-export", std::to_string(EndedProcess()) + marker.substr(marker.find('\n')));
+        if (userFile)
+            Write(dir + "out/notes.txt", "the user's");
+        theMessages.clear();
+        ASSERT_TRUE(::ExportChm(cls, (dir + "out").c_str())) << ::testing::PrintToString(theMessages);
+        EXPECT_EQ(theMessages.front(), "Cleared \"" + dir + "out\", the work folder of an export that was cut short");
+        if (userFile)
+            EXPECT_EQ(Snapshot(dir + "out"), std::vector<std::string>{"notes.txt: the user's"});
+        else
+            EXPECT_FALSE(std::filesystem::exists(dir + "out"));
+        EXPECT_FALSE(std::filesystem::exists(dir + "out-1"));
     }
 }
 
