@@ -365,9 +365,9 @@ bool IsHelpFile(const std::string& path)
     if (fd < 0)
         return false;
     char head[4];
-    const bool signed_ = read(fd, head, sizeof head) == ssize_t(sizeof head) && std::memcmp(head, "ITSF", 4) == 0;
+    const bool isHelp = read(fd, head, sizeof head) == ssize_t(sizeof head) && std::memcmp(head, "ITSF", 4) == 0;
     close(fd);
-    return signed_;
+    return isHelp;
 }
 
 // The names in folder, "." and ".." left out.
