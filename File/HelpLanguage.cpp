@@ -9,13 +9,20 @@
 namespace {
 
 const HelpLanguage kLanguages[] = {
-    {"0x409", "CP1252", "Arial,9,0"},     {"0x415", "CP1250", "Arial,9,238"},
-    {"0x419", "CP1251", "Arial,9,204"},   {"0x408", "CP1253", "Arial,9,161"},
-    {"0x41F", "CP1254", "Arial,9,162"},   {"0x40D", "CP1255", "Arial,9,177"},
-    {"0x401", "CP1256", "Arial,9,178"},   {"0x426", "CP1257", "Arial,9,186"},
-    {"0x42A", "CP1258", "Arial,9,163"},   {"0x41E", "CP874", "Tahoma,9,222"},
-    {"0x804", "CP936", "SimSun,9,134"},   {"0x404", "CP950", "PMingLiU,9,136"},
-    {"0x411", "CP932", "MS UI Gothic,9,128"}, {"0x412", "CP949", "Gulim,9,129"},
+    {"0x409", "CP1252", "Arial,9,0"},
+    {"0x415", "CP1250", "Arial,9,238"},
+    {"0x419", "CP1251", "Arial,9,204"},
+    {"0x408", "CP1253", "Arial,9,161"},
+    {"0x41F", "CP1254", "Arial,9,162"},
+    {"0x40D", "CP1255", "Arial,9,177"},
+    {"0x401", "CP1256", "Arial,9,178"},
+    {"0x426", "CP1257", "Arial,9,186"},
+    {"0x42A", "CP1258", "Arial,9,163"},
+    {"0x41E", "CP874", "Tahoma,9,222"},
+    {"0x804", "CP936", "SimSun,9,134"},
+    {"0x404", "CP950", "PMingLiU,9,136"},
+    {"0x411", "CP932", "MS UI Gothic,9,128"},
+    {"0x412", "CP949", "Gulim,9,129"},
 };
 const size_t kLanguageCount = sizeof kLanguages / sizeof kLanguages[0];
 
