@@ -169,14 +169,21 @@ int OpenHolder(int folder, const std::string& path, std::string& name)
     return -1;
 }
 
+// The marker's line for the root when the export made it.
+const char kRootLine[] = "D .";
+
 // Removes what the marker's remaining lines name below folder: a regular
 // file for "F", an empty folder for "D" (last listed first); nothing else,
-// and nothing reached through a link.
-void RemoveListed(int folder, FILE* marker)
+// and nothing reached through a link. True when the marker names the root
+// as made by its export.
+bool RemoveListed(int folder, FILE* marker)
 {
     std::string line;
     std::vector<std::string> folders;
+    bool rootMade = false;
     while (ReadLine(marker, line)) {
+        if (line == kRootLine)
+            rootMade = true;
         if (line.size() < 3 || line[1] != ' ')
             continue;
         std::string name;
@@ -195,10 +202,12 @@ void RemoveListed(int folder, FILE* marker)
         if (holder.fd >= 0)
             unlinkat(holder.fd, name.c_str(), AT_REMOVEDIR);
     }
+    return rootMade;
 }
 
 // When path is the work folder of an export that was cut short, removes
-// what that export recorded and its marker; true when it did. A folder
+// what that export recorded and its marker, and the folder itself when that
+// export made it and nothing else is in it; true when it did. A folder
 // reached through a link, a marker that is no regular file, and a marker of
 // a running process (another export of this or another program's run)
 // leave the folder as it is.
@@ -209,11 +218,15 @@ bool ClearLeftover(const std::string& path)
     if (!marker)
         return false;
     const bool leftover = NamesEndedProcess(marker);
+    bool rootMade = false;
     if (leftover) {
-        RemoveListed(folder.fd, marker);
+        rootMade = RemoveListed(folder.fd, marker);
         unlinkat(folder.fd, kMarker, 0);
     }
     std::fclose(marker);
+    // rmdir takes only an empty folder, and refuses a link put in its place.
+    if (rootMade)
+        rmdir(path.c_str());
     return leftover;
 }
 
@@ -256,6 +269,8 @@ bool ChmWorkFolder::Prepare(const char* folder, const char* base)
     for (int n = 1; Exists(candidate); ++n) {
         if (ClearLeftover(candidate))
             cleared_ = candidate;
+        if (!Exists(candidate))
+            break;
         if (IsEmptyFolder(candidate) && TakeRoot(candidate))
             return true;
         candidate = normal + "-" + std::to_string(n);
@@ -278,7 +293,8 @@ bool ChmWorkFolder::TakeRoot(const std::string& root)
     root_ = root;
     const std::string marker = root + "/" + kMarker;
     marker_ = OpenRegularFile(marker.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_APPEND, 0644);
-    const std::string pid = std::to_string(getpid()) + "\n";
+    const bool made = !folders_.empty() && folders_.back() == root;
+    const std::string pid = std::to_string(getpid()) + "\n" + (made ? std::string(kRootLine) + "\n" : "");
     recording_ = marker_ >= 0 && write(marker_, pid.data(), pid.size()) == ssize_t(pid.size());
     if (recording_)
         return true;

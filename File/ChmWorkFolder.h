@@ -6,15 +6,17 @@
 // anything else found there stays. The root is never the file system's root.
 //
 // While an export runs, its root holds a marker file: the process's id on
-// its first line, then a line per file ("F <path>") and folder ("D <path>")
-// the export writes or makes, its path relative to the root: a page or
-// project file just before it is written, a picture just after, a folder
-// once made; what goes unrecorded is kept by a later export. A real folder
-// (not a link) holding a marker that is a regular file and names a process
-// that is gone is the work folder of an export that was cut short (killed,
-// or the machine stopped): the next export into the same place removes what
-// that marker names and the marker, and takes the folder as its root when
-// that left it empty. A marker of any other kind (a link, a FIFO, a device),
+// its first line, "D ." when the export made the root itself, then a line
+// per file ("F <path>") and folder ("D <path>") the export writes or makes,
+// its path relative to the root: a page or project file just before it is
+// written, a picture just after, a folder once made; what goes unrecorded is
+// kept by a later export. A real folder (not a link) holding a marker that
+// is a regular file and names a process that is gone is the work folder of
+// an export that was cut short (killed, or the machine stopped): the next
+// export into the same place removes what that marker names and the marker,
+// then the folder itself when that export made it and it is empty, and
+// takes the folder as its root (made anew when it went) when that left it
+// empty. A marker of any other kind (a link, a FIFO, a device),
 // or of a live process, makes the folder another's; it is never opened in a
 // way that could wait.
 #pragma once

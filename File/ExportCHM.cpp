@@ -5,8 +5,10 @@
 #include "File/ExportCHM.h"
 
 #include "File/ChmWorkFolder.h"
+#include "File/HelpLanguage.h"
 #include "File/KeepPainted.h"
 #include "File/ProjectStore.h"
+#include "Platform/AtomicSave.h"
 #include "Platform/CheckedOpen.h"
 #include "Platform/FileSystem.h"
 #include "Platform/Process.h"
@@ -29,8 +31,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -106,17 +110,21 @@ const size_t kSearchablePages = 10000;
 struct ChmCompiler {
     std::string program;
     bool indexesAnyCount = false;
+    // Its exit code says whether it failed. The packaged chmcmd ends with 0
+    // after a complaint it prints as a line of its own beginning with
+    // "Error:" or "Warning:".
+    bool exitCodeTells = false;
 };
 
 ChmCompiler FindChmCompiler()
 {
     const std::string bundled = std::string(theModuleDir) + "Lib/chmcmd";
     if (access(bundled.c_str(), X_OK) == 0)
-        return {bundled, true};
+        return {bundled, true, true};
     const std::string packaged = FindOnPath("chmcmd");
     if (packaged.empty())
         LOG_FAILURE(LogWarning, ("Can't load " + bundled + "\r\n").c_str());
-    return {packaged, false};
+    return {packaged, false, false};
 }
 
 // One export: the work folder, the three project files being written and
@@ -127,6 +135,10 @@ struct ChmProject {
     CProgressWindow progress;
     // The pages the export will write, for the progress.
     size_t pages = 0;
+    // The language the help file declares, and its code page, in which the
+    // contents' and the index's names are written.
+    const HelpLanguage* language = nullptr;
+    std::unique_ptr<CodePageText> inCodePage;
     CBufferedFile hhp;
     CBufferedFile hhc;
     CBufferedFile hhk;
@@ -144,9 +156,21 @@ std::string NextPageFolder(const ChmProject& project)
     return folder == 0 ? std::string() : std::to_string(folder);
 }
 
-std::string SitemapEntry(const char* name, const std::string& local)
+// text as the value of a sitemap's PARAM, in double quotes: escaped, but
+// with its apostrophes as they are, which such a value takes and which
+// viewers that know no numeric reference drop.
+std::string SitemapText(const std::string& text)
 {
-    return "<LI><OBJECT TYPE=\"text/sitemap\">\r\n<PARAM NAME=\"Name\" VALUE=\"" + HtmlEscape(HelpLabel(name).c_str()) +
+    std::string escaped = HtmlEscape(text.c_str());
+    for (size_t at = escaped.find("&#39;"); at != std::string::npos; at = escaped.find("&#39;", at + 1))
+        escaped.replace(at, 5, "'");
+    return escaped;
+}
+
+std::string SitemapEntry(const ChmProject& project, const char* name, const std::string& local)
+{
+    return "<LI><OBJECT TYPE=\"text/sitemap\">\r\n<PARAM NAME=\"Name\" VALUE=\"" +
+           (*project.inCodePage)(SitemapText(HelpLabel(name))) +
            "\">\r\n<PARAM NAME=\"Local\" VALUE=\"" + HtmlEscape(local.c_str()) + "\">\r\n</OBJECT>\r\n";
 }
 
@@ -200,7 +224,7 @@ bool OpenTocNode(ChmProject& project, const ModelT& element, TocNode& node)
     node.relative = prefix + pageName.substr(0, pageName.size() - 4);
     const std::string page = prefix + pageName;
     const char* label = prototype->GetLabel(element);
-    const std::string entry = SitemapEntry(label ? label : "", page);
+    const std::string entry = SitemapEntry(project, label ? label : "", page);
     if (label && *label)
         project.hhk.WriteString(entry.c_str());
     project.files += page + "\r\n";
@@ -218,8 +242,9 @@ bool OpenTocNode(ChmProject& project, const ModelT& element, TocNode& node)
 }
 
 // The pages an export of root writes, by the rules of its walk (a page for
-// each element of a metaclass, once; nothing below a diagram).
-size_t CountPages(const ModelT& root)
+// each element of a metaclass, once; nothing below a diagram), each page's
+// label given to language.
+size_t CountPages(const ModelT& root, HelpLanguageChoice& language)
 {
     std::set<int> seen;
     std::vector<int> ids{root.ID};
@@ -231,6 +256,8 @@ size_t CountPages(const ModelT& root)
         if (!FetchElementById(id, element) || !FindMetaclass(element.Type, prototype) || !prototype ||
             !seen.insert(id).second)
             continue;
+        const char* label = prototype->GetLabel(element);
+        language.Add(HelpLabel(label ? label : ""));
         if (prototype->GetMmc() != MMC_DIAGRAM)
             for (int child : ChildElementIds(id))
                 ids.push_back(child);
@@ -293,6 +320,8 @@ void WriteContentsHeads(ChmProject& project)
     project.hhc.WriteString(contents);
 }
 
+// The project file: its file names as the file system has them, the window's
+// caption and the language in the language's code page.
 void WriteProjectFile(ChmProject& project, const std::string& name, const std::string& topic, bool searchable)
 {
     const CSysConfig& c = theSysConfig;
@@ -302,30 +331,57 @@ void WriteProjectFile(ChmProject& project, const std::string& name, const std::s
                 "Compiled file=%s.chm\r\n"
                 "Default Window=Main\r\n"
                 "Default topic=%s\r\n"
-                "Default font=\xE5\xAE\x8B\xE4\xBD\x93,9,1\r\n"
+                "Default font=%s\r\n"
                 "Contents file=%s.hhc\r\n"
                 "Index file=%s.hhk\r\n"
                 "Display compile progress=Yes\r\n"
                 "Full-text search=%s\r\n"
-                "Language=0x804 \xE4\xB8\xAD\xE6\x96\x87(\xE4\xB8\xAD\xE5\x9B\xBD)\r\n"
+                "Language=%s\r\n"
                 "[WINDOWS]\r\n"
                 "Main=\"%s\",\"%s.hhc\",\"%s.hhk\",\"%s\",\"%s\",,,,,0x%X,%d,0x10304e,[%d,%d,%d,%d],0x0,0x0,,,,,0\r\n"
                 "\r\n"
                 "[FILES]\r\n",
-                name.c_str(), topic.c_str(), name.c_str(), name.c_str(), searchable ? "Yes" : "No", name.c_str(),
-                name.c_str(), name.c_str(), topic.c_str(), topic.c_str(), NavigationStyle(c, searchable), c.m_nChmBoardWidth, c.m_nChmLeft, c.m_nChmTop,
-                c.m_nChmLeft + c.m_nChmWidth, c.m_nChmTop + c.m_nChmHeight);
+                name.c_str(), topic.c_str(), project.language->font, name.c_str(), name.c_str(),
+                searchable ? "Yes" : "No", project.language->lcid, (*project.inCodePage)(name).c_str(),
+                name.c_str(), name.c_str(), topic.c_str(), topic.c_str(), NavigationStyle(c, searchable),
+                c.m_nChmBoardWidth, c.m_nChmLeft, c.m_nChmTop, c.m_nChmLeft + c.m_nChmWidth,
+                c.m_nChmTop + c.m_nChmHeight);
     project.hhp.WriteString(head);
     project.hhp.WriteString(project.files.c_str());
 }
 
-// chmcmd's exit code is no sign of success: these lines in its output are.
+// A line the packaged chmcmd prints for a complaint: its kind begins the
+// line, before any name it quotes.
 bool IsComplaint(const std::string& line)
 {
-    for (const char* sign : {"Error:", "Warning:", "Can't find", "Exception", "exception"})
-        if (line.find(sign) != std::string::npos)
-            return true;
-    return false;
+    return line.rfind("Error:", 0) == 0 || line.rfind("Warning:", 0) == 0;
+}
+
+// A compiled help file: a regular file that begins with the format's
+// signature.
+bool IsHelpFile(const std::string& path)
+{
+    const int fd = OpenRegularFile(path.c_str(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    char head[4];
+    const bool isHelp = read(fd, head, sizeof head) == ssize_t(sizeof head) && std::memcmp(head, "ITSF", 4) == 0;
+    close(fd);
+    return isHelp;
+}
+
+// The names in folder, "." and ".." left out.
+std::set<std::string> NamesIn(const std::string& folder)
+{
+    std::set<std::string> names;
+    DIR* listing = opendir(folder.c_str());
+    if (!listing)
+        return names;
+    while (const dirent* entry = readdir(listing))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.insert(entry->d_name);
+    closedir(listing);
+    return names;
 }
 
 enum class Compiled { Done, Failed, Stopped };
@@ -362,12 +418,32 @@ size_t NameMax(const std::string& folder)
     return max > 0 ? size_t(max) : 255;
 }
 
-// name cut, without splitting a character, so that it takes a four-byte
-// extension (".hhp", ".chm") within the file system's longest name in
-// folder.
-std::string FittingName(const std::string& name, const std::string& folder)
+// chmcmd trims the values of the project file, as Trim does: a name must
+// neither begin nor end with these.
+bool IsTrimmed(char ch)
 {
-    return name.substr(0, size_t(MbFitLength(name.c_str(), int(NameMax(folder) - 4))));
+    return static_cast<unsigned char>(ch) <= ' ';
+}
+
+std::string Trimmed(const std::string& text)
+{
+    size_t begin = 0, end = text.size();
+    while (begin < end && IsTrimmed(text[begin]))
+        ++begin;
+    while (end > begin && IsTrimmed(text[end - 1]))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+// The stem of the project's files for an element named name (fallback for a
+// name that gives none), cut without splitting a character so that it takes
+// a four-byte extension (".hhp", ".chm") within the file system's longest
+// name in folder, and trimmed, so that chmcmd reads back the names the
+// project file gives.
+std::string ProjectName(const char* name, const std::string& fallback, const std::string& folder)
+{
+    const std::string clean = CleanFileName(Trimmed(name ? name : "").c_str(), fallback.c_str()).GetString();
+    return Trimmed(clean.substr(0, size_t(MbFitLength(clean.c_str(), int(NameMax(folder) - 4)))));
 }
 
 // Opens the three project files "<root>/<name>.hh?"; false when one does not open.
@@ -385,6 +461,25 @@ bool OpenProjectFiles(ChmProject& project, const std::string& name)
         }
     }
     return true;
+}
+
+// Puts the compiled file at target through the program's one checked save:
+// a link there is written through to its end, and anything there but a
+// regular file or a link to one is left as it is and refused with the
+// reason; false after a Messages line that names the cause.
+bool MoveHelpFile(const std::string& compiled, const std::string& target)
+{
+    CString reason;
+    if (!WritableName(target.c_str(), &reason)) {
+        Message("Can't write \"" + target + "\": " + reason.GetString());
+        return false;
+    }
+    if (SaveFileAtomically(target.c_str(), [&](const char* temporary) {
+            return CopyFile(compiled.c_str(), temporary, FALSE);
+        }))
+        return true;
+    Message("Can't move \"" + compiled + "\" to \"" + target + "\": " + std::strerror(errno));
+    return false;
 }
 
 bool CloseProjectFiles(ChmProject& project)
@@ -418,12 +513,18 @@ bool ExportChm(int elementId, const char* folder)
     if (!project.work.Cleared().empty())
         Message("Cleared \"" + project.work.Cleared() + "\", the work folder of an export that was cut short");
     const std::string page = prototype->HtmlPageName(element).GetString();
-    const std::string name = FittingName(
-        CleanFileName(element.Name, page.substr(0, page.size() - 4).c_str()).GetString(), project.work.Root());
+    const std::string name = ProjectName(element.Name, page.substr(0, page.size() - 4), project.work.Root());
     if (!OpenProjectFiles(project, name))
         return Abandon(project);
     WriteContentsHeads(project);
-    project.pages = CountPages(element);
+    HelpLanguageChoice language;
+    project.pages = CountPages(element, language);
+    project.language = &language.Chosen();
+    project.inCodePage = std::make_unique<CodePageText>(language.Chosen());
+    if (language.Unheld() > 0)
+        Message(std::to_string(language.Unheld()) + " of " + std::to_string(project.pages) +
+                " titles hold characters that the help file's code page (" + project.language->codePage +
+                ") lacks: its contents and index give them as character references");
     const bool written = WriteChmToc(project, element);
     const ChmCompiler compiler = FindChmCompiler();
     const bool searchable = compiler.indexesAnyCount || project.visited.size() <= kSearchablePages;
@@ -442,20 +543,25 @@ bool ExportChm(int elementId, const char* folder)
     // A failed compile leaves nothing behind, a half-written file included.
     project.work.AddFile(compiled);
     project.progress.Show("Compiling the help file", 0, 0);
+    const std::set<std::string> before = NamesIn(project.work.Root());
     const Compiled result = Compile(compiler, hhp, [&] { return StopRequested(project); });
+    // Whatever else chmcmd wrote beside the project goes with the work.
+    for (const std::string& made : NamesIn(project.work.Root()))
+        if (!before.count(made) && made != name + ".chm" && IsRegularFile(project.work.Root() + "/" + made))
+            project.work.AddFile(project.work.Root() + "/" + made);
     if (result == Compiled::Stopped)
         return Stopped(project);
     if (result == Compiled::Failed)
         return Abandon(project);
     const std::string target = PathJoin(project.work.Parent().c_str(), (name + ".chm").c_str()).GetString();
-    if (std::rename(compiled.c_str(), target.c_str()) != 0) {
-        Message("Can't move \"" + compiled + "\" to \"" + target + "\": " + std::strerror(errno));
+    if (!MoveHelpFile(compiled, target))
         return Abandon(project);
-    }
     project.work.RemoveMade();
     CString done;
     done.Format(LoadResString(IDS_CHM_COMPILE_DONE).GetString(), target.c_str());
     Message(done.GetString());
+    Message("The help file \"" + target + "\" holds " + std::to_string(project.visited.size()) +
+            (project.visited.size() == 1 ? " page" : " pages"));
     return true;
 }
 
@@ -487,9 +593,10 @@ Compiled Compile(const ChmCompiler& compiler, const std::string& project, const 
     const std::string file = std::string("./") + PathFileName(project.c_str()).GetString();
     std::string complaint;
     bool stopped = false;
+    const bool exitCodeTells = compiler.exitCodeTells;
     const int code = RunProcess(compiler.program, {"--no-html-scan", file}, PathDir(project.c_str()).GetString(),
                                 [&](const std::string& line) {
-                                    if (complaint.empty() && IsComplaint(line))
+                                    if (!exitCodeTells && complaint.empty() && IsComplaint(line))
                                         complaint = line;
                                     OnChmCompileText(line.c_str());
                                 },
@@ -500,8 +607,7 @@ Compiled Compile(const ChmCompiler& compiler, const std::string& project, const 
                                 });
     if (stopped)
         return Compiled::Stopped;
-    struct stat st;
-    const bool made = stat(compiled.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+    const bool made = IsHelpFile(compiled);
     if (code == 0 && made && complaint.empty())
         return Compiled::Done;
     std::string reason;
@@ -512,7 +618,7 @@ Compiled Compile(const ChmCompiler& compiler, const std::string& project, const 
     else if (!complaint.empty())
         reason = "it reported \"" + complaint + "\"";
     else
-        reason = "it wrote no compiled file";
+        reason = "it wrote no help file";
     Message("chmcmd failed on \"" + project + "\": " + reason);
     return Compiled::Failed;
 }

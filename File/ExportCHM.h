@@ -19,7 +19,8 @@
 // around the export (a script, PaintedWork::StopNow), stops it at its next
 // page or while chmcmd runs, chmcmd and whatever it started killed. Every
 // step is reported in the Messages pane, a failure with its cause; a stop
-// only as "The help export was stopped".
+// only as "The help export was stopped"; a done export ends with a line that
+// counts its pages and names the help file.
 #pragma once
 
 #include "Platform/Types.h"
@@ -30,10 +31,11 @@ bool ExportChm(int elementId, const char* folder);
 // Compiles the project file with chmcmd (Lib/chmcmd in the program folder,
 // else the one on PATH) in the project file's folder, into the project file's path
 // with ".chm" (an older one is deleted first). Non-zero when chmcmd exits with
-// 0, the compiled file is not empty and chmcmd printed no "Error:",
-// "Warning:", "Can't find" or an exception; 0 otherwise, or when chmcmd is
+// 0 and the compiled file is there, a help file by its signature (and, for
+// the packaged chmcmd, whose exit code does not tell, no line of its output
+// begins with "Error:" or "Warning:"); 0 otherwise, or when chmcmd is
 // missing or a stop was requested while it ran, after a Messages line that
-// names the cause.
+// names the cause. chmcmd's lines go to Messages as they are.
 int CompileChm(const char* hhpPath);
 // One line of the compiler's output, written to the Messages pane.
 BOOL OnChmCompileText(const char* text);

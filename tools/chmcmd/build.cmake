@@ -584,6 +584,53 @@ patch(chmfilewriter.pas "  Writer.Execute;" "" "  Writer.Cores := FCores;\n  Wri
 # which keeps a core busy that one of them could use.
 patch(lzxcompressthread.pas "      Sleep(0);" "" "      Sleep(1);")
 
+# TChmWriter.AddTopic stored a page's title (the pages are UTF-8) as it came,
+# while the help file gives its system texts in the ANSI code page of the
+# language it declares, and viewers decode them by it: every title outside
+# ASCII read wrong. A title is now stored in that code page; a character the
+# code page does not hold becomes "?".
+patch(chmwriter.pas "function TChmWriter.AddTopic(" "" [=[
+{ The ANSI code page of a locale's system texts. }
+function AnsiCodePageOf(Locale: LongWord): Word;
+begin
+  case Locale and $3FF of
+    $04: if (Locale = $0804) or (Locale = $1004) then Result := 936 else Result := 950;
+    $11: Result := 932;
+    $12: Result := 949;
+    $02, $19, $22, $23, $2F: Result := 1251;
+    $08: Result := 1253;
+    $1F: Result := 1254;
+    $0D: Result := 1255;
+    $01, $20, $29: Result := 1256;
+    $25, $26, $27: Result := 1257;
+    $2A: Result := 1258;
+    $1E: Result := 874;
+    $05, $0E, $15, $18, $1A, $1B, $1C, $24: Result := 1250;
+  else
+    Result := 1252;
+  end;
+end;
+
+{ Text (UTF-8) in the ANSI code page of Locale. }
+function InAnsiCodePage(const Text: AnsiString; Locale: LongWord): AnsiString;
+var
+  Wide: UnicodeString;
+  Bytes: RawByteString;
+begin
+  Wide := UTF8Decode(Text);
+  Bytes := '';
+  widestringmanager.Unicode2AnsiMoveProc(PUnicodeChar(Wide), Bytes, AnsiCodePageOf(Locale), Length(Wide));
+  { Retagged, not converted again, when it becomes the result. }
+  SetCodePage(Bytes, DefaultSystemCodePage, False);
+  Result := Bytes;
+end;
+
+function TChmWriter.AddTopic(]=])
+patch(chmwriter.pas "    ATitle :=StringReplace(Atitle, '&x27;', '', [rfReplaceAll]);\n    anurl:=" "" [=[
+    ATitle :=StringReplace(Atitle, '&x27;', '', [rfReplaceAll]);
+    ATitle := InAnsiCodePage(ATitle, LocaleID);
+    anurl:=]=])
+
 if(NOT patched)
   message(WARNING "The Free Pascal chm units differ from those the patches expect: the packaged chmcmd will be used")
   return()

@@ -1,8 +1,9 @@
 { The help compiler the program runs: the .hhp given last on the command line
   becomes the .chm its options name, relative to the working folder. Every
-  complaint is printed with "Error:" or "Warning:" before it, which is how the
-  caller tells a failed compile; "--no-html-scan" leaves the pages' links
-  unfollowed (the project lists every file). }
+  complaint is printed with "Error:" or "Warning:" before it and makes the
+  exit code 1, which is how the caller tells a failed compile;
+  "--no-html-scan" leaves the pages' links unfollowed (the project lists every
+  file). }
 program chmcmd;
 
 {$mode objfpc}{$H+}
@@ -29,8 +30,13 @@ begin
     Result := 1;
 end;
 
+var
+  Complained: Boolean = False;
+
 procedure Report(Project: TChmProject; Kind: TChmProjectErrorKind; Msg: String; Detail: Integer = 0);
 begin
+  if Kind in [chmerror, chmwarning] then
+    Complained := True;
   case Kind of
     chmerror: WriteLn('Error: ', Msg);
     chmwarning: WriteLn('Warning: ', Msg);
@@ -61,6 +67,13 @@ begin
   try
     Project.OnError := @Report;
     Project.LoadFromHhp(HhpFile, False);
+    { The writer's threads wait for good on a listed file it cannot open. }
+    for I := 0 to Project.Files.Count - 1 do
+      if not FileExists(ExtractFilePath(ExpandFileName(HhpFile)) + Project.Files[I]) then
+      begin
+        WriteLn('Error: can''t find the listed file "', Project.Files[I], '"');
+        Halt(1);
+      end;
     Project.ScanHtmlContents := ScanPages;
     Project.Cores := UsableCores;
     Output := TFileStream.Create(Project.OutputFileName, fmCreate);
@@ -72,4 +85,6 @@ begin
   finally
     Project.Free;
   end;
+  if Complained then
+    Halt(1);
 end.

@@ -8,6 +8,8 @@
 #include "File/ChmArchive.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <iconv.h>
 #include <map>
 #include <set>
 
@@ -24,14 +26,15 @@ std::string Entry(const std::string& name, const std::string& local)
            "\">\r\n<PARAM NAME=\"Local\" VALUE=\"" + local + ".htm\">\r\n</OBJECT>\r\n";
 }
 
-std::string ProjectHead(const std::string& name, const std::string& topic, const std::string& style)
+// caption is name in the help file's code page.
+std::string ProjectHead(const std::string& name, const std::string& caption, const std::string& topic,
+                        const std::string& style)
 {
     return "[OPTIONS]\r\nCompatibility=1.1 or later\r\nCompiled file=" + name +
            ".chm\r\nDefault Window=Main\r\nDefault topic=" + topic +
-           "\r\nDefault font=\xE5\xAE\x8B\xE4\xBD\x93,9,1\r\nContents file=" + name + ".hhc\r\nIndex file=" + name +
-           ".hhk\r\nDisplay compile progress=Yes\r\nFull-text search=Yes\r\nLanguage=0x804 "
-           "\xE4\xB8\xAD\xE6\x96\x87(\xE4\xB8\xAD\xE5\x9B\xBD)\r\n[WINDOWS]\r\nMain=\"" +
-           name + "\",\"" + name + ".hhc\",\"" + name + ".hhk\",\"" + topic + "\",\"" + topic + "\",,,,," + style +
+           "\r\nDefault font=Arial,9,0\r\nContents file=" + name + ".hhc\r\nIndex file=" + name +
+           ".hhk\r\nDisplay compile progress=Yes\r\nFull-text search=Yes\r\nLanguage=0x409\r\n[WINDOWS]\r\nMain=\"" +
+           caption + "\",\"" + name + ".hhc\",\"" + name + ".hhk\",\"" + topic + "\",\"" + topic + "\",,,,," + style +
            ",180,0x10304e,[0,0,800,600],0x0,0x0,,,,,0\r\n\r\n[FILES]\r\n";
 }
 
@@ -87,12 +90,12 @@ TEST_F(ExportChm, WritesTheProjectFilesCompilesAndRemovesOnlyItsWork)
     std::string hhp, hhc, hhk;
     ASSERT_TRUE(archive.Read("/" + name + ".hhc", hhc));
     ASSERT_TRUE(archive.Read("/" + name + ".hhk", hhk));
-    EXPECT_EQ(hhc, kHhcHead + Entry("Pkg &lt;&amp;&quot;/\xC3\xA9&gt;", pkg) + "<UL>\r\n" +
+    EXPECT_EQ(hhc, kHhcHead + Entry("Pkg &lt;&amp;&quot;/\xE9&gt;", pkg) + "<UL>\r\n" +
                        Entry("A&lt;B&gt;", classPath) + "<UL>\r\n" +
                        Entry("x&amp;y", P("Attribute", first)) +
                        Entry("z", P("Attribute", second)) + "</UL>\r\n" +
                        Entry("D&quot;1", diagramPath) + "</UL>\r\n" + kTail);
-    EXPECT_EQ(hhk, kHhkHead + Entry("Pkg &lt;&amp;&quot;/\xC3\xA9&gt;", pkg) + Entry("A&lt;B&gt;", classPath) +
+    EXPECT_EQ(hhk, kHhkHead + Entry("Pkg &lt;&amp;&quot;/\xE9&gt;", pkg) + Entry("A&lt;B&gt;", classPath) +
                        Entry("x&amp;y", P("Attribute", first)) +
                        Entry("z", P("Attribute", second)) + Entry("D&quot;1", diagramPath) +
                        kTail);
@@ -108,9 +111,187 @@ TEST_F(ExportChm, WritesTheProjectFilesCompilesAndRemovesOnlyItsWork)
     EXPECT_EQ(head, (std::vector<std::string>{P("Attribute", first),
                                               P("Attribute", second), classPath, diagramPath,
                                               pkg, "Start compiling CHM"}));
-    EXPECT_EQ(theMessages.back(), "Success to generate \"" + dir + name + ".chm\" !");
+    ASSERT_GE(theMessages.size(), 2u);
+    EXPECT_EQ(theMessages[theMessages.size() - 2], "Success to generate \"" + dir + name + ".chm\" !");
+    EXPECT_EQ(theMessages.back(), "The help file \"" + dir + name + ".chm\" holds 5 pages");
     // The work folder was made by the export and held only its work.
     EXPECT_FALSE(std::filesystem::exists(dir + "out"));
+}
+
+// chmcmd's output names the file it writes; a name that holds its words for
+// a complaint compiles with either chmcmd, and one that begins or ends with
+// a space gives a file without them, as chmcmd trims the project's values.
+// Nothing but the help file stays.
+TEST_F(ExportChm, NamesThatReadLikeComplaintsOrEndInSpacesCompile)
+{
+    struct Case {
+        const char* name;
+        const char* file;
+    } const cases[] = {{"NullPointerException", "NullPointerException"},
+                       {"exception flow", "exception flow"},
+                       {"Error: x", "Error_ x"},
+                       {"Warning: Can't find", "Warning_ Can't find"},
+                       {" Spaced ", "Spaced"},
+                       {" \t", "Class1"}};
+    OwnCompiler own;
+    const bool hasOwn = UseOwnCompiler(own);
+    for (const bool bundled : {true, false}) {
+        if (bundled && !hasOwn)
+            continue;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(bundled ? "bundled chmcmd: " : "packaged chmcmd: ") + c.name);
+            MemDbClearModel();
+            ResetModelCounters();
+            theMessages.clear();
+            const int cls = Add(0, "Class", c.name);
+            const std::string out = dir + "out";
+            EXPECT_TRUE(bundled ? ::ExportChm(cls, out.c_str()) : ExportWithPath(std::getenv("PATH"), cls, out))
+                << ::testing::PrintToString(theMessages);
+            ChmArchive archive;
+            ASSERT_TRUE(archive.Open(dir + c.file + ".chm"));
+            EXPECT_TRUE(archive.Contains("/Class1.htm"));
+            EXPECT_TRUE(archive.Contains(std::string("/") + c.file + ".hhc"));
+            archive.Close();
+            std::filesystem::remove(dir + c.file + ".chm");
+            std::filesystem::remove_all(ProgramFolder());
+            EXPECT_TRUE(std::filesystem::is_empty(dir)) << ::testing::PrintToString(Snapshot(dir));
+        }
+    }
+}
+
+// text (UTF-8) in the iconv code page codePage; "" when a character has no
+// bytes there.
+std::string InCodePage(const std::string& text, const char* codePage)
+{
+    const iconv_t converter = iconv_open(codePage, "UTF-8");
+    EXPECT_NE(converter, iconv_t(-1)) << codePage;
+    std::string out(text.size() * 4, '\0');
+    char* in = const_cast<char*>(text.data());
+    size_t left = text.size();
+    char* at = &out[0];
+    size_t room = out.size();
+    const bool whole = iconv(converter, &in, &left, &at, &room) != size_t(-1);
+    iconv_close(converter);
+    return whole ? out.substr(0, out.size() - room) : std::string();
+}
+
+// What chmlib's python reader (pychm) reads in the help file at path: the
+// encoding of its declared language, then the title of each page a search
+// for word finds, its bytes as stored, in order of title.
+std::vector<std::string> ReadWithPychm(const std::string& path, const std::string& word)
+{
+    const std::string script = "import chm.chm, chm.extra, struct, sys\n"
+                               "chm.extra.struct = struct\n"
+                               "f = chm.chm.CHMFile()\n"
+                               "assert f.LoadCHM(sys.argv[1].encode())\n"
+                               "print(f.GetLCID()[0].decode())\n"
+                               "hits = chm.extra.search(f.file, bytes.fromhex(sys.argv[2]), 0, 0)[1] or {}\n"
+                               "for title in sorted(hits): print(title.hex())\n";
+    std::string hex;
+    for (const unsigned char ch : word) {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02x", ch);
+        hex += two;
+    }
+    const std::string command = "/usr/bin/python3 -c '" + script + "' '" + path + "' " + hex;
+    FILE* pipe = popen(command.c_str(), "r");
+    std::vector<std::string> lines;
+    if (!pipe)
+        return lines;
+    char line[4096];
+    while (std::fgets(line, sizeof line, pipe)) {
+        std::string text(line);
+        text.erase(text.find_last_not_of('\n') + 1);
+        if (lines.empty()) {
+            lines.push_back(text);
+            continue;
+        }
+        std::string bytes;
+        for (size_t i = 0; i + 1 < text.size(); i += 2)
+            bytes += char(std::stoi(text.substr(i, 2), nullptr, 16));
+        lines.push_back(bytes);
+    }
+    EXPECT_EQ(pclose(pipe), 0) << "pychm (python3-chm) could not read " << path;
+    return lines;
+}
+
+// The help file declares the language whose code page holds the most titles
+// and gives its titles, the contents' and the index's names in that code
+// page, as a viewer that honours the declaration decodes them; what that
+// code page lacks is a character reference, and one Messages line says so.
+TEST_F(ExportChm, TitlesAreInTheCodePageOfTheLanguageTheFileDeclares)
+{
+    OwnCompiler own;
+    ASSERT_TRUE(UseOwnCompiler(own));
+    const struct {
+        const char* title;
+        std::vector<std::string> classes;
+        const char* codePage;
+        const char* encoding;  // pychm's name for the declared language's code page
+        const char* unheld;    // the Messages line, "" for none
+    } cases[] = {
+        {"English", {"order", "customer"}, "CP1252", "iso8859_1", ""},
+        {"Russian", {"\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", "\xD0\x97\xD0\xB0\xD0\xBA\xD0\xB0\xD0\xB7"},
+         "CP1251", "cp1251", ""},
+        {"Chinese", {"\xE6\x95\xB0\xE6\x8D\xAE\xE6\xA8\xA1\xE5\x9E\x8B", "\xE8\xAE\xA2\xE5\x8D\x95"},
+         "CP936", "cp936", ""},
+        {"mixed", {"\xE6\x95\xB0\xE6\x8D\xAE", "\xD0\x97\xD0\xB0\xD0\xBA\xD0\xB0\xD0\xB7", "Smile\xF0\x9F\x98\x80"},
+         "CP936", "cp936",
+         "1 of 4 titles hold characters that the help file's code page (CP936) lacks: its contents and index give "
+         "them as character references"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        MemDbClearModel();
+        ResetModelCounters();
+        theMessages.clear();
+        const int package = Add(0, "Package", "Model");
+        for (const std::string& name : c.classes)
+            Add(package, "Class", name.c_str());
+        ASSERT_TRUE(::ExportChm(package, (dir + "out").c_str())) << ::testing::PrintToString(theMessages);
+        EXPECT_EQ(std::count(theMessages.begin(), theMessages.end(), std::string(c.unheld)), *c.unheld ? 1 : 0);
+
+        ChmArchive archive;
+        ASSERT_TRUE(archive.Open(dir + "Model.chm"));
+        std::string hhc, hhk;
+        ASSERT_TRUE(archive.Read("/Model.hhc", hhc));
+        ASSERT_TRUE(archive.Read("/Model.hhk", hhk));
+        std::vector<std::string> names{"Model"};
+        for (const std::string& name : c.classes) {
+            const std::string held = InCodePage(name, c.codePage);
+            names.push_back(held.empty() ? InCodePage("Smile", c.codePage) + "&#128512;" : held);
+        }
+        EXPECT_EQ(SitemapValues(hhc, "Name"), names);
+        EXPECT_EQ(SitemapValues(hhk, "Name"), names);
+        archive.Close();
+
+        const std::string& first = c.classes.front();
+        const std::vector<std::string> read = ReadWithPychm(dir + "Model.chm", first);
+        ASSERT_FALSE(read.empty());
+        EXPECT_EQ(read[0], c.encoding);
+        EXPECT_EQ(std::vector<std::string>(read.begin() + 1, read.end()),
+                  std::vector<std::string>{InCodePage(first + "[Class]", c.codePage)});
+        std::filesystem::remove(dir + "Model.chm");
+    }
+}
+
+// The contents and the index name an element by its text: an apostrophe as
+// it is, and only what a value in double quotes must escape.
+TEST_F(ExportChm, SitemapNamesCarryTheirText)
+{
+    const int package = Add(0, "Package", "Names");
+    Add(package, "Class", "O'Brien");
+    Add(package, "Class", "R&D \"<x>\"");
+    ASSERT_TRUE(::ExportChm(package, (dir + "out").c_str())) << ::testing::PrintToString(theMessages);
+    ChmArchive archive;
+    ASSERT_TRUE(archive.Open(dir + "Names.chm"));
+    for (const char* sitemap : {"/Names.hhc", "/Names.hhk"}) {
+        std::string text;
+        ASSERT_TRUE(archive.Read(sitemap, text)) << sitemap;
+        EXPECT_EQ(SitemapValues(text, "Name"),
+                  (std::vector<std::string>{"Names", "O'Brien", "R&amp;D &quot;&lt;x&gt;&quot;"}))
+            << sitemap;
+    }
 }
 
 TEST_F(ExportChm, TheProjectFileIsTheOneThePartGivesWithEveryPicture)
@@ -122,7 +303,7 @@ TEST_F(ExportChm, TheProjectFileIsTheOneThePartGivesWithEveryPicture)
     const std::string classPath = P("Class", cls);
     const std::string diagramPath = P("Classdiagram", diagram);
     EXPECT_EQ(Read(dir + "out.kept/" + name + ".hhp"),
-              ProjectHead(name, pkg + ".htm", "0x61460") + pkg + ".htm\r\n" + classPath + ".htm\r\n" +
+              ProjectHead(name, "Pkg _&__\xE9_", pkg + ".htm", "0x61460") + pkg + ".htm\r\n" + classPath + ".htm\r\n" +
                   P("Attribute", first) + ".htm\r\n" + P("Attribute", second) + ".htm\r\n" +
                   diagramPath + ".htm\r\n" + diagramPath + "_0.svg\r\n" + diagramPath + "_1.svg\r\n");
 }

@@ -34,11 +34,14 @@ TEST_F(ExportCompile, AFailedCompileSaysWhyAndLeavesNothing)
     } const cases[] = {
         {"echo 'An unhandled exception occurred at $000000000041825D:'\necho 'EAccessViolation: Access "
          "violation'\n: > Doc.chm\n",
-         "it reported \"An unhandled exception occurred at $000000000041825D:\""},
-        {"echo 'Error: no index'\necho x > Doc.chm\n", "it reported \"Error: no index\""},
+         "it wrote no help file"},
+        {"echo 'Writing CHM Doc.chm'\necho 'no help file' > Doc.chm\n", "it wrote no help file"},
+        {"echo 'Error: no index'\nprintf ITSF > Doc.chm\n", "it reported \"Error: no index\""},
         {": > Doc.chm\nexit 217\n", "it ended with code 217"},
-        {"exit 0\n", "it wrote no compiled file"},
+        {"exit 0\n", "it wrote no help file"},
         {"kill -SEGV $$\n", "it ended with code 139"},
+        // What it wrote under a name of its own goes too.
+        {"printf ITSF > ' Doc.chm'\nprintf ITSF > Doc.chm.tmp\nexit 1\n", "it ended with code 1"},
     };
     const int cls = Add(0, "Class", "Doc");
     for (const Case& c : cases) {

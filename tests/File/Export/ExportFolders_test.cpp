@@ -83,7 +83,8 @@ TEST_F(ExportFolders, Table)
         ASSERT_TRUE(::ExportChm(cls, given.c_str())) << ::testing::PrintToString(theMessages);
         const std::string compiled = base + PathDirOf(c.workFolder) + "Doc.chm";
         EXPECT_GT(std::filesystem::file_size(compiled), 0u);
-        EXPECT_EQ(theMessages.back(), "Success to generate \"" + compiled + "\" !");
+        ASSERT_GE(theMessages.size(), 2u);
+        EXPECT_EQ(theMessages[theMessages.size() - 2], "Success to generate \"" + compiled + "\" !");
         std::filesystem::remove(compiled);
         // Everything that was there is there, byte for byte, and nothing else.
         std::vector<std::string> after = Snapshot(base);
@@ -130,9 +131,62 @@ TEST_F(ExportFolders, AFailedMoveLeavesNothingAndSaysWhy)
     EXPECT_FALSE(std::filesystem::exists(dir + "out"));
     EXPECT_EQ(Read(dir + "Doc.chm/inside"), "untouched");
     ASSERT_GE(theMessages.size(), 2u);
-    const std::string& why = theMessages[theMessages.size() - 2];
-    EXPECT_EQ(why.rfind("Can't move \"" + dir + "out/Doc.chm\" to \"" + dir + "Doc.chm\": ", 0), 0u) << why;
+    EXPECT_EQ(theMessages[theMessages.size() - 2], "Can't write \"" + dir + "Doc.chm\": it is a folder, not a regular file");
     EXPECT_EQ(theMessages.back(), "Fail to compile the CHM");
+}
+
+// The help file takes its place as a save does: a FIFO, a device or a loop
+// there is refused with the reason and left as it is, without waiting on
+// it; a link is written through to its end, made when it names nothing.
+TEST_F(ExportFolders, TheHelpFileReplacesOnlyARegularFileOrALinkToOne)
+{
+    const int cls = Add(0, "Class", "Doc");
+    const std::string target = dir + "Doc.chm";
+    for (const SpecialFile& special : SpecialFiles()) {
+        if (special.kind == SpecialFile::Folder)
+            continue;
+        SCOPED_TRACE(special.name);
+        RemoveEarlierCase();
+        if (!RemakeSpecialFile(special.kind, target)) {
+            ADD_FAILURE() << "can't make " << special.name;
+            continue;
+        }
+        const std::string before = DescribeFile(target);
+        theMessages.clear();
+        {
+            AlarmGuard guard(60);
+            EXPECT_FALSE(::ExportChm(cls, (dir + "out").c_str()));
+        }
+        EXPECT_EQ(DescribeFile(target), before);
+        EXPECT_FALSE(std::filesystem::exists(dir + "out"));
+        ASSERT_GE(theMessages.size(), 2u);
+        const std::string& why = theMessages[theMessages.size() - 2];
+        EXPECT_EQ(why.rfind("Can't write \"" + target + "\": ", 0), 0u) << why;
+        EXPECT_GT(why.size(), target.size() + 16) << why;
+    }
+    std::filesystem::remove(target + ".node");
+    const struct {
+        const char* title;
+        std::string end;  // where the link at the target ends
+        bool exists;      // whether a file stands there before
+    } links[] = {{"a link to the user's file elsewhere", dir + "elsewhere/user.chm", true},
+                 {"a link to nothing", dir + "elsewhere/none.chm", false}};
+    for (const auto& link : links) {
+        SCOPED_TRACE(link.title);
+        RemoveEarlierCase();
+        std::filesystem::remove_all(dir + "elsewhere");
+        std::filesystem::create_directories(dir + "elsewhere");
+        if (link.exists)
+            Write(link.end, "the user's");
+        std::filesystem::create_symlink(link.end, target);
+        ASSERT_TRUE(::ExportChm(cls, (dir + "out").c_str())) << ::testing::PrintToString(theMessages);
+        EXPECT_TRUE(std::filesystem::is_symlink(target));
+        ChmArchive archive;
+        EXPECT_TRUE(archive.Open(link.end));
+        EXPECT_TRUE(archive.Contains("/Class1.htm"));
+        EXPECT_FALSE(std::filesystem::exists(dir + "out"));
+    }
+    std::filesystem::remove(target);
 }
 
 TEST_F(ExportFolders, WithoutChmcmdNothingStaysAndTheLoadIsLogged)
@@ -180,13 +234,41 @@ TEST_F(ExportFolders, AnExportClearsTheWorkFolderOfOneCutShort)
         EXPECT_TRUE(std::filesystem::is_regular_file(dir + "Doc.chm"));
         const std::string note = "Cleared \"" + dir + "out\", the work folder of an export that was cut short";
         EXPECT_EQ(theMessages.front() == note, c.cleared) << theMessages.front();
-        // A cleared folder stays, empty, as a folder found empty does.
+        // A cleared folder that the export did not make stays, empty, as a
+        // folder found empty does.
         if (c.cleared) {
             EXPECT_TRUE(std::filesystem::is_empty(dir + "out"));
         } else {
             EXPECT_EQ(Read(dir + "out/3/Class3001.htm"), "left");
         }
         EXPECT_FALSE(std::filesystem::exists(dir + c.workFolder + "/Doc.hhp"));
+    }
+}
+
+// The work folder of an export cut short while chmcmd ran (its marker as
+// that export wrote it) goes whole with the next export when that export
+// made it, and stays when it holds anything else.
+TEST_F(ExportFolders, TheWorkFolderACutShortExportMadeGoesWithItsContents)
+{
+    const int cls = Add(0, "Class", "Doc");
+    // Keeps the work folder, marker and all, as it stands while chmcmd runs.
+    EXPECT_FALSE(ExportWithPath(FakeCompiler("/bin/cp -R . ../left\nexit 1\n"), cls, dir + "out"));
+    for (const bool userFile : {false, true}) {
+        SCOPED_TRACE(userFile ? "with the user's file" : "alone");
+        RemoveEarlierCase();
+        std::filesystem::copy(dir + "left", dir + "out", std::filesystem::copy_options::recursive);
+        const std::string marker = Read(dir + "out/.help-export");
+        Write(dir + "out/.help-export", std::to_string(EndedProcess()) + marker.substr(marker.find('\n')));
+        if (userFile)
+            Write(dir + "out/notes.txt", "the user's");
+        theMessages.clear();
+        ASSERT_TRUE(::ExportChm(cls, (dir + "out").c_str())) << ::testing::PrintToString(theMessages);
+        EXPECT_EQ(theMessages.front(), "Cleared \"" + dir + "out\", the work folder of an export that was cut short");
+        if (userFile)
+            EXPECT_EQ(Snapshot(dir + "out"), std::vector<std::string>{"notes.txt: the user's"});
+        else
+            EXPECT_FALSE(std::filesystem::exists(dir + "out"));
+        EXPECT_FALSE(std::filesystem::exists(dir + "out-1"));
     }
 }
 
