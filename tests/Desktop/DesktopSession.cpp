@@ -401,6 +401,14 @@ pid_t DesktopSession::Launch(const std::vector<std::string>& arguments, const st
     const std::string runtime = folder_ + "runtime";
     fs::create_directories(runtime);
     fs::permissions(runtime, fs::perms::owner_all);
+    if (asAnotherUser_ && geteuid() == 0) {
+        const uid_t nobody = 65534;
+        argv.insert(argv.begin(), { "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups" });
+        fs::create_directories(folder_ + "home");
+        fs::permissions(folder_ + "home", fs::perms::all);
+        if (chown(runtime.c_str(), nobody, nobody) != 0)
+            throw std::runtime_error("chown " + runtime);
+    }
     std::vector<std::string> variables{ "DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "HOME=" + folder_ + "home",
                                         "XDG_CONFIG_HOME=" + folder_ + "home/config", "XDG_RUNTIME_DIR=" + runtime,
                                         "LSAN_OPTIONS=suppressions=" VEXAL_SOURCE_DIR

@@ -95,6 +95,11 @@ public:
     // ("QT_QPA_PLATFORM=wayland") over the session's.
     void StartVexalOn(const std::string& display, const std::vector<std::string>& arguments = {},
                       const std::vector<std::string>& environment = {});
+    // Programs started from now on run as a user other than root when the
+    // test runs as root, who may write any folder; the session's folder
+    // stays root's, so they keep their records in the state folder of the
+    // session's home.
+    void RunVexalAsAnotherUser() { asAnotherUser_ = true; }
     // Starts the program once more beside the one running, on the session's
     // display and in its folder.
     void StartAnotherVexal();
@@ -206,6 +211,7 @@ private:
     pid_t windowManager_ = 0;
     pid_t vexal_ = 0;
     int vexalStatus_ = -1;
+    bool asAnotherUser_ = false;
     // Started by StartAnotherVexal, until they end.
     std::vector<pid_t> others_;
 };
