@@ -56,10 +56,10 @@ constexpr qint64 kProfileLimit = 1 << 20;
 constexpr int kLockWaitMs = 2000;
 
 // Why the profile file is not used; empty when it is. The file and the
-// lock file beside it are opened and replaced by name: a FIFO would hold
+// lock file beside it are opened and replaced by name, so either of them
+// there but no regular file (through links) is refused: a FIFO would hold
 // the program for good, a device, a folder or a link that loops would be
-// replaced, so either that is there but no regular file (through links)
-// is refused; and so is a file past the limit, before it is read.
+// replaced. So is a file past the limit, before anything reads it.
 QString Refusal(const QString& path)
 {
     for (const QString& file : { path, path + ".lock" })

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <regex>
 #include <fcntl.h>
 #include <pthread.h>
@@ -42,6 +43,8 @@ struct RotationCase {
     bool oldIsFolder;
     bool rotated;
 };
+
+void PrintTo(const RotationCase& c, std::ostream* out) { *out << c.name; }
 
 class CrashRotationTest : public ::testing::TestWithParam<RotationCase> {};
 

@@ -403,7 +403,8 @@ pid_t DesktopSession::Launch(const std::vector<std::string>& arguments, const st
     fs::permissions(runtime, fs::perms::owner_all);
     if (asAnotherUser_ && geteuid() == 0) {
         const uid_t nobody = 65534;
-        argv.insert(argv.begin(), { "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups" });
+        const std::string id = std::to_string(nobody);
+        argv.insert(argv.begin(), { "setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups" });
         fs::create_directories(folder_ + "home");
         fs::permissions(folder_ + "home", fs::perms::all);
         if (chown(runtime.c_str(), nobody, nobody) != 0)

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
@@ -251,10 +252,19 @@ TEST_P(DisplayGoesAway, TheProgramEndsWritingNothing)
 INSTANTIATE_TEST_SUITE_P(Desktop, DisplayGoesAway, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "MenuOpen" : "Idle"); });
 
+namespace {
+
 struct BareStarts {
     int programs;
     int rounds;
 };
+
+void PrintTo(const BareStarts& starts, std::ostream* out)
+{
+    *out << starts.programs << " at once, " << starts.rounds << " rounds";
+}
+
+} // namespace
 
 class BareServerStarts : public ::testing::TestWithParam<BareStarts> {};
 
