@@ -427,11 +427,11 @@ int DesktopSession::VexalsRunning()
     return int(others_.size()) + (VexalRunning() ? 1 : 0);
 }
 
-bool DesktopSession::EndVexals(int timeoutMs)
+bool DesktopSession::EndVexals(int sig, int timeoutMs)
 {
-    SignalVexal(SIGTERM);
+    SignalVexal(sig);
     for (const pid_t other : others_)
-        kill(other, SIGTERM);
+        kill(other, sig);
     return WaitFor([&] { return VexalsRunning() == 0; }, timeoutMs);
 }
 

@@ -25,6 +25,7 @@
 
 #include <QImage>
 
+#include <csignal>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -103,9 +104,9 @@ public:
     // Starts the program once more beside the one running, on the session's
     // display and in its folder.
     void StartAnotherVexal();
-    // Sends TERM to every program started and waits until they have ended;
-    // false when one ran on past the timeout.
-    bool EndVexals(int timeoutMs = 15000);
+    // Sends the signal to every program started and waits until they have
+    // ended; false when one ran on past the timeout.
+    bool EndVexals(int sig = SIGTERM, int timeoutMs = 15000);
     // The programs started that still run.
     int VexalsRunning();
     bool VexalRunning();

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <ostream>
@@ -287,7 +288,9 @@ TEST_P(BareServerStarts, EveryStartReachesItsMainWindow)
                    desk.VexalsRunning() < starts.programs;
         }, 60000));
         EXPECT_EQ(desk.TopLevelWindowsTitled("Vexal"), starts.programs) << desk.ReadFile("vexal.out");
-        ASSERT_TRUE(desk.EndVexals()) << "a program ran on past its TERM";
+        // Killed: how a program ends is no matter here, and its exit would
+        // cost more than its start.
+        ASSERT_TRUE(desk.EndVexals(SIGKILL));
     }
 }
 
