@@ -94,6 +94,8 @@ int CVexalApp::ExitInstance()
         viewer->DestroyWindow();
     const int result = CWinApp::ExitInstance();
     m_pMainWnd = nullptr;
+    if (const CString unwritten = AfxProfileUnwritten(this); !unwritten.IsEmpty())
+        LOG_FAILURE(LogWarning, unwritten + ": the profile is left unwritten");
     return result;
 }
 

@@ -46,6 +46,9 @@ int OpenCrashLog(int extraFlags)
     return OpenRegularFile(theCrash.logPath, O_WRONLY | O_CREAT | extraFlags, 0644);
 }
 
+// A log past its limit moves to the old copy's name, and a new one starts;
+// where the old copy cannot be replaced (a folder stands at its name), the
+// log keeps its records and grows.
 int OpenLog()
 {
     int fd = OpenCrashLog(O_APPEND);
@@ -53,12 +56,13 @@ int OpenLog()
         return STDOUT_FILENO;
     struct stat st;
     if (fstat(fd, &st) == 0 && st.st_size > MaxLogSize) {
-        close(fd);
         unlink(theCrash.oldLogPath);
-        rename(theCrash.logPath, theCrash.oldLogPath);
-        fd = OpenCrashLog(O_TRUNC);
-        if (fd < 0)
-            return STDOUT_FILENO;
+        if (rename(theCrash.logPath, theCrash.oldLogPath) == 0) {
+            close(fd);
+            fd = OpenCrashLog(O_APPEND);
+            if (fd < 0)
+                return STDOUT_FILENO;
+        }
     }
     return fd;
 }

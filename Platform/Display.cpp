@@ -104,16 +104,35 @@ struct XAnswer {
     bool hasScreen;
 };
 
+// The check's connection, held until the toolkit has its own: a server
+// with no other client resets when it loses its last one, and drops a
+// connection that arrives meanwhile, the toolkit's among them.
+xcb_connection_t* theCheck;
+
+// A connection an ending server or one in its reset closed before it was
+// set up fails as one refused; a few tries a moment apart get past it.
+constexpr int kConnectTries = 3;
+constexpr useconds_t kConnectPause = 50000;
+
 const XAnswer& AskXDisplay()
 {
     static const XAnswer answer = [] {
         int screen = 0;
         xcb_connection_t* connection = xcb_connect(nullptr, &screen);
+        for (int tried = 1; tried < kConnectTries && xcb_connection_has_error(connection) == XCB_CONN_ERROR;
+             ++tried) {
+            xcb_disconnect(connection);
+            usleep(kConnectPause);
+            connection = xcb_connect(nullptr, &screen);
+        }
         const int error = xcb_connection_has_error(connection);
         // Older libraries connect for a screen the server lacks.
         const XAnswer asked{ error == 0 || error == XCB_CONN_CLOSED_INVALID_SCREEN,
                              error == 0 && screen < xcb_setup_roots_length(xcb_get_setup(connection)) };
-        xcb_disconnect(connection);
+        if (asked.hasScreen)
+            theCheck = connection;
+        else
+            xcb_disconnect(connection);
         return asked;
     }();
     return answer;
@@ -147,6 +166,8 @@ void AfxEndOnDisplayLoss()
 
 void AfxToolkitStarted()
 {
+    if (theCheck)
+        xcb_disconnect(std::exchange(theCheck, nullptr));
     if (!theStarting)
         return;
     theStarting = false;

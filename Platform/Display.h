@@ -12,8 +12,10 @@ bool AfxOnXDisplay();
 // The display named by DISPLAY, or "" when it is unset.
 const char* AfxXDisplayName();
 // True when an X server answered on that display at the first call and has
-// the screen it names: a connection is made and closed again once a
-// process, at its start (the crash reporter's installer and main both ask).
+// the screen it names: a connection is made once a process, at its start
+// (the crash reporter's installer and main both ask), and held until the
+// toolkit has its own (AfxToolkitStarted), so that a server with no other
+// client never resets in between and drops the toolkit's.
 bool AfxXDisplayAnswers();
 // Settles the platform the toolkit starts on: a QT_QPA_PLATFORM naming
 // none that this build has gives way to xcb when an X display answers.
@@ -28,6 +30,7 @@ std::string AfxToolkitStartProblem();
 // the program ends then at once instead: one line naming the display on
 // the standard error, status 1, nothing written.
 void AfxEndOnDisplayLoss();
-// The toolkit's application exists: what it said while starting is passed
+// The toolkit's application exists, connected to its display: the check's
+// connection is closed, and what the toolkit said while starting is passed
 // on. Called by AfxWinMain.
 void AfxToolkitStarted();

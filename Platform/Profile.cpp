@@ -2,13 +2,14 @@
 // key's folder of the user's configuration (tests point it at a folder of
 // their own), in the toolkit's INI format. A section is a group, an entry a
 // key; integers are stored as numbers, binary entries as bytes. A profile
-// file that is not a regular file, or a user without a configuration
-// folder, leaves the profile unused: every value reads its default and
-// every write fails.
+// file that is not a regular file or is far larger than any the program
+// writes, or a user without a configuration folder, leaves the profile
+// unused: every value reads its default and every write fails.
 //
 // The process reads the file once, at its first use, and from then on sees
 // its own view of it. A write out (at once, or at the end of the outermost
-// batch) takes the lock file beside the profile once, reads the file once,
+// batch) takes the lock file beside the profile once (waiting a moment at
+// most, else the file is left unwritten), reads the file once,
 // merges into it the keys this process changed since its last write out
 // (and the lists, see AfxProfileMergesList), and writes it whole to a new
 // file renamed over it, only when that changes it: what other processes
@@ -46,15 +47,26 @@ QString ProfilePath(const CWinApp* app)
     return folder + '/' + org + '/' + name + ".ini";
 }
 
-// The file and the lock file beside it are opened and replaced by name: a
-// FIFO would hold the program for good, a device, a folder or a link that
-// loops would be replaced. The first of them that is there but no regular
-// file (through links); empty when there is none.
-QString NotRegular(const QString& path)
+// The program writes a profile of a few KB: one far larger is not its own,
+// and reading it would cost many times its size.
+constexpr qint64 kProfileLimit = 1 << 20;
+// Another program holds the lock for a moment as it writes; a lock held
+// longer, or a stale one that cannot be removed, leaves the profile
+// unwritten.
+constexpr int kLockWaitMs = 2000;
+
+// Why the profile file is not used; empty when it is. The file and the
+// lock file beside it are opened and replaced by name, so either of them
+// there but no regular file (through links) is refused: a FIFO would hold
+// the program for good, a device, a folder or a link that loops would be
+// replaced. So is a file past the limit, before anything reads it.
+QString Refusal(const QString& path)
 {
     for (const QString& file : { path, path + ".lock" })
         if (!IsRegularOrAbsent(file.toUtf8().constData()))
-            return file;
+            return file + " is not a regular file";
+    if (QFileInfo(path).size() > kProfileLimit)
+        return path + " is larger than any profile (over " + QString::number(kProfileLimit >> 20) + " MB)";
     return QString();
 }
 
@@ -176,6 +188,8 @@ struct Cache {
     Values read;
     // Keys set or removed since then.
     QSet<QString> changed;
+    // Why the last write out left the file unwritten; empty when it did not.
+    QString unwritten;
 };
 // Never destroyed: the application object, a static object too, drops it
 // as it goes (ForgetProfile), whatever the order of their destruction.
@@ -190,24 +204,38 @@ int g_batchDepth = 0;
 Cache* Use(const CWinApp* app)
 {
     const QString path = ProfilePath(app);
-    if (path.isEmpty() || !NotRegular(path).isEmpty())
+    if (path.isEmpty() || !Refusal(path).isEmpty())
         return nullptr;
     Cache& cache = TheCache();
     if (cache.app != app || cache.path != path) {
-        cache = Cache{ app, path, ReadValues(path), {}, {} };
+        cache = Cache{ app, path, ReadValues(path), {}, {}, {} };
         cache.read = cache.values;
     }
     return &cache;
+}
+
+// Why the profile cannot be written now; empty when the lock is taken.
+QString Lock(const QString& path, QLockFile& lock)
+{
+    if (const QString refusal = Refusal(path); !refusal.isEmpty())
+        return refusal;
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        return "the folder " + folder + " cannot be made";
+    if (lock.tryLock(kLockWaitMs))
+        return QString();
+    if (lock.error() == QLockFile::LockFailedError)
+        return lock.fileName() + " is held by another program or is stale and cannot be removed";
+    return lock.fileName() + " cannot be made";
 }
 
 bool WriteOut(Cache& cache)
 {
     if (cache.changed.isEmpty())
         return true;
-    if (!NotRegular(cache.path).isEmpty() || !QDir().mkpath(QFileInfo(cache.path).absolutePath()))
-        return false;
     QLockFile lock(cache.path + ".lock");
-    if (!lock.lock())
+    cache.unwritten = Lock(cache.path, lock);
+    if (!cache.unwritten.isEmpty())
         return false;
     const Values file = ReadValues(cache.path);
     Values merged = file;
@@ -232,7 +260,10 @@ bool WriteOut(Cache& cache)
     }
     cache.changed.clear();
     cache.read = cache.values;
-    return Same(merged, file) || WriteWhole(cache.path, merged);
+    if (Same(merged, file) || WriteWhole(cache.path, merged))
+        return true;
+    cache.unwritten = cache.path + " cannot be written";
+    return false;
 }
 
 bool Set(const CWinApp* app, const QString& key, const QVariant& value)
@@ -300,8 +331,13 @@ CString AfxProfileRefusal(const CWinApp* app)
     const QString path = ProfilePath(app);
     if (path.isEmpty())
         return "No profile without a home folder (HOME is not set)";
-    const QString file = NotRegular(path);
-    return file.isEmpty() ? CString() : CString((file + " is not a regular file").toUtf8().constData());
+    return CString(Refusal(path).toUtf8().constData());
+}
+
+CString AfxProfileUnwritten(const CWinApp* app)
+{
+    const Cache& cache = TheCache();
+    return cache.app == app ? CString(cache.unwritten.toUtf8().constData()) : CString();
 }
 
 CProfileWriteBatch::CProfileWriteBatch() { ++g_batchDepth; }

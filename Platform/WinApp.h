@@ -142,10 +142,15 @@ void AfxSetProfileFolder(LPCTSTR folder);
 // last read or wrote the list, most recent first, then the file's entries
 // but those this process dropped, without repeats, cut to length.
 void AfxProfileMergesList(LPCTSTR section, LPCTSTR prefix, int length);
-// Why the application's profile is not used (no configuration folder, or
-// its file or the lock file beside it is there but no regular file, such as
-// a FIFO); empty when it is.
+// Why the application's profile is not used (no configuration folder, its
+// file or the lock file beside it is there but no regular file, such as a
+// FIFO, or its file is far larger than any profile the program writes);
+// empty when it is.
 CString AfxProfileRefusal(const CWinApp* app);
+// Why the application's last write out left its profile unwritten (the
+// lock could not be had within a moment, or the folder or file cannot be
+// written); empty when it was written or had nothing to write.
+CString AfxProfileUnwritten(const CWinApp* app);
 
 CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();

@@ -20,6 +20,7 @@
 #include "SpecialFiles.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -81,6 +82,13 @@ std::string ProgramFolder(const ShellHarness& shell, const std::string& name)
     if (linked)
         fs::copy_file(VEXAL_PROGRAM, folder + "vexal");
     return folder;
+}
+
+// What runs a command as a user other than root when the test runs as
+// root, who may write any folder; empty otherwise.
+std::string AsAnotherUser()
+{
+    return geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
 }
 
 // The entries of a recent list in a profile's text, in order.
@@ -575,10 +583,8 @@ TEST(StartUp, AProgramFolderThatCannotBeWrittenKeepsItsRecordsInTheStateFolder)
     const std::string home = shell.Folder() + "user/";
     fs::create_directories(home);
     fs::permissions(home, fs::perms::all);
-    std::string as;
-    if (geteuid() == 0)
-        as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
-    else
+    const std::string as = AsAnotherUser();
+    if (as.empty())
         fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
     const std::string run = "cd " + folder + " && " + as + "env HOME=" + home + " XDG_STATE_HOME=" + home +
                             "state QT_QPA_PLATFORM=offscreen timeout -k 30 ";
@@ -592,4 +598,57 @@ TEST(StartUp, AProgramFolderThatCannotBeWrittenKeepsItsRecordsInTheStateFolder)
         << ReadFile(records + "vexal.exp.xml");
     EXPECT_FALSE(fs::exists(folder + "log.txt"));
     EXPECT_FALSE(fs::exists(folder + "vexal.exp.xml"));
+}
+
+// A profile the program cannot use or write: a stale lock beside it in a
+// folder the user cannot write (removed by no one), or a file far larger
+// than any profile. The program ends within a moment of its TERM, leaves
+// the profile as it was, and its log says why. Run as root, the program
+// runs as another user; its log goes to the state folder then.
+TEST(StartUp, AProfileThatCannotBeWrittenHoldsTheExitAMomentAtMost)
+{
+    ShellHarness shell;
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    const struct {
+        const char* name;
+        std::function<void(const std::string& profiles)> make;
+        const char* logged;
+    } cases[] = {
+        { "stale lock",
+          [&](const std::string& profiles) {
+              std::ofstream(profiles + "Vexal.ini.lock") << "2147483646\nvexal\n" << host << "\n";
+              fs::last_write_time(profiles + "Vexal.ini.lock", fs::file_time_type::clock::now() - std::chrono::hours(24));
+              fs::permissions(profiles, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                            fs::perms::others_exec);
+          },
+          "Vexal.ini.lock is held by another program or is stale and cannot be removed: the profile is left "
+          "unwritten\r\n" },
+        { "large profile",
+          [](const std::string& profiles) {
+              std::ofstream(profiles + "Vexal.ini") << "[Large]\nText=" << std::string(2 << 20, 'v') << "\n";
+          },
+          "Vexal.ini is larger than any profile (over 1 MB): the profile's defaults are used\r\n" },
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = ProgramFolder(shell, "unwritten" + std::to_string(run++));
+        const std::string home = folder + "user/";
+        const std::string profiles = home + "config/VexalUML/";
+        fs::create_directories(profiles);
+        fs::permissions(home, fs::perms::all);
+        fs::permissions(profiles, fs::perms::all);
+        c.make(profiles);
+        const std::string before = DescribeFile(profiles + "Vexal.ini") + DescribeFile(profiles + "Vexal.ini.lock");
+        EXPECT_EQ(Shell("cd " + folder + " && " + AsAnotherUser() + "env HOME=" + home + " XDG_CONFIG_HOME=" + home +
+                        "config XDG_STATE_HOME=" + home +
+                        "state QT_QPA_PLATFORM=offscreen timeout -k 5 6 ./vexal >/dev/null 2>&1"),
+                  124)
+            << "held past the TERM";
+        fs::permissions(profiles, fs::perms::owner_all);
+        EXPECT_EQ(DescribeFile(profiles + "Vexal.ini") + DescribeFile(profiles + "Vexal.ini.lock"), before);
+        const std::string log = ReadFile(folder + "log.txt") + ReadFile(home + "state/VexalUML/log.txt");
+        EXPECT_NE(log.find(profiles + c.logged), std::string::npos) << log;
+    }
 }

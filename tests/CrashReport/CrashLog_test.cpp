@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <regex>
 #include <fcntl.h>
 #include <pthread.h>
@@ -36,32 +37,49 @@ void Fill(const std::string& path, size_t size, char c)
 }
 
 struct RotationCase {
+    const char* name;
     size_t logSize;
+    // A folder stands at the old copy's name: it cannot be replaced.
+    bool oldIsFolder;
     bool rotated;
 };
 
+void PrintTo(const RotationCase& c, std::ostream* out) { *out << c.name; }
+
 class CrashRotationTest : public ::testing::TestWithParam<RotationCase> {};
 
-TEST_P(CrashRotationTest, LogOverTheLimitMovesToOldFirst)
+// A log past its limit moves to the old copy's name before the record is
+// written; where the old copy cannot be replaced, the log keeps its records
+// and the record follows them.
+TEST_P(CrashRotationTest, LogOverTheLimitMovesToTheOldCopyWhereItCan)
 {
+    const RotationCase c = GetParam();
     const std::string log = CrashTestFolder() + "/app.exp.xml", old = log + ".old";
-    Fill(log, GetParam().logSize, 'x');
-    Fill(old, 10, 'o');
+    Fill(log, c.logSize, 'x');
+    if (c.oldIsFolder)
+        fs::create_directories(old + "/kept");
+    else
+        Fill(old, 10, 'o');
     const CrashChildResult r = RunCrashChild(CrashWriteNull, { 2, false, log, "" });
     ASSERT_TRUE(r.finished);
-    const std::string oldText = ReadWholeFile(old);
-    if (GetParam().rotated) {
-        EXPECT_EQ(oldText, std::string(GetParam().logSize, 'x'));
+    if (c.rotated) {
+        EXPECT_EQ(ReadWholeFile(old), std::string(c.logSize, 'x'));
         EXPECT_EQ(r.log.rfind("<EXCEPTION ", 0), 0u) << "a fresh log begins with the record";
     } else {
-        EXPECT_EQ(oldText, "oooooooooo");
-        EXPECT_EQ(r.log.substr(0, GetParam().logSize), std::string(GetParam().logSize, 'x'));
-        EXPECT_EQ(r.log.find("<EXCEPTION "), GetParam().logSize);
+        if (c.oldIsFolder)
+            EXPECT_TRUE(fs::is_directory(old + "/kept"));
+        else
+            EXPECT_EQ(ReadWholeFile(old), "oooooooooo");
+        EXPECT_EQ(r.log.substr(0, c.logSize), std::string(c.logSize, 'x'));
+        EXPECT_EQ(r.log.find("<EXCEPTION "), c.logSize);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, CrashRotationTest,
-                         ::testing::Values(RotationCase{ 0xFFFFF, false }, RotationCase{ 0x100000, true }));
+                         ::testing::Values(RotationCase{ "AtTheLimit", 0xFFFFF, false, false },
+                                           RotationCase{ "PastTheLimit", 0x100000, false, true },
+                                           RotationCase{ "OldCopyIsAFolder", 0x100000, true, false }),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CrashLogTest, UnwritableLogGoesToStandardOutput)
 {

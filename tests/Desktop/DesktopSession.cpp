@@ -172,31 +172,15 @@ const char* PlacementName(Placement placement)
     return "";
 }
 
+DesktopSession::DesktopSession(BareServer)
+{
+    StartServer(true);
+    XSetErrorHandler(IgnoreXError);
+}
+
 DesktopSession::DesktopSession(bool withWindowManager)
 {
-    const std::string name = TestName();
-    folder_ = OutputDir() + "run/" + name + "-" + std::to_string(getpid()) + "/";
-    shotPrefix_ = OutputDir() + name + "-";
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    for (const auto& old : fs::directory_iterator(OutputDir())) {
-        if (old.path().filename().string().rfind(name + "-", 0) == 0 && old.path().extension() == ".png")
-            fs::remove(old.path());
-    }
-
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        throw std::runtime_error("pipe");
-    server_ = Spawn({ "Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", "1600x1000x24", "-nolisten",
-                      "tcp", "-noreset" },
-                    folder_, folder_ + "xvfb.log", {}, pipeFds[1]);
-    close(pipeFds[1]);
-    const std::string number = ReadDisplayNumber(pipeFds[0], Scaled(30000));
-    close(pipeFds[0]);
-    if (number.empty())
-        throw std::runtime_error("Xvfb did not start: " + ReadFile("xvfb.log"));
-    display_ = ":" + number;
-
+    StartServer(false);
     XSetErrorHandler(IgnoreXError);
     x_ = XOpenDisplay(display_.c_str());
     if (!x_)
@@ -226,8 +210,40 @@ DesktopSession::DesktopSession(bool withWindowManager)
         throw std::runtime_error("openbox did not start: " + ReadFile("openbox.log"));
 }
 
+// The session's folder, emptied, and its X server; a server that resets
+// runs as one of xvfb-run does.
+void DesktopSession::StartServer(bool resets)
+{
+    const std::string name = TestName();
+    folder_ = OutputDir() + "run/" + name + "-" + std::to_string(getpid()) + "/";
+    shotPrefix_ = OutputDir() + name + "-";
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    for (const auto& old : fs::directory_iterator(OutputDir())) {
+        if (old.path().filename().string().rfind(name + "-", 0) == 0 && old.path().extension() == ".png")
+            fs::remove(old.path());
+    }
+
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        throw std::runtime_error("pipe");
+    std::vector<std::string> argv{ "Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", "1600x1000x24",
+                                   "-nolisten", "tcp" };
+    if (!resets)
+        argv.push_back("-noreset");
+    server_ = Spawn(argv, folder_, folder_ + "xvfb.log", {}, pipeFds[1]);
+    close(pipeFds[1]);
+    const std::string number = ReadDisplayNumber(pipeFds[0], Scaled(30000));
+    close(pipeFds[0]);
+    if (number.empty())
+        throw std::runtime_error("Xvfb did not start: " + ReadFile("xvfb.log"));
+    display_ = ":" + number;
+}
+
 DesktopSession::~DesktopSession()
 {
+    for (const pid_t other : others_)
+        End(other);
     End(vexal_);
     End(windowManager_);
     if (x_)
@@ -369,6 +385,15 @@ void DesktopSession::StartVexalOn(const std::string& display, const std::vector<
 void DesktopSession::Start(const std::vector<std::string>& arguments, const std::string& workDir,
                            const std::string& display, const std::vector<std::string>& environment)
 {
+    vexalStatus_ = -1;
+    vexal_ = Launch(arguments, workDir, display, environment);
+}
+
+void DesktopSession::StartAnotherVexal() { others_.push_back(Launch({}, "", display_, {})); }
+
+pid_t DesktopSession::Launch(const std::vector<std::string>& arguments, const std::string& workDir,
+                             const std::string& display, const std::vector<std::string>& environment)
+{
     std::vector<std::string> argv{ Program() };
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     // A runtime folder of its own, so that the toolkit has nothing to say
@@ -376,14 +401,38 @@ void DesktopSession::Start(const std::vector<std::string>& arguments, const std:
     const std::string runtime = folder_ + "runtime";
     fs::create_directories(runtime);
     fs::permissions(runtime, fs::perms::owner_all);
-    vexalStatus_ = -1;
+    if (asAnotherUser_ && geteuid() == 0) {
+        const uid_t nobody = 65534;
+        const std::string id = std::to_string(nobody);
+        argv.insert(argv.begin(), { "setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups" });
+        fs::create_directories(folder_ + "home");
+        fs::permissions(folder_ + "home", fs::perms::all);
+        if (chown(runtime.c_str(), nobody, nobody) != 0)
+            throw std::runtime_error("chown " + runtime);
+    }
     std::vector<std::string> variables{ "DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "HOME=" + folder_ + "home",
                                         "XDG_CONFIG_HOME=" + folder_ + "home/config", "XDG_RUNTIME_DIR=" + runtime,
                                         "LSAN_OPTIONS=suppressions=" VEXAL_SOURCE_DIR
                                         "/tests/Desktop/system-leaks.supp" };
     // Set later, so over the session's own.
     variables.insert(variables.end(), environment.begin(), environment.end());
-    vexal_ = Spawn(argv, folder_ + workDir, folder_ + "vexal.out", variables);
+    return Spawn(argv, folder_ + workDir, folder_ + "vexal.out", variables);
+}
+
+int DesktopSession::VexalsRunning()
+{
+    others_.erase(std::remove_if(others_.begin(), others_.end(),
+                                 [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == pid; }),
+                  others_.end());
+    return int(others_.size()) + (VexalRunning() ? 1 : 0);
+}
+
+bool DesktopSession::EndVexals(int sig, int timeoutMs)
+{
+    SignalVexal(sig);
+    for (const pid_t other : others_)
+        kill(other, sig);
+    return WaitFor([&] { return VexalsRunning() == 0; }, timeoutMs);
 }
 
 bool DesktopSession::VexalRunning()
@@ -468,6 +517,29 @@ XWindow DesktopSession::OpenVexal(const std::string& project, Placement placemen
         return 0;
     Settle();
     return window;
+}
+
+int DesktopSession::TopLevelWindowsTitled(const std::string& title)
+{
+    Display* dpy = x_ ? Dpy(x_) : XOpenDisplay(display_.c_str());
+    if (!dpy)
+        return 0;
+    int count = 0;
+    ::Window rootReturn, parent;
+    ::Window* children = nullptr;
+    unsigned n = 0;
+    if (XQueryTree(dpy, DefaultRootWindow(dpy), &rootReturn, &parent, &children, &n)) {
+        for (unsigned i = 0; i < n; ++i) {
+            XWindow client = 0;
+            FindTitled(dpy, children[i], title, client);
+            count += client != 0;
+        }
+    }
+    if (children)
+        XFree(children);
+    if (!x_)
+        XCloseDisplay(dpy);
+    return count;
 }
 
 XWindow DesktopSession::WaitWindow(const std::string& title, int timeoutMs)

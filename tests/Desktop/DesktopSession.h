@@ -25,6 +25,7 @@
 
 #include <QImage>
 
+#include <csignal>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -65,6 +66,11 @@ class DesktopSession {
 public:
     // The screen is 1600x1000; openbox manages it once this returns.
     explicit DesktopSession(bool withWindowManager = true);
+    // A server as xvfb-run starts one: no window manager and no connection
+    // of the session's own, so that it resets whenever its last client goes.
+    // Only the program's functions and TopLevelWindowsTitled serve then.
+    struct BareServer {};
+    explicit DesktopSession(BareServer);
     ~DesktopSession();
     DesktopSession(const DesktopSession&) = delete;
     DesktopSession& operator=(const DesktopSession&) = delete;
@@ -90,6 +96,19 @@ public:
     // ("QT_QPA_PLATFORM=wayland") over the session's.
     void StartVexalOn(const std::string& display, const std::vector<std::string>& arguments = {},
                       const std::vector<std::string>& environment = {});
+    // Programs started from now on run as a user other than root when the
+    // test runs as root, who may write any folder; the session's folder
+    // stays root's, so they keep their records in the state folder of the
+    // session's home.
+    void RunVexalAsAnotherUser() { asAnotherUser_ = true; }
+    // Starts the program once more beside the one running, on the session's
+    // display and in its folder.
+    void StartAnotherVexal();
+    // Sends the signal to every program started and waits until they have
+    // ended; false when one ran on past the timeout.
+    bool EndVexals(int sig = SIGTERM, int timeoutMs = 15000);
+    // The programs started that still run.
+    int VexalsRunning();
     bool VexalRunning();
     // How the program ended, as waitpid gives it; -1 while it runs.
     int VexalStatus() const { return vexalStatus_; }
@@ -109,6 +128,9 @@ public:
     XWindow OpenVexal(const std::string& project, Placement placement);
     static ScreenRect MovedClient() { return { 137, 91, 1200, 800 }; }
 
+    // The mapped top-level windows whose title holds the text, now; on a
+    // bare server looked up through a connection made for the look alone.
+    int TopLevelWindowsTitled(const std::string& title);
     // The first mapped window whose title holds the text; 0 on timeout.
     XWindow WaitWindow(const std::string& title, int timeoutMs = 30000);
     std::string Title(XWindow window) const;
@@ -173,8 +195,11 @@ private:
     void End(pid_t pid);
     // The program in the session's folder, laid out there on the first call.
     std::string Program() const;
+    void StartServer(bool resets);
     void Start(const std::vector<std::string>& arguments, const std::string& workDir, const std::string& display,
                const std::vector<std::string>& environment = {});
+    pid_t Launch(const std::vector<std::string>& arguments, const std::string& workDir, const std::string& display,
+                 const std::vector<std::string>& environment);
     void Xdotool(const std::vector<std::string>& arguments);
     int Scaled(int ms) const;
 
@@ -187,6 +212,9 @@ private:
     pid_t windowManager_ = 0;
     pid_t vexal_ = 0;
     int vexalStatus_ = -1;
+    bool asAnotherUser_ = false;
+    // Started by StartAnotherVexal, until they end.
+    std::vector<pid_t> others_;
 };
 
 // The pixels of the area darker than mid-grey: text and lines on a light

@@ -2,7 +2,8 @@
 // use, or that goes away: it ends with status 1 and one line naming the
 // display or the platform on the standard error, writes nothing and no
 // crash record, and never runs as more than one process (a crash box that
-// failed as the program did would start the next one).
+// failed as the program did would start the next one). On a server where
+// the program is the only client, every start reaches its main window.
 #include "DesktopSession.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +11,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
@@ -249,3 +252,47 @@ TEST_P(DisplayGoesAway, TheProgramEndsWritingNothing)
 
 INSTANTIATE_TEST_SUITE_P(Desktop, DisplayGoesAway, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "MenuOpen" : "Idle"); });
+
+namespace {
+
+struct BareStarts {
+    int programs;
+    int rounds;
+};
+
+void PrintTo(const BareStarts& starts, std::ostream* out)
+{
+    *out << starts.programs << " at once, " << starts.rounds << " rounds";
+}
+
+} // namespace
+
+class BareServerStarts : public ::testing::TestWithParam<BareStarts> {};
+
+// A server as xvfb-run starts one, where the program is the only client:
+// every start reaches its main window, one program at a time or two at once.
+// A start-up check whose connection went before the toolkit's came would
+// leave the server without a client: it would reset and drop the toolkit's.
+TEST_P(BareServerStarts, EveryStartReachesItsMainWindow)
+{
+    const BareStarts starts = GetParam();
+    DesktopSession desk(DesktopSession::BareServer{});
+    for (int round = 0; round < starts.rounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        fs::remove(desk.Folder() + "vexal.out");
+        desk.StartVexal();
+        for (int other = 1; other < starts.programs; ++other)
+            desk.StartAnotherVexal();
+        EXPECT_TRUE(desk.WaitFor([&] {
+            return desk.TopLevelWindowsTitled("Vexal") == starts.programs ||
+                   desk.VexalsRunning() < starts.programs;
+        }, 60000));
+        EXPECT_EQ(desk.TopLevelWindowsTitled("Vexal"), starts.programs) << desk.ReadFile("vexal.out");
+        // Killed: how a program ends is no matter here, and its exit would
+        // cost more than its start.
+        ASSERT_TRUE(desk.EndVexals(SIGKILL));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, BareServerStarts, ::testing::Values(BareStarts{ 1, 30 }, BareStarts{ 2, 20 }),
+                         [](const auto& info) { return info.param.programs == 1 ? "OneAtATime" : "TwoAtOnce"; });

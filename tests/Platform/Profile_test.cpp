@@ -4,12 +4,14 @@
 #include "Platform/Wnd.h"
 
 #include <QFile>
+#include <QLockFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "SpecialFiles.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -143,6 +145,57 @@ TEST_F(ProfileTest, AProfileThatIsNoRegularFileGivesTheDefaults)
     }
     std::filesystem::remove_all(folder);
     EXPECT_EQ(AfxProfileRefusal(app.get()), CString());
+}
+
+// A profile far larger than any the program writes is not read: reads give
+// the defaults, writes fail and leave it as it was, and the refusal says
+// why; one at the limit is read.
+TEST_F(ProfileTest, AProfilePastTheLimitIsNeitherReadNorWritten)
+{
+    const std::string file = dir.path().toStdString() + "/VexalUML/Vexal.ini";
+    const std::string head = "[Settings]\nZoom=5\n[Padding]\nText=";
+    const struct {
+        size_t size;
+        bool used;
+    } cases[] = { { 1u << 20, true }, { (1u << 20) + 1, false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+        std::ofstream(file) << head << std::string(c.size - head.size() - 1, 'p') << "\n";
+        ASSERT_EQ(std::filesystem::file_size(file), c.size);
+        app = std::make_unique<CWinApp>("Vexal");
+        app->SetRegistryKey("VexalUML");
+        EXPECT_EQ(app->GetProfileInt("Settings", "Zoom", 7), c.used ? 5u : 7u);
+        EXPECT_EQ(std::string(AfxProfileRefusal(app.get()).GetString()),
+                  c.used ? "" : file + " is larger than any profile (over 1 MB)");
+        EXPECT_EQ(app->WriteProfileInt("Settings", "Zoom", 9), c.used);
+        if (!c.used)
+            EXPECT_EQ(std::filesystem::file_size(file), c.size) << "written";
+    }
+}
+
+// The lock held by another (this process's own here, which never goes
+// stale) holds a write out a moment at most: the profile is left unwritten
+// and the reason kept, until a write out succeeds.
+TEST_F(ProfileTest, ALockThatCannotBeHadLeavesTheProfileUnwrittenAfterAMoment)
+{
+    const QString file = dir.path() + "/VexalUML/Vexal.ini";
+    ASSERT_TRUE(app->WriteProfileInt("Settings", "Zoom", 5));
+    EXPECT_EQ(AfxProfileUnwritten(app.get()), CString());
+    {
+        QLockFile held(file + ".lock");
+        ASSERT_TRUE(held.tryLock(0));
+        AlarmGuard guard(20);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(app->WriteProfileInt("Settings", "Zoom", 6));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_EQ(std::string(AfxProfileUnwritten(app.get()).GetString()),
+                  (file + ".lock is held by another program or is stale and cannot be removed").toStdString());
+        EXPECT_EQ(QSettings(file, QSettings::IniFormat).value("Settings/Zoom").toInt(), 5);
+    }
+    EXPECT_TRUE(app->WriteProfileInt("Settings", "Name", 1));
+    EXPECT_EQ(AfxProfileUnwritten(app.get()), CString());
+    EXPECT_EQ(QSettings(file, QSettings::IniFormat).value("Settings/Zoom").toInt(), 6) << "kept for the next";
 }
 
 // The profile is written only when a value in it changes: writing what it
