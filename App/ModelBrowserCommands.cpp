@@ -450,16 +450,19 @@ void CModelBrowser::OnFileSaveAs()
         return;
     }
     UndoLog::NewGroup();
-    if (!ProjectStore::SetUnitPath(element.ID, path.c_str())) {
-        OutputMessage(refusal + "its unit did not load whole");
+    // The element's own file first: the unit that holds it is written only
+    // once the file it will name holds the element.
+    FileFailures failures;
+    const std::string unsaved = ProjectStore::SaveUnitAs(element.ID, path.c_str(), &failures);
+    CMainFrame* frame = GetMainFrame();
+    if (frame)
+        frame->ReportSaveFailures(failures);
+    Refresh(true);
+    if (!unsaved.empty()) {
+        OutputMessage(refusal + unsaved);
         return;
     }
-    ModifiedUnits::Mark(element.FID, ModifiedUnits::UnitModified);
-    ModifiedUnits::Mark(element.ID, ModifiedUnits::UnitModified);
-    Refresh(true);
-    // Written at once, as a save under another name is: the unit that now
-    // names the new file, and with it the new unit nested in it.
-    if (CMainFrame* frame = GetMainFrame())
+    if (frame)
         frame->SaveProject(element.FID);
 }
 

@@ -586,6 +586,7 @@ TEST_F(Commands, SaveAsStoresTheElementAnywhereButInAFileOfTheProject)
         std::string file;   // the element's File after
         std::string reason; // the end of the message, "" for none
         bool incomplete = false; // the model unit did not load whole
+        size_t lines = 1;        // Messages lines written
     };
     std::vector<Case> cases = {
         {"outside the folder", shell.Folder() + "elsewhere.uml", shell.Folder() + "elsewhere.uml", ""},
@@ -602,6 +603,9 @@ TEST_F(Commands, SaveAsStoresTheElementAnywhereButInAFileOfTheProject)
         cases.push_back({"a FIFO", dir + "fifo.uml", "", "it is a FIFO, not a regular file"});
     if (MakeSpecialFile(SpecialFile::DeviceLink, dir + "device.uml"))
         cases.push_back({"a link to a device node", dir + "device.uml", "", "it is a device, not a regular file"});
+    // The save fails at the new file: nothing on disk changes.
+    cases.push_back({"into a folder that does not exist", dir + "units/pkg.uml", "",
+                     "its file could not be written, so it stays in its unit", false, 2});
     cases.push_back(
         {"from a unit that did not load whole", dir + "parts/other.uml", "", "its unit did not load whole", true});
     const std::string fifoBefore = DescribeFile(dir + "fifo.uml"), deviceBefore = DescribeFile(dir + "device.uml");
@@ -616,6 +620,7 @@ TEST_F(Commands, SaveAsStoresTheElementAnywhereButInAFileOfTheProject)
         if (c.incomplete)
             ModifiedUnits::SetIncomplete(theModelRootId);
         const size_t lines = shell.Messages().size();
+        const std::string modelBefore = TestFolder::Read(dir + "Tree.uml");
         ChooseFile(DialogKind::FileSave, c.path);
         {
             AlarmGuard guard(10);
@@ -634,9 +639,10 @@ TEST_F(Commands, SaveAsStoresTheElementAnywhereButInAFileOfTheProject)
             const std::string model = TestFolder::Read(dir + "Tree.uml");
             EXPECT_NE(model.find("File=\"" + c.file + "\""), std::string::npos) << model;
         } else {
-            ASSERT_EQ(messages.size(), lines + 1);
+            ASSERT_EQ(messages.size(), lines + c.lines) << ::testing::PrintToString(messages);
             EXPECT_EQ(messages.back(), "Cannot save \"Pkg\" as " + c.path + ": " + c.reason);
             EXPECT_FALSE(ModifiedUnits::IsModified(theModelRootId));
+            EXPECT_EQ(TestFolder::Read(dir + "Tree.uml"), modelBefore);
         }
     }
     EXPECT_EQ(DescribeFile(dir + "fifo.uml"), fifoBefore);
