@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 namespace {
@@ -324,6 +325,38 @@ TEST_F(IncompleteSub, CutTakesOnlyWhatDeleteTakes)
     SelectOnly({pkg});
     ui.Command(kPaste);
     EXPECT_EQ(Children(pkg), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
+}
+
+// Each gesture refused on a row of the damaged unit writes one line naming
+// the element and why, and changes nothing.
+TEST_F(IncompleteSub, ARefusedGestureSaysWhyOnce)
+{
+    SelectOnly({Id("Beta")});
+    ui.Command(kCopy);
+    const struct {
+        const char* element;
+        std::function<void(const BrowserDriver&)> gesture;
+        const char* line;
+    } cases[] = {
+        {"Inner", [](const BrowserDriver& b) { b.Key(VK_F2); }, "Cannot rename \"Inner\": its unit did not load whole"},
+        {"Inner", [](const BrowserDriver& b) { b.Command(kDelete); }, "Cannot delete \"Inner\": its unit did not load whole"},
+        {"Inner", [](const BrowserDriver& b) { b.Command(kCut); }, "Cannot cut \"Inner\": its unit did not load whole"},
+        {"Inner", [](const BrowserDriver& b) { b.Command(kPaste); },
+         "Cannot paste into \"Inner\": its unit did not load whole"},
+        {"Sub", [](const BrowserDriver& b) { b.Command(kDelete); }, "Cannot delete \"Sub\": its unit did not load whole"},
+    };
+    const std::vector<std::string> rows = Children(Id("Sub"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        SelectOnly({Id(c.element)});
+        const size_t lines = shell.Messages().size();
+        c.gesture(ui);
+        const std::vector<std::string> messages = shell.Messages();
+        ASSERT_EQ(messages.size(), lines + 1) << ::testing::PrintToString(messages);
+        EXPECT_EQ(messages.back(), c.line);
+        EXPECT_EQ(browser().GetState(), CModelBrowser::Idle);
+        EXPECT_EQ(Children(Id("Sub")), rows);
+    }
 }
 
 // A class with members, a package holding a stereotype, classes with an
