@@ -537,12 +537,12 @@ int PasteElementBlock(const void* block, size_t size, int targetId)
         !FetchElementById(targetId, target))
         return 0;
     const std::string refusal = "Cannot paste into " + Quoted(target.Name) + ": ";
-    if ((target.ItemState & ITEM_FIXED) && targetId != theModelRootId) {
-        OutputMessage(refusal + "it is read-only");
-        return 0;
-    }
     if (ModifiedUnits::WithinIncomplete(targetId)) {
         OutputMessage(refusal + "its unit did not load whole");
+        return 0;
+    }
+    if ((target.ItemState & ITEM_FIXED) && targetId != theModelRootId) {
+        OutputMessage(refusal + "it is read-only");
         return 0;
     }
     PastePlan plan;

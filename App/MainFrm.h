@@ -18,6 +18,7 @@
 #include "Controls/ExtMenu.h"
 #include "Controls/MsgListBox.h"
 #include "Controls/ToolBarEx.h"
+#include "File/ProjectStore.h"
 #include "Platform/Collections.h"
 #include "Platform/CommandIds.h"
 #include "Platform/FrameWnd.h"
@@ -77,6 +78,8 @@ public:
     // every unit skipped, in the Messages pane, and in unsaved one path a
     // line; false when a file was not written or a modified unit skipped.
     bool SaveProject(int unit, std::string* unsaved = nullptr);
+    // One Messages line per file not written; whether there was none.
+    bool ReportSaveFailures(const FileFailures& failures, std::string* unsaved = nullptr);
     // Closes the diagram (below 1: all) and shows the next one of the list.
     void CloseDiagram(int diagramId);
     void LocateElement(int elementId);

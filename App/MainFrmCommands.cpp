@@ -308,6 +308,11 @@ bool CMainFrame::SaveProject(int unit, std::string* unsaved)
 {
     FileFailures failures;
     ProjectStore::Save(unit, &failures);
+    return ReportSaveFailures(failures, unsaved);
+}
+
+bool CMainFrame::ReportSaveFailures(const FileFailures& failures, std::string* unsaved)
+{
     for (const FileFailure& failure : failures) {
         CString line;
         line.Format(failure.skipped ? "Not saved %s: %s" : "Fail to save %s: %s", failure.path.c_str(),

@@ -185,6 +185,9 @@ private:
     // Closes every open diagram whose element is gone.
     void CloseDiagramsGone();
     bool RequireSelection() const;
+    // Whether the gesture ("rename", "delete", "cut") may change the
+    // element's tree; when not, one Messages line names the element and why.
+    bool MayChangeTree(const char* gesture, int elementId) const;
     // Deletes each entry's tree; a copy, since the selection is cleared first.
     void DeleteEntries(std::vector<Entry> entries);
     // Puts the block of the elements on the clipboard, for a Cut noting it

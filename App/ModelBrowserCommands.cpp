@@ -26,6 +26,7 @@
 #include "Platform/StringIds.h"
 #include "Pub/GuidText.h"
 #include "Pub/XmlChars.h"
+#include "UML/Model/ReadOnlyReason.h"
 #include "UML/Model/ShellHooks.h"
 #include "UML/Model/Symbol.h"
 #include "UML/Model/SymbolRegistry.h"
@@ -72,6 +73,20 @@ bool CModelBrowser::RequireSelection() const
         return true;
     OutputMessage(LoadResString(IDS_SELECT_ITEM).GetString());
     return false;
+}
+
+bool CModelBrowser::MayChangeTree(const char* gesture, int elementId) const
+{
+    ModelT element;
+    if (!FetchElementById(elementId, element))
+        return false;
+    const char* reason = ReadOnlyReason(elementId);
+    if (!reason && std::strcmp(gesture, "rename") != 0 && !ElementTreeDeletable(elementId))
+        reason = "a read-only row lies in it, shows it or uses it";
+    if (reason)
+        OutputMessage("Cannot " + std::string(gesture) + " \"" + std::string(element.Name ? element.Name : "") +
+                      "\": " + reason);
+    return reason == nullptr;
 }
 
 // ---- context menu and new elements
@@ -186,6 +201,8 @@ bool CModelBrowser::BeginRename(int rowIndex, const POINT* click)
 
 void CModelBrowser::RenameByKey()
 {
+    if (!MayChangeTree("rename", m_selection.front().id))
+        return;
     const int index = RowOf(m_selection.front().id);
     if (index < 0)
         return;
@@ -300,7 +317,7 @@ void CModelBrowser::DeleteEntries(std::vector<Entry> entries)
     UndoLog::NewGroup();
     bool deleted = false;
     for (const Entry& entry : entries)
-        deleted = DeleteElementTree(entry.id, false) > 0 || deleted;
+        deleted = (MayChangeTree("delete", entry.id) && DeleteElementTree(entry.id, false) > 0) || deleted;
     if (deleted) {
         CloseDiagramsGone();
         RefreshDiagram(0);
@@ -350,7 +367,7 @@ void CModelBrowser::OnEditCut()
     std::vector<Entry> taken;
     std::vector<int> ids;
     for (const Entry& entry : m_selection)
-        if (ElementTreeDeletable(entry.id)) {
+        if (MayChangeTree("cut", entry.id)) {
             taken.push_back(entry);
             ids.push_back(entry.id);
         }
@@ -453,16 +470,19 @@ void CModelBrowser::OnFileSaveAs()
         return;
     }
     UndoLog::NewGroup();
-    if (!ProjectStore::SetUnitPath(element.ID, path.c_str())) {
-        OutputMessage(refusal + "its unit did not load whole");
+    // The element's own file first: the unit that holds it is written only
+    // once the file it will name holds the element.
+    FileFailures failures;
+    const std::string unsaved = ProjectStore::SaveUnitAs(element.ID, path.c_str(), &failures);
+    CMainFrame* frame = GetMainFrame();
+    if (frame)
+        frame->ReportSaveFailures(failures);
+    Refresh(true);
+    if (!unsaved.empty()) {
+        OutputMessage(refusal + unsaved);
         return;
     }
-    ModifiedUnits::Mark(element.FID, ModifiedUnits::UnitModified);
-    ModifiedUnits::Mark(element.ID, ModifiedUnits::UnitModified);
-    Refresh(true);
-    // Written at once, as a save under another name is: the unit that now
-    // names the new file, and with it the new unit nested in it.
-    if (CMainFrame* frame = GetMainFrame())
+    if (frame)
         frame->SaveProject(element.FID);
 }
 

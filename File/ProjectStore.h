@@ -94,6 +94,12 @@ CString GetProjectDir();
 // changing nothing, when the element belongs to a unit that did not load
 // whole.
 BOOL SetUnitPath(int elementId, const char* path);
+// Save As: SetUnitPath, then the element's file written (with the units
+// nested in it, each first). When that write fails the element stays where
+// it was, as it was before the call, and no other file is written. Empty on
+// success, else why the element was not saved there; the files not written
+// go to failures.
+std::string SaveUnitAs(int elementId, const char* path, FileFailures* failures = nullptr);
 // The file of the unit whose root is given: the one it was read from or last
 // written to, else its File taken from the folder of the file that names it;
 // empty when the element has no File.

@@ -1,7 +1,7 @@
 // The unit files: a "*.uml" file read into element rows below its owner, each
 // tag read by its metaclass's prototype and a nested unit loaded where its
-// element names one, and the flagged units written back, nested units after
-// the unit that holds them.
+// element names one, and the flagged units written back, each after the units
+// it names: a unit file never names a file that does not hold its unit.
 //
 // Each file read or written keeps a stamp (its status, and a hash of the bytes
 // read or written), so that a save notices a file another program changed in
@@ -134,11 +134,10 @@ struct LostRow {
 // The units written by the save under way; failures collect here.
 struct SaveSession {
     FileFailures* failures;
-    std::set<int> visited;
-    std::vector<int> pending; // unit roots still to write
+    std::set<int> entered;
+    std::map<int, bool> held; // unit root -> whether its file holds it after the save
     std::optional<std::vector<LostRow>> lost; // looked for before the first unit is written
 };
-SaveSession* theSaveSession = nullptr;
 
 // The causes of one unit load that was not whole, each named once.
 class LoadCauses {
@@ -873,16 +872,48 @@ bool LosesRows(int root, SaveSession& session)
                        [root](const LostRow& row) { return row.unit <= 0 || row.unit == root; });
 }
 
-void SaveUnit(int root, SaveSession& session)
+// The nested unit roots each unit root names, read in one pass.
+std::map<int, std::vector<int>> NamedUnits()
 {
-    if (!session.visited.insert(root).second || ModifiedUnits::IsModified(root) != 1)
-        return;
+    std::map<int, std::vector<int>> named;
+    dbQueryText units;
+    units.Append(dbFragText, "File!=''");
+    dbTypedCursor<ModelT> c(&ModelT::TableInfo);
+    if (c.Select(units, dbCursorViewOnly) > 0)
+        do
+            if (const int holder = ModifiedUnits::FindUnitRoot(c->FID); holder > 0)
+                named[holder].push_back(c->ID);
+        while (c.Next());
+    return named;
+}
+
+// The file of the first unit the root names whose file does not hold it,
+// empty when every one does.
+std::string UnheldNamedFile(int root, const std::map<int, std::vector<int>>& named, const SaveSession& session)
+{
+    const auto names = named.find(root);
+    if (names == named.end())
+        return "";
+    for (const int unit : names->second) {
+        const auto held = session.held.find(unit);
+        if (held != session.held.end() && !held->second)
+            return ProjectStore::UnitFilePath(unit);
+    }
+    return "";
+}
+
+// Writes the unit when it is flagged; whether its file holds it afterwards:
+// written now, not due, left alone on purpose (read-only or not loaded
+// whole, named as it was found), or a file the project read or wrote for it.
+bool SaveUnit(int root, const std::map<int, std::vector<int>>& named, SaveSession& session)
+{
     std::string file;
-    if (!ModifiedUnits::GetUnitFile(root, file) || root == theProjectRootId)
-        return;
+    if (ModifiedUnits::IsModified(root) != 1 || !ModifiedUnits::GetUnitFile(root, file) || root == theProjectRootId)
+        return true;
     const std::string path = ProjectStore::UnitFilePath(root);
     std::string reason;
     bool skipped = ModifiedUnits::IsReadOnly(root) || ModifiedUnits::IsIncomplete(root);
+    const bool keptOnPurpose = skipped;
     uint64_t hash = 0;
     if (ModifiedUnits::IsReadOnly(root))
         reason = "the unit is read-only and was not written";
@@ -890,6 +921,8 @@ void SaveUnit(int root, SaveSession& session)
         reason = "the unit repeats identifiers of other elements or symbols and was not written over its file";
     else if (ModifiedUnits::IsIncomplete(root))
         reason = "the unit did not load whole and was not written over its file";
+    else if (const std::string unheld = UnheldNamedFile(root, named, session); (skipped = !unheld.empty()))
+        reason = "it names " + unheld + ", which was not written; the file was left as it was";
     else if ((skipped = LosesRows(root, session)))
         reason = "the save would leave out rows named above; the file was left as it was";
     else if (!MayOverwrite(path))
@@ -902,8 +935,33 @@ void SaveUnit(int root, SaveSession& session)
     if (reason.empty()) {
         RememberUnitPath(root, path);
         ModifiedUnits::Mark(root, ModifiedUnits::UnitClean);
-    } else {
-        session.failures->push_back({path, reason, skipped});
+        return true;
+    }
+    session.failures->push_back({path, reason, skipped});
+    return keptOnPurpose || theStamps.count(FileKey(path)) > 0;
+}
+
+// Saves the unit and every unit nested in it, each after the units it names.
+// An explicit stack: nesting made by Save As has no bound.
+void SaveTree(int top, const std::map<int, std::vector<int>>& named, SaveSession& session)
+{
+    if (!session.entered.insert(top).second)
+        return;
+    std::vector<std::pair<int, bool>> stack{{top, false}};
+    while (!stack.empty()) {
+        auto& [root, expanded] = stack.back();
+        if (expanded) {
+            const int done = root;
+            stack.pop_back();
+            session.held[done] = SaveUnit(done, named, session);
+            continue;
+        }
+        expanded = true;
+        const int parent = root;
+        if (const auto names = named.find(parent); names != named.end())
+            for (const int unit : names->second)
+                if (session.entered.insert(unit).second)
+                    stack.emplace_back(unit, false);
     }
 }
 
@@ -1083,6 +1141,46 @@ BOOL SetUnitPath(int elementId, const char* path)
     return TRUE;
 }
 
+std::string SaveUnitAs(int elementId, const char* path, FileFailures* failures)
+{
+    // What Save As changes in the session, kept to be put back when the
+    // element's file cannot be written: the Files of the units, where each
+    // was found, and the marks of the element's unit and of its owner's.
+    std::string oldFile;
+    ModifiedUnits::GetUnitFile(elementId, oldFile);
+    const int ownFlag = ModifiedUnits::IsModified(elementId);
+    dbTypedCursor<ModelT> c(&ModelT::TableInfo);
+    const int owner = c.SelectByKey("ID", elementId) > 0 ? ModifiedUnits::FindUnitRoot(c->FID) : -1;
+    const int ownerFlag = ModifiedUnits::IsModified(owner);
+    std::map<oid_t, std::string> files;
+    dbQueryText units;
+    units.Append(dbFragText, "File!=''");
+    if (c.Select(units, dbCursorViewOnly) > 0)
+        do
+            files.emplace(c.GetCurrentOid(), c->File);
+        while (c.Next());
+    const std::map<int, UnitPath> unitPaths = theUnitPaths;
+    if (!SetUnitPath(elementId, path))
+        return "its unit did not load whole";
+    ModifiedUnits::Mark(elementId, ModifiedUnits::UnitModified);
+    if (SaveUnits(elementId, failures))
+        return "";
+    ModifiedUnits::SetUnitFile(elementId, oldFile.c_str());
+    for (const auto& [oid, file] : files) {
+        ModelT row;
+        if (theModelDb.FetchRecord(oid, &ModelT::TableInfo, &row) && file != (row.File ? row.File : "")) {
+            row.File = file.c_str();
+            theModelDb.UpdateRecord(oid, &ModelT::TableInfo, &row);
+        }
+    }
+    theUnitPaths = unitPaths;
+    if (!oldFile.empty())
+        ModifiedUnits::Mark(elementId, ownFlag);
+    if (owner > 0)
+        ModifiedUnits::Mark(owner, ownerFlag);
+    return "its file could not be written, so it stays in its unit";
+}
+
 void WriteChildren(int elementId, CXmlFile& xml)
 {
     // An explicit stack: the loader accepts nesting of any depth, so the
@@ -1112,8 +1210,6 @@ void WriteChildren(int elementId, CXmlFile& xml)
         if (element.Stereotype && element.Stereotype[0])
             WriteStereoValues(xml, id);
         if (element.File && element.File[0]) {
-            if (theSaveSession)
-                theSaveSession->pending.push_back(id);
             xml.EndElement();
         } else {
             levels.push_back({ChildrenInOrder(id), 0});
@@ -1130,19 +1226,10 @@ int SaveUnits(int unit, FileFailures* failures)
     const size_t before = session.failures->size();
     if (unit > 0)
         unit = ModifiedUnits::FindUnitRoot(unit);
-    SaveSession* outer = theSaveSession;
-    theSaveSession = &session;
-    const std::vector<int> roots = ModifiedUnits::FlaggedRoots();
-    for (auto root = roots.rbegin(); root != roots.rend(); ++root)
-        if (unit <= 0 || *root == unit)
-            session.pending.push_back(*root);
-    // Writing a unit queues the units nested in it, which are written next.
-    while (!session.pending.empty()) {
-        const int root = session.pending.back();
-        session.pending.pop_back();
-        SaveUnit(root, session);
-    }
-    theSaveSession = outer;
+    const std::map<int, std::vector<int>> named = NamedUnits();
+    for (const int root : ModifiedUnits::FlaggedRoots())
+        if (unit <= 0 || root == unit)
+            SaveTree(root, named, session);
     return session.failures->size() == before ? 1 : 0;
 }
 

@@ -252,7 +252,8 @@ bool CDiagramController::RelayoutElementSymbols(int elementId, CDC* dc)
         dbTypedCursor<SymbolT> c(&SymbolT::TableInfo);
         if (c.SelectByKey("GUID", guid.c_str()) > 0)
             do
-                symbols.emplace_back(c->ID, c->PID);
+                if (!(c->ItemState & SYMBOL_READONLY))
+                    symbols.emplace_back(c->ID, c->PID);
             while (c.Next());
     }
     bool onPage = false;

@@ -131,8 +131,8 @@ public:
     void DrawTracking(CDC* dc);
     void DrawSymbolRecord(CDC* dc, const SymbolT& row);
 
-    // Lays out again every symbol of the element; true when one of them lies on
-    // the current page.
+    // Lays out again every symbol of the element but the read-only ones; true
+    // when one of them lies on the current page.
     bool RelayoutElementSymbols(int elementId, CDC* dc);
     // The next paint lays out the page's symbols that were never laid out:
     // rows written by something else than the page's own gestures.

@@ -6,6 +6,7 @@
 #include "MemDB/dbFieldInfo.h"
 #include "Platform/DestroyedWindows.h"
 #include "Pub/XmlChars.h"
+#include "UML/Model/ReadOnlyReason.h"
 #include "UML/Model/ShellHooks.h"
 #include "UML/Model/Symbol.h"
 #include "UML/Model/SymbolPlacement.h"
@@ -220,29 +221,19 @@ ScriptRefusal PairsFit(const WritableColumn (&list)[N], const CSymbol& prototype
     return {};
 }
 
-// Whether the element is read-only, as the pane shows it: fixed, or in the
-// library or the predefined elements.
-bool IsReadOnlyElement(int elementId)
-{
-    const int library = theShellHooks.GetLibraryRoot();
-    const int predefined = theShellHooks.GetPredefinedRoot();
-    ModelT row;
-    if (FetchElementById(elementId, row) && (row.ItemState & ITEM_FIXED))
-        return true;
-    std::unordered_set<int> seen;
-    for (int at = elementId; at > 0 && FetchElementById(at, row); at = row.FID)
-        if (at == library || at == predefined || !seen.insert(at).second)
-            return true;
-    return false;
-}
-
 // Why a write to the element, or into it, is refused: a unit that did not
 // load whole is named before the read-only mark its rows carry.
 const char* ElementRefusal(int elementId)
 {
-    if (theShellHooks.WithinIncompleteUnit(elementId))
+    switch (ReadOnlyCauseOf(elementId)) {
+    case ReadOnlyCause::Incomplete:
         return kRefusedIncomplete;
-    return IsReadOnlyElement(elementId) ? kRefusedReadOnly : nullptr;
+    case ReadOnlyCause::ReadOnly:
+        return kRefusedReadOnly;
+    case ReadOnlyCause::None:
+        break;
+    }
+    return nullptr;
 }
 
 // The keys of the rows the property pane offers as editable for the

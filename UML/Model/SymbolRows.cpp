@@ -532,6 +532,8 @@ void RelayoutSymbol(int symbolId, CDC* dc)
 
 namespace {
 
+// A read-only symbol stays as its file has it; it shows the element's new
+// text when its file is next read.
 bool SyncSymbolsOf(const ModelT& element)
 {
     if (!element.GUID || !*element.GUID)
@@ -540,7 +542,8 @@ bool SyncSymbolsOf(const ModelT& element)
     for (oid_t oid : symbols) {
         SymbolT row;
         CSymbol* prototype = nullptr;
-        if (theModelDb.FetchRecord(oid, &SymbolT::TableInfo, &row) && FindMetaclass(row.Type, prototype))
+        if (theModelDb.FetchRecord(oid, &SymbolT::TableInfo, &row) && !(row.ItemState & SYMBOL_READONLY) &&
+            FindMetaclass(row.Type, prototype))
             prototype->SyncFromElement(element, row, oid);
     }
     if (!symbols.empty())

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 namespace {
@@ -499,6 +500,38 @@ TEST_F(Move, UsesThatCannotFollowAreCounted)
     EXPECT_EQ(shell.Messages().size(), lines) << "counted once";
 }
 
+// Each gesture refused on a row of the damaged unit writes one line naming
+// the element and why, and changes nothing.
+TEST_F(IncompleteSub, ARefusedGestureSaysWhyOnce)
+{
+    SelectOnly({Id("Beta")});
+    ui.Command(kCopy);
+    const struct {
+        const char* element;
+        std::function<void(const BrowserDriver&)> gesture;
+        const char* line;
+    } cases[] = {
+        {"Inner", [](const BrowserDriver& b) { b.Key(VK_F2); }, "Cannot rename \"Inner\": its unit did not load whole"},
+        {"Inner", [](const BrowserDriver& b) { b.Command(kDelete); }, "Cannot delete \"Inner\": its unit did not load whole"},
+        {"Inner", [](const BrowserDriver& b) { b.Command(kCut); }, "Cannot cut \"Inner\": its unit did not load whole"},
+        {"Inner", [](const BrowserDriver& b) { b.Command(kPaste); },
+         "Cannot paste into \"Inner\": its unit did not load whole"},
+        {"Sub", [](const BrowserDriver& b) { b.Command(kDelete); }, "Cannot delete \"Sub\": its unit did not load whole"},
+    };
+    const std::vector<std::string> rows = Children(Id("Sub"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        SelectOnly({Id(c.element)});
+        const size_t lines = shell.Messages().size();
+        c.gesture(ui);
+        const std::vector<std::string> messages = shell.Messages();
+        ASSERT_EQ(messages.size(), lines + 1) << ::testing::PrintToString(messages);
+        EXPECT_EQ(messages.back(), c.line);
+        EXPECT_EQ(browser().GetState(), CModelBrowser::Idle);
+        EXPECT_EQ(Children(Id("Sub")), rows);
+    }
+}
+
 // A class with members, a package holding a stereotype, classes with an
 // association and a class diagram showing them, and a package that is a
 // unit of its own holding a class and a diagram.
@@ -759,6 +792,7 @@ TEST_F(Commands, SaveAsStoresTheElementAnywhereButInAFileOfTheProject)
         std::string file;   // the element's File after
         std::string reason; // the end of the message, "" for none
         bool incomplete = false; // the model unit did not load whole
+        size_t lines = 1;        // Messages lines written
     };
     std::vector<Case> cases = {
         {"outside the folder", shell.Folder() + "elsewhere.uml", shell.Folder() + "elsewhere.uml", ""},
@@ -775,6 +809,9 @@ TEST_F(Commands, SaveAsStoresTheElementAnywhereButInAFileOfTheProject)
         cases.push_back({"a FIFO", dir + "fifo.uml", "", "it is a FIFO, not a regular file"});
     if (MakeSpecialFile(SpecialFile::DeviceLink, dir + "device.uml"))
         cases.push_back({"a link to a device node", dir + "device.uml", "", "it is a device, not a regular file"});
+    // The save fails at the new file: nothing on disk changes.
+    cases.push_back({"into a folder that does not exist", dir + "units/pkg.uml", "",
+                     "its file could not be written, so it stays in its unit", false, 2});
     cases.push_back(
         {"from a unit that did not load whole", dir + "parts/other.uml", "", "its unit did not load whole", true});
     const std::string fifoBefore = DescribeFile(dir + "fifo.uml"), deviceBefore = DescribeFile(dir + "device.uml");
@@ -789,6 +826,7 @@ TEST_F(Commands, SaveAsStoresTheElementAnywhereButInAFileOfTheProject)
         if (c.incomplete)
             ModifiedUnits::SetIncomplete(theModelRootId);
         const size_t lines = shell.Messages().size();
+        const std::string modelBefore = TestFolder::Read(dir + "Tree.uml");
         ChooseFile(DialogKind::FileSave, c.path);
         {
             AlarmGuard guard(10);
@@ -807,9 +845,10 @@ TEST_F(Commands, SaveAsStoresTheElementAnywhereButInAFileOfTheProject)
             const std::string model = TestFolder::Read(dir + "Tree.uml");
             EXPECT_NE(model.find("File=\"" + c.file + "\""), std::string::npos) << model;
         } else {
-            ASSERT_EQ(messages.size(), lines + 1);
+            ASSERT_EQ(messages.size(), lines + c.lines) << ::testing::PrintToString(messages);
             EXPECT_EQ(messages.back(), "Cannot save \"Pkg\" as " + c.path + ": " + c.reason);
             EXPECT_FALSE(ModifiedUnits::IsModified(theModelRootId));
+            EXPECT_EQ(TestFolder::Read(dir + "Tree.uml"), modelBefore);
         }
     }
     EXPECT_EQ(DescribeFile(dir + "fifo.uml"), fifoBefore);

@@ -232,3 +232,50 @@ TEST_F(SymbolLayout, SymbolsAScriptPutsOnTheShownPageAreLaidOut)
     EXPECT_GE(row.tx2 - row.tx1, NameWidth("AnOrderLineWithALongName"));
     EXPECT_LT(row.tx2, row.x2);
 }
+
+namespace {
+
+// Item lies in the model unit; the page of old.uml shows it, but old.uml
+// holds a tag no metaclass reads, so its unit did not load whole.
+class ReadOnlyPage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        shell.WriteFile("Kept/old.uml",
+                        std::string("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                                    "<uml version=\"UML2.0\" tool=\"Vexal 1.10.00\">\r\n"
+                                    "<Classdiagram Name=\"Old\" GUID=\"G30\">\r\n"
+                                    "<Page Name=\"P\" GUID=\"G31\">\r\n"
+                                    "<Class sid=\"S9\" mid=\"G3\" area=\"7D0,7D0,1F40,1770\" text=\"Item\"/>\r\n"
+                                    "</Page>\r\n"
+                                    "</Classdiagram>\r\n"
+                                    "<Gadget/>\r\n"
+                                    "</uml>\r\n"));
+        ASSERT_TRUE(shell.Start({shell.MakeProject("Kept", "<Class Name=\"Item\" GUID=\"G3\"/>\r\n"
+                                                           "<Package Name=\"Damaged\" GUID=\"G20\" File=\"old.uml\"/>\r\n")}));
+        ASSERT_TRUE(OpenDiagram(ElementNamed("Old"), 0));
+        shell.SizeView(1000, 1200);
+    }
+    ShellHarness shell;
+};
+
+} // namespace
+
+// A rename leaves the symbols of a read-only page as its file has them.
+TEST_F(ReadOnlyPage, ARenameLeavesItsSymbolsAsTheyAre)
+{
+    shell.ViewScreenshot("symbol-layout-read-only-before");
+    const SymbolT before = SymbolWithSguid("S9");
+    ASSERT_TRUE(before.ItemState & SYMBOL_READONLY);
+    dbTypedCursor<ModelT> c(&ModelT::TableInfo);
+    ASSERT_GT(c.SelectByKey("Name", "Item"), 0);
+    ModelT element = *c.GetRecord();
+    element.Name = "ItemOfAnOrderWithAMuchLongerName";
+    ASSERT_EQ(MemDbUpdate(&ModelT::TableInfo, &element, c.GetCurrentOid()), 1);
+    RefreshSymbolsOfElement(element);
+    const SymbolT after = SymbolWithSguid("S9");
+    EXPECT_STREQ(after.Text, "Item");
+    EXPECT_EQ(std::vector<int>({after.x1, after.y1, after.x2, after.y2, after.tx1, after.ty1, after.tx2, after.ty2}),
+              std::vector<int>({before.x1, before.y1, before.x2, before.y2, before.tx1, before.ty1, before.tx2,
+                                before.ty2}));
+}

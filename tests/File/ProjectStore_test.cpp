@@ -220,6 +220,8 @@ TEST_F(RoundTripTest, FailedSavesKeepTheOldFilesAndTheMarks)
     FileFailures failures;
     EXPECT_EQ(ProjectStore::Save(-1, &failures), 0);
     EXPECT_TRUE(Names(failures, "folder.uml"));
+    EXPECT_TRUE(Names(failures, "Demo.uml")) << "a unit naming a file not written is not written";
+    EXPECT_EQ(TestFolder::Read(p.path + "Demo.uml"), files[1].second);
     EXPECT_TRUE(std::filesystem::is_directory(p.path + "folder.uml"));
     EXPECT_EQ(ModifiedUnits::IsModified(Find("Core")), 1);
 
@@ -231,6 +233,32 @@ TEST_F(RoundTripTest, FailedSavesKeepTheOldFilesAndTheMarks)
     EXPECT_TRUE(Names(failures, "Demo.fup"));
     EXPECT_EQ(ModifiedUnits::IsModified(theProjectRootId), 1);
     EXPECT_EQ(ModifiedUnits::IsModified(Find("Sub")), 1);
+}
+
+// Save As whose file cannot be written (its folder missing, or a folder in
+// its place): no file changes and the element stays in its unit, as before.
+TEST_F(RoundTripTest, ASaveAsThatCannotWriteItsFileChangesNothing)
+{
+    ASSERT_TRUE(ProjectStore::Open((p.path + "Demo.fup").c_str()));
+    std::filesystem::create_directories(p.path + "taken.uml");
+    for (const std::string name : {"units/Core.uml", "taken.uml"}) {
+        SCOPED_TRACE(name);
+        const std::vector<std::string> rows = Rows();
+        FileFailures failures;
+        EXPECT_NE(ProjectStore::SaveUnitAs(Find("Core"), (p.path + name).c_str(), &failures), "");
+        EXPECT_TRUE(Names(failures, name));
+        EXPECT_EQ(Rows(), rows);
+        EXPECT_FALSE(ProjectStore::IsModified());
+        EXPECT_EQ(ProjectStore::Save(-1, &failures), 1);
+        for (const auto& f : files)
+            EXPECT_EQ(TestFolder::Read(p.path + f.first), f.second) << f.first;
+    }
+    EXPECT_FALSE(std::filesystem::exists(p.path + "units"));
+
+    const std::string moved = p.path + "sub/Sub2.uml";
+    EXPECT_EQ(ProjectStore::SaveUnitAs(Find("Sub"), moved.c_str()), "");
+    EXPECT_EQ(TestFolder::Read(moved), files[2].second);
+    EXPECT_EQ(TestFolder::Read(p.path + "Demo.uml"), files[1].second) << "the holder is the caller's to write";
 }
 
 // Changes the element named so, behind every check.
@@ -520,9 +548,10 @@ TEST_F(ProjectTest, LongUnitPathsLoadAndSaveWhole)
     ProjectStore::SetUnitPath(Find("Core"), overCore.c_str());
     FileFailures failures;
     EXPECT_EQ(ProjectStore::Save(-1, &failures), 0);
-    ASSERT_EQ(failures.size(), 1u);
+    ASSERT_EQ(failures.size(), 2u);
     EXPECT_EQ(failures[0].path, p.path + overCore);
     EXPECT_EQ(failures[0].reason, std::strerror(ENAMETOOLONG));
+    EXPECT_EQ(failures[1].path, p.path + "Demo.uml") << "the unit naming the file not written is kept";
     EXPECT_EQ(TestFolder::Read(p.path + wide), inWide);
     EXPECT_EQ(TestFolder::Read(p.path + deep), inDeep);
     EXPECT_EQ(FilesIn(p.path + "sub1"), std::vector<std::string>({wide.substr(5, 254), wide.substr(5)}));
@@ -532,8 +561,8 @@ TEST_F(ProjectTest, LongUnitPathsLoadAndSaveWhole)
     ProjectStore::Close();
     messages.clear();
     ASSERT_TRUE(ProjectStore::Open((p.path + "Demo.fup").c_str()));
-    EXPECT_EQ(Tree(theModelRootId), "Wide(InWide),Deep(InDeep),Over,Core");
-    EXPECT_TRUE(Said("Fail to load " + overCore + ": " + std::strerror(ENAMETOOLONG))) << Messages();
+    EXPECT_EQ(Tree(theModelRootId), "Wide(InWide),Deep(InDeep),Over,Core(A)");
+    EXPECT_FALSE(Said(overCore)) << Messages();
     EXPECT_EQ(TestFolder::Read(p.path + wide.substr(0, wide.size() - 1)), decoy);
 }
 
