@@ -316,8 +316,8 @@ TEST(StartUp, TheProgramRunsOnWithACommandLineProjectThatOpensOrNot)
         fs::remove(shell.Folder() + "log.txt");
         // Still running when the time is up: timeout ends it with 124 (its
         // TERM ends the program as File > Exit does, the log written out).
-        EXPECT_EQ(Shell("cd " + shell.Folder() + " && QT_QPA_PLATFORM=offscreen timeout 8 ./vexal " + c.project +
-                        " >/dev/null 2>&1"),
+        EXPECT_EQ(Shell("cd " + shell.Folder() + " && XDG_CONFIG_HOME=" + shell.Folder() +
+                        "config QT_QPA_PLATFORM=offscreen timeout 8 ./vexal " + c.project + " >/dev/null 2>&1"),
                   124);
         EXPECT_EQ(ReadFile(shell.Folder() + "log.txt"), c.logged);
     }
