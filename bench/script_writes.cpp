@@ -9,6 +9,7 @@
 #include "App/VexalApp.h"
 #include "BenchModel.h"
 #include "MemDB/db.h"
+#include "Platform/CommonDialogs.h"
 #include "Platform/DialogHook.h"
 #include "Scripting/ScriptHost.h"
 #include "ShellBench.h"
