@@ -7,11 +7,13 @@
 // it; 20,000 renames under 1 s; memory flat over the 200,000 writes.
 #include "App/MainFrm.h"
 #include "App/VexalApp.h"
-#include "BenchModel.h"
+#include "File/ProjectStore.h"
 #include "MemDB/db.h"
 #include "Platform/CommonDialogs.h"
 #include "Platform/DialogHook.h"
 #include "Scripting/ScriptHost.h"
+#include "UML/Model/Symbol.h"
+#include "UML/Model/SymbolRegistry.h"
 #include "ShellBench.h"
 
 #include <algorithm>
@@ -63,18 +65,23 @@ long ResidentKb()
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-// A fresh project of about `elements` elements in the folder; the IDs of
+// A fresh project of about `elements` elements, made as a script's
+// insertItem makes them in the folder; the IDs of
 // its classes.
 std::vector<int> OpenModel(CMainFrame* frame, const std::filesystem::path& folder, int elements)
 {
     std::filesystem::create_directories(folder);
     frame->OpenProject((folder / "Bench.fup").string(), true);
+    CSymbol* packages = nullptr;
+    CSymbol* classKind = nullptr;
+    FindMetaclass("Package", packages);
+    FindMetaclass("Class", classKind);
     std::vector<int> classes;
     for (int made = 0; made < elements;) {
-        const int package = BenchModel::Insert(theModelRootId, "Package", "P" + std::to_string(made));
+        const int package = packages->CreateElement(theModelRootId, ("P" + std::to_string(made)).c_str(), "", "");
         ++made;
         for (int c = 0; c < kPerPackage && made < elements; ++c, ++made)
-            classes.push_back(BenchModel::Insert(package, "Class", "C" + std::to_string(made)));
+            classes.push_back(classKind->CreateElement(package, ("C" + std::to_string(made)).c_str(), "", ""));
     }
     theModelDb.Commit();
     return classes;
@@ -101,7 +108,10 @@ double RenameRun(CMainFrame* frame, const std::vector<int>& classes, int writes)
     CString text;
     if (list.GetCount() > 0)
         list.GetText(list.GetCount() - 1, text);
-    return std::string(text.GetString()) == std::to_string(writes) ? seconds : -1;
+    if (std::string(text.GetString()) == std::to_string(writes))
+        return seconds;
+    std::fprintf(stderr, "the script printed \"%s\"\n", text.GetString());
+    return -1;
 }
 
 } // namespace
