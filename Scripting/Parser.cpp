@@ -166,18 +166,23 @@ bool InsertItem(JSContext* cx, const JS::CallArgs& args, JSParser&)
     row.Type = prototype->GetMetaName();
     if (RefusesElementRow(nullptr, row))
         return ScriptWarn(cx, "Invalid father ID");
-    if (!ArgText(cx, args, 2, name))
+    // A text the engine would store otherwise than given (a NUL, a lone
+    // surrogate) is refused as its column's value.
+    bool exactName = true, exactGuid = true, exactUse = true;
+    if (!ArgExactText(cx, args, 2, name, exactName))
         return ScriptWarn(cx, "Invalid name");
-    if (!ArgText(cx, args, 3, given) || !ElementGuid(given, guid))
+    if (!ArgExactText(cx, args, 3, given, exactGuid) || !ElementGuid(given, guid))
         return ScriptWarn(cx, "Invalid guid");
-    if (args.length() > 4 && !ArgText(cx, args, 4, used))
+    if (args.length() > 4 && !ArgExactText(cx, args, 4, used, exactUse))
         return ScriptWarn(cx, "Invalid used guid");
     // Checked as the same columns written through Database are.
     const std::string ownerText = std::to_string(owner);
     ColumnValueList pairs{"FID", ownerText.c_str(), "Name", name.c_str(), "GUID", guid.c_str()};
     if (!used.empty())
         pairs.insert(pairs.end(), {"Use", used.c_str()});
-    const ScriptRefusal refusal = ScriptMayWriteElement(*prototype, 0, pairs);
+    const char* inexact = !exactName ? "Name" : !exactGuid ? "GUID" : !exactUse ? "Use" : nullptr;
+    const ScriptRefusal refusal =
+        inexact ? ScriptRefusal{inexact, kRefusedValue} : ScriptMayWriteElement(*prototype, 0, pairs);
     const int id = refusal ? 0 : prototype->CreateElement(owner, name.c_str(), guid.c_str(), used.c_str());
     if (!id)
         return RefuseWrite(cx, std::string("insertItem refused: a new ") + prototype->GetMetaName() +

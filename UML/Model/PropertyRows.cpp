@@ -12,6 +12,8 @@
 #include "Platform/Resource.h"
 #include "Platform/StringIds.h"
 #include "UML/Model/FieldText.h"
+#include "UML/Model/Symbol.h"
+#include "UML/Model/SymbolRegistry.h"
 #include "UML/Model/TypeResolution.h"
 
 #include <cstring>
@@ -42,15 +44,18 @@ void AddEntry(COptionTreeComboBoxItem* combo, const char* text, const char* datu
         combo->SetCurSel(at);
 }
 
-void AddCodeRow(COptionTreeItem* category, COptionTree* grid, const char* key, const char* label,
-                const char* const* words, int count, int value, bool readOnly)
-{
-    COptionTreeComboBoxItem* combo = AddComboRow(category, grid, key, label, readOnly);
-    if (!combo)
-        return;
-    for (int i = 0; i < count; ++i)
-        AddEntry(combo, words[i], nullptr, i == value);
-}
+// The words of the coded columns, the entry index being the stored value.
+struct CodedColumn {
+    const char* key;
+    const char* words[4];
+};
+
+const CodedColumn kCodedColumns[] = {
+    {"Visibility", {"private", "protected", "package", "public"}},
+    {"Virtuality", {"", "virtual", "finalized", "redefined"}},
+    {"Direction", {"", "in", "out", "inout"}},
+    {"Associationkind", {"", "reference", "shared", "composite"}},
+};
 
 } // namespace
 
@@ -127,28 +132,39 @@ COptionTreeComboBoxItem* AddComboRow(COptionTreeItem* category, COptionTree* gri
     return row;
 }
 
+void AddCodedRow(COptionTreeItem* category, COptionTree* grid, const char* key, const char* label, int value,
+                 bool readOnly)
+{
+    for (const CodedColumn& coded : kCodedColumns) {
+        if (std::strcmp(coded.key, key) != 0)
+            continue;
+        COptionTreeComboBoxItem* combo = AddComboRow(category, grid, key, label, readOnly);
+        if (!combo)
+            return;
+        for (int i = 0; i < 4; ++i)
+            AddEntry(combo, coded.words[i], nullptr, i == value);
+        return;
+    }
+}
+
 void AddVisibilityRow(COptionTreeItem* category, COptionTree* grid, const char* label, int value, bool readOnly)
 {
-    static const char* const words[] = {"private", "protected", "package", "public"};
-    AddCodeRow(category, grid, "Visibility", label, words, 4, value, readOnly);
+    AddCodedRow(category, grid, "Visibility", label, value, readOnly);
 }
 
 void AddVirtualityRow(COptionTreeItem* category, COptionTree* grid, const char* label, int value, bool readOnly)
 {
-    static const char* const words[] = {"", "virtual", "finalized", "redefined"};
-    AddCodeRow(category, grid, "Virtuality", label, words, 4, value, readOnly);
+    AddCodedRow(category, grid, "Virtuality", label, value, readOnly);
 }
 
 void AddDirectionRow(COptionTreeItem* category, COptionTree* grid, const char* label, int value, bool readOnly)
 {
-    static const char* const words[] = {"", "in", "out", "inout"};
-    AddCodeRow(category, grid, "Direction", label, words, 4, value, readOnly);
+    AddCodedRow(category, grid, "Direction", label, value, readOnly);
 }
 
 void AddAggregationRow(COptionTreeItem* category, COptionTree* grid, const char* label, int value, bool readOnly)
 {
-    static const char* const words[] = {"", "reference", "shared", "composite"};
-    AddCodeRow(category, grid, "Associationkind", label, words, 4, value, readOnly);
+    AddCodedRow(category, grid, "Associationkind", label, value, readOnly);
 }
 
 void AddTypeRow(COptionTreeItem* category, COptionTree* grid, const char* key, const char* label,
@@ -177,6 +193,50 @@ void AddTypeRow(COptionTreeItem* category, COptionTree* grid, const char* key, c
     }
     if (typed && !listed)
         AddEntry(combo, type->Name, type->GUID, true);
+}
+
+void AddInterfaceRow(COptionTreeItem* category, COptionTree* grid, const char* key, const char* label,
+                     const char* currentGuid, int scope, bool readOnly)
+{
+    COptionTreeComboBoxItem* combo = AddComboRow(category, grid, key, label, readOnly);
+    if (!combo)
+        return;
+    const char* current = currentGuid ? currentGuid : "";
+    if (readOnly) {
+        dbTypedCursor<ModelT> used(&ModelT::TableInfo);
+        if (*current && used.SelectByKey("GUID", current) > 0)
+            AddEntry(combo, used->Name, used->GUID, true);
+        return;
+    }
+    AddEntry(combo, "", "", !*current);
+    TypeMatchList found;
+    found.reserve(100);
+    ResolveTypeName(scope, MMC_CLASS, "Interface", nullptr, &found);
+    for (const TypeMatch& m : found)
+        AddEntry(combo, m.name, m.guid, *current && m.guid && std::strcmp(m.guid, current) == 0);
+}
+
+void AddMetaclassRow(COptionTreeItem* category, COptionTree* grid, const char* key, const char* label,
+                     const char* current, bool readOnly)
+{
+    COptionTreeComboBoxItem* chooser = AddComboRow(category, grid, key, label, readOnly);
+    if (!chooser)
+        return;
+    const char* chosen = current ? current : "";
+    const auto add = [chooser, chosen](const char* name) {
+        const int at = chooser->AddString(name);
+        chooser->SetItemData(at, reinterpret_cast<DWORD_PTR>(name));
+        if (std::strcmp(name, chosen) == 0)
+            chooser->SetCurSel(at);
+    };
+    if (readOnly) {
+        if (*chosen)
+            add(chosen);
+        return;
+    }
+    for (CSymbol* prototype : GetSortedMetaclasses())
+        if (prototype->GetMetaName()[0])
+            add(prototype->GetMetaName());
 }
 
 void ApplyPropertyRows(dbTableInfo* table, void* record, COptionTreeItem* category)

@@ -36,7 +36,11 @@ void AddNumberRow(COptionTreeItem* category, COptionTree* grid, const char* key,
 void AddCheckRow(COptionTreeItem* category, COptionTree* grid, const char* key, const char* label, bool checked,
                  bool readOnly);
 void AddColorRow(COptionTreeItem* category, COptionTree* grid, const char* label, COLORREF colour, bool readOnly);
-// Combos of the coded columns, the entry index being the stored value.
+// Combos of the coded columns (Visibility, Virtuality, Direction,
+// Associationkind) by key, the entry index being the stored value; no row
+// for another key.
+void AddCodedRow(COptionTreeItem* category, COptionTree* grid, const char* key, const char* label, int value,
+                 bool readOnly);
 void AddVisibilityRow(COptionTreeItem* category, COptionTree* grid, const char* label, int value, bool readOnly);
 void AddVirtualityRow(COptionTreeItem* category, COptionTree* grid, const char* label, int value, bool readOnly);
 void AddDirectionRow(COptionTreeItem* category, COptionTree* grid, const char* label, int value, bool readOnly);
@@ -46,6 +50,14 @@ void AddAggregationRow(COptionTreeItem* category, COptionTree* grid, const char*
 // does not reach it. Read-only: the current type alone.
 void AddTypeRow(COptionTreeItem* category, COptionTree* grid, const char* key, const char* label,
                 const char* currentGuid, int scope, bool readOnly);
+// A combo of the interfaces seen from scope, the current one selected.
+// Read-only: the current interface alone.
+void AddInterfaceRow(COptionTreeItem* category, COptionTree* grid, const char* key, const char* label,
+                     const char* currentGuid, int scope, bool readOnly);
+// A combo of the metaclass names, the current one selected. Read-only: the
+// current name alone.
+void AddMetaclassRow(COptionTreeItem* category, COptionTree* grid, const char* key, const char* label,
+                     const char* current, bool readOnly);
 // A combo row of entries with text data, one selected (or none for -1).
 COptionTreeComboBoxItem* AddComboRow(COptionTreeItem* category, COptionTree* grid, const char* key,
                                      const char* label, bool readOnly);

@@ -3,7 +3,8 @@
 #include "UML/Model/ShellHooks.h"
 #include "UML/Model/SymbolRows.h"
 
-#include <unordered_set>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -13,12 +14,13 @@ bool IsReadOnlyElement(int elementId)
     const int library = theShellHooks.GetLibraryRoot();
     const int predefined = theShellHooks.GetPredefinedRoot();
     ModelT row;
-    if (FetchElementById(elementId, row) && (row.ItemState & ITEM_FIXED))
-        return true;
-    std::unordered_set<int> seen;
-    for (int at = elementId; at > 0 && FetchElementById(at, row); at = row.FID)
-        if (at == library || at == predefined || !seen.insert(at).second)
+    std::vector<int> seen;
+    for (int at = elementId; at > 0 && FetchElementById(at, row); at = row.FID) {
+        if ((at == elementId && (row.ItemState & ITEM_FIXED)) || at == library || at == predefined ||
+            std::find(seen.begin(), seen.end(), at) != seen.end())
             return true;
+        seen.push_back(at);
+    }
     return false;
 }
 

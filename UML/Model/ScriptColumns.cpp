@@ -1,11 +1,12 @@
 #include "UML/Model/ScriptColumns.h"
 
-#include "Controls/OptionTree.h"
 #include "MemDB/ModelSchema.h"
 #include "MemDB/dbCursor.h"
 #include "MemDB/dbFieldInfo.h"
-#include "Platform/DestroyedWindows.h"
+#include "MemDB/dbQueryText.h"
+#include "Pub/OneLineText.h"
 #include "Pub/XmlChars.h"
+#include "UML/Model/PaneRows.h"
 #include "UML/Model/ReadOnlyReason.h"
 #include "UML/Model/ShellHooks.h"
 #include "UML/Model/Symbol.h"
@@ -13,6 +14,7 @@
 #include "UML/Model/SymbolRegistry.h"
 #include "UML/Model/SymbolRows.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -153,7 +155,7 @@ bool IsStereotypeGuid(const char* guid)
 // without the rest of the row.
 bool ValueFits(const CSymbol& prototype, const dbFieldInfo* fd, Check check, const char* value)
 {
-    if (HoldsForbiddenXmlChar(value ? value : ""))
+    if (HoldsForbiddenXmlChar(value ? value : "") || (check == Check::Identifier && !IsOneLineText(value)))
         return false;
     long number = 0;
     ModelT element;
@@ -183,6 +185,20 @@ bool ValueFits(const CSymbol& prototype, const dbFieldInfo* fd, Check check, con
     }
 }
 
+// Whether the row's editor takes the value: a one-line text no line break
+// or control character, a chooser only what it offers.
+bool RowTakes(const DescribedRow& row, const char* value)
+{
+    switch (row.kind) {
+    case RowKind::Text:
+        return IsOneLineText(value);
+    case RowKind::Chooser:
+        return ChooserOffers(row.choice, value);
+    default:
+        return true;
+    }
+}
+
 // The entry of the list for the column among the tables the row has; null
 // when the column is not on it.
 const WritableColumn* Entry(const WritableColumn* list, size_t count, const CSymbol& prototype, const char* column)
@@ -199,22 +215,26 @@ const WritableColumn* Entry(const WritableColumn* list, size_t count, const CSym
 
 // The first pair that names no column of the list the row may take, or a
 // value that fails its check; the checks met go to met. For an element,
-// offered holds the columns its pane offers: the others of the list but the
-// owner and a new row's GUID are refused as well.
+// pane holds the rows its pane states: a column of the list but the owner
+// and a new row's GUID is taken only into an editable row, as its editor
+// takes it.
 template <size_t N>
 ScriptRefusal PairsFit(const WritableColumn (&list)[N], const CSymbol& prototype, bool newRow,
-                       const ColumnValueList& pairs, const std::unordered_set<std::string>* offered,
-                       std::unordered_set<int>& met)
+                       const ColumnValueList& pairs, const RowDescription* pane, std::unordered_set<int>& met)
 {
     for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
         const std::string column = pairs[i] ? pairs[i] : "";
         const WritableColumn* entry = pairs[i] ? Entry(list, N, prototype, pairs[i]) : nullptr;
         if (!entry || (entry->newRowsOnly && !newRow))
             return {column, kRefusedNotWritable};
-        if (offered && entry->check != Check::Place && entry->check != Check::Identifier && !offered->count(entry->column))
-            return {column, kRefusedNotWritable};
+        const DescribedRow* row = nullptr;
+        if (pane && entry->check != Check::Place && entry->check != Check::Identifier) {
+            row = pane->Find(entry->column);
+            if (!row || row->readOnly)
+                return {column, kRefusedNotWritable};
+        }
         const dbFieldInfo* fd = FindColumn(const_cast<dbTableInfo*>(entry->table), entry->column);
-        if (!fd || !ValueFits(prototype, fd, entry->check, pairs[i + 1]))
+        if (!fd || !ValueFits(prototype, fd, entry->check, pairs[i + 1]) || (row && !RowTakes(*row, pairs[i + 1])))
             return {column, kRefusedValue};
         met.insert(int(entry->check));
     }
@@ -236,12 +256,10 @@ const char* ElementRefusal(int elementId)
     return nullptr;
 }
 
-// The keys of the rows the property pane offers as editable for the
-// element, built as the pane builds them (read-only rows left out). A new
-// element (ID 0) is shown with default extension rows that live only while
-// its rows are built. The type rows list their choices from the element's
-// owner; without it the list is short and the rows the same.
-std::unordered_set<std::string> PaneColumns(CSymbol& prototype, ModelT element)
+// The element's rows as its pane states them, without a widget. A new
+// element (ID 0) is stated with default extension rows that live only while
+// its rows are stated.
+RowDescription PaneRowsOf(CSymbol& prototype, ModelT element)
 {
     const int kProbeId = -1;
     std::vector<std::pair<dbTableInfo*, oid_t>> probes;
@@ -254,31 +272,11 @@ std::unordered_set<std::string> PaneColumns(CSymbol& prototype, ModelT element)
                 probes.emplace_back(table, theModelDb.InsertRecord(table, record.data()));
             }
     }
-    element.FID = 0;
-    std::unordered_set<std::string> keys;
-    {
-        CWnd pane;
-        COptionTree grid;
-        if (pane.CreateEx(0, nullptr, "", WS_POPUP, 0, 0, 320, 600, nullptr, nullptr) &&
-            grid.Create(WS_CHILD, CRect(0, 0, 300, 600), &pane, 0, 1, 90)) {
-            prototype.AddElementProperties(element, false, &grid);
-            std::vector<COptionTreeItem*> open{grid.GetRootItem()};
-            while (!open.empty()) {
-                COptionTreeItem* item = open.back();
-                open.pop_back();
-                for (COptionTreeItem* row = item->GetFirstChild(); row; row = row->GetNextSibling()) {
-                    if (!row->IsReadOnly() && !IsEmpty(row->GetKey()))
-                        keys.insert(row->GetKey());
-                    open.push_back(row);
-                }
-            }
-        }
-    }
-    // A script may write many rows before the event loop runs again.
-    AfxFreeDestroyedWindows();
+    RowDescription rows;
+    prototype.AddElementRows(element, false, rows);
     for (const auto& [table, oid] : probes)
         theModelDb.RemoveRecord(table, oid);
-    return keys;
+    return rows;
 }
 
 std::vector<SymbolT> SymbolsWhere(const char* column, const char* value)
@@ -366,13 +364,13 @@ ScriptRefusal ScriptMayWriteElement(CSymbol& prototype, int elementId, const Col
         before.Type = prototype.GetMetaName();
         before.MMC = prototype.GetMmc();
     }
-    // The pane's rows are built only for a write that passes every other check.
+    // The pane's rows are stated only for a write that passes every other check.
     std::unordered_set<int> met;
     if (ScriptRefusal refusal = PairsFit(kElementColumns, prototype, elementId == 0, pairs, nullptr, met))
         return refusal;
     if (met.size() > met.count(int(Check::Place)) + met.count(int(Check::Identifier))) {
-        const std::unordered_set<std::string> offered = PaneColumns(prototype, before);
-        if (ScriptRefusal refusal = PairsFit(kElementColumns, prototype, elementId == 0, pairs, &offered, met))
+        const RowDescription pane = PaneRowsOf(prototype, before);
+        if (ScriptRefusal refusal = PairsFit(kElementColumns, prototype, elementId == 0, pairs, &pane, met))
             return refusal;
     }
     // The owner's other checks (the model's root may own, a library may

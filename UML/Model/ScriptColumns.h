@@ -1,6 +1,7 @@
 // What a script may write: of an element, the columns whose rows the
-// property pane offers as editable for that element (found by building the
-// pane's rows, so the list is the pane's own), its owner as the browser moves
+// property pane offers as editable for that element, each taken as its
+// row's editor takes it (read from the rows the pane states, PaneRows.h, so
+// the list is the pane's own), its owner as the browser moves
 // it and a new row's own GUID; of a symbol, its box, place and line ends as
 // the diagram moves them and its pane rows. Each column is checked as the
 // place that changes it checks it. Every other column (ID, Type, File, an

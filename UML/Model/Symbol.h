@@ -11,6 +11,7 @@
 #include "MemDB/ModelSchema.h"
 #include "Platform/Geometry.h"
 #include "UML/Model/FieldText.h"
+#include "UML/Model/PaneRows.h"
 
 #include <cstddef>
 #include <string>
@@ -136,10 +137,13 @@ public:
     // The owner of the element shown, for a nested symbol with an element;
     // otherwise defaultId.
     virtual int GetOwnerElement(const SymbolT& row, int defaultId);
-    // The "Base properties" category of an element at the end of the grid:
-    // Name, Type (read-only), the stereotype chooser, Visibility and, for
-    // metaclasses kept in units of their own, File (read-only).
-    virtual COptionTreeItem* AddElementProperties(const ModelT& element, bool readOnly, COptionTree* grid);
+    // The element's property rows, stated into rows: this base states the
+    // "Base properties" category of Name, Type (read-only), the stereotype
+    // chooser, Visibility and, for metaclasses kept in units of their own,
+    // File (read-only). The last category stated, -1 without the first.
+    virtual PaneRows::Group AddElementRows(const ModelT& element, bool readOnly, PaneRows& rows);
+    // The element's rows at the end of the grid; the last category made.
+    COptionTreeItem* AddElementProperties(const ModelT& element, bool readOnly, COptionTree* grid);
     // Writes the rows of root's first child (the element's category) back by
     // column name and stores the element recordId; 0 without a category.
     virtual int ApplyElementProperties(oid_t recordId, ModelT& element, COptionTreeItem* root);

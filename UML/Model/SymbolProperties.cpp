@@ -15,18 +15,25 @@
 
 #include <cstring>
 
+PaneRows::Group CSymbol::AddElementRows(const ModelT& element, bool readOnly, PaneRows& rows)
+{
+    const PaneRows::Group category = rows.Category(LoadResString(IDS_BASE_PROPERTIES), PROPERTY_BASE);
+    if (category < 0)
+        return category;
+    rows.Text(category, "Name", LoadResString(IDS_NAME), element.Name, readOnly, false);
+    rows.Text(category, "Type", LoadResString(IDS_TYPE), element.Type, true, false);
+    rows.Chooser(category, "Stereotype", LoadResString(IDS_STEREOTYPE), RowChoice::Stereotype, element.Stereotype,
+                 readOnly, element.FID, element.Type, element.ID);
+    rows.Code(category, "Visibility", LoadResString(IDS_VISIBILITY), element.Visibility, readOnly);
+    if (fileUnit)
+        rows.Text(category, "File", LoadResString(IDS_FILE), element.File, true, false);
+    return category;
+}
+
 COptionTreeItem* CSymbol::AddElementProperties(const ModelT& element, bool readOnly, COptionTree* grid)
 {
-    COptionTreeItem* category = AddCategoryRow(grid, LoadResString(IDS_BASE_PROPERTIES), PROPERTY_BASE);
-    if (!category)
-        return nullptr;
-    AddEditRow(category, grid, "Name", LoadResString(IDS_NAME), element.Name, readOnly, false);
-    AddEditRow(category, grid, "Type", LoadResString(IDS_TYPE), element.Type, true, false);
-    AddStereotypeRow(category, grid, element.Type, element.ID, element.Stereotype, readOnly);
-    AddVisibilityRow(category, grid, LoadResString(IDS_VISIBILITY), element.Visibility, readOnly);
-    if (fileUnit)
-        AddEditRow(category, grid, "File", LoadResString(IDS_FILE), element.File, true, false);
-    return category;
+    GridRows rows(grid);
+    return rows.Item(AddElementRows(element, readOnly, rows));
 }
 
 int CSymbol::ApplyElementProperties(oid_t recordId, ModelT& element, COptionTreeItem* root)

@@ -150,12 +150,13 @@ const char* CAssociationSymbol::MakeSyntax(const SymbolT& row, int)
     return theSyntaxWriter.GetText();
 }
 
-COptionTreeItem* CAssociationSymbol::AddElementProperties(const ModelT& element, bool readOnly, COptionTree* grid)
+PaneRows::Group CAssociationSymbol::AddElementRows(const ModelT& element, bool readOnly, PaneRows& rows)
 {
     ModelAttribute a;
     const bool hasExtension = FetchExtension(element.ID, a);
-    COptionTreeItem* last = AddExtendedRows(element, readOnly, readOnly || ElementHasSymbols(element.GUID), grid);
-    if (last && hasExtension)
-        AddCheckRow(last, grid, "Navigable", LoadResString(IDS_NAVIGABLE), a.Navigable != 0, readOnly);
+    const PaneRows::Group last =
+        AddExtendedRows(element, readOnly, readOnly || ElementHasSymbols(element.GUID), rows);
+    if (last >= 0 && hasExtension)
+        rows.Check(last, "Navigable", LoadResString(IDS_NAVIGABLE), a.Navigable != 0, readOnly);
     return last;
 }

@@ -22,7 +22,7 @@ public:
     const char* MakeSyntax(const SymbolT& row, int scopeId) override;
     // The attribute's rows, the type read-only while a line shows the
     // element, and Navigable last.
-    COptionTreeItem* AddElementProperties(const ModelT& element, bool readOnly, COptionTree* grid) override;
+    PaneRows::Group AddElementRows(const ModelT& element, bool readOnly, PaneRows& rows) override;
 
 protected:
     // A new association is navigable and has no aggregation.

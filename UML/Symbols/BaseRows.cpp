@@ -5,12 +5,12 @@
 #include "Platform/StringIds.h"
 #include "UML/Model/PropertyRows.h"
 
-COptionTreeItem* AddNameTypeCategory(const ModelT& element, bool readOnly, bool multiLineName, COptionTree* grid)
+PaneRows::Group AddNameTypeCategory(const ModelT& element, bool readOnly, bool multiLineName, PaneRows& rows)
 {
-    COptionTreeItem* category = AddCategoryRow(grid, LoadResString(IDS_BASE_PROPERTIES), PROPERTY_BASE);
-    if (!category)
-        return nullptr;
-    AddEditRow(category, grid, "Name", LoadResString(IDS_NAME), element.Name, readOnly, multiLineName);
-    AddEditRow(category, grid, "Type", LoadResString(IDS_TYPE), element.Type, true, false);
+    const PaneRows::Group category = rows.Category(LoadResString(IDS_BASE_PROPERTIES), PROPERTY_BASE);
+    if (category < 0)
+        return category;
+    rows.Text(category, "Name", LoadResString(IDS_NAME), element.Name, readOnly, multiLineName);
+    rows.Text(category, "Type", LoadResString(IDS_TYPE), element.Type, true, false);
     return category;
 }

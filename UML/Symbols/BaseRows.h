@@ -4,10 +4,8 @@
 #pragma once
 
 #include "MemDB/ModelSchema.h"
+#include "UML/Model/PaneRows.h"
 
-class COptionTree;
-class COptionTreeItem;
-
-// The category at the end of the grid with the Name row (multi-line for
-// notes) and the read-only Type row; null when the grid takes no row.
-COptionTreeItem* AddNameTypeCategory(const ModelT& element, bool readOnly, bool multiLineName, COptionTree* grid);
+// The category with the Name row (multi-line for notes) and the read-only
+// Type row; -1 when it could not be made.
+PaneRows::Group AddNameTypeCategory(const ModelT& element, bool readOnly, bool multiLineName, PaneRows& rows);

@@ -127,7 +127,7 @@ bool CCommentSymbol::WriteHtmlPage(const char* folder, const ModelT& element)
     return CloseHtmlPage(file);
 }
 
-COptionTreeItem* CCommentSymbol::AddElementProperties(const ModelT& element, bool readOnly, COptionTree* grid)
+PaneRows::Group CCommentSymbol::AddElementRows(const ModelT& element, bool readOnly, PaneRows& rows)
 {
-    return AddNameTypeCategory(element, readOnly, true, grid);
+    return AddNameTypeCategory(element, readOnly, true, rows);
 }

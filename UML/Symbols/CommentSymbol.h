@@ -26,7 +26,7 @@ public:
     // Only Name and GUID: a note has no stereotype or visibility.
     void SaveElementXml(CXmlFile& xml, const ModelT& element) override;
     // Name, several lines, and Type.
-    COptionTreeItem* AddElementProperties(const ModelT& element, bool readOnly, COptionTree* grid) override;
+    PaneRows::Group AddElementRows(const ModelT& element, bool readOnly, PaneRows& rows) override;
     // The base page with the Name row only.
     bool WriteHtmlPage(const char* folder, const ModelT& element) override;
 

@@ -52,12 +52,12 @@ int CDependencySymbol::SyncFromElement(const ModelT& element, const SymbolT& row
     return StoreBuiltText(row, oid, element.Stereotype ? element.Stereotype : "");
 }
 
-COptionTreeItem* CDependencySymbol::AddElementProperties(const ModelT& element, bool readOnly, COptionTree* grid)
+PaneRows::Group CDependencySymbol::AddElementRows(const ModelT& element, bool readOnly, PaneRows& rows)
 {
-    COptionTreeItem* base = CSymbol::AddElementProperties(element, readOnly, grid);
-    if (base)
-        AddTypeRow(base, grid, "Use", LoadResString(IDS_ASSOCIATED_TYPE), element.Use, element.FID,
-                   readOnly || ElementHasSymbols(element.GUID));
+    const PaneRows::Group base = CSymbol::AddElementRows(element, readOnly, rows);
+    if (base >= 0)
+        rows.Chooser(base, "Use", LoadResString(IDS_ASSOCIATED_TYPE), RowChoice::Classifier, element.Use,
+                     readOnly || ElementHasSymbols(element.GUID), element.FID, nullptr, element.ID);
     return base;
 }
 

@@ -15,7 +15,7 @@ public:
     int SyncFromElement(const ModelT& element, const SymbolT& row, oid_t oid) override;
     // The base rows, then the type row, read-only while a line shows the
     // element: its destination decides Use.
-    COptionTreeItem* AddElementProperties(const ModelT& element, bool readOnly, COptionTree* grid) override;
+    PaneRows::Group AddElementRows(const ModelT& element, bool readOnly, PaneRows& rows) override;
     // The name, "<<stereotype>>" and the destination's name, run together.
     const char* GetLabel(const ModelT& element) override;
 

@@ -112,7 +112,7 @@ bool CDiagramSymbol::WriteHtmlPage(const char* folder, const ModelT& element)
     return CloseHtmlPage(file);
 }
 
-COptionTreeItem* CDiagramSymbol::AddElementProperties(const ModelT& element, bool readOnly, COptionTree* grid)
+PaneRows::Group CDiagramSymbol::AddElementRows(const ModelT& element, bool readOnly, PaneRows& rows)
 {
-    return AddNameTypeCategory(element, readOnly, false, grid);
+    return AddNameTypeCategory(element, readOnly, false, rows);
 }

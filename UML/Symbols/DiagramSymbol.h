@@ -19,5 +19,5 @@ public:
     // nothing is written (false). The open page state is left as it was.
     bool WriteHtmlPage(const char* folder, const ModelT& element) override;
     // Name and Type only: a diagram has no stereotype, visibility or file.
-    COptionTreeItem* AddElementProperties(const ModelT& element, bool readOnly, COptionTree* grid) override;
+    PaneRows::Group AddElementRows(const ModelT& element, bool readOnly, PaneRows& rows) override;
 };

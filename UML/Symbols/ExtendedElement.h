@@ -227,29 +227,31 @@ public:
         return this->CloseHtmlPage(file);
     }
 
-    COptionTreeItem* AddElementProperties(const ModelT& element, bool readOnly, COptionTree* grid) override
+    PaneRows::Group AddElementRows(const ModelT& element, bool readOnly, PaneRows& rows) override
     {
-        return AddExtendedRows(element, readOnly, readOnly, grid);
+        return AddExtendedRows(element, readOnly, readOnly, rows);
     }
 
 protected:
     // The base rows, the type row when the grid shows the type (read-only
     // when typeReadOnly), then, when the extension row exists, the "Extended
     // properties" category with the fields' rows. The last category made,
-    // null without the base one.
-    COptionTreeItem* AddExtendedRows(const ModelT& element, bool readOnly, bool typeReadOnly, COptionTree* grid)
+    // -1 without the base one.
+    PaneRows::Group AddExtendedRows(const ModelT& element, bool readOnly, bool typeReadOnly, PaneRows& rows)
     {
-        COptionTreeItem* base = Base::AddElementProperties(element, readOnly, grid);
-        if (!base)
-            return nullptr;
-        if (typeLabel && typeInGrid)
-            AddTypeRow(base, grid, "Use", LoadResString(typeLabel), element.Use, element.FID, typeReadOnly);
-        Ext row;
-        COptionTreeItem* extended =
-            FetchExtension(element.ID, row) ? AddCategoryRow(grid, LoadResString(IDS_EXTENDED_PROPERTIES), PROPERTY_EXTENDED) : nullptr;
-        if (!extended)
+        const PaneRows::Group base = Base::AddElementRows(element, readOnly, rows);
+        if (base < 0)
             return base;
-        fields.AddRows(extended, grid, &row, readOnly);
+        if (typeLabel && typeInGrid)
+            rows.Chooser(base, "Use", LoadResString(typeLabel), RowChoice::Classifier, element.Use, typeReadOnly,
+                         element.FID, nullptr, element.ID);
+        Ext row;
+        const PaneRows::Group extended = FetchExtension(element.ID, row)
+                                             ? rows.Category(LoadResString(IDS_EXTENDED_PROPERTIES), PROPERTY_EXTENDED)
+                                             : -1;
+        if (extended < 0)
+            return base;
+        fields.AddRows(rows, extended, &row, readOnly);
         return extended;
     }
 

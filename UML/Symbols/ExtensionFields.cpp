@@ -62,7 +62,7 @@ void ExtensionFields::WriteRows(CBufferedFile& file, const void* record) const
     }
 }
 
-void ExtensionFields::AddRows(COptionTreeItem* category, COptionTree* grid, const void* record, bool readOnly) const
+void ExtensionFields::AddRows(PaneRows& rows, PaneRows::Group category, const void* record, bool readOnly) const
 {
     for (const Bound& b : shown_) {
         const CString label = LoadResString(b.row->label);
@@ -70,22 +70,18 @@ void ExtensionFields::AddRows(COptionTreeItem* category, COptionTree* grid, cons
         const int value = GetIntField(b.field, record);
         switch (b.row->kind) {
         case kTextRow:
-            AddEditRow(category, grid, key, label, GetTextField(b.field, record), readOnly, false);
+            rows.Text(category, key, label, GetTextField(b.field, record), readOnly, false);
             break;
         case kNumberRow:
-            AddNumberRow(category, grid, key, label, value, readOnly);
+            rows.Number(category, key, label, value, readOnly);
             break;
         case kCheckRow:
-            AddCheckRow(category, grid, key, label, value != 0, readOnly);
+            rows.Check(category, key, label, value != 0, readOnly);
             break;
         case kDirectionRow:
-            AddDirectionRow(category, grid, label, value, readOnly);
-            break;
         case kVirtualityRow:
-            AddVirtualityRow(category, grid, label, value, readOnly);
-            break;
         case kAggregationRow:
-            AddAggregationRow(category, grid, label, value, readOnly);
+            rows.Code(category, key, label, value, readOnly);
             break;
         }
     }

@@ -10,14 +10,13 @@
 #pragma once
 
 #include "Platform/Types.h"
+#include "UML/Model/PaneRows.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 class CBufferedFile;
-class COptionTree;
-class COptionTreeItem;
 class CXmlFile;
 class dbFieldInfo;
 class dbTableInfo;
@@ -58,8 +57,8 @@ public:
     void Save(CXmlFile& xml, const void* record) const;
     // A page row for each field with a label.
     void WriteRows(CBufferedFile& file, const void* record) const;
-    // A grid row in category for each field with a label.
-    void AddRows(COptionTreeItem* category, COptionTree* grid, const void* record, bool readOnly) const;
+    // A pane row in category for each field with a label.
+    void AddRows(PaneRows& rows, PaneRows::Group category, const void* record, bool readOnly) const;
 
 private:
     struct Bound {

@@ -342,20 +342,18 @@ void ShowStoredValues(COptionTreeItem* extended, const ModelPage& page)
 
 } // namespace
 
-COptionTreeItem* CPageSymbol::AddElementProperties(const ModelT& element, bool readOnly, COptionTree* grid)
+PaneRows::Group CPageSymbol::AddElementRows(const ModelT& element, bool readOnly, PaneRows& rows)
 {
-    COptionTreeItem* category = AddNameTypeCategory(element, readOnly, false, grid);
-    if (!category)
-        return nullptr;
+    const PaneRows::Group category = AddNameTypeCategory(element, readOnly, false, rows);
     ModelPage page;
-    if (!FetchPageRow(element.ID, page))
+    if (category < 0 || !FetchPageRow(element.ID, page))
         return category;
-    COptionTreeItem* extended = AddCategoryRow(grid, LoadResString(IDS_EXTENDED_PROPERTIES), PROPERTY_EXTENDED);
-    if (!extended)
+    const PaneRows::Group extended = rows.Category(LoadResString(IDS_EXTENDED_PROPERTIES), PROPERTY_EXTENDED);
+    if (extended < 0)
         return category;
     const int values[] = {page.PageWidth, page.PageHeight, page.EdgeX, page.EdgeY};
     for (size_t i = 0; i < std::size(kPageRows); ++i)
-        AddNumberRow(extended, grid, kPageRows[i].key, LoadResString(kPageRows[i].label), values[i], readOnly);
+        rows.Number(extended, kPageRows[i].key, LoadResString(kPageRows[i].label), values[i], readOnly);
     return category;
 }
 

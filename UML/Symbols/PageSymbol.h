@@ -39,7 +39,7 @@ public:
     int InsertElementFields(const ColumnValueList& pairs) override;
     bool UpdateElementFields(int elementId, const ColumnValueList& pairs) override;
     // Name and Type; then the page values when the page has them.
-    COptionTreeItem* AddElementProperties(const ModelT& element, bool readOnly, COptionTree* grid) override;
+    PaneRows::Group AddElementRows(const ModelT& element, bool readOnly, PaneRows& rows) override;
     // The name, then the page values read whole: values outside the limits are
     // refused silently, a usable area too small for the page's symbols with
     // "Can't be smaller than (%d, %d)" in the Messages pane. Nothing is stored

@@ -327,17 +327,18 @@ const char* CPortSymbol::MakeSyntax(const SymbolT& row, int scopeId)
     return theSyntaxWriter.GetText();
 }
 
-COptionTreeItem* CPortSymbol::AddElementProperties(const ModelT& element, bool readOnly, COptionTree* grid)
+PaneRows::Group CPortSymbol::AddElementRows(const ModelT& element, bool readOnly, PaneRows& rows)
 {
-    COptionTreeItem* base = CSymbol::AddElementProperties(element, readOnly, grid);
-    if (!base)
-        return nullptr;
-    AddTypeRow(base, grid, "Use", LoadResString(IDS_PORT_TYPE), element.Use, element.FID, readOnly);
+    const PaneRows::Group base = CSymbol::AddElementRows(element, readOnly, rows);
+    if (base < 0)
+        return base;
+    rows.Chooser(base, "Use", LoadResString(IDS_PORT_TYPE), RowChoice::Classifier, element.Use, readOnly, element.FID,
+                 nullptr, element.ID);
     ModelT end;
     if (ChildOfType(element.ID, "Realized", end))
-        AddTextRow(base, grid, LoadResString(IDS_PORT_REALIZED), end.Name);
+        rows.Label(base, LoadResString(IDS_PORT_REALIZED), end.Name);
     if (ChildOfType(element.ID, "Required", end))
-        AddTextRow(base, grid, LoadResString(IDS_PORT_REQUIRED), end.Name);
+        rows.Label(base, LoadResString(IDS_PORT_REQUIRED), end.Name);
     return base;
 }
 
@@ -600,41 +601,16 @@ const char* CRealizedSymbol::GetLabel(const ModelT& element)
     return AppendLineLabel("");
 }
 
-COptionTreeItem* CRealizedSymbol::AddElementProperties(const ModelT& element, bool readOnly, COptionTree* grid)
+PaneRows::Group CRealizedSymbol::AddElementRows(const ModelT& element, bool readOnly, PaneRows& rows)
 {
-    COptionTreeItem* category = AddCategoryRow(grid, LoadResString(IDS_BASE_PROPERTIES), PROPERTY_BASE);
-    if (!category)
-        return nullptr;
-    AddEditRow(category, grid, "Type", LoadResString(IDS_TYPE), element.Type, true, false);
-    AddStereotypeRow(category, grid, GetMetaName(), element.ID, element.Stereotype, readOnly);
-    AddVisibilityRow(category, grid, LoadResString(IDS_VISIBILITY), element.Visibility, readOnly);
-    AddInterfaceRow(category, grid, element.Use, element.FID, readOnly);
+    const PaneRows::Group category = rows.Category(LoadResString(IDS_BASE_PROPERTIES), PROPERTY_BASE);
+    if (category < 0)
+        return category;
+    rows.Text(category, "Type", LoadResString(IDS_TYPE), element.Type, true, false);
+    rows.Chooser(category, "Stereotype", LoadResString(IDS_STEREOTYPE), RowChoice::Stereotype, element.Stereotype,
+                 readOnly, element.FID, GetMetaName(), element.ID);
+    rows.Code(category, "Visibility", LoadResString(IDS_VISIBILITY), element.Visibility, readOnly);
+    rows.Chooser(category, "Use", LoadResString(IDS_INTERFACE), RowChoice::Interface, element.Use, readOnly,
+                 element.FID, nullptr, element.ID);
     return category;
-}
-
-void CRealizedSymbol::AddInterfaceRow(COptionTreeItem* category, COptionTree* grid, const char* currentUse,
-                                      int scope, bool readOnly)
-{
-    COptionTreeComboBoxItem* combo = AddComboRow(category, grid, "Use", LoadResString(IDS_INTERFACE), readOnly);
-    if (!combo)
-        return;
-    auto add = [combo](const char* text, const char* datum, bool selected) {
-        const int at = combo->AddString(text ? text : "");
-        combo->SetItemData(at, reinterpret_cast<DWORD_PTR>(datum ? datum : ""));
-        if (selected)
-            combo->SetCurSel(at);
-    };
-    const char* current = currentUse ? currentUse : "";
-    if (readOnly) {
-        dbTypedCursor<ModelT> used(&ModelT::TableInfo);
-        if (*current && used.SelectByKey("GUID", current) > 0)
-            add(used->Name, used->GUID, true);
-        return;
-    }
-    add("", "", !*current);
-    TypeMatchList found;
-    found.reserve(100);
-    ResolveTypeName(scope, MMC_CLASS, "Interface", nullptr, &found);
-    for (const TypeMatch& m : found)
-        add(m.name, m.guid, *current && m.guid && std::strcmp(m.guid, current) == 0);
 }

@@ -38,7 +38,7 @@ public:
     // Black name, red ":", the type green when it resolves, else grey.
     const char* MakeSyntax(const SymbolT& row, int scopeId) override;
     // The base rows, the port type, and the names of its interface ends.
-    COptionTreeItem* AddElementProperties(const ModelT& element, bool readOnly, COptionTree* grid) override;
+    PaneRows::Group AddElementRows(const ModelT& element, bool readOnly, PaneRows& rows) override;
 };
 
 class CRealizedSymbol : public CSymbol {
@@ -65,7 +65,7 @@ public:
     int GetAttachPoint(const SymbolT& target, int& x, int& y, int refX, int refY) override;
     // Green when the text names an Interface, else grey.
     const char* MakeSyntax(const SymbolT& row, int scopeId) override;
-    COptionTreeItem* AddElementProperties(const ModelT& element, bool readOnly, COptionTree* grid) override;
+    PaneRows::Group AddElementRows(const ModelT& element, bool readOnly, PaneRows& rows) override;
     // The used interface's name.
     const char* GetLabel(const ModelT& element) override;
     // Places an end that shares the port with another: from the middle of
@@ -73,10 +73,6 @@ public:
     // other side leaves the end.
     virtual void ArrangeAttached(SymbolT& end, const SymbolT& port, CDC* dc, int side);
 
-    // The interface drop-down keyed "Use": read-only, the current interface
-    // alone; otherwise an empty entry and every Interface seen from scope.
-    static void AddInterfaceRow(COptionTreeItem* category, COptionTree* grid, const char* currentUse, int scope,
-                                bool readOnly);
 
 protected:
     // The end point of the Realized (+1) or Required (-1) turned aside.

@@ -87,36 +87,13 @@ void CStereotypeSymbol::MeasureStereotype(int& width, int& height, const SymbolT
         width = (width + 4 * charWidth) * small / theSysConfig.m_nFontSize;
 }
 
-COptionTreeItem* CStereotypeSymbol::AddElementProperties(const ModelT& element, bool readOnly, COptionTree* grid)
+PaneRows::Group CStereotypeSymbol::AddElementRows(const ModelT& element, bool readOnly, PaneRows& rows)
 {
-    COptionTreeItem* category = AddNameTypeCategory(element, readOnly, false, grid);
-    if (!category)
-        return nullptr;
-    AddBaseTypeRow(category, grid, LoadResString(IDS_STEREOTYPE_BASE_TYPE), element.Use, readOnly);
+    const PaneRows::Group category = AddNameTypeCategory(element, readOnly, false, rows);
+    if (category >= 0)
+        rows.Chooser(category, "Use", LoadResString(IDS_STEREOTYPE_BASE_TYPE), RowChoice::Metaclass, element.Use,
+                     readOnly, element.FID, nullptr, element.ID);
     return category;
-}
-
-void CStereotypeSymbol::AddBaseTypeRow(COptionTreeItem* category, COptionTree* grid, const char* label,
-                                       const char* current, bool readOnly)
-{
-    COptionTreeComboBoxItem* chooser = AddComboRow(category, grid, "Use", label, readOnly);
-    if (!chooser)
-        return;
-    const char* chosen = current ? current : "";
-    const auto add = [chooser, chosen](const char* name) {
-        const int at = chooser->AddString(name);
-        chooser->SetItemData(at, reinterpret_cast<DWORD_PTR>(name));
-        if (std::strcmp(name, chosen) == 0)
-            chooser->SetCurSel(at);
-    };
-    if (readOnly) {
-        if (*chosen)
-            add(chosen);
-        return;
-    }
-    for (CSymbol* prototype : GetSortedMetaclasses())
-        if (prototype->GetMetaName()[0])
-            add(prototype->GetMetaName());
 }
 
 void CStereotypeSymbol::DeleteElement(int elementId)

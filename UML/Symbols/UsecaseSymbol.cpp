@@ -301,16 +301,16 @@ bool CUsecaseSymbol::UpdateElementFields(int elementId, const ColumnValueList& p
     return true;
 }
 
-COptionTreeItem* CUsecaseSymbol::AddElementProperties(const ModelT& element, bool readOnly, COptionTree* grid)
+PaneRows::Group CUsecaseSymbol::AddElementRows(const ModelT& element, bool readOnly, PaneRows& rows)
 {
-    COptionTreeItem* last = COperationSymbol::AddElementProperties(element, readOnly, grid);
+    const PaneRows::Group last = COperationSymbol::AddElementRows(element, readOnly, rows);
     ModelUsecase u;
-    if (!last || !FetchExtension(element.ID, u))
+    if (last < 0 || !FetchExtension(element.ID, u))
         return last;
-    COptionTreeItem* measures = AddCategoryRow(grid, LoadResString(IDS_MEASUREMENT), PROPERTY_EXTENDED);
-    if (!measures)
+    const PaneRows::Group measures = rows.Category(LoadResString(IDS_MEASUREMENT), PROPERTY_EXTENDED);
+    if (measures < 0)
         return last;
-    UsecaseFields().AddRows(measures, grid, &u, readOnly);
+    UsecaseFields().AddRows(rows, measures, &u, readOnly);
     return measures;
 }
 

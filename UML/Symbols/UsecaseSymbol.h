@@ -37,7 +37,7 @@ public:
     int InsertElementFields(const ColumnValueList& pairs) override;
     // False, with nothing written, unless all three rows exist.
     bool UpdateElementFields(int elementId, const ColumnValueList& pairs) override;
-    COptionTreeItem* AddElementProperties(const ModelT& element, bool readOnly, COptionTree* grid) override;
+    PaneRows::Group AddElementRows(const ModelT& element, bool readOnly, PaneRows& rows) override;
     int ApplyElementProperties(oid_t recordId, ModelT& element, COptionTreeItem* root) override;
     // Autolayout, colour and "Show user story", with the stereotype chooser
     // of a symbol without an element.

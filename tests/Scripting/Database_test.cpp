@@ -224,11 +224,13 @@ TEST_F(DatabaseTest, SymbolBoxesOffTheirPageAreRefused)
 }
 
 // A value that holds a character an XML file cannot hold is refused where
-// the script sets it; the script goes on and nothing is queued.
+// the script sets it; the script goes on and nothing is queued. A tab, which
+// the one-line Name row cannot hold, is refused by the write; a note's
+// several-line Name keeps its line break.
 TEST_F(DatabaseTest, SetColumnRefusesControlCharacters)
 {
     const int id = ElementId("Beta");
-    const std::string beta = std::to_string(id);
+    const std::string beta = std::to_string(id), note = std::to_string(ElementId("note"));
     RunCases({
         { "var d = new Database(); print(d.setColumn('Name', 'a\\u0001b'))",
           { "The value of Name holds a control character; nothing is set", "@1", "false" } },
@@ -243,9 +245,13 @@ TEST_F(DatabaseTest, SetColumnRefusesControlCharacters)
         { "print(d.setColumn('Name', 'x\\udc00y'))",
           { "The value of Name holds a NUL or a lone surrogate; nothing is set", "@1", "false" } },
         { "print(d.setColumn('Name', '\\ud83d\\ude00'), d.updateModel('Class', " + beta + "))", { "true true" } },
-        { "print(d.setColumn('Name', 'tab\\there'), d.updateModel('Class', " + beta + "))", { "true true" } },
+        { "print(d.setColumn('Name', 'tab\\there'), d.updateModel('Class', " + beta + "))",
+          { "updateModel refused: Class \"\xF0\x9F\x98\x80\" (ID " + beta + "), Name: the value is not allowed", "@1",
+            "true false" } },
+        { "print(d.setColumn('Name', 'two\\nlines'), d.updateModel('Comment', " + note + "))", { "true true" } },
     });
-    EXPECT_EQ(ElementId("tab\there"), id);
+    EXPECT_EQ(ElementId("\xF0\x9F\x98\x80"), id);
+    EXPECT_EQ(ElementId("two\nlines"), std::stoi(note));
     EXPECT_EQ(ElementId("a"), 0);
 }
 

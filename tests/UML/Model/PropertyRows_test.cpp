@@ -7,6 +7,7 @@
 #include "Controls/OptionTreeEditItem.h"
 #include "HookRecorder.h"
 #include "TypeModel.h"
+#include "UML/Model/ScriptColumns.h"
 #include "UML/Model/StereotypeRows.h"
 
 #include <gtest/gtest.h>
@@ -405,6 +406,51 @@ TEST_F(PropertyRows, SymbolKindsShowTheirRows)
             EXPECT_EQ(bool(row->IsReadOnly()), c.readOnly || keys.back() == "Type") << c.type;
         }
         EXPECT_EQ(keys, c.keys) << c.type;
+    }
+}
+
+// A class whose base category holds Name, read-only when asked, and
+// Visibility unless left out.
+class EditedRows : public CSymbol {
+public:
+    EditedRows(bool nameReadOnly, bool withVisibility) : nameReadOnly(nameReadOnly), withVisibility(withVisibility)
+    {
+        SetMetaName("Class");
+    }
+    PaneRows::Group AddElementRows(const ModelT& element, bool readOnly, PaneRows& rows) override
+    {
+        const PaneRows::Group category = rows.Category("Base properties", PROPERTY_BASE);
+        rows.Text(category, "Name", "Name", element.Name, readOnly || nameReadOnly, false);
+        if (withVisibility)
+            rows.Code(category, "Visibility", "Visibility", element.Visibility, readOnly);
+        return category;
+    }
+    const bool nameReadOnly, withVisibility;
+};
+
+// A row made read-only or left out where the metaclass states its rows is
+// so in the pane's grid and for a script's write alike.
+TEST_F(PropertyRows, ThePaneAndAScriptReadOneStatementOfTheRows)
+{
+    const int order = Add(geo, "Class", "Order");
+    const ModelT e = Element(order);
+    const struct {
+        bool nameReadOnly, withVisibility;
+    } cases[] = {{false, true}, {true, true}, {false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.nameReadOnly) + std::to_string(c.withVisibility));
+        EditedRows prototype(c.nameReadOnly, c.withVisibility);
+        Grid g;
+        const std::vector<COptionTreeItem*> rows = Children(prototype.AddElementProperties(e, false, &g.tree));
+        const auto editable = [&rows](const char* key) {
+            return std::any_of(rows.begin(), rows.end(), [key](COptionTreeItem* row) {
+                return std::string(row->GetKey() ? row->GetKey() : "") == key && !row->IsReadOnly();
+            });
+        };
+        EXPECT_EQ(editable("Name"), !c.nameReadOnly);
+        EXPECT_EQ(bool(ScriptMayWriteElement(prototype, order, {"Name", "Renamed"})), c.nameReadOnly);
+        EXPECT_EQ(editable("Visibility"), c.withVisibility);
+        EXPECT_EQ(bool(ScriptMayWriteElement(prototype, order, {"Visibility", "1"})), !c.withVisibility);
     }
 }
 
