@@ -94,6 +94,21 @@ inline bool OpenMenu(DesktopSession& desk, const char* altKey)
 
 inline void OpenFileMenu(DesktopSession& desk) { OpenMenu(desk, "alt+f"); }
 
+// Opens the context menu of the row at the client point with a right click
+// and chooses its item counted from the end with the keys; false when the
+// menu did not show or did not close.
+inline bool ChooseFromRowMenu(DesktopSession& desk, XWindow main, ScreenPoint row, int fromEnd)
+{
+    desk.Click(desk.InClient(main, row), 3);
+    if (!desk.WaitFor([&] { return desk.Popups().size() == 1; }))
+        return false;
+    desk.Settle();
+    for (int i = 0; i < fromEnd; ++i)
+        desk.Key("Up");
+    desk.Key("Return");
+    return desk.WaitFor([&] { return desk.Popups().empty(); });
+}
+
 // The Tools menu's last item, chosen with the keys: the script menu's items
 // follow Options and Run Javascript.
 // False when the menu did not show; the keys are pressed all the same.
