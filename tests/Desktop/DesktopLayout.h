@@ -167,6 +167,20 @@ inline ScreenRect MessagesArea(const DesktopSession& desk, XWindow main)
     return { client.x + 20, client.Bottom() - 200, 500, 150 };
 }
 
+// The lines of text in the area: bands of rows holding a pixel darker than
+// mid-grey, parted by rows holding none.
+inline int TextLines(const QImage& shot, ScreenRect area)
+{
+    int lines = 0;
+    bool inLine = false;
+    for (int y = area.y; y < area.Bottom(); ++y) {
+        const bool ink = DarkPixels(shot, { area.x, y, area.width, 1 }) > 0;
+        lines += ink && !inLine;
+        inLine = ink;
+    }
+    return lines;
+}
+
 // The rightmost column of the area holding a pixel darker than mid-grey,
 // relative to the area's left edge; -1 for none. A longer text reaches
 // further.
