@@ -32,7 +32,9 @@
 #include "UML/Model/PageState.h"
 #include "UML/Model/PageZoom.h"
 #include "UML/Model/PlacementTool.h"
+#include "UML/Model/ReadOnlyReason.h"
 #include "UML/Model/ShellHooks.h"
+#include "UML/Model/SymbolRows.h"
 #include "UML/Model/Symbol.h"
 #include "UML/Model/SymbolClipboard.h"
 #include "UML/Model/SymbolRegistry.h"
@@ -346,6 +348,16 @@ void CVexalView::TakeAnswer(int answer)
         Invalidate(FALSE);
 }
 
+void CVexalView::SayPlacementRefused() const
+{
+    ModelT diagram;
+    if (!FetchElementById(thePageState.DiagramId, diagram))
+        return;
+    const char* reason = ReadOnlyReason(diagram.ID);
+    OutputMessage("Cannot place a symbol on \"" + std::string(diagram.Name ? diagram.Name : "") +
+                  "\": " + (reason ? reason : "its page is read-only"));
+}
+
 void CVexalView::OnLButtonDown(UINT nFlags, CPoint point)
 {
     CScrollView::OnLButtonDown(nFlags, point);
@@ -354,6 +366,8 @@ void CVexalView::OnLButtonDown(UINT nFlags, CPoint point)
     POINT p = point;
     std::unique_ptr<CDC> dc = EditablePoint(p);
     if (!dc) {
+        if (m_controller && PlacementTool::GetKind())
+            SayPlacementRefused();
         TakeFocus();
         return;
     }

@@ -110,6 +110,9 @@ private:
     void ApplyZoom(float zoom);
     // ScreenToPage for a page that takes the mouse; null on a read-only one.
     std::unique_ptr<CDC> EditablePoint(POINT& point);
+    // One Messages line naming the diagram and why its page takes no
+    // symbol from the armed placement tool.
+    void SayPlacementRefused() const;
     void ShowTurnedPage(bool turned);
     // Marks the unit of the diagram shown when the controller's answer
     // changed the model, and repaints for any answer but NoChange.

@@ -8,6 +8,7 @@
 #include "App/HelpSeam.h"
 #include "App/ShellServices.h"
 #include "App/VexalView.h"
+#include "File/ModifiedUnits.h"
 #include "File/ProjectStore.h"
 #include "MemDB/ModelSchema.h"
 #include "MemDB/UndoLog.h"
@@ -88,7 +89,11 @@ protected:
         page = thePageState.PageId;
         shell.SizeView(1000, 1200);
     }
-    void TearDown() override { SetTickCountSource(nullptr); }
+    void TearDown() override
+    {
+        SetTickCountSource(nullptr);
+        PlacementTool::Reset();
+    }
 
     // Actual Size, then Zoom In or Out until the factor is reached.
     void ZoomTo(float factor)
@@ -304,6 +309,22 @@ TEST_F(View, AReadOnlyPageIgnoresPressesDeleteCutAndPaste)
     for (UINT command : {kDelete, kCut, kPaste})
         shell.Command(command);
     shell.Key(VK_DELETE, MK_SHIFT);
+    EXPECT_EQ(SymbolsOnPage(page).size(), 3u);
+    EXPECT_FALSE(ProjectStore::IsModified());
+}
+
+// A press with the placement tool armed on the page of a unit that did not
+// load whole places nothing and says once why.
+TEST_F(View, APlacementRefusedOnAReadOnlyPageSaysWhy)
+{
+    ASSERT_NE(SymbolButton("Class"), 0u);
+    ModifiedUnits::SetIncomplete(theModelRootId);
+    thePageState.ReadOnlyPage = 1;
+    const size_t lines = shell.Messages().size();
+    Click(POINT{12000, 20000});
+    const std::vector<std::string> messages = shell.Messages();
+    ASSERT_EQ(messages.size(), lines + 1);
+    EXPECT_EQ(messages.back(), "Cannot place a symbol on \"D\": its unit did not load whole");
     EXPECT_EQ(SymbolsOnPage(page).size(), 3u);
     EXPECT_FALSE(ProjectStore::IsModified());
 }

@@ -94,6 +94,21 @@ inline bool OpenMenu(DesktopSession& desk, const char* altKey)
 
 inline void OpenFileMenu(DesktopSession& desk) { OpenMenu(desk, "alt+f"); }
 
+// Opens the context menu of the row at the client point with a right click
+// and chooses its item counted from the end with the keys; false when the
+// menu did not show or did not close.
+inline bool ChooseFromRowMenu(DesktopSession& desk, XWindow main, ScreenPoint row, int fromEnd)
+{
+    desk.Click(desk.InClient(main, row), 3);
+    if (!desk.WaitFor([&] { return desk.Popups().size() == 1; }))
+        return false;
+    desk.Settle();
+    for (int i = 0; i < fromEnd; ++i)
+        desk.Key("Up");
+    desk.Key("Return");
+    return desk.WaitFor([&] { return desk.Popups().empty(); });
+}
+
 // The Tools menu's last item, chosen with the keys: the script menu's items
 // follow Options and Run Javascript.
 // False when the menu did not show; the keys are pressed all the same.
@@ -150,6 +165,20 @@ inline ScreenRect MessagesArea(const DesktopSession& desk, XWindow main)
 {
     const ScreenRect client = desk.ClientRect(main);
     return { client.x + 20, client.Bottom() - 200, 500, 150 };
+}
+
+// The lines of text in the area: bands of rows holding a pixel darker than
+// mid-grey, parted by rows holding none.
+inline int TextLines(const QImage& shot, ScreenRect area)
+{
+    int lines = 0;
+    bool inLine = false;
+    for (int y = area.y; y < area.Bottom(); ++y) {
+        const bool ink = DarkPixels(shot, { area.x, y, area.width, 1 }) > 0;
+        lines += ink && !inLine;
+        inLine = ink;
+    }
+    return lines;
 }
 
 // The rightmost column of the area holding a pixel darker than mid-grey,

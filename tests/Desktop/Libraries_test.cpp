@@ -54,18 +54,6 @@ bool SavedWithLibrary(DesktopSession& desk, bool listed)
     });
 }
 
-// Opens the row's context menu and chooses its item, counted from the end.
-void ChooseFromRowMenu(DesktopSession& desk, XWindow main, ScreenPoint row, int fromEnd)
-{
-    desk.Click(desk.InClient(main, row), 3);
-    ASSERT_TRUE(desk.WaitFor([&] { return desk.Popups().size() == 1; })) << "no menu";
-    desk.Settle();
-    for (int i = 0; i < fromEnd; ++i)
-        desk.Key("Up");
-    desk.Key("Return");
-    ASSERT_TRUE(desk.WaitFor([&] { return desk.Popups().empty(); }));
-}
-
 TEST(Libraries, LoadFromTheFileMenuAnywhereAndRemoveAndLoadFromTheBrowsersMenu)
 {
     DesktopSession desk;
@@ -94,13 +82,13 @@ TEST(Libraries, LoadFromTheFileMenuAnywhereAndRemoveAndLoadFromTheBrowsersMenu)
     desk.Shot("loaded");
 
     // The library's menu: Load library, Remove library.
-    ChooseFromRowMenu(desk, main, kFirstLibrary, 1);
+    ASSERT_TRUE(layout::ChooseFromRowMenu(desk, main, kFirstLibrary, 1)) << "no menu";
     EXPECT_TRUE(SavedWithLibrary(desk, false)) << "the library was not removed";
     desk.Settle();
     desk.Shot("removed");
 
     // The "Library" row's menu: Load library only; the same file again.
-    ChooseFromRowMenu(desk, main, kLibraryRow, 1);
+    ASSERT_TRUE(layout::ChooseFromRowMenu(desk, main, kLibraryRow, 1)) << "no menu";
     ASSERT_TRUE(ChooseInFileDialog(desk, main, desk.Folder() + "Sample/lib.uml")) << "no file dialog";
     EXPECT_TRUE(SavedWithLibrary(desk, true)) << "the removed library did not load again";
     desk.Settle();

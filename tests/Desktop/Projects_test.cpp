@@ -108,6 +108,33 @@ TEST(IncompleteUnit, TakesNoDeleteAndClosesWithoutAQuestion)
     EXPECT_EQ(desk.ReadFile("Sample/Sample.uml"), unit);
 }
 
+// F2 on a row of a unit that did not load whole opens no editor and writes
+// one line in Messages, which says why.
+TEST(IncompleteUnit, RefusesF2WithOneLineInMessages)
+{
+    DesktopSession desk;
+    const XWindow main = desk.OpenVexal(
+        desk.MakeProject("Sample", "<Class Name=\"Kept\" GUID=\"G1\"/>\r\n<Bogus/>\r\n"), Placement::AsOpened);
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(layout::ShowModelElements(desk, main));
+    const ScreenRect messages = layout::MessagesArea(desk, main);
+    ASSERT_TRUE(desk.WaitFor([&] { return layout::TextLines(desk.Grab(), messages) == 1; }))
+        << "the failed load was not reported";
+    const ScreenPoint kept = desk.InClient(main, layout::ElementRow(0));
+    const ScreenRect row{ kept.x - 24, kept.y - 8, 120, 16 };
+    desk.Click(kept);
+    desk.Settle();
+    const QImage before = desk.Grab();
+    desk.Key("F2");
+    EXPECT_TRUE(desk.WaitFor([&] { return layout::TextLines(desk.Grab(), messages) > 1; }))
+        << "nothing was said";
+    desk.Settle();
+    const QImage after = desk.Shot("refused");
+    EXPECT_EQ(layout::TextLines(after, messages), 2);
+    EXPECT_EQ(after.copy(row.x, row.y, row.width, row.height), before.copy(row.x, row.y, row.width, row.height))
+        << "an editor opened on the row";
+}
+
 // Opens File > Recent projects with the keys; its rectangle, or an empty
 // one when it did not open.
 ScreenRect OpenRecentProjects(DesktopSession& desk)
