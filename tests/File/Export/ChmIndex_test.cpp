@@ -36,8 +36,10 @@ protected:
         const std::string log = folder + "chmcmd.log";
         const std::string command =
             "cd '" + folder + "' && '" VEXAL_OWN_CHMCMD "' --no-html-scan Index.hhp > '" + log + "' 2>&1";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-        return TestFolder::Read(log);
+        const int status = std::system(command.c_str());
+        const std::string said = TestFolder::Read(log);
+        EXPECT_EQ(status, 0) << said;
+        return said;
     }
 };
 
