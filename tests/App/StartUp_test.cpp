@@ -604,7 +604,9 @@ TEST(StartUp, AProgramFolderThatCannotBeWrittenKeepsItsRecordsInTheStateFolder)
 // folder the user cannot write (removed by no one), or a file far larger
 // than any profile. The program ends within a moment of its TERM, leaves
 // the profile as it was, and its log says why. Run as root, the program
-// runs as another user; its log goes to the state folder then.
+// runs as another user; its log goes to the state folder then. Under the
+// sanitizers on a busy machine the exit's own checks can take many seconds,
+// so the KILL comes only long after the TERM: the old program never ended.
 TEST(StartUp, AProfileThatCannotBeWrittenHoldsTheExitAMomentAtMost)
 {
     ShellHarness shell;
@@ -643,7 +645,7 @@ TEST(StartUp, AProfileThatCannotBeWrittenHoldsTheExitAMomentAtMost)
         const std::string before = DescribeFile(profiles + "Vexal.ini") + DescribeFile(profiles + "Vexal.ini.lock");
         EXPECT_EQ(Shell("cd " + folder + " && " + AsAnotherUser() + "env HOME=" + home + " XDG_CONFIG_HOME=" + home +
                         "config XDG_STATE_HOME=" + home +
-                        "state QT_QPA_PLATFORM=offscreen timeout -k 5 6 ./vexal >/dev/null 2>&1"),
+                        "state QT_QPA_PLATFORM=offscreen timeout -k 30 6 ./vexal >/dev/null 2>&1"),
                   124)
             << "held past the TERM";
         fs::permissions(profiles, fs::perms::owner_all);

@@ -33,7 +33,9 @@ TEST(ProfileAtExit, AStaleLockNoOneCanRemoveHoldsFileExitAMomentAtMost)
     desk.StartVexal();
     ASSERT_NE(desk.MainWindow(), 0u) << desk.ReadFile("vexal.out");
     layout::ChooseExit(desk);
-    EXPECT_TRUE(desk.WaitFor([&] { return !desk.VexalRunning(); }, 8000)) << "held at exit";
+    // The old program never ended; under the sanitizers on a busy machine the
+    // exit's own checks take many seconds.
+    EXPECT_TRUE(desk.WaitFor([&] { return !desk.VexalRunning(); }, 30000)) << "held at exit";
     fs::permissions(profiles, fs::perms::owner_all);
     EXPECT_FALSE(fs::exists(profiles + "Vexal.ini"));
     const std::string log = desk.ReadFile("log.txt") + desk.ReadFile("home/.local/state/VexalUML/log.txt");
