@@ -1,5 +1,6 @@
-// The full-text index the program's own chmcmd writes, for help projects
-// generated here without a model, read back as a help window's search would.
+// The program's own chmcmd on help projects generated here without a model:
+// the full-text index it writes, read back as a help window's search would,
+// and compiles that end well whatever order its threads finish in.
 #include "ChmSearch.h"
 
 #include "../../TestFolder.h"
@@ -130,6 +131,30 @@ TEST_F(ChmIndex, TheIndexTakesTheWordsThePageShows)
                 expected.push_back({PageName(int(i)), places});
             EXPECT_EQ(search.Hits(word, false), expected);
         }
+}
+
+class ChmCompile : public ChmIndex {};
+
+// The compressor's threads finish their first blocks of 64 KB while the last
+// page is still being read and the index written: with two such blocks
+// every compile on three cores or more met that moment.
+TEST_F(ChmCompile, EndsWellWhenItsFirstBlocksAreDoneBeforeTheLastPageIsRead)
+{
+    TestFolder folder("chm-compile-early-blocks");
+    std::vector<std::vector<std::string>> pages;
+    for (int page = 0; page < 2; ++page) {
+        std::string words;
+        for (int word = 0; words.size() < 65536; ++word)
+            words += "w" + std::to_string(page) + "x" + std::to_string(word) + " ";
+        pages.push_back({PageName(page), "t" + std::to_string(page), words});
+    }
+    for (int run = 0; run < 10 && !HasFailure(); ++run) {
+        SCOPED_TRACE("compile " + std::to_string(run));
+        Compile(folder.path, pages);
+        ChmSearchIndex search;
+        ASSERT_TRUE(search.Open(folder.path + "Index.chm"));
+        EXPECT_EQ(search.Pages("w1x5000", false), std::vector<std::string>{PageName(1)});
+    }
 }
 
 } // namespace
