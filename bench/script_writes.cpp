@@ -95,7 +95,7 @@ double RenameRun(CMainFrame* frame, const std::vector<int>& classes, int writes)
     std::string ids;
     for (int id : classes)
         ids += (ids.empty() ? "" : ",") + std::to_string(id);
-    std::ofstream(theScript) << "var d = new Database(), ids = [" << ids << "], taken = 0;\n"
+    std::ofstream(theScript) << "var d = new Database(), ids = JSON.parse('[" << ids << "]'), taken = 0;\n"
                         << "for (var i = 0; i < " << writes << "; ++i) {\n"
                         << "    d.setColumn('Name', 'R' + i);\n"
                         << "    if (d.updateModel('Class', ids[i % ids.length])) ++taken;\n"
