@@ -121,11 +121,13 @@ void CModelBrowser::TrackRowMenu(int index, CPoint point)
         return;
     const bool fixed = (element.ItemState & ITEM_FIXED) != 0;
     const bool library = element.FID == theLibraryRootId;
-    if (fixed && element.ID != theModelRootId && element.ID != theLibraryRootId && !library)
-        return;
+    const bool root = element.ID == theModelRootId || element.ID == theLibraryRootId;
     // The model's own rows edit the model; the "Library" root and its
-    // libraries offer only the library commands.
+    // libraries offer the library commands. Any row but a root may be
+    // copied, so a fixed one (predefined, or inside a library) offers Copy
+    // alone: its paste is a writable copy.
     const bool model = !library && element.ID != theLibraryRootId;
+    const bool copyOnly = fixed && !root && !library;
     SetFocus();
     UndoLog::NewGroup();
     if (std::none_of(m_selection.begin(), m_selection.end(), [&](const Entry& e) { return e.id == element.ID; }))
@@ -133,11 +135,11 @@ void CModelBrowser::TrackRowMenu(int index, CPoint point)
 
     std::vector<ContextMenuItem> items;
     auto add = [&items](UINT id) { items.push_back({id, 0, {}}); };
-    if (!fixed) {
+    if (!root)
         add(ID_EDIT_COPY);
+    if (!fixed)
         add(ID_EDIT_CUT);
-    }
-    if (model)
+    if (model && !copyOnly)
         add(ID_EDIT_PASTE);
     if (!fixed) {
         add(ID_EDIT_DELETE);
@@ -146,13 +148,14 @@ void CModelBrowser::TrackRowMenu(int index, CPoint point)
         add(ID_EDIT_MOVE_UP);
         add(ID_EDIT_MOVE_DOWN);
     }
-    if (model)
+    if (model && !copyOnly)
         add(ID_EDIT_SELECT_ALL);
-    add(ID_FILE_LOAD_LIBRARY);
+    if (!copyOnly)
+        add(ID_FILE_LOAD_LIBRARY);
     if (library)
         add(ID_FILE_REMOVE_LIBRARY);
     ContextMenuItem create{0, IDS_NEW_MENU, {}};
-    for (CSymbol* kind : model ? OwnableKinds(element.Type) : std::vector<CSymbol*>())
+    for (CSymbol* kind : model && !copyOnly ? OwnableKinds(element.Type) : std::vector<CSymbol*>())
         create.submenu.push_back({ID_NEW_SYMBOL_FIRST + UINT(kind->GetMetaIndex()), 0, {}});
     if (!create.submenu.empty())
         items.push_back(create);

@@ -549,7 +549,9 @@ TEST_F(Browser, TheLibraryRowsOfferTheLibraryCommands)
     browser().Refresh(true);
     ui.Expand(theLibraryRootId);
     EXPECT_EQ(RightClick(ui, theLibraryRootId).ids, std::vector<UINT>{32800});
-    EXPECT_EQ(RightClick(ui, Id("lib"), 32801).ids, (std::vector<UINT>{32800, 32801}));
+    ui.Expand(Id("lib"));
+    EXPECT_EQ(RightClick(ui, Id("Shelf")).ids, std::vector<UINT>{57634}) << "a library's class may be copied";
+    EXPECT_EQ(RightClick(ui, Id("lib"), 32801).ids, (std::vector<UINT>{57634, 32800, 32801}));
     EXPECT_EQ(Id("lib"), 0);
     EXPECT_EQ(Id("Shelf"), 0);
 }
@@ -563,7 +565,15 @@ TEST_F(Browser, TheContextMenuOffersWhatTheRowAllowsAndCreatesElements)
     EXPECT_EQ(RightClick(ui, theModelRootId).ids, model) << "the fixed Model root: Paste, Select All, Load, New";
     EXPECT_EQ(RightClick(ui, Id("Pkg")).ids, package) << "a package may be stored as a unit";
     EXPECT_EQ(RightClick(ui, Id("Gamma")).ids, klass);
-    EXPECT_TRUE(RightClick(ui, Id("Integer")).ids.empty()) << "no menu on a fixed element";
+    // A fixed element offers Copy alone, and its paste is a writable copy.
+    const int integer = Id("Integer");
+    EXPECT_EQ(RightClick(ui, integer, 57634).ids, std::vector<UINT>{57634});
+    RightClick(ui, theModelRootId, 57637);
+    ModelT copy;
+    ASSERT_TRUE(FetchElementById(ChildElementIds(theModelRootId).back(), copy));
+    EXPECT_STREQ(copy.Name, "Integer");
+    EXPECT_NE(copy.ID, integer);
+    EXPECT_EQ(copy.ItemState & ITEM_FIXED, 0);
     const std::vector<UINT> created = RightClick(ui, Id("Gamma")).created;
     EXPECT_NE(std::find(created.begin(), created.end(), NewCommand("Attribute")), created.end());
     EXPECT_EQ(std::find(created.begin(), created.end(), NewCommand("Package")), created.end());
