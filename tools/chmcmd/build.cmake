@@ -351,6 +351,9 @@ begin
   if IsTitle then
     FDocTitle := Words;
   Words := LowerCase(Words);
+  { A typographic apostrophe (U+2019), as word processors put it, is taken
+    for the one a search is typed with. }
+  Words := StringReplace(Words, #$E2#$80#$99, '''', [rfReplaceAll]);
   WordPtr := PChar(Words);
   WordEnd := WordPtr + Length(Words);
   InWord := False;

@@ -91,9 +91,10 @@ TEST_F(ChmIndex, WordsOfPagesPastTheCodeLimitsFindTheirPages)
 
 // Pages hold text with character references; the index takes the words the
 // page shows, each at its place in the page: a word with an apostrophe as
-// shown and, at the same place, joined; apostrophes at a word's ends are not
-// its own; a word over 99 bytes in pieces of whole characters up to 99
-// bytes, one place each; a reference of an unknown name is text.
+// shown and, at the same place, joined, a typographic one as the one typed;
+// apostrophes at a word's ends are not its own; a word over 99 bytes in
+// pieces of whole characters up to 99 bytes, one place each; a reference of
+// an unknown name is text.
 TEST_F(ChmIndex, TheIndexTakesTheWordsThePageShows)
 {
     TestFolder folder("chm-index-words");
@@ -113,6 +114,7 @@ TEST_F(ChmIndex, TheIndexTakesTheWordsThePageShows)
         {"&bogus; &#;z", {{"bogus", {0}}, {"z", {1}}}},
         {"O&#39;Brien don't users&#39; &#39;q&#39;",
          {{"o'brien", {0}}, {"obrien", {0}}, {"don't", {1}}, {"dont", {1}}, {"users", {2}}, {"q", {3}}, {"o", {}}, {"39", {}}, {"brien", {}}}},
+        {"can\xE2\x80\x99t \xE2\x80\x98quoted\xE2\x80\x99", {{"can't", {0}}, {"cant", {0}}, {"quoted", {1}}, {"can", {}}}},
         {a150 + " b", {{a150.substr(0, 99), {0}}, {a150.substr(99), {1}}, {"b", {2}}, {a150, {}}}},
         {clause + " end", {{clause.substr(0, 99), {0}}, {clause.substr(99), {1}}, {"end", {2}}}},
     };
