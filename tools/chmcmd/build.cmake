@@ -634,6 +634,22 @@ patch(chmwriter.pas "    ATitle :=StringReplace(Atitle, '&x27;', '', [rfReplaceA
     ATitle := InAnsiCodePage(ATitle, LocaleID);
     anurl:=]=])
 
+# AppendBinaryIndexFromSiteMap took the index's names, which the .hhk holds in
+# the ANSI code page of the file's language, for UTF-8 when it made the
+# binary index's UTF-16 keys, so every letter past ASCII of a Russian or a
+# Chinese index became "?" in viewers that read that index. They are now read
+# in the code page the titles are written in.
+patch(chmwriter.pas "procedure TChmWriter.AppendBinaryIndexFromSiteMap(" "" [=[{ Text of the sitemaps, which hold the ANSI code page of Locale. }
+function FromAnsiCodePage(const Text: AnsiString; Locale: LongWord): UnicodeString;
+begin
+  Result := '';
+  widestringmanager.Ansi2UnicodeMoveProc(PChar(Text), AnsiCodePageOf(Locale), Result, Length(Text));
+end;
+
+procedure TChmWriter.AppendBinaryIndexFromSiteMap(]=])
+patch(chmwriter.pas "      key  :=Item.Text;" "" "      key  := FromAnsiCodePage(Item.Text, LocaleID);")
+patch(chmwriter.pas "CombineWithChildren(llItem,Str+', '+llitem.text," "" "CombineWithChildren(llItem,Str+', '+FromAnsiCodePage(llitem.text, LocaleID),")
+
 # TLZXMasterThread.Execute handed each worker its first block and only then put
 # it on the busy list, without the lock under which the main thread takes
 # finished blocks. So a worker done early could be taken off the list before

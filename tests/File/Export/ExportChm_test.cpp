@@ -263,6 +263,13 @@ TEST_F(ExportChm, TitlesAreInTheCodePageOfTheLanguageTheFileDeclares)
         }
         EXPECT_EQ(SitemapValues(hhc, "Name"), names);
         EXPECT_EQ(SitemapValues(hhk, "Name"), names);
+        // The binary index, which viewers read for their Index tab, keys the
+        // names in UTF-16.
+        std::string keys;
+        ASSERT_TRUE(archive.Read("/$WWKeywordLinks/BTree", keys));
+        for (const std::string& name : c.classes)
+            if (!InCodePage(name, c.codePage).empty())
+                EXPECT_NE(keys.find(InCodePage(name, "UTF-16LE")), std::string::npos) << name;
         archive.Close();
 
         const std::string& first = c.classes.front();
