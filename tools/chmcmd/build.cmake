@@ -637,17 +637,35 @@ patch(chmwriter.pas "    ATitle :=StringReplace(Atitle, '&x27;', '', [rfReplaceA
 # AppendBinaryIndexFromSiteMap took the index's names, which the .hhk holds in
 # the ANSI code page of the file's language, for UTF-8 when it made the
 # binary index's UTF-16 keys, so every letter past ASCII of a Russian or a
-# Chinese index became "?" in viewers that read that index. They are now read
-# in the code page the titles are written in.
-patch(chmwriter.pas "procedure TChmWriter.AppendBinaryIndexFromSiteMap(" "" [=[{ Text of the sitemaps, which hold the ANSI code page of Locale. }
+# Chinese index became "?" in viewers that read that index; and it kept their
+# character references, so "List<T>" stood there as "List&lt;T&gt;". They are
+# now read in the code page the titles are written in, references decoded.
+patch(htmlindexer.pas "\nimplementation\nuses unicodedata;" "" [=[
+{ Text (UTF-8) with its character references decoded. }
+function DecodedText(const Text: String): String;
+
+implementation
+uses unicodedata;]=])
+patch(chmwriter.pas "procedure TChmWriter.AppendBinaryIndexFromSiteMap(" "" [=[{ A name of the sitemaps, which hold the ANSI code page of Locale and
+  character references, as it reads. }
 function FromAnsiCodePage(const Text: AnsiString; Locale: LongWord): UnicodeString;
+var
+  Wide: UnicodeString;
+  Bytes: RawByteString;
 begin
-  Result := '';
-  widestringmanager.Ansi2UnicodeMoveProc(PChar(Text), AnsiCodePageOf(Locale), Result, Length(Text));
+  Wide := '';
+  widestringmanager.Ansi2UnicodeMoveProc(PChar(Text), AnsiCodePageOf(Locale), Wide, Length(Text));
+  Bytes := UTF8Encode(Wide);
+  { Retagged, not converted, on the way into DecodedText and back. }
+  SetCodePage(Bytes, DefaultSystemCodePage, False);
+  Result := UTF8Decode(DecodedText(Bytes));
 end;
 
 procedure TChmWriter.AppendBinaryIndexFromSiteMap(]=])
 patch(chmwriter.pas "      key  :=Item.Text;" "" "      key  := FromAnsiCodePage(Item.Text, LocaleID);")
+# The keys' StringReplace went through the locale's code page and back, which
+# in the C locale left "?" of every letter past ASCII.
+patch(chmwriter.pas "   str:=StringReplace(str, '&x27;', '', [rfReplaceAll]);" "" "   str:=UnicodeStringReplace(str, '&x27;', '', [rfReplaceAll]);")
 patch(chmwriter.pas "CombineWithChildren(llItem,Str+', '+llitem.text," "" "CombineWithChildren(llItem,Str+', '+FromAnsiCodePage(llitem.text, LocaleID),")
 
 # TLZXMasterThread.Execute handed each worker its first block and only then put

@@ -268,8 +268,7 @@ TEST_F(ExportChm, TitlesAreInTheCodePageOfTheLanguageTheFileDeclares)
         std::string keys;
         ASSERT_TRUE(archive.Read("/$WWKeywordLinks/BTree", keys));
         for (const std::string& name : c.classes)
-            if (!InCodePage(name, c.codePage).empty())
-                EXPECT_NE(keys.find(InCodePage(name, "UTF-16LE")), std::string::npos) << name;
+            EXPECT_NE(keys.find(InCodePage(name, "UTF-16LE")), std::string::npos) << name;
         archive.Close();
 
         const std::string& first = c.classes.front();
@@ -286,6 +285,8 @@ TEST_F(ExportChm, TitlesAreInTheCodePageOfTheLanguageTheFileDeclares)
 // it is, and only what a value in double quotes must escape.
 TEST_F(ExportChm, SitemapNamesCarryTheirText)
 {
+    OwnCompiler own;
+    const bool ownCompiler = UseOwnCompiler(own);
     const int package = Add(0, "Package", "Names");
     Add(package, "Class", "O'Brien");
     Add(package, "Class", "R&D \"<x>\"");
@@ -299,6 +300,12 @@ TEST_F(ExportChm, SitemapNamesCarryTheirText)
                   (std::vector<std::string>{"Names", "O'Brien", "R&amp;D &quot;&lt;x&gt;&quot;"}))
             << sitemap;
     }
+    // Our compiler's binary index holds them as they read.
+    std::string keys;
+    ASSERT_TRUE(archive.Read("/$WWKeywordLinks/BTree", keys));
+    for (const char* name : {"O'Brien", "R&D \"<x>\""})
+        if (ownCompiler)
+            EXPECT_NE(keys.find(InCodePage(name, "UTF-16LE")), std::string::npos) << name;
 }
 
 TEST_F(ExportChm, TheProjectFileIsTheOneThePartGivesWithEveryPicture)
