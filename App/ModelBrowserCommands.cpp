@@ -122,12 +122,12 @@ void CModelBrowser::TrackRowMenu(int index, CPoint point)
     const bool fixed = (element.ItemState & ITEM_FIXED) != 0;
     const bool library = element.FID == theLibraryRootId;
     const bool root = element.ID == theModelRootId || element.ID == theLibraryRootId;
-    // The model's own rows edit the model; the "Library" root and its
-    // libraries offer the library commands. Any row but a root may be
-    // copied, so a fixed one (predefined, or inside a library) offers Copy
-    // alone: its paste is a writable copy.
-    const bool model = !library && element.ID != theLibraryRootId;
+    // Any row but a root may be copied, so a fixed one (predefined, or inside
+    // a library) offers Copy alone: its paste is a writable copy. The model's
+    // other rows edit the model; the "Library" root and its libraries offer
+    // the library commands.
     const bool copyOnly = fixed && !root && !library;
+    const bool model = !library && element.ID != theLibraryRootId && !copyOnly;
     SetFocus();
     UndoLog::NewGroup();
     if (std::none_of(m_selection.begin(), m_selection.end(), [&](const Entry& e) { return e.id == element.ID; }))
@@ -139,7 +139,7 @@ void CModelBrowser::TrackRowMenu(int index, CPoint point)
         add(ID_EDIT_COPY);
     if (!fixed)
         add(ID_EDIT_CUT);
-    if (model && !copyOnly)
+    if (model)
         add(ID_EDIT_PASTE);
     if (!fixed) {
         add(ID_EDIT_DELETE);
@@ -148,14 +148,14 @@ void CModelBrowser::TrackRowMenu(int index, CPoint point)
         add(ID_EDIT_MOVE_UP);
         add(ID_EDIT_MOVE_DOWN);
     }
-    if (model && !copyOnly)
+    if (model)
         add(ID_EDIT_SELECT_ALL);
     if (!copyOnly)
         add(ID_FILE_LOAD_LIBRARY);
     if (library)
         add(ID_FILE_REMOVE_LIBRARY);
     ContextMenuItem create{0, IDS_NEW_MENU, {}};
-    for (CSymbol* kind : model && !copyOnly ? OwnableKinds(element.Type) : std::vector<CSymbol*>())
+    for (CSymbol* kind : model ? OwnableKinds(element.Type) : std::vector<CSymbol*>())
         create.submenu.push_back({ID_NEW_SYMBOL_FIRST + UINT(kind->GetMetaIndex()), 0, {}});
     if (!create.submenu.empty())
         items.push_back(create);
