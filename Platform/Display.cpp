@@ -9,6 +9,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -156,10 +157,25 @@ std::string AfxToolkitStartProblem()
     return display + (AskXDisplay().answered ? " has no such screen" : " does not answer");
 }
 
+namespace {
+
+void OnBrokenPipe(int) {}
+
+} // namespace
+
 void AfxEndOnDisplayLoss()
 {
     if (thePrevious)
         return;
+    // A write to a connection the display closed would end the process on
+    // SIGPIPE, silently; caught, it fails as an error the toolkit reports,
+    // and the program ends with its line. A handler, not SIG_IGN: a program
+    // started from the process gets the default action back.
+    struct sigaction action = {};
+    action.sa_handler = OnBrokenPipe;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGPIPE, &action, nullptr);
     theStarting = true;
     thePrevious = qInstallMessageHandler(OnToolkitMessage);
 }

@@ -28,7 +28,8 @@ std::string AfxToolkitStartProblem();
 // Later, the toolkit ends the process through exit() when its X connection
 // breaks, and so runs every exit-time teardown in the middle of an event;
 // the program ends then at once instead: one line naming the display on
-// the standard error, status 1, nothing written.
+// the standard error, status 1, nothing written. A write to a closed
+// connection (SIGPIPE) ends it the same way, never silently.
 void AfxEndOnDisplayLoss();
 // The toolkit's application exists, connected to its display: the check's
 // connection is closed, and what the toolkit said while starting is passed
