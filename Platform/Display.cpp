@@ -111,9 +111,12 @@ struct XAnswer {
 xcb_connection_t* theCheck;
 
 // A connection an ending server or one in its reset closed before it was
-// set up fails as one refused; a few tries a moment apart get past it.
-constexpr int kConnectTries = 3;
-constexpr useconds_t kConnectPause = 50000;
+// set up fails as one refused; tries a moment apart get past it. A reset
+// on a busy machine takes more than a few tenths of a second, so they go
+// on for two seconds, which is also how long a display no server serves
+// takes to be reported.
+constexpr int kConnectTries = 20;
+constexpr useconds_t kConnectPause = 100000;
 
 const XAnswer& AskXDisplay()
 {
