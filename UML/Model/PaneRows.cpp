@@ -6,6 +6,14 @@
 #include "UML/Model/SymbolRegistry.h"
 #include "UML/Model/SymbolRows.h"
 
+#include <cstring>
+#include <utility>
+
+namespace {
+
+std::string Key(const char* text) { return text ? text : ""; }
+
+} // namespace
 
 COptionTreeItem* GridRows::Item(Group category) const
 {
@@ -82,45 +90,56 @@ const DescribedRow* RowDescription::Find(const char* key) const
     return nullptr;
 }
 
-void RowDescription::Add(const char* key, RowKind kind, bool readOnly, RowChoice choice)
+void RowDescription::Add(DescribedRow row)
 {
-    if (key && *key)
-        rows_.push_back(DescribedRow{key, kind, readOnly, choice});
+    if (!row.key.empty())
+        rows_.push_back(std::move(row));
 }
 
 void RowDescription::Text(Group, const char* key, const char*, const char*, bool readOnly, bool multiLine)
 {
-    Add(key, multiLine ? RowKind::MultiLineText : RowKind::Text, readOnly);
+    Add({Key(key), multiLine ? RowKind::MultiLineText : RowKind::Text, readOnly, RowChoice::Classifier, "", ""});
 }
 
 void RowDescription::Number(Group, const char* key, const char*, int, bool readOnly)
 {
-    Add(key, RowKind::Number, readOnly);
+    Add({Key(key), RowKind::Number, readOnly, RowChoice::Classifier, "", ""});
 }
 
 void RowDescription::Check(Group, const char* key, const char*, bool, bool readOnly)
 {
-    Add(key, RowKind::Check, readOnly);
+    Add({Key(key), RowKind::Check, readOnly, RowChoice::Classifier, "", ""});
 }
 
 void RowDescription::Code(Group, const char* key, const char*, int, bool readOnly)
 {
-    Add(key, RowKind::Code, readOnly);
+    Add({Key(key), RowKind::Code, readOnly, RowChoice::Classifier, "", ""});
 }
 
-void RowDescription::Chooser(Group, const char* key, const char*, RowChoice choice, const char*, bool readOnly, int,
-                             const char*, int)
+void RowDescription::Chooser(Group, const char* key, const char*, RowChoice choice, const char* current,
+                             bool readOnly, int, const char* metaclass, int)
 {
-    Add(key, RowKind::Chooser, readOnly, choice);
+    Add({Key(key), RowKind::Chooser, readOnly, choice, Key(current), Key(metaclass)});
 }
 
-bool ChooserOffers(RowChoice choice, const char* value)
+bool IsStereotype(const ModelT& element) { return element.Type && std::strcmp(element.Type, "Stereotype") == 0; }
+
+bool StereotypeOffered(const char* metaclass, const char* current, const char* value)
+{
+    ModelT element;
+    if (!value || !*value || (current && std::strcmp(current, value) == 0))
+        return true;
+    return metaclass && FetchElementByGuid(value, element) && IsStereotype(element) && element.Use &&
+           std::strcmp(element.Use, metaclass) == 0;
+}
+
+bool ChooserOffers(const DescribedRow& chooser, const char* value)
 {
     if (!value || !*value)
         return true;
     CSymbol* prototype = nullptr;
     ModelT element;
-    switch (choice) {
+    switch (chooser.choice) {
     case RowChoice::Metaclass:
         return FindMetaclass(value, prototype) && prototype->GetMetaName()[0];
     // A script may give an interface end any classifier, one yet to be made
@@ -129,9 +148,7 @@ bool ChooserOffers(RowChoice choice, const char* value)
     case RowChoice::Interface:
         return FetchElementByGuid(value, element) && element.MMC == MMC_CLASS;
     case RowChoice::Stereotype:
-        // Any stereotype, whatever it extends: the chooser keeps showing
-        // one the element carries after its base type changed.
-        return FetchElementByGuid(value, element) && element.MMC == MMC_STEREOTYPE;
+        return StereotypeOffered(chooser.metaclass.c_str(), chooser.current.c_str(), value);
     }
     return false;
 }

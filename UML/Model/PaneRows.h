@@ -14,6 +14,7 @@
 
 class COptionTree;
 class COptionTreeItem;
+struct ModelT;
 
 // What a chooser row offers.
 enum class RowChoice : uint8_t {
@@ -73,7 +74,9 @@ struct DescribedRow {
     std::string key;
     RowKind kind;
     bool readOnly;
-    RowChoice choice;  // of a chooser
+    RowChoice choice;       // of a chooser
+    std::string current;    // a chooser's value as the row shows it
+    std::string metaclass;  // the metaclass a stereotype chooser's stereotypes extend
 };
 
 // Records the rows with a key; labels, values and categories are left out.
@@ -92,11 +95,19 @@ public:
                  int) override;
 
 private:
-    void Add(const char* key, RowKind kind, bool readOnly, RowChoice choice = RowChoice::Classifier);
+    void Add(DescribedRow row);
     std::vector<DescribedRow> rows_;
 };
 
 // Whether the element with that GUID (a metaclass name for Metaclass) is
 // one the chooser offers, found by the chooser's rule rather than its list;
 // an empty value, "none", always is.
-bool ChooserOffers(RowChoice choice, const char* value);
+bool ChooserOffers(const DescribedRow& chooser, const char* value);
+// The stereotype chooser's rule, for an element's row and for a symbol's
+// that shows no element: none, the stereotype the row carries now (kept
+// though its base type changed), or a Stereotype element whose base type
+// (Use) is the row's metaclass.
+bool StereotypeOffered(const char* metaclass, const char* current, const char* value);
+// Whether the element is a Stereotype element, whatever category its row
+// was given.
+bool IsStereotype(const ModelT& element);

@@ -148,7 +148,7 @@ bool ElementOfGuid(const char* guid, ModelT& element) { return !IsEmpty(guid) &&
 bool IsStereotypeGuid(const char* guid)
 {
     ModelT element;
-    return IsEmpty(guid) || (ElementOfGuid(guid, element) && element.MMC == MMC_STEREOTYPE);
+    return IsEmpty(guid) || (ElementOfGuid(guid, element) && IsStereotype(element));
 }
 
 // Whether the value passes the column's check, as far as it can be checked
@@ -193,7 +193,7 @@ bool RowTakes(const DescribedRow& row, const char* value)
     case RowKind::Text:
         return IsOneLineText(value);
     case RowKind::Chooser:
-        return ChooserOffers(row.choice, value);
+        return ChooserOffers(row, value);
     default:
         return true;
     }
@@ -410,6 +410,8 @@ ScriptRefusal ScriptMayWriteSymbol(CSymbol& prototype, int symbolId, const Colum
         return {"ItemState", kRefusedValue};
     if ((met.count(int(Check::FreeText)) || met.count(int(Check::FreeStereotype))) && !IsEmpty(after.GUID))
         return {met.count(int(Check::FreeText)) ? "Text" : "Stereotype", kRefusedNotWritable};
+    if (!StereotypeOffered(prototype.GetMetaName(), before.Stereotype, after.Stereotype))
+        return {"Stereotype", kRefusedValue};
     const bool line = after.MSC == MSC_LINE;
     if (met.count(int(Check::LineEnd)) && !line)
         return {"SrcID", kRefusedNotWritable};

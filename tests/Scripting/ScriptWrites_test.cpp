@@ -811,8 +811,11 @@ TEST_F(ScriptWrites, EachMetaclassWritesWhatItsPaneOffersAndNothingElse)
             });
             std::string value = text ? "Changed" : "1";
             if (shown != offered.end()) {
-                if (IsColumn(column, "Stereotype"))
+                if (IsColumn(column, "Stereotype")) {
+                    // A stereotype of the metaclass, as the chooser offers.
+                    shell.Run("d.setColumn('Use', '" + key + "'); d.updateModel('Stereotype', " + Id("Entity") + ");");
                     value = "T1";
+                }
                 else if (IsColumn(column, "Use"))
                     value = key == "Stereotype" ? "Class" : "C2";
                 else if (dynamic_cast<COptionTreeComboBoxItem*>(shown->second))
@@ -843,6 +846,72 @@ TEST_F(ScriptWrites, EachMetaclassWritesWhatItsPaneOffersAndNothingElse)
     EXPECT_GT(refused, 100);
     EXPECT_EQ(shell.Run("print(new Application().saveProject())"), Lines{ "true" });
     ReopenAndReadBack(written);
+}
+
+// The row the pane shows for the element keyed so, at any depth; null for none.
+COptionTreeItem* PaneRow(CPropertyPane& pane, int elementId, const std::string& key)
+{
+    const std::map<std::string, COptionTreeItem*> rows = EditableRows(pane, elementId);
+    const auto row = rows.find(key);
+    return row == rows.end() ? nullptr : row->second;
+}
+
+// The stereotype row takes what its chooser offers, from a script as from
+// the pane: none, a stereotype whose base type is the element's metaclass,
+// or the one the element carries now, kept though its base type changed.
+// The pane's chooser lists no other, and a script's write of one is refused
+// with its reason in Messages.
+TEST_F(ScriptWrites, AStereotypeRowTakesWhatItsChooserOffers)
+{
+    CPropertyPane& pane = shell.Frame()->GetPropertyPane();
+    const std::string core = Id("Core");
+    const Lines made = shell.Run("var d = new Database();\n"
+                                 "d.setColumn('Use', 'Class'); d.updateModel('Stereotype', " + Id("Entity") + ");\n"
+                                 "d.setColumn('FID', " + core + ", 'Name', 'import', 'GUID', 'TI', 'Use', 'Dependency');\n"
+                                 "d.insertModel('Stereotype');\n"
+                                 "d.setColumn('FID', " + core + ", 'Name', 'Old', 'GUID', 'TO', 'Use', 'Class');\n"
+                                 "var old = d.insertModel('Stereotype');\n"
+                                 "d.setColumn('Stereotype', 'TO'); d.updateModel('Class', " + Id("Alpha") + ");\n"
+                                 "d.setColumn('Use', 'Interface'); print(d.updateModel('Stereotype', old));");
+    ASSERT_EQ(made, Lines{ "true" });
+    const struct {
+        const char* element;
+        const char* stereotype;
+        bool taken;
+    } cases[] = {
+        { "Beta", "T1", true },       // extends Class
+        { "Beta", "TI", false },      // «import» extends Dependency
+        { "uses", "TI", true },
+        { "uses", "T1", false },
+        { "Alpha", "TO", true },      // carried now, though it extends Interface since
+        { "Beta", "TO", false },
+        { "Alpha", "", true },
+        { "Beta", "C2", false },      // a class, no stereotype
+    };
+    for (const auto& c : cases) {
+        const int id = ElementId(c.element);
+        ModelT element;
+        ASSERT_TRUE(FetchElementById(id, element));
+        const std::string type = Text(element.Type), before = Text(element.Stereotype);
+        const bool carried = before == c.stereotype;
+        auto* chooser = dynamic_cast<COptionTreeComboBoxItem*>(PaneRow(pane, id, "Stereotype"));
+        ASSERT_NE(chooser, nullptr) << c.element;
+        bool listed = false;
+        for (int i = 0; i < chooser->GetCount(); ++i)
+            listed = listed || std::string(reinterpret_cast<const char*>(chooser->GetItemData(i))) == c.stereotype;
+        EXPECT_EQ(listed || carried, c.taken) << c.element << " " << c.stereotype;
+        ClearMessages();
+        const Lines out = shell.Run("var d = new Database(); d.setColumn('Stereotype', '" + std::string(c.stereotype) +
+                                    "'); print(d.updateModel('" + type + "', " + std::to_string(id) + "))");
+        ASSERT_FALSE(out.empty());
+        EXPECT_EQ(out.back(), c.taken ? "true" : "false") << c.element << " " << c.stereotype;
+        ASSERT_TRUE(FetchElementById(id, element));
+        EXPECT_EQ(Text(element.Stereotype), c.taken ? c.stereotype : before) << c.element << " " << c.stereotype;
+        if (!c.taken) {
+            EXPECT_EQ(out.front(), "updateModel refused: " + type + " \"" + c.element + "\" (ID " + std::to_string(id) +
+                                       "), Stereotype: the value is not allowed");
+        }
+    }
 }
 
 // A comment keeps only its text: Visibility, Use and Stereotype written
