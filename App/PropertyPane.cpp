@@ -14,10 +14,10 @@
 #include "Platform/Resource.h"
 #include "Platform/StringIds.h"
 #include "Pub/XmlChars.h"
+#include "UML/Model/ElementWrite.h"
 #include "UML/Model/PageState.h"
 #include "UML/Model/PropertyRows.h"
 #include "UML/Model/StereotypeRows.h"
-#include "UML/Model/StereotypeValues.h"
 #include "UML/Model/Symbol.h"
 #include "UML/Model/SymbolRegistry.h"
 #include "UML/Model/SymbolRows.h"
@@ -171,23 +171,8 @@ void CPropertyPane::ApplyElementRows(oid_t oid, ModelT& element)
     if (!FindMetaclass(element.Type, prototype))
         return;
     const int id = element.ID;
-    const std::string kept = Text(element.Stereotype).substr(0, 64);
-    if (prototype->ApplyElementProperties(oid, element, GetRootItem())) {
-        const std::string chosen = Text(element.Stereotype);
-        // A replaced stereotype takes its values along; the new one is linked.
-        if (chosen != kept) {
-            if (!kept.empty())
-                DeleteStereotypeValues(id);
-            if (!chosen.empty()) {
-                StereotypeObj link{id, chosen.c_str()};
-                MemDbInsert(&StereotypeObj::TableInfo, &link);
-            }
-        }
-        ModelT stored;
-        if (FetchElementById(id, stored))
-            RefreshSymbolsOfElement(stored);
+    if (WriteElementRows(id, [&] { return prototype->ApplyElementProperties(oid, element, GetRootItem()) != 0; })) {
         RefreshModelTree();
-        ModifiedUnits::Mark(id, ModifiedUnits::UnitModified);
         if (CVexalView* view = GetMainView(); view && id == thePageState.PageId)
             view->RefreshPage();
     }

@@ -4,13 +4,15 @@
 // character, a NUL or a lone surrogate is refused where it is set; a symbol
 // box off its page (bounded by the largest page when the page is missing)
 // where it is written. Every write goes through the list of what a script
-// may write (ScriptColumns.h) before the rows' own checks. getColumn reads a
-// text whole, however long.
+// may write (ScriptColumns.h) before the rows' own checks, and an element's
+// write is then the pane's own (ElementWrite.h), links and all, never
+// journalled. getColumn reads a text whole, however long.
 #include "Scripting/Database.h"
 
 #include "App/ShellServices.h"
 #include "File/ProjectStore.h"
 #include "MemDB/ModelSchema.h"
+#include "MemDB/UndoLog.h"
 #include "MemDB/dbCursor.h"
 #include "MemDB/dbFieldInfo.h"
 #include "MemDB/dbQueryText.h"
@@ -19,8 +21,10 @@
 #include "Pub/PageLimits.h"
 #include "Pub/XmlChars.h"
 #include "Scripting/HostClass.h"
+#include "UML/Model/ElementWrite.h"
 #include "UML/Model/FieldText.h"
 #include "UML/Model/ScriptColumns.h"
+#include "UML/Model/StereotypeValues.h"
 #include "UML/Model/Symbol.h"
 #include "UML/Model/SymbolRegistry.h"
 #include "UML/Model/SymbolRows.h"
@@ -284,6 +288,15 @@ bool BoxOnPage(SymbolT row, const ColumnValueList& pairs)
     return within(row.x1, width) && within(row.x2, width) && within(row.y1, height) && within(row.y2, height);
 }
 
+// A symbol that shows no element carries its own stereotype, linked as the
+// pane's chooser links it.
+void SymbolStereotypeWritten(int symbolId, const char* kept)
+{
+    SymbolT row;
+    if (FetchSymbolById(symbolId, row) && !(row.GUID && *row.GUID))
+        ReplaceStereotype(-symbolId, kept, row.Stereotype);
+}
+
 const char kOffPage[] = "Symbol coordinates outside the page are refused";
 
 ColumnValueList QueuedPairs(const DatabaseState& db)
@@ -324,7 +337,12 @@ bool Insert(JSContext* cx, const JS::CallArgs& args, DatabaseState& db, bool ele
     }
     const ScriptRefusal refusal =
         element ? ScriptMayWriteElement(*prototype, 0, pairs) : ScriptMayWriteSymbol(*prototype, 0, pairs);
+    UndoLog::Quiet unjournalled;
     const int id = refusal ? 0 : element ? prototype->InsertElementFields(pairs) : prototype->InsertSymbolFields(pairs);
+    if (id && element)
+        ElementRowsChanged(id, "");
+    else if (id)
+        SymbolStereotypeWritten(id, "");
     if (!id)
         RefuseCall(cx, element ? "insertModel" : "insertSymbol",
                    element ? ElementNamed(*prototype, 0) : SymbolNamed(*prototype, 0), refusal, pairs);
@@ -356,7 +374,9 @@ bool UpdateModel(JSContext* cx, const JS::CallArgs& args, DatabaseState& db)
         return Refuse(cx, "updateModel refused: no element has the ID " + std::to_string(id));
     }
     const ScriptRefusal refusal = ScriptMayWriteElement(*prototype, id, pairs);
-    const bool updated = !refusal && prototype->UpdateElementFields(id, pairs);
+    UndoLog::Quiet unjournalled;
+    const bool updated =
+        !refusal && WriteElementRows(id, [&] { return prototype->UpdateElementFields(id, pairs); });
     if (!updated)
         RefuseCall(cx, "updateModel", ElementNamed(*prototype, id), refusal, pairs);
     db.columns.clear();
@@ -385,7 +405,11 @@ bool UpdateSymbol(JSContext* cx, const JS::CallArgs& args, DatabaseState& db)
         return Refuse(cx, "updateSymbol refused: no symbol has the ID " + std::to_string(id));
     }
     const ScriptRefusal refusal = ScriptMayWriteSymbol(*prototype, id, pairs);
+    const std::string kept = current->Stereotype ? current->Stereotype : "";
+    UndoLog::Quiet unjournalled;
     const bool updated = !refusal && UpdateSymbolFields(id, pairs);
+    if (updated)
+        SymbolStereotypeWritten(id, kept.c_str());
     if (!updated)
         RefuseCall(cx, "updateSymbol", SymbolNamed(*prototype, id), refusal, pairs);
     db.columns.clear();

@@ -5,6 +5,7 @@
 #include "Pub/TextPool.h"
 #include "Pub/XmlFile.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -29,6 +30,19 @@ void DeleteStereotypeValues(int owner)
         MemDbRemove(&StereotypeObj::TableInfo, oid);
     for (oid_t oid : RowsOfOwner<StereotypeT>(owner))
         MemDbRemove(&StereotypeT::TableInfo, oid);
+}
+
+bool ReplaceStereotype(int owner, const char* from, const char* to)
+{
+    const std::string chosen = to ? to : "";
+    if (chosen == (from ? from : ""))
+        return false;
+    DeleteStereotypeValues(owner);
+    if (!chosen.empty()) {
+        StereotypeObj link{owner, chosen.c_str()};
+        MemDbInsert(&StereotypeObj::TableInfo, &link);
+    }
+    return true;
 }
 
 void LinkElementStereotype(int owner, const char* guid)

@@ -12,6 +12,12 @@ class CXmlFile;
 // Removes the owner's link rows and all its values, undoably; values go even
 // when no link row is left, so a replaced stereotype leaves none behind.
 void DeleteStereotypeValues(int owner);
+// Carries the owner from the stereotype `from` to `to` (GUIDs, empty for
+// none), as every writer of a Stereotype column must: when they differ, the
+// owner's link and values go and a link to `to` is made, undoably, so that
+// deleting a stereotype finds each owner that carries it and a new one takes
+// none of the old one's values. True when they differed.
+bool ReplaceStereotype(int owner, const char* from, const char* to);
 // The link row, straight into the engine, when guid is not empty (loaders).
 void LinkElementStereotype(int owner, const char* guid);
 // One value from the reader's current "Stereo" element, straight into the

@@ -92,12 +92,7 @@ bool CSymbol::ApplySymbolProperties(int symbolId, SymbolT& row, COptionTreeItem*
     // Nothing selected leaves the stereotype as it is.
     if (chooser->GetValueInt() >= 0) {
         const char* chosen = chooser->GetValueText();
-        if (std::strcmp(chosen, row.Stereotype ? row.Stereotype : "") != 0) {
-            DeleteStereotypeValues(-symbolId);
-            if (*chosen) {
-                StereotypeObj link{-symbolId, chosen};
-                MemDbInsert(&StereotypeObj::TableInfo, &link);
-            }
+        if (ReplaceStereotype(-symbolId, row.Stereotype, chosen)) {
             row.Stereotype = chosen;
             changed = true;
         }

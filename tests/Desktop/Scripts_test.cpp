@@ -109,4 +109,48 @@ TEST(Scripts, AScriptsChangesAreSavedAndAskedAboutOnExit)
     EXPECT_TRUE(layout::Holds(atExit, "<Class Name=\"Customer\""));
 }
 
+// A script gives B the stereotype Entity; Entity is then deleted in the
+// browser with the Delete key. Save All writes B without a stereotype, and
+// after a new start the program, saving again, still names none.
+TEST(Scripts, AStereotypeAScriptSetIsDroppedWithItsElement)
+{
+    DesktopSession desk;
+    desk.WriteFile("Script/menu_stereotype.js", "var d = new Database();\n"
+                                                "d.queryModel(\"Name='B'\");\n"
+                                                "d.setColumn('Stereotype', 'GS');\n"
+                                                "d.updateModel('Class', d.getColumn('ID'));\n"
+                                                "new Application().refreshModelTree();\n");
+    const std::string project = desk.MakeProject("Sample", "<Class Name=\"B\" GUID=\"GB\"/>\r\n"
+                                                           "<Stereotype Name=\"Entity\" GUID=\"GS\" Use=\"Class\"/>\r\n");
+    XWindow main = desk.OpenVexal(project, Placement::AsOpened);
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(layout::ShowModelElements(desk, main));
+    ASSERT_TRUE(layout::ChooseLastToolsItem(desk));
+    ASSERT_TRUE(desk.WaitFor([&] { return desk.Popups().empty(); }));
+    desk.Settle();
+    const ScreenPoint entity = desk.InClient(main, layout::ElementRow(1));
+    const ScreenRect entityRow{ entity.x - 4, entity.y - 7, 120, 14 };
+    const int ink = layout::InkExtent(desk.Grab(), entityRow);
+    desk.Click(entity);
+    desk.Settle();
+    desk.Key("Delete");
+    EXPECT_TRUE(desk.WaitFor([&] { return layout::InkExtent(desk.Grab(), entityRow) != ink; }))
+        << "Entity was not deleted";
+    desk.Settle();
+    desk.Shot("stereotype-deleted");
+    const std::string saved = layout::SaveAllAndWait(desk, "Sample/Sample.uml");
+    ASSERT_FALSE(saved.empty()) << "Save All wrote nothing";
+    EXPECT_TRUE(layout::Holds(saved, "<Class Name=\"B\" GUID=\"GB\""));
+    EXPECT_FALSE(layout::Holds(saved, "Entity"));
+    EXPECT_FALSE(layout::Holds(saved, "GS")) << saved;
+
+    layout::ChooseExit(desk);
+    ASSERT_TRUE(desk.WaitFor([&] { return !desk.VexalRunning(); })) << "the program did not end";
+    main = desk.OpenVexal(project, Placement::AsOpened);
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(layout::ShowModelElements(desk, main));
+    desk.Shot("started-again");
+    EXPECT_FALSE(layout::Holds(desk.ReadFile("Sample/Sample.uml"), "GS"));
+}
+
 } // namespace

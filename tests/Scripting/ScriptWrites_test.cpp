@@ -10,6 +10,7 @@
 #include "App/PropertyPane.h"
 #include "Controls/OptionTreeCheckBoxItem.h"
 #include "Controls/OptionTreeComboBoxItem.h"
+#include "Controls/OptionTreeEditItem.h"
 
 #include "File/ProjectStore.h"
 #include "MemDB/ModelSchema.h"
@@ -31,6 +32,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <strings.h>
@@ -848,12 +850,232 @@ TEST_F(ScriptWrites, EachMetaclassWritesWhatItsPaneOffersAndNothingElse)
     ReopenAndReadBack(written);
 }
 
+std::string TextOf(const char* text) { return text ? text : ""; }
+
 // The row the pane shows for the element keyed so, at any depth; null for none.
 COptionTreeItem* PaneRow(CPropertyPane& pane, int elementId, const std::string& key)
 {
     const std::map<std::string, COptionTreeItem*> rows = EditableRows(pane, elementId);
     const auto row = rows.find(key);
     return row == rows.end() ? nullptr : row->second;
+}
+
+// Sets the row to the value as its editor would and commits it: an edit row
+// takes the text, a check box 0 or 1, a combo of a text column the entry
+// whose item data is the value, one of a number column the entry at that
+// index. False, with nothing committed, when the editor cannot show it.
+// held takes the text the editor holds as it commits.
+bool EditRow(COptionTreeItem* row, const std::string& value, bool textColumn, std::string* held = nullptr)
+{
+    if (!row)
+        return false;
+    row->BeginEdit();
+    if (auto* edit = dynamic_cast<COptionTreeEditItem*>(row))
+        edit->SetWindowText(value.c_str());
+    else if (auto* check = dynamic_cast<COptionTreeCheckBoxItem*>(row))
+        check->SetCheck(std::atoi(value.c_str()) ? BST_CHECKED : BST_UNCHECKED);
+    else if (auto* combo = dynamic_cast<COptionTreeComboBoxItem*>(row)) {
+        int entry = textColumn ? -1 : std::atoi(value.c_str());
+        for (int i = 0; textColumn && i < combo->GetCount(); ++i) {
+            const char* data = reinterpret_cast<const char*>(combo->GetItemData(i));
+            if (data && value == data)
+                entry = i;
+        }
+        if (entry < 0 || entry >= combo->GetCount())
+            return false;
+        combo->SetCurSel(entry);
+    } else
+        return false;
+    if (held)
+        *held = row->GetValueText();
+    row->CommitChanges(TRUE);
+    return true;
+}
+
+// The column of the metaclass's tables named so; null for none (a tag's row).
+const dbFieldInfo* ColumnOf(CSymbol& prototype, const std::string& column)
+{
+    for (dbTableInfo* table : { &ModelT::TableInfo, prototype.GetExtensionTable(), prototype.GetSecondExtensionTable() })
+        if (const dbFieldInfo* fd = table ? FindColumn(table, column.c_str()) : nullptr)
+            return fd;
+    return nullptr;
+}
+
+// Every column of the rows of table keyed by key = value but the
+// identifiers, one line per row, sorted.
+std::string RowsOf(dbTableInfo* table, const char* key, int value, const std::vector<std::string>& skipped)
+{
+    std::vector<std::string> lines;
+    std::vector<char> record(table->appSize);
+    dbRecordCursor c(table, dbCursorViewOnly, record.data());
+    if (c.SelectByKey(key, value) > 0)
+        do {
+            std::string line;
+            const dbFieldInfo* fd = table->columns;
+            do {
+                if (std::find(skipped.begin(), skipped.end(), fd->name) != skipped.end())
+                    continue;
+                char buffer[512] = "";
+                GetFieldText(fd->name, table, c.GetRecord(), buffer, sizeof buffer);
+                line += std::string(fd->name) + "=" + buffer + ";";
+            } while ((fd = fd->next) != table->columns);
+            lines.push_back(line);
+        } while (c.Next());
+    std::sort(lines.begin(), lines.end());
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+// What a write leaves of the element: its rows but its identifiers, its
+// stereotype links and values, and the text and stereotype its symbols show.
+std::string ElementState(int id)
+{
+    ModelT element;
+    CSymbol* prototype = nullptr;
+    if (!FetchElementById(id, element) || !FindMetaclass(element.Type, prototype))
+        return "<missing>";
+    std::string state = RowsOf(&ModelT::TableInfo, "ID", id, { "ID", "SN", "GUID" });
+    for (dbTableInfo* table : { prototype->GetExtensionTable(), prototype->GetSecondExtensionTable() })
+        if (table)
+            state += RowsOf(table, "ID", id, { "ID" });
+    state += RowsOf(&StereotypeObj::TableInfo, "OID", id, { "OID" });
+    state += RowsOf(&StereotypeT::TableInfo, "OID", id, { "OID" });
+    dbTypedCursor<SymbolT> symbols(&SymbolT::TableInfo);
+    if (symbols.SelectByKey("GUID", element.GUID) > 0)
+        do
+            state += "symbol " + TextOf(symbols->Text) + " " + TextOf(symbols->Stereotype) + "\n";
+        while (symbols.Next());
+    return state;
+}
+
+// Every element's stereotype names an element.
+void NoStereotypeDangles(const char* when)
+{
+    dbQueryText q;
+    q.Append(dbFragText, "order by ID");
+    dbTypedCursor<ModelT> c(&ModelT::TableInfo);
+    ModelT stereotype;
+    if (c.Select(q, dbCursorViewOnly) > 0)
+        do
+            EXPECT_TRUE(!c->Stereotype || !*c->Stereotype || FetchElementByGuid(c->Stereotype, stereotype))
+                << when << ": " << TextOf(c->Type) << " " << TextOf(c->Name) << " names " << c->Stereotype;
+        while (c.Next());
+}
+
+// Every metaclass of elements, as twins made alike with a stereotype of
+// their metaclass and a tag value: each row the pane offers as editable is
+// written into one twin by the pane's editor and into the other by a
+// script, and the twins stay alike in rows, links, values and symbols. The
+// stereotypes deleted in the browser then leave no element naming one,
+// neither in the model nor after Save All and a fresh open.
+TEST_F(ScriptWrites, APanesWriteAndTheSameScriptWriteLeaveTheSameModel)
+{
+    CPropertyPane& pane = shell.Frame()->GetPropertyPane();
+    std::vector<int> owners{ theModelRootId };
+    for (const char* name : { "Core", "Gamma", "run", "size", "D", "Page1", "Pay", "uses" })
+        owners.push_back(ElementId(name));
+    const std::string core = Id("Core"), page2 = Id("Page2");
+    // The Messages pane keeps its last 300 lines: each run starts it empty.
+    const auto run = [&](const std::string& script) {
+        ClearMessages();
+        return shell.Run(script);
+    };
+    run("var d = new Database();");
+    const auto make = [&](const std::string& settings, const std::string& key) {
+        const Lines out = run("d.setColumn(" + settings + "); print(d.insertModel('" + key + "'))");
+        return out.empty() ? 0 : std::atoi(out.back().c_str());
+    };
+    std::vector<std::string> stereotypes;
+    int kinds = 0, rows = 0;
+    // The registry lists a metaclass again each time a shell of the process reads the metamodel.
+    for (const std::string& key : std::set<std::string>(GetMetaclassNames().begin(), GetMetaclassNames().end())) {
+        CSymbol* prototype = nullptr;
+        if (!FindMetaclass(key.c_str(), prototype) || prototype->GetMmc() == MMC_NONE)
+            continue;
+        const auto owner = std::find_if(owners.begin(), owners.end(), [&](int id) { return prototype->CanBeChildOf(id); });
+        if (owner == owners.end())
+            continue;
+        SCOPED_TRACE(key);
+        // Two stereotypes of the metaclass, each with a tag.
+        for (const std::string which : { "A", "B" }) {
+            const int stereotype = make("'FID', " + core + ", 'Name', '" + which + key + "', 'GUID', 'S" + which + key +
+                                            "', 'Use', '" + key + "'",
+                                        "Stereotype");
+            ASSERT_GT(stereotype, 0);
+            ASSERT_GT(make("'FID', " + std::to_string(stereotype) + ", 'Name', 'tag', 'GUID', 'T" + which + key + "'",
+                           "Attribute"),
+                      0);
+            stereotypes.push_back("S" + which + key);
+        }
+        int twins[2] = {};
+        for (int& twin : twins) {
+            twin = make("'FID', " + std::to_string(*owner) + ", 'Name', 'Twin'", key);
+            if (!twin)
+                break;
+            ModelT element;
+            ASSERT_TRUE(FetchElementById(twin, element));
+            run("d.setColumn('PID', " + page2 + ", 'x2', 3000, 'y2', 2000, 'GUID', '" + Text(element.GUID) +
+                      "'); d.insertSymbol('" + key + "');");
+            if (PaneRow(pane, twin, "Stereotype")) {
+                run("d.setColumn('Stereotype', 'SA" + key + "'); d.updateModel('" + key + "', " +
+                          std::to_string(twin) + ");");
+                ASSERT_TRUE(EditRow(PaneRow(pane, twin, "TA" + key), "value", true));
+            }
+        }
+        if (!twins[1])
+            continue;
+        ++kinds;
+        const std::string pair = std::to_string(twins[0]) + " and " + std::to_string(twins[1]);
+        ASSERT_EQ(ElementState(twins[0]), ElementState(twins[1])) << pair;
+        std::vector<std::string> keys;
+        for (const auto& offered : EditableRows(pane, twins[0]))
+            keys.push_back(offered.first);
+        // A commit builds the rows anew: each is looked up again.
+        for (const std::string& column : keys) {
+            COptionTreeItem* shown = PaneRow(pane, twins[0], column);
+            const dbFieldInfo* fd = ColumnOf(*prototype, column);
+            if (!shown || !fd)
+                continue;
+            const bool text = fd->appType == dbFieldInfo::tpString;
+            std::string value = text ? "Changed" : "1";
+            if (IsColumn(column, "Stereotype"))
+                value = "SB" + key;
+            else if (IsColumn(column, "Use"))
+                value = key == "Stereotype" ? "Class" : "C2";
+            else if (!text && dynamic_cast<COptionTreeComboBoxItem*>(shown))
+                value = "2";
+            else if (IsColumn(column, "PageWidth") || IsColumn(column, "PageHeight"))
+                value = "20000";
+            else if (!text && !dynamic_cast<COptionTreeCheckBoxItem*>(shown))
+                value = "7";
+            if (!EditRow(shown, value, text))
+                continue;
+            ++rows;
+            EXPECT_EQ(run("d.setColumn('" + column + "', '" + value + "'); print(d.updateModel('" + key + "', " +
+                                std::to_string(twins[1]) + "))"),
+                      Lines{ "true" })
+                << column << "=" << value;
+            EXPECT_EQ(ElementState(twins[0]), ElementState(twins[1])) << column << "=" << value << " on " << pair;
+        }
+    }
+    EXPECT_GT(kinds, 30);
+    EXPECT_GT(rows, 100);
+    BrowserDriver browser(shell);
+    for (const std::string& guid : stereotypes) {
+        ModelT stereotype;
+        ASSERT_TRUE(FetchElementByGuid(guid.c_str(), stereotype));
+        browser.Browser().Select(stereotype.ID, CModelBrowser::SelectCheck);
+        browser.Command(ID_EDIT_DELETE);
+        ASSERT_FALSE(FetchElementByGuid(guid.c_str(), stereotype)) << guid;
+    }
+    NoStereotypeDangles("after the deletes");
+    EXPECT_EQ(run("print(new Application().saveProject())"), Lines{ "true" });
+    for (const auto& [path, bytes] : Files())
+        EXPECT_EQ(bytes.find("Stereotype=\"S"), std::string::npos) << path;
+    ReopenAndReadBack({});
+    NoStereotypeDangles("after a reopen");
 }
 
 // The stereotype row takes what its chooser offers, from a script as from
