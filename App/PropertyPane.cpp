@@ -6,6 +6,7 @@
 
 #include "App/ShellServices.h"
 #include "App/VexalView.h"
+#include "Controls/OptionTreeEditItem.h"
 #include "Controls/OptionTreeItem.h"
 #include "File/ModifiedUnits.h"
 #include "MemDB/UndoLog.h"
@@ -13,6 +14,7 @@
 #include "Platform/Dc.h"
 #include "Platform/Resource.h"
 #include "Platform/StringIds.h"
+#include "Pub/OneLineText.h"
 #include "Pub/XmlChars.h"
 #include "UML/Model/ElementWrite.h"
 #include "UML/Model/PageState.h"
@@ -31,11 +33,16 @@ CPropertyPane* thePropertyPane = nullptr;
 
 namespace {
 
-// Whether a row below item has a value that no file can store.
+// Whether a row below item has a value that no file can store, or an
+// editable text row one its editor does not hold, as a script's write of
+// the row is checked.
 bool HoldsForbiddenChar(COptionTreeItem* item)
 {
     for (COptionTreeItem* row = item ? item->GetFirstChild() : nullptr; row; row = row->GetNextSibling()) {
-        if (HoldsForbiddenXmlChar(row->GetValueText()) || HoldsForbiddenChar(row))
+        const char* text = row->GetValueText();
+        auto* edit = dynamic_cast<COptionTreeEditItem*>(row);
+        if (HoldsForbiddenXmlChar(text) || HoldsForbiddenChar(row) ||
+            (edit && !edit->IsReadOnly() && !EditRowTakes(text, edit->GetOption(OT_EDIT_MULTILINE))))
             return true;
     }
     return false;

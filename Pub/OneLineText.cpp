@@ -1,10 +1,12 @@
 #include "Pub/OneLineText.h"
 
-bool IsOneLineText(const char* text)
+bool EditRowTakes(const char* text, bool severalLines)
 {
     if (!text)
         return true;
     for (auto* at = reinterpret_cast<const unsigned char*>(text); *at; ++at) {
+        if (severalLines && (*at == '\n' || *at == '\r' || *at == '\t'))
+            continue;
         if (*at < 0x20 || *at == 0x7F)
             return false;
         // U+0080..U+009F are C2 80..C2 9F; U+2028 and U+2029 are E2 80 A8 and E2 80 A9.
@@ -15,3 +17,5 @@ bool IsOneLineText(const char* text)
     }
     return true;
 }
+
+bool IsOneLineText(const char* text) { return EditRowTakes(text, false); }

@@ -185,13 +185,14 @@ bool ValueFits(const CSymbol& prototype, const dbFieldInfo* fd, Check check, con
     }
 }
 
-// Whether the row's editor takes the value: a one-line text no line break
-// or control character, a chooser only what it offers.
+// Whether the row's editor takes the value: a text row what its editor
+// holds, a chooser only what it offers.
 bool RowTakes(const DescribedRow& row, const char* value)
 {
     switch (row.kind) {
     case RowKind::Text:
-        return IsOneLineText(value);
+    case RowKind::MultiLineText:
+        return EditRowTakes(value, row.kind == RowKind::MultiLineText);
     case RowKind::Chooser:
         return ChooserOffers(row, value);
     default:

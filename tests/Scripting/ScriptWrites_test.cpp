@@ -18,6 +18,7 @@
 #include "MemDB/dbFieldInfo.h"
 #include "MemDB/dbQueryText.h"
 #include "MemDB/dbTableInfo.h"
+#include "Pub/XmlChars.h"
 #include "UML/Model/FieldText.h"
 #include "UML/Model/PageState.h"
 #include "UML/Model/Symbol.h"
@@ -1134,6 +1135,61 @@ TEST_F(ScriptWrites, AStereotypeRowTakesWhatItsChooserOffers)
                                        "), Stereotype: the value is not allowed");
         }
     }
+}
+
+// A text row takes what its editor holds, from a script as from the pane:
+// a one-line name no control character and no line or paragraph separator,
+// a note's several-line name line feeds, carriage returns and tabs besides,
+// and nothing else the one-line row refuses.
+TEST_F(ScriptWrites, ATextRowTakesWhatItsEditorHolds)
+{
+    CPropertyPane& pane = shell.Frame()->GetPropertyPane();
+    const Lines made = shell.Run("var d = new Database(); d.setColumn('FID', " + Id("Core") +
+                                 ", 'Name', 'note'); print(d.insertModel('Comment'))");
+    ASSERT_FALSE(made.empty());
+    const int note = std::atoi(made.back().c_str()), alpha = ElementId("Alpha");
+    ASSERT_GT(note, 0);
+    const struct {
+        const char* script; // the text as a script writes it
+        const char* text;   // the same text as UTF-8
+        bool oneLine, severalLines;
+    } cases[] = {
+        { "plain \\u00e9\\u20ac", "plain \xC3\xA9\xE2\x82\xAC", true, true },
+        { "two\\nlines", "two\nlines", false, true },
+        { "cr\\r\\n\\tand tab", "cr\r\n\tand tab", false, true },
+        { "del\\u007f", "del\x7F", false, false },
+        { "c1\\u0080", "c1\xC2\x80", false, false },
+        { "nel\\u0085", "nel\xC2\x85", false, false },
+        { "c1\\u009f", "c1\xC2\x9F", false, false },
+        { "line\\u2028sep", "line\xE2\x80\xA8sep", false, false },
+        { "para\\u2029sep", "para\xE2\x80\xA9sep", false, false },
+    };
+    for (const auto& c : cases)
+        for (const int id : { alpha, note }) {
+            const bool taken = id == note ? c.severalLines : c.oneLine;
+            const std::string what = std::string(c.script) + (id == note ? " in the note" : " in the class");
+            const std::string type = id == note ? "Comment" : "Class";
+            const std::string before = "before";
+            ASSERT_EQ(shell.Run("var d = new Database(); d.setColumn('Name', 'before'); print(d.updateModel('" + type +
+                                "', " + std::to_string(id) + "))"),
+                      Lines{ "true" });
+            ClearMessages();
+            std::string held;
+            ASSERT_TRUE(EditRow(PaneRow(pane, id, "Name"), c.text, true, &held)) << what;
+            // The note's editor keeps a line or paragraph separator as a line break.
+            const bool kept = held == c.text;
+            EXPECT_TRUE(kept || (id == note && held.find('\n') != std::string::npos)) << "pane, " << what;
+            EXPECT_EQ(BrowserDriver::Name(id), !kept || taken ? held : before) << "pane, " << what;
+            EXPECT_EQ(shell.Messages(), !kept || taken ? Lines{} : Lines{ kForbiddenXmlCharRefused }) << "pane, " << what;
+            ASSERT_EQ(shell.Run("var d = new Database(); d.setColumn('Name', 'before'); d.updateModel('" + type +
+                                "', " + std::to_string(id) + ")"),
+                      Lines{});
+            const Lines out = shell.Run("var d = new Database(); d.setColumn('Name', '" + std::string(c.script) +
+                                        "'); print(d.updateModel('" + type + "', " + std::to_string(id) + "))");
+            ASSERT_FALSE(out.empty());
+            EXPECT_EQ(out.back(), taken ? "true" : "false") << "script, " << what;
+            EXPECT_EQ(BrowserDriver::Name(id), taken ? c.text : before) << "script, " << what;
+        }
 }
 
 // A comment keeps only its text: Visibility, Use and Stereotype written
