@@ -265,6 +265,33 @@ protected:
         return columns;
     }
 
+    // Each metaclass of elements once, with its prototype and the first
+    // element of the fixture that may own one; a metaclass none may own is
+    // left out. The registry lists a metaclass again each time a shell of
+    // the process reads the metamodel.
+    struct ElementKind {
+        std::string key;
+        CSymbol* prototype;
+        int owner;
+    };
+    static std::vector<ElementKind> ElementKinds()
+    {
+        std::vector<int> owners{ theModelRootId };
+        for (const char* name : { "Core", "Gamma", "run", "size", "D", "Page1", "Pay", "uses" })
+            owners.push_back(ElementId(name));
+        std::vector<ElementKind> kinds;
+        for (const std::string& key : std::set<std::string>(GetMetaclassNames().begin(), GetMetaclassNames().end())) {
+            CSymbol* prototype = nullptr;
+            if (!FindMetaclass(key.c_str(), prototype) || prototype->GetMmc() == MMC_NONE)
+                continue;
+            const auto owner =
+                std::find_if(owners.begin(), owners.end(), [&](int id) { return prototype->CanBeChildOf(id); });
+            if (owner != owners.end())
+                kinds.push_back({ key, prototype, *owner });
+        }
+        return kinds;
+    }
+
     // Closes and opens the project again: every unit but the one whose file
     // is missing loads whole, and every value written reads back.
     void ReopenAndReadBack(const Written& written)
@@ -776,22 +803,13 @@ std::map<std::string, COptionTreeItem*> EditableRows(CPropertyPane& pane, int el
 TEST_F(ScriptWrites, EachMetaclassWritesWhatItsPaneOffersAndNothingElse)
 {
     CPropertyPane& pane = shell.Frame()->GetPropertyPane();
-    std::vector<int> owners{ theModelRootId };
-    for (const char* name : { "Core", "Gamma", "run", "size", "D", "Page1", "Pay", "uses" })
-        owners.push_back(ElementId(name));
     shell.Run("var d = new Database();");
     Written written;
     int kinds = 0, taken = 0, refused = 0, made = 0;
-    for (const std::string& key : GetMetaclassNames()) {
-        CSymbol* prototype = nullptr;
-        if (!FindMetaclass(key.c_str(), prototype) || prototype->GetMmc() == MMC_NONE)
-            continue;
-        const auto owner = std::find_if(owners.begin(), owners.end(), [&](int id) { return prototype->CanBeChildOf(id); });
-        if (owner == owners.end())
-            continue;
+    for (const auto& [key, prototype, owner] : ElementKinds()) {
         const std::string guid = "K" + std::to_string(++made);
         ClearMessages();
-        const Lines inserted = shell.Run("d.setColumn('FID', " + std::to_string(*owner) + ", 'GUID', '" + guid +
+        const Lines inserted = shell.Run("d.setColumn('FID', " + std::to_string(owner) + ", 'GUID', '" + guid +
                                          "'); print(d.insertModel('" + key + "') > 0)");
         if (inserted != Lines{ "true" })
             continue;
@@ -974,9 +992,6 @@ void NoStereotypeDangles(const char* when)
 TEST_F(ScriptWrites, APanesWriteAndTheSameScriptWriteLeaveTheSameModel)
 {
     CPropertyPane& pane = shell.Frame()->GetPropertyPane();
-    std::vector<int> owners{ theModelRootId };
-    for (const char* name : { "Core", "Gamma", "run", "size", "D", "Page1", "Pay", "uses" })
-        owners.push_back(ElementId(name));
     const std::string core = Id("Core"), page2 = Id("Page2");
     // The Messages pane keeps its last 300 lines: each run starts it empty.
     const auto run = [&](const std::string& script) {
@@ -990,14 +1005,7 @@ TEST_F(ScriptWrites, APanesWriteAndTheSameScriptWriteLeaveTheSameModel)
     };
     std::vector<std::string> stereotypes;
     int kinds = 0, rows = 0;
-    // The registry lists a metaclass again each time a shell of the process reads the metamodel.
-    for (const std::string& key : std::set<std::string>(GetMetaclassNames().begin(), GetMetaclassNames().end())) {
-        CSymbol* prototype = nullptr;
-        if (!FindMetaclass(key.c_str(), prototype) || prototype->GetMmc() == MMC_NONE)
-            continue;
-        const auto owner = std::find_if(owners.begin(), owners.end(), [&](int id) { return prototype->CanBeChildOf(id); });
-        if (owner == owners.end())
-            continue;
+    for (const auto& [key, prototype, owner] : ElementKinds()) {
         SCOPED_TRACE(key);
         // Two stereotypes of the metaclass, each with a tag.
         for (const std::string which : { "A", "B" }) {
@@ -1012,7 +1020,7 @@ TEST_F(ScriptWrites, APanesWriteAndTheSameScriptWriteLeaveTheSameModel)
         }
         int twins[2] = {};
         for (int& twin : twins) {
-            twin = make("'FID', " + std::to_string(*owner) + ", 'Name', 'Twin'", key);
+            twin = make("'FID', " + std::to_string(owner) + ", 'Name', 'Twin'", key);
             if (!twin)
                 break;
             ModelT element;
