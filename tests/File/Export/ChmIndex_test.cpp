@@ -1,6 +1,7 @@
 // The program's own chmcmd on help projects generated here without a model:
 // the full-text index it writes, read back as a help window's search would,
 // and compiles that end well whatever order its threads finish in.
+#include "ChmReaders.h"
 #include "ChmSearch.h"
 
 #include "../../TestFolder.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iconv.h>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -22,9 +24,11 @@ protected:
             GTEST_SKIP() << "the build made no chmcmd of its own (no fpc or Free Pascal sources)";
     }
 
-    // Compiles the pages (file name, title, body) into folder's Index.chm;
-    // chmcmd's output, which is empty of complaints on success.
-    static std::string Compile(const std::string& folder, const std::vector<std::vector<std::string>>& pages)
+    // Compiles the pages (file name, title, body) into folder's Index.chm,
+    // with options (lines of the project's [OPTIONS]) besides; chmcmd's
+    // output, which is empty of complaints on success.
+    static std::string Compile(const std::string& folder, const std::vector<std::vector<std::string>>& pages,
+                               const std::string& options = "")
     {
         std::string files;
         for (const auto& page : pages) {
@@ -33,7 +37,8 @@ protected:
             files += page[0] + "\r\n";
         }
         TestFolder::Write(folder + "Index.hhp", "[OPTIONS]\r\nCompiled file=Index.chm\r\nDefault topic=" + pages[0][0] +
-                                                    "\r\nFull-text search=Yes\r\nTitle=Index\r\n\r\n[FILES]\r\n" + files);
+                                                    "\r\nFull-text search=Yes\r\nTitle=Index\r\n" + options +
+                                                    "\r\n[FILES]\r\n" + files);
         const std::string log = folder + "chmcmd.log";
         const std::string command =
             "cd '" + folder + "' && '" VEXAL_OWN_CHMCMD "' --no-html-scan Index.hhp > '" + log + "' 2>&1";
@@ -133,6 +138,53 @@ TEST_F(ChmIndex, TheIndexTakesTheWordsThePageShows)
                 expected.push_back({PageName(int(i)), places});
             EXPECT_EQ(search.Hits(word, false), expected);
         }
+}
+
+// Two thousand Chinese words whose characters' second bytes in the file's
+// code page (936) are ASCII, letters among them: in that code page each word
+// keeps its bytes and stands where chmlib's search, which compares with
+// ASCII letters in lower case, looks for it down a tree of two levels.
+TEST_F(ChmIndex, WordsOfATwoByteCodePageKeepTheirBytesWhereReadersLookForThem)
+{
+    TestFolder folder("chm-index-two-bytes");
+    const iconv_t toUtf8 = iconv_open("UTF-8", "CP936");
+    ASSERT_NE(toUtf8, iconv_t(-1));
+    std::vector<std::string> characters; // in the code page
+    for (int lead = 0xB0; lead <= 0xD7; ++lead)
+        for (int trail = 0x40; trail <= 0x7E; ++trail)
+            characters.push_back({char(lead), char(trail)});
+    const auto inUtf8 = [toUtf8](std::string text) {
+        std::string out(text.size() * 2, '\0');
+        char* in = &text[0];
+        size_t left = text.size();
+        char* at = &out[0];
+        size_t room = out.size();
+        return iconv(toUtf8, &in, &left, &at, &room) == size_t(-1) ? std::string() : out.substr(0, out.size() - room);
+    };
+    std::vector<std::string> words;
+    std::string body;
+    for (size_t i = 0; words.size() < 2000; ++i) {
+        const std::string word = characters[i % characters.size()] + characters[(i * 7 + 3) % characters.size()];
+        const std::string text = inUtf8(word);
+        if (text.empty())
+            continue;
+        words.push_back(word);
+        body += text + " ";
+    }
+    iconv_close(toUtf8);
+    Compile(folder.path, {{"p.htm", "t", body}}, "Language=0x804\r\n");
+
+    ChmSearchIndex search;
+    ASSERT_TRUE(search.Open(folder.path + "Index.chm"));
+    ASSERT_GT(search.Depth(), 1u);
+    const ReaderHits hits = ChmlibSearch(folder.path + "Index.chm", words, folder.path);
+    size_t lost = 0;
+    for (const std::string& word : words) {
+        const auto found = hits.find(word);
+        if (found == hits.end() || found->second.count("p.htm") == 0)
+            ++lost;
+    }
+    EXPECT_EQ(lost, 0u) << "of " << words.size();
 }
 
 class ChmCompile : public ChmIndex {};

@@ -463,6 +463,108 @@ TEST_F(ExportChm, WordsOfAnyScriptFindTheirPages)
     }
 }
 
+// A German, a Russian and a Chinese model: each class name and each word of a
+// comment's text is found by chmlib's search and by Free Pascal's reader with
+// the query in the code page the help file declares, as the viewers that read
+// the file in its code page pass it, and with the query in UTF-8; a word that
+// code page cannot hold is found in UTF-8 alone. The index's header names the
+// file's code page and language, and the results' titles are in that code
+// page.
+TEST_F(ExportChm, WordsAreFoundInTheDeclaredCodePageAndInUtf8)
+{
+    OwnCompiler own;
+    if (!UseOwnCompiler(own))
+        GTEST_SKIP() << "the build made no chmcmd of its own (no fpc or Free Pascal sources)";
+    const struct {
+        const char* language;
+        const char* codePage; // by its iconv name
+        uint32_t codePageNumber;
+        uint32_t lcid;
+        // Each class's name, then its word as the index keeps it, in lower case.
+        std::vector<std::pair<std::string, std::string>> classes;
+        std::string comment;
+        std::vector<std::string> commentWords;
+        std::vector<std::string> unheldWords; // of the comment, not in the code page
+    } cases[] = {
+        {"German", "CP1252", 1252, 0x409,
+         {{"Gr\xC3\xB6\xC3\x9F" "e", "gr\xC3\xB6\xC3\x9F" "e"}, {"Kunde", "kunde"}, {"Caf\xC3\xA9", "caf\xC3\xA9"}},
+         "Der Kunde z\xC3\xA4hlt jede \xC3\x84nderung; Gr\xC3\xBC\xC3\x9F" "e an \xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82",
+         {"der", "z\xC3\xA4hlt", "\xC3\xA4nderung", "gr\xC3\xBC\xC3\x9F" "e"},
+         {"\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"}},
+        {"Russian", "CP1251", 1251, 0x419,
+         {{"\xD0\x9F\xD0\xBE\xD0\xBA\xD1\x83\xD0\xBF\xD0\xB0\xD1\x82\xD0\xB5\xD0\xBB\xD1\x8C",
+           "\xD0\xBF\xD0\xBE\xD0\xBA\xD1\x83\xD0\xBF\xD0\xB0\xD1\x82\xD0\xB5\xD0\xBB\xD1\x8C"},
+          {"\xD0\x97\xD0\xB0\xD0\xBA\xD0\xB0\xD0\xB7", "\xD0\xB7\xD0\xB0\xD0\xBA\xD0\xB0\xD0\xB7"}},
+         "\xD0\x97\xD1\x8F\xD0\xB1\xD0\xBB\xD0\xB8\xD0\xBA\xD0\xBE\xD0\xB2\xD0\xB5\xD0\xB4 "
+         "\xD1\x81\xD1\x87\xD0\xB8\xD1\x82\xD0\xB0\xD0\xB5\xD1\x82 \xD1\x91\xD0\xB6\xD0\xB8\xD0\xBA\xD0\xBE\xD0\xB2, "
+         "Gr\xC3\xB6\xC3\x9F" "e",
+         {"\xD0\xB7\xD1\x8F\xD0\xB1\xD0\xBB\xD0\xB8\xD0\xBA\xD0\xBE\xD0\xB2\xD0\xB5\xD0\xB4",
+          "\xD1\x81\xD1\x87\xD0\xB8\xD1\x82\xD0\xB0\xD0\xB5\xD1\x82", "\xD1\x91\xD0\xB6\xD0\xB8\xD0\xBA\xD0\xBE\xD0\xB2"},
+         {"gr\xC3\xB6\xC3\x9F" "e"}},
+        {"Chinese", "CP936", 936, 0x804,
+         {{"\xE9\xA1\xBE\xE5\xAE\xA2", "\xE9\xA1\xBE\xE5\xAE\xA2"}, {"\xE8\xAE\xA2\xE5\x8D\x95", "\xE8\xAE\xA2\xE5\x8D\x95"}},
+         "\xE9\xA1\xBE\xE5\xAE\xA2 \xE6\x9F\xA5\xE7\x9C\x8B \xE8\xAE\xA2\xE5\x8D\x95\xE7\x8A\xB6\xE6\x80\x81 "
+         "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4",
+         {"\xE6\x9F\xA5\xE7\x9C\x8B", "\xE8\xAE\xA2\xE5\x8D\x95\xE7\x8A\xB6\xE6\x80\x81"},
+         {"\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        MemDbClearModel();
+        ResetModelCounters();
+        const int package = Add(0, "Package", "Model");
+        std::map<std::string, std::string> pageOf; // per word (UTF-8) its page
+        std::map<std::string, std::string> titleOf; // per page its title in the code page
+        for (const auto& [name, word] : c.classes) {
+            const std::string page = P("Class", Add(package, "Class", name.c_str())) + ".htm";
+            pageOf[word] = page;
+            titleOf[page] = InCodePage(name + "[Class]", c.codePage);
+        }
+        const std::string note = P("Comment", Add(package, "Comment", c.comment.c_str())) + ".htm";
+        for (const std::string& word : c.commentWords)
+            pageOf[word] = note;
+        for (const std::string& word : c.unheldWords) {
+            EXPECT_EQ(InCodePage(word, c.codePage), "") << word;
+            pageOf[word] = note;
+        }
+        ASSERT_TRUE(::ExportChm(package, (dir + "out").c_str())) << ::testing::PrintToString(theMessages);
+        const std::string chm = dir + "Model.chm";
+
+        ChmSearchIndex index;
+        ASSERT_TRUE(index.Open(chm));
+        EXPECT_EQ(index.CodePage(), c.codePageNumber);
+        EXPECT_EQ(index.Locale(), c.lcid);
+
+        // Per query, the word it is for.
+        std::map<std::string, std::string> queries;
+        for (const auto& [word, page] : pageOf) {
+            queries[word] = word;
+            const std::string held = InCodePage(word, c.codePage);
+            if (!held.empty())
+                queries[held] = word;
+        }
+        std::vector<std::string> words;
+        for (const auto& [query, word] : queries)
+            words.push_back(query);
+        std::vector<std::pair<std::string, ReaderHits>> readers{{"chmlib", ChmlibSearch(chm, words, dir)}};
+#ifdef VEXAL_CHM_LOOKUP
+        readers.emplace_back("Free Pascal", FreePascalSearch(chm, words, dir));
+#endif
+        for (const auto& [reader, hits] : readers)
+            for (const auto& [query, word] : queries) {
+                SCOPED_TRACE(reader + ": " + word + (query == word ? " in UTF-8" : " in the code page"));
+                const auto found = hits.find(query);
+                ASSERT_NE(found, hits.end());
+                const std::string& page = pageOf[word];
+                ASSERT_EQ(found->second.count(page), 1u) << ::testing::PrintToString(found->second);
+                if (titleOf.count(page)) {
+                    EXPECT_EQ(found->second.at(page), titleOf[page]);
+                }
+            }
+        std::filesystem::remove(chm);
+    }
+}
+
 // An export searched as chmlib's readers search (whole words, from a word's
 // first entry in the index), by Free Pascal's reader and by the tests' own
 // reader: words as the pages show them, though the pages escape names and

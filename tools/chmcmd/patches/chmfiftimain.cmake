@@ -183,3 +183,9 @@ begin
 end;
 
 ]=])
+
+# WriteHeader named code page 1252 and language 1033 whatever the file was;
+# the index's words are in the code page of the file's language
+# (htmlindexer.pas), and the header now names it and the language.
+patch(chmfiftimain.pas "  FHeaderRec.WindowsCodePage := 1252;" "" "  FHeaderRec.WindowsCodePage := FWordList.CodePage;")
+patch(chmfiftimain.pas "  FStream.WriteDWord(NtoLE(DWord(1033))); // LCID" "" "  FStream.WriteDWord(NtoLE(DWord(FWordList.LocaleID)));")

@@ -11,29 +11,8 @@ patch(chmwriter.pas "    if HeaderSection1.FirstPMGLChunkIndex <= 0 then\n" "" "
 # while the help file gives its system texts in the ANSI code page of the
 # language it declares, and viewers decode them by it: every title outside
 # ASCII read wrong. A title is now stored in that code page; a character the
-# code page does not hold becomes "?".
+# code page does not hold becomes "?". (AnsiCodePageOf is htmlindexer.pas's.)
 patch(chmwriter.pas "function TChmWriter.AddTopic(" "" [=[
-{ The ANSI code page of a locale's system texts. }
-function AnsiCodePageOf(Locale: LongWord): Word;
-begin
-  case Locale and $3FF of
-    $04: if (Locale = $0804) or (Locale = $1004) then Result := 936 else Result := 950;
-    $11: Result := 932;
-    $12: Result := 949;
-    $02, $19, $22, $23, $2F: Result := 1251;
-    $08: Result := 1253;
-    $1F: Result := 1254;
-    $0D: Result := 1255;
-    $01, $20, $29: Result := 1256;
-    $25, $26, $27: Result := 1257;
-    $2A: Result := 1258;
-    $1E: Result := 874;
-    $05, $0E, $15, $18, $1A, $1B, $1C, $24: Result := 1250;
-  else
-    Result := 1252;
-  end;
-end;
-
 { Text (UTF-8) in the ANSI code page of Locale. }
 function InAnsiCodePage(const Text: AnsiString; Locale: LongWord): AnsiString;
 var
@@ -81,3 +60,12 @@ patch(chmwriter.pas "      key  :=Item.Text;" "" "      key  := FromAnsiCodePage
 # in the C locale left "?" of every letter past ASCII.
 patch(chmwriter.pas "   str:=StringReplace(str, '&x27;', '', [rfReplaceAll]);" "" "   str:=UnicodeStringReplace(str, '&x27;', '', [rfReplaceAll]);")
 patch(chmwriter.pas "CombineWithChildren(llItem,Str+', '+llitem.text," "" "CombineWithChildren(llItem,Str+', '+FromAnsiCodePage(llitem.text, LocaleID),")
+
+# The full-text index is written in the code page of the file's language
+# too (htmlindexer.pas): its word list is told the language before the first
+# page is indexed.
+patch(chmwriter.pas "procedure TChmWriter.WriteInternalFilesBefore;\nbegin\n" "" [=[
+procedure TChmWriter.WriteInternalFilesBefore;
+begin
+  FIndexedFiles.LocaleID := LocaleID;
+]=])

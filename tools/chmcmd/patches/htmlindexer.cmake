@@ -239,13 +239,16 @@ patch(htmlindexer.pas "procedure TIndexedWordList.EatWords" "function defaultind
 { A word is a run of word characters; a number keeps its points and a word
   the apostrophes within it. A word with apostrophes stands in the index as
   the page shows it ("o'brien", as a reader's search is typed) and, at the
-  same place, joined as this indexer always made it ("obrien"). The index
-  takes words of at most MaxWordBytes bytes: a longer word is taken as pieces
-  of whole characters up to that length, one after the other at places of
-  their own, so that a search cut at that length finds the page. A word's
-  body entry holds the pages where it stands in the title too, so a reader
-  that stops at the word's first entry, the body's, finds every page. Every
-  word but a title's last takes a place. }
+  same place, joined as this indexer always made it ("obrien"). A word
+  stands in UTF-8 and, at the same place, in the code page of the file's
+  language where that holds it, as the viewers that read the file in its
+  code page look it up. The index takes words of at most MaxWordBytes bytes:
+  a longer word is taken as pieces of whole characters up to that length,
+  one after the other at places of their own, so that a search cut at that
+  length finds the page; its code page form, when too long, as the forms of
+  those pieces. A word's body entry holds the pages where it stands
+  in the title too, so a reader that stops at the word's first entry, the
+  body's, finds every page. Every word but a title's last takes a place. }
 procedure TIndexedWordList.EatWords ( Words: String; IsTitle: Boolean ) ;
 const
   MaxWordBytes = 99;
@@ -265,12 +268,28 @@ var
       Doc.AddWordIndex(APlace);
   end;
 
-  { Adds AWord from the current place on; the count of places it takes. }
+  procedure AddAt(const AWord: String; APlace: Integer);
+  begin
+    AddPlace(AWord, False, APlace);
+    if IsTitle then
+      AddPlace(AWord, True, APlace);
+  end;
+
+  { Adds AWord (UTF-8) and its code page form from the current place on; the
+    count of places it takes. }
   function AddPieces(const AWord: String): Integer;
   var
     From, Cut: Integer;
-    Piece: String;
+    Piece, Held: String;
   begin
+    Held := '';
+    if HasWide then
+      Held := InCodePage(AWord);
+    if (Held <> '') and (Length(Held) <= MaxWordBytes) then
+    begin
+      AddAt(Held, FWordCount);
+      Held := '';
+    end;
     From := 1;
     Result := 0;
     repeat
@@ -281,9 +300,9 @@ var
         while (Ord(AWord[Cut]) and $C0) = $80 do
           Dec(Cut);
       Piece := Copy(AWord, From, Cut - From);
-      AddPlace(Piece, False, FWordCount + Result);
-      if IsTitle then
-        AddPlace(Piece, True, FWordCount + Result);
+      AddAt(Piece, FWordCount + Result);
+      if Held <> '' then
+        AddAt(InCodePage(Piece), FWordCount + Result);
       Inc(Result);
       From := Cut;
     until From > Length(AWord);
@@ -354,11 +373,158 @@ end;
 # comes first; a search of titles only passes over it to the title entry.
 patch(htmlindexer.pas "    Result := ord(n2.IsTitle)-ord(n1.IsTitle);" "" "    Result := ord(n1.IsTitle)-ord(n2.IsTitle);")
 
-# DecodedText is in the interface for chmwriter.pas, which decodes the
-# binary index's names with it (see its patches).
+# DecodedText and AnsiCodePageOf are in the interface for chmwriter.pas,
+# which decodes the binary index's names and writes the titles with them (see
+# its patches).
 patch(htmlindexer.pas "\nimplementation\nuses unicodedata;" "" [=[
 { Text (UTF-8) with its character references decoded. }
 function DecodedText(const Text: String): String;
 
+{ The ANSI code page of a locale's system texts. }
+function AnsiCodePageOf(Locale: LongWord): Word;
+
 implementation
 uses unicodedata;]=])
+
+# The index held its words in UTF-8 alone, while the file declares its
+# language's code page and the viewers look words up in it (Windows' viewer
+# and KchmViewer decode the words by it, xchm compares them as Latin-1 bytes,
+# chmlib's callers pass the query in it): no word outside ASCII was found.
+# The word list is told the file's language (LocaleID), and EatWords puts
+# every word that code page holds in the index in it too; the index header
+# names that code page and language (chmfiftimain.pas). A character's bytes in
+# the code page are those the titles are written with, looked up once.
+patch(htmlindexer.pas "    FTopicIndex: Integer;\n" "" [=[    FTopicIndex: Integer;
+    FLocaleID: LongWord;
+    FCodePage: Word;
+    { Per character of the BMP its bytes in FCodePage: 0 not looked up yet, a
+      byte, a lead byte over a trail byte, or $FFFF for none. }
+    FCodePageBytes: array of Word;
+]=])
+patch(htmlindexer.pas "    procedure EatWords(Words: String; IsTitle: Boolean);\n" "" [=[
+    procedure EatWords(Words: String; IsTitle: Boolean);
+    procedure SetLocaleID(ALocaleID: LongWord);
+    function InCodePage(const AWord: String): String;
+]=])
+patch(htmlindexer.pas "    property Words[AWord: String; IsTitle: Boolean] : TIndexedWord read AddGetWord;\n" "" [=[
+    property Words[AWord: String; IsTitle: Boolean] : TIndexedWord read AddGetWord;
+    property LocaleID: LongWord read FLocaleID write SetLocaleID;
+    property CodePage: Word read FCodePage;
+]=])
+patch(htmlindexer.pas "function defaultindexedword" "" [=[
+function AnsiCodePageOf(Locale: LongWord): Word;
+begin
+  case Locale and $3FF of
+    $04: if (Locale = $0804) or (Locale = $1004) then Result := 936 else Result := 950;
+    $11: Result := 932;
+    $12: Result := 949;
+    $02, $19, $22, $23, $2F: Result := 1251;
+    $08: Result := 1253;
+    $1F: Result := 1254;
+    $0D: Result := 1255;
+    $01, $20, $29: Result := 1256;
+    $25, $26, $27: Result := 1257;
+    $2A: Result := 1258;
+    $1E: Result := 874;
+    $05, $0E, $15, $18, $1A, $1B, $1C, $24: Result := 1250;
+  else
+    Result := 1252;
+  end;
+end;
+
+procedure TIndexedWordList.SetLocaleID(ALocaleID: LongWord);
+begin
+  FLocaleID := ALocaleID;
+  FCodePage := AnsiCodePageOf(ALocaleID);
+  FCodePageBytes := nil;
+  SetLength(FCodePageBytes, $10000);
+end;
+
+{ AWord (UTF-8) in the code page, '' when the code page lacks one of its
+  characters or no language was given. None of the ANSI code pages holds a
+  character past the BMP. }
+function TIndexedWordList.InCodePage(const AWord: String): String;
+var
+  P, E, Q: PChar;
+  CodePoint: Cardinal;
+  Bytes: Word;
+  Wide: UnicodeChar;
+  Converted: RawByteString;
+begin
+  if FCodePage = 0 then
+    Exit('');
+  SetLength(Result, Length(AWord));
+  P := PChar(AWord);
+  E := P + Length(AWord);
+  Q := PChar(Result);
+  while P < E do
+  begin
+    Inc(P, NextCodePoint(P, CodePoint));
+    if CodePoint > $FFFF then
+      Exit('');
+    Bytes := FCodePageBytes[CodePoint];
+    if Bytes = 0 then
+    begin
+      Wide := UnicodeChar(CodePoint);
+      Converted := '';
+      widestringmanager.Unicode2AnsiMoveProc(@Wide, Converted, FCodePage, 1);
+      { The conversion gives "?" for a character it lacks. }
+      if (Length(Converted) = 1) and ((Converted[1] <> '?') or (CodePoint = Ord('?'))) then
+        Bytes := Ord(Converted[1])
+      else if Length(Converted) = 2 then
+        Bytes := Ord(Converted[1]) shl 8 or Ord(Converted[2])
+      else
+        Bytes := $FFFF;
+      FCodePageBytes[CodePoint] := Bytes;
+    end;
+    if Bytes = $FFFF then
+      Exit('');
+    if Bytes > $FF then
+    begin
+      Q^ := Chr(Bytes shr 8);
+      Inc(Q);
+    end;
+    Q^ := Chr(Bytes and $FF);
+    Inc(Q);
+  end;
+  SetLength(Result, Q - PChar(Result));
+end;
+
+function defaultindexedword]=])
+
+# AddGetWord lower-cased each word's ASCII letters, and CompareProcObj ordered
+# the words by CompareText, which takes them for capitals: a code page of two
+# bytes a character has ASCII bytes in its characters' second bytes, so words
+# lost their bytes, and two words that differ only there were one. The words
+# come lower-cased (EatWords) and keep their bytes; they are ordered as the
+# readers compare when they walk down the index, bytes with ASCII letters in
+# lower case (strcasecmp, Free Pascal's reader's ChmCompareText), and words
+# equal so by their bytes.
+patch(htmlindexer.pas "  AWord := LowerCase(AWord);\n {$ifdef userb}" "" " {$ifdef userb}")
+patch(htmlindexer.pas "Function CompareProcObj(Node1, Node2: Pointer): integer;" "" [=[
+function CompareWords(const A, B: String): Integer;
+var
+  i, Shorter: Integer;
+  CharA, CharB: Byte;
+begin
+  Shorter := Length(A);
+  if Length(B) < Shorter then
+    Shorter := Length(B);
+  for i := 1 to Shorter do
+  begin
+    CharA := Ord(A[i]);
+    CharB := Ord(B[i]);
+    if CharA in [Ord('A')..Ord('Z')] then
+      Inc(CharA, 32);
+    if CharB in [Ord('A')..Ord('Z')] then
+      Inc(CharB, 32);
+    if CharA <> CharB then
+      Exit(Integer(CharA) - Integer(CharB));
+  end;
+  Result := Length(A) - Length(B);
+  if Result = 0 then
+    Result := CompareStr(A, B);
+end;
+
+Function CompareProcObj(Node1, Node2: Pointer): integer;]=])
+patch(htmlindexer.pas "  Result := CompareText(n1.theword, n2.theword);" "" "  Result := CompareWords(n1.theword, n2.theword);")
