@@ -97,17 +97,23 @@ TEST_F(ChmIndex, WordsOfPagesPastTheCodeLimitsFindTheirPages)
 // Pages hold text with character references; the index takes the words the
 // page shows, each at its place in the page: a word with an apostrophe as
 // shown and, at the same place, joined, a typographic one as the one typed;
-// apostrophes at a word's ends are not its own; a word over 99 bytes in
-// pieces of whole characters up to 99 bytes, one place each; a reference of
-// an unknown name is text.
+// apostrophes at a word's ends are not its own; a word of up to 254 bytes
+// (as much as an entry's length byte tells) whole, a longer one in pieces of
+// whole characters up to 254 bytes, one place each; a reference of an
+// unknown name is text.
 TEST_F(ChmIndex, TheIndexTakesTheWordsThePageShows)
 {
     TestFolder folder("chm-index-words");
     const std::string a150(150, 'a');
+    const std::string g254(254, 'g');
+    const std::string a300(300, 'a');
     const std::string ideographs = "\xE6\x95\xB0\xE6\x8D\xAE\xE6\xA8\xA1\xE5\x9E\x8B"; // four CJK of 3 bytes
-    std::string clause;
+    std::string clause; // 40 ideographs, 120 bytes
     for (int i = 0; i < 10; ++i)
         clause += ideographs;
+    std::string longClause; // 100 ideographs, 300 bytes
+    for (int i = 0; i < 25; ++i)
+        longClause += ideographs;
     using Places = std::vector<uint32_t>;
     const struct {
         std::string body;
@@ -120,8 +126,11 @@ TEST_F(ChmIndex, TheIndexTakesTheWordsThePageShows)
         {"O&#39;Brien don't users&#39; &#39;q&#39;",
          {{"o'brien", {0}}, {"obrien", {0}}, {"don't", {1}}, {"dont", {1}}, {"users", {2}}, {"q", {3}}, {"o", {}}, {"39", {}}, {"brien", {}}}},
         {"can\xE2\x80\x99t \xE2\x80\x98quoted\xE2\x80\x99", {{"can't", {0}}, {"cant", {0}}, {"quoted", {1}}, {"can", {}}}},
-        {a150 + " b", {{a150.substr(0, 99), {0}}, {a150.substr(99), {1}}, {"b", {2}}, {a150, {}}}},
-        {clause + " end", {{clause.substr(0, 99), {0}}, {clause.substr(99), {1}}, {"end", {2}}}},
+        {a150 + " b", {{a150, {0}}, {"b", {1}}, {a150.substr(0, 99), {}}}},
+        {g254 + " c", {{g254, {0}}, {"c", {1}}}},
+        {a300 + " e", {{a300.substr(0, 254), {0}}, {a300.substr(254), {1}}, {"e", {2}}, {a300, {}}}},
+        {clause + " end", {{clause, {0}}, {"end", {1}}, {clause.substr(0, 99), {}}}},
+        {longClause + " f", {{longClause.substr(0, 252), {0}}, {longClause.substr(252), {1}}, {"f", {2}}}},
     };
     std::vector<std::vector<std::string>> pages;
     for (const auto& c : cases)

@@ -568,10 +568,11 @@ TEST_F(ExportChm, WordsAreFoundInTheDeclaredCodePageAndInUtf8)
 // An export searched as chmlib's readers search (whole words, from a word's
 // first entry in the index), by Free Pascal's reader and by the tests' own
 // reader: words as the pages show them, though the pages escape names and
-// fill empty rows with "&nbsp;"; a word with an apostrophe as typed; a word
-// longer than the index takes by each piece a search cut at 99 bytes looks
-// up; a class on the page of an association that names it as well as on its
-// own. The results' titles hold text, not references.
+// fill empty rows with "&nbsp;"; a word with an apostrophe as typed; words
+// of 100 and 200 bytes and forty CJK ideographs whole, in UTF-8 and in the
+// file's code page, and a word of 300 bytes by its pieces of up to 254; a
+// class on the page of an association that names it as well as on its own.
+// The results' titles hold text, not references.
 TEST_F(ExportChm, SearchFindsTheWordsThePagesShow)
 {
     OwnCompiler own;
@@ -595,6 +596,10 @@ TEST_F(ExportChm, SearchFindsTheWordsThePagesShow)
     const int rd = Add(package, "Class", "R&D <\"Lab\">");
     const int cjk = Add(package, "Class", clause.c_str());
     const int russian = Add(package, "Class", cyrillic.c_str());
+    const std::string w200(200, 'w');
+    const std::string v300(300, 'v');
+    const int long200 = Add(package, "Class", w200.c_str());
+    const int long300 = Add(package, "Class", v300.c_str());
     const int target = Add(package, "Class", "Target");
     const int source = Add(package, "Class", "Source");
     const int association = Add(source, "Association", "", GuidOf(target).c_str());
@@ -609,9 +614,15 @@ TEST_F(ExportChm, SearchFindsTheWordsThePagesShow)
         {"o'brien", {page("Class", brien)}},
         {"obrien", {page("Class", brien)}},
         {"lab", {page("Class", rd)}},
-        {clause.substr(0, 99), {page("Class", cjk)}},
-        {clause.substr(99), {page("Class", cjk)}},
-        {cyrillicLower.substr(0, 98), {page("Class", russian)}},
+        {clause, {page("Class", cjk)}},
+        {InCodePage(clause, "CP936"), {page("Class", cjk)}},
+        {clause.substr(0, 99), {}},
+        {cyrillicLower, {page("Class", russian)}},
+        {InCodePage(cyrillicLower, "CP936"), {page("Class", russian)}},
+        {w200, {page("Class", long200)}},
+        {v300.substr(0, 254), {page("Class", long300)}},
+        {v300.substr(254), {page("Class", long300)}},
+        {v300, {}},
         {"target", {page("Class", target), page("Association", association)}},
         {"nbsp", {}},
         {"amp", {}},
@@ -628,6 +639,7 @@ TEST_F(ExportChm, SearchFindsTheWordsThePagesShow)
 #endif
     ChmSearchIndex search;
     ASSERT_TRUE(search.Open(chm));
+    EXPECT_EQ(search.CodePage(), 936u);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.word);
         for (const auto& [reader, hits] : readers) {

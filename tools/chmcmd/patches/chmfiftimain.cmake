@@ -189,3 +189,9 @@ end;
 # (htmlindexer.pas), and the header now names it and the language.
 patch(chmfiftimain.pas "  FHeaderRec.WindowsCodePage := 1252;" "" "  FHeaderRec.WindowsCodePage := FWordList.CodePage;")
 patch(chmfiftimain.pas "  FStream.WriteDWord(NtoLE(DWord(1033))); // LCID" "" "  FStream.WriteDWord(NtoLE(DWord(FWordList.LocaleID)));")
+
+# TLeafNode.AddWord left out every word over 99 bytes, though an entry's
+# length byte tells up to 254; the indexer cut longer words into pieces of 99
+# bytes, so a word of 100 to 254 bytes typed whole found nothing. It now
+# takes what that byte tells (htmlindexer.pas cuts at the same length).
+patch(chmfiftimain.pas "  if Length(AWord.TheWord) > 99 then\n    Exit; // Maximum word length is 99" "" "  if Length(AWord.TheWord) > 254 then\n    Exit;")

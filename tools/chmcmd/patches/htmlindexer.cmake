@@ -242,16 +242,16 @@ patch(htmlindexer.pas "procedure TIndexedWordList.EatWords" "function defaultind
   same place, joined as this indexer always made it ("obrien"). A word
   stands in UTF-8 and, at the same place, in the code page of the file's
   language where that holds it, as the viewers that read the file in its
-  code page look it up. The index takes words of at most MaxWordBytes bytes:
-  a longer word is taken as pieces of whole characters up to that length,
-  one after the other at places of their own, so that a search cut at that
-  length finds the page; its code page form, when too long, as the forms of
-  those pieces. A word's body entry holds the pages where it stands
+  code page look it up. The index takes words of at most MaxWordBytes bytes,
+  as much as an entry's length byte tells: a longer word is taken as pieces
+  of whole characters up to that length, one after the other at places of
+  their own, each found by itself; its code page form, when too long, as the
+  forms of those pieces. A word's body entry holds the pages where it stands
   in the title too, so a reader that stops at the word's first entry, the
   body's, finds every page. Every word but a title's last takes a place. }
 procedure TIndexedWordList.EatWords ( Words: String; IsTitle: Boolean ) ;
 const
-  MaxWordBytes = 99;
+  MaxWordBytes = 254;
 var
   WordPtr, WordStart, WordEnd: PChar;
   InWord, IsNumberWord, EndsWord, HasWide: Boolean;
