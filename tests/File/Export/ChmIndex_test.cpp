@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <iconv.h>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -156,31 +155,20 @@ TEST_F(ChmIndex, TheIndexTakesTheWordsThePageShows)
 TEST_F(ChmIndex, WordsOfATwoByteCodePageKeepTheirBytesWhereReadersLookForThem)
 {
     TestFolder folder("chm-index-two-bytes");
-    const iconv_t toUtf8 = iconv_open("UTF-8", "CP936");
-    ASSERT_NE(toUtf8, iconv_t(-1));
     std::vector<std::string> characters; // in the code page
     for (int lead = 0xB0; lead <= 0xD7; ++lead)
         for (int trail = 0x40; trail <= 0x7E; ++trail)
             characters.push_back({char(lead), char(trail)});
-    const auto inUtf8 = [toUtf8](std::string text) {
-        std::string out(text.size() * 2, '\0');
-        char* in = &text[0];
-        size_t left = text.size();
-        char* at = &out[0];
-        size_t room = out.size();
-        return iconv(toUtf8, &in, &left, &at, &room) == size_t(-1) ? std::string() : out.substr(0, out.size() - room);
-    };
     std::vector<std::string> words;
     std::string body;
     for (size_t i = 0; words.size() < 2000; ++i) {
         const std::string word = characters[i % characters.size()] + characters[(i * 7 + 3) % characters.size()];
-        const std::string text = inUtf8(word);
+        const std::string text = Recoded(word, "CP936", "UTF-8");
         if (text.empty())
             continue;
         words.push_back(word);
         body += text + " ";
     }
-    iconv_close(toUtf8);
     Compile(folder.path, {{"p.htm", "t", body}}, "Language=0x804\r\n");
 
     ChmSearchIndex search;

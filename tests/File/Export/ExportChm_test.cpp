@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <iconv.h>
 #include <map>
 #include <set>
 
@@ -161,19 +160,7 @@ TEST_F(ExportChm, NamesThatReadLikeComplaintsOrEndInSpacesCompile)
 
 // text (UTF-8) in the iconv code page codePage; "" when a character has no
 // bytes there.
-std::string InCodePage(const std::string& text, const char* codePage)
-{
-    const iconv_t converter = iconv_open(codePage, "UTF-8");
-    EXPECT_NE(converter, iconv_t(-1)) << codePage;
-    std::string out(text.size() * 4, '\0');
-    char* in = const_cast<char*>(text.data());
-    size_t left = text.size();
-    char* at = &out[0];
-    size_t room = out.size();
-    const bool whole = iconv(converter, &in, &left, &at, &room) != size_t(-1);
-    iconv_close(converter);
-    return whole ? out.substr(0, out.size() - room) : std::string();
-}
+std::string InCodePage(const std::string& text, const char* codePage) { return Recoded(text, "UTF-8", codePage); }
 
 // What chmlib's python reader (pychm) reads in the help file at path: the
 // encoding of its declared language, then the title of each page a search
