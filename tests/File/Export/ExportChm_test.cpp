@@ -557,8 +557,9 @@ TEST_F(ExportChm, WordsAreFoundInTheDeclaredCodePageAndInUtf8)
 // reader: words as the pages show them, though the pages escape names and
 // fill empty rows with "&nbsp;"; a word with an apostrophe as typed; words
 // of 100 and 200 bytes and forty CJK ideographs whole, in UTF-8 and in the
-// file's code page, and a word of 300 bytes by its pieces of up to 254; a
-// class on the page of an association that names it as well as on its own.
+// file's code page, and a word of 300 bytes by its pieces of up to 254 (in
+// UTF-8; whole in the code page where it takes no more there); a class on
+// the page of an association that names it as well as on its own.
 // The results' titles hold text, not references.
 TEST_F(ExportChm, SearchFindsTheWordsThePagesShow)
 {
@@ -568,6 +569,9 @@ TEST_F(ExportChm, SearchFindsTheWordsThePagesShow)
     std::string clause; // forty CJK ideographs, 120 bytes
     for (int i = 0; i < 10; ++i)
         clause += "\xE6\x95\xB0\xE6\x8D\xAE\xE6\xA8\xA1\xE5\x9E\x8B";
+    std::string longClause; // a hundred CJK ideographs, 300 bytes (200 in the code page)
+    for (int i = 0; i < 25; ++i)
+        longClause += "\xE9\xA1\xBE\xE5\xAE\xA2\xE8\xAE\xA2\xE5\x8D\x95";
     const std::string capital = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";
     const std::string lower = "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";
     std::string cyrillic = capital; // fifty letters, 100 bytes
@@ -587,6 +591,7 @@ TEST_F(ExportChm, SearchFindsTheWordsThePagesShow)
     const std::string v300(300, 'v');
     const int long200 = Add(package, "Class", w200.c_str());
     const int long300 = Add(package, "Class", v300.c_str());
+    const int longCjk = Add(package, "Class", longClause.c_str());
     const int target = Add(package, "Class", "Target");
     const int source = Add(package, "Class", "Source");
     const int association = Add(source, "Association", "", GuidOf(target).c_str());
@@ -610,6 +615,10 @@ TEST_F(ExportChm, SearchFindsTheWordsThePagesShow)
         {v300.substr(0, 254), {page("Class", long300)}},
         {v300.substr(254), {page("Class", long300)}},
         {v300, {}},
+        {InCodePage(longClause, "CP936"), {page("Class", longCjk)}},
+        {longClause.substr(0, 252), {page("Class", longCjk)}},
+        {longClause.substr(252), {page("Class", longCjk)}},
+        {longClause, {}},
         {"target", {page("Class", target), page("Association", association)}},
         {"nbsp", {}},
         {"amp", {}},
