@@ -8,10 +8,29 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iconv.h>
 #include <map>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
+
+// text from the iconv code page from to the code page to; "" when a
+// character has no bytes there.
+inline std::string Recoded(const std::string& text, const char* from, const char* to)
+{
+    const iconv_t converter = iconv_open(to, from);
+    EXPECT_NE(converter, iconv_t(-1)) << from << " to " << to;
+    if (converter == iconv_t(-1))
+        return std::string();
+    std::string out(text.size() * 4, '\0');
+    char* in = const_cast<char*>(text.data());
+    size_t left = text.size();
+    char* at = &out[0];
+    size_t room = out.size();
+    const bool whole = iconv(converter, &in, &left, &at, &room) != size_t(-1);
+    iconv_close(converter);
+    return whole ? out.substr(0, out.size() - room) : std::string();
+}
 
 // Per word, its pages (archive paths without the leading "/") with the titles
 // the search shows.

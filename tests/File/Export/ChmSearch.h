@@ -32,8 +32,16 @@ public:
         docRoot_ = Byte(0x1F);
         countRoot_ = Byte(0x21);
         locationRoot_ = Byte(0x23);
+        codePage_ = Dword(index_, 0x7A);
+        locale_ = Dword(index_, 0x7E);
         return true;
     }
+
+    // The code page and the language the index's header names.
+    uint32_t CodePage() const { return codePage_; }
+    uint32_t Locale() const { return locale_; }
+    // The levels of the index's tree.
+    unsigned Depth() const { return Word(0x18); }
 
     struct Hit {
         std::string page; // archive path without the leading "/"
@@ -243,4 +251,6 @@ private:
     unsigned docRoot_ = 0;
     unsigned countRoot_ = 0;
     unsigned locationRoot_ = 0;
+    uint32_t codePage_ = 0;
+    uint32_t locale_ = 0;
 };

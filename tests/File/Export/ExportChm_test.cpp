@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <iconv.h>
 #include <map>
 #include <set>
 
@@ -161,19 +160,7 @@ TEST_F(ExportChm, NamesThatReadLikeComplaintsOrEndInSpacesCompile)
 
 // text (UTF-8) in the iconv code page codePage; "" when a character has no
 // bytes there.
-std::string InCodePage(const std::string& text, const char* codePage)
-{
-    const iconv_t converter = iconv_open(codePage, "UTF-8");
-    EXPECT_NE(converter, iconv_t(-1)) << codePage;
-    std::string out(text.size() * 4, '\0');
-    char* in = const_cast<char*>(text.data());
-    size_t left = text.size();
-    char* at = &out[0];
-    size_t room = out.size();
-    const bool whole = iconv(converter, &in, &left, &at, &room) != size_t(-1);
-    iconv_close(converter);
-    return whole ? out.substr(0, out.size() - room) : std::string();
-}
+std::string InCodePage(const std::string& text, const char* codePage) { return Recoded(text, "UTF-8", codePage); }
 
 // What chmlib's python reader (pychm) reads in the help file at path: the
 // encoding of its declared language, then the title of each page a search
@@ -463,13 +450,117 @@ TEST_F(ExportChm, WordsOfAnyScriptFindTheirPages)
     }
 }
 
+// A German, a Russian and a Chinese model: each class name and each word of a
+// comment's text is found by chmlib's search and by Free Pascal's reader with
+// the query in the code page the help file declares, as the viewers that read
+// the file in its code page pass it, and with the query in UTF-8; a word that
+// code page cannot hold is found in UTF-8 alone. The index's header names the
+// file's code page and language, and the results' titles are in that code
+// page.
+TEST_F(ExportChm, WordsAreFoundInTheDeclaredCodePageAndInUtf8)
+{
+    OwnCompiler own;
+    if (!UseOwnCompiler(own))
+        GTEST_SKIP() << "the build made no chmcmd of its own (no fpc or Free Pascal sources)";
+    const struct {
+        const char* language;
+        const char* codePage; // by its iconv name
+        uint32_t codePageNumber;
+        uint32_t lcid;
+        // Each class's name, then its word as the index keeps it, in lower case.
+        std::vector<std::pair<std::string, std::string>> classes;
+        std::string comment;
+        std::vector<std::string> commentWords;
+        std::vector<std::string> unheldWords; // of the comment, not in the code page
+    } cases[] = {
+        {"German", "CP1252", 1252, 0x409,
+         {{"Gr\xC3\xB6\xC3\x9F" "e", "gr\xC3\xB6\xC3\x9F" "e"}, {"Kunde", "kunde"}, {"Caf\xC3\xA9", "caf\xC3\xA9"}},
+         "Der Kunde z\xC3\xA4hlt jede \xC3\x84nderung; Gr\xC3\xBC\xC3\x9F" "e an \xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82",
+         {"der", "z\xC3\xA4hlt", "\xC3\xA4nderung", "gr\xC3\xBC\xC3\x9F" "e"},
+         {"\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"}},
+        {"Russian", "CP1251", 1251, 0x419,
+         {{"\xD0\x9F\xD0\xBE\xD0\xBA\xD1\x83\xD0\xBF\xD0\xB0\xD1\x82\xD0\xB5\xD0\xBB\xD1\x8C",
+           "\xD0\xBF\xD0\xBE\xD0\xBA\xD1\x83\xD0\xBF\xD0\xB0\xD1\x82\xD0\xB5\xD0\xBB\xD1\x8C"},
+          {"\xD0\x97\xD0\xB0\xD0\xBA\xD0\xB0\xD0\xB7", "\xD0\xB7\xD0\xB0\xD0\xBA\xD0\xB0\xD0\xB7"}},
+         "\xD0\x97\xD1\x8F\xD0\xB1\xD0\xBB\xD0\xB8\xD0\xBA\xD0\xBE\xD0\xB2\xD0\xB5\xD0\xB4 "
+         "\xD1\x81\xD1\x87\xD0\xB8\xD1\x82\xD0\xB0\xD0\xB5\xD1\x82 \xD1\x91\xD0\xB6\xD0\xB8\xD0\xBA\xD0\xBE\xD0\xB2, "
+         "Gr\xC3\xB6\xC3\x9F" "e",
+         {"\xD0\xB7\xD1\x8F\xD0\xB1\xD0\xBB\xD0\xB8\xD0\xBA\xD0\xBE\xD0\xB2\xD0\xB5\xD0\xB4",
+          "\xD1\x81\xD1\x87\xD0\xB8\xD1\x82\xD0\xB0\xD0\xB5\xD1\x82", "\xD1\x91\xD0\xB6\xD0\xB8\xD0\xBA\xD0\xBE\xD0\xB2"},
+         {"gr\xC3\xB6\xC3\x9F" "e"}},
+        {"Chinese", "CP936", 936, 0x804,
+         {{"\xE9\xA1\xBE\xE5\xAE\xA2", "\xE9\xA1\xBE\xE5\xAE\xA2"}, {"\xE8\xAE\xA2\xE5\x8D\x95", "\xE8\xAE\xA2\xE5\x8D\x95"}},
+         "\xE9\xA1\xBE\xE5\xAE\xA2 \xE6\x9F\xA5\xE7\x9C\x8B \xE8\xAE\xA2\xE5\x8D\x95\xE7\x8A\xB6\xE6\x80\x81 "
+         "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4",
+         {"\xE6\x9F\xA5\xE7\x9C\x8B", "\xE8\xAE\xA2\xE5\x8D\x95\xE7\x8A\xB6\xE6\x80\x81"},
+         {"\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        MemDbClearModel();
+        ResetModelCounters();
+        const int package = Add(0, "Package", "Model");
+        std::map<std::string, std::string> pageOf; // per word (UTF-8) its page
+        std::map<std::string, std::string> titleOf; // per page its title in the code page
+        for (const auto& [name, word] : c.classes) {
+            const std::string page = P("Class", Add(package, "Class", name.c_str())) + ".htm";
+            pageOf[word] = page;
+            titleOf[page] = InCodePage(name + "[Class]", c.codePage);
+        }
+        const std::string note = P("Comment", Add(package, "Comment", c.comment.c_str())) + ".htm";
+        for (const std::string& word : c.commentWords)
+            pageOf[word] = note;
+        for (const std::string& word : c.unheldWords) {
+            EXPECT_EQ(InCodePage(word, c.codePage), "") << word;
+            pageOf[word] = note;
+        }
+        ASSERT_TRUE(::ExportChm(package, (dir + "out").c_str())) << ::testing::PrintToString(theMessages);
+        const std::string chm = dir + "Model.chm";
+
+        ChmSearchIndex index;
+        ASSERT_TRUE(index.Open(chm));
+        EXPECT_EQ(index.CodePage(), c.codePageNumber);
+        EXPECT_EQ(index.Locale(), c.lcid);
+
+        // Per query, the word it is for.
+        std::map<std::string, std::string> queries;
+        for (const auto& [word, page] : pageOf) {
+            queries[word] = word;
+            const std::string held = InCodePage(word, c.codePage);
+            if (!held.empty())
+                queries[held] = word;
+        }
+        std::vector<std::string> words;
+        for (const auto& [query, word] : queries)
+            words.push_back(query);
+        std::vector<std::pair<std::string, ReaderHits>> readers{{"chmlib", ChmlibSearch(chm, words, dir)}};
+#ifdef VEXAL_CHM_LOOKUP
+        readers.emplace_back("Free Pascal", FreePascalSearch(chm, words, dir));
+#endif
+        for (const auto& [reader, hits] : readers)
+            for (const auto& [query, word] : queries) {
+                SCOPED_TRACE(reader + ": " + word + (query == word ? " in UTF-8" : " in the code page"));
+                const auto found = hits.find(query);
+                ASSERT_NE(found, hits.end());
+                const std::string& page = pageOf[word];
+                ASSERT_EQ(found->second.count(page), 1u) << ::testing::PrintToString(found->second);
+                if (titleOf.count(page)) {
+                    EXPECT_EQ(found->second.at(page), titleOf[page]);
+                }
+            }
+        std::filesystem::remove(chm);
+    }
+}
+
 // An export searched as chmlib's readers search (whole words, from a word's
 // first entry in the index), by Free Pascal's reader and by the tests' own
 // reader: words as the pages show them, though the pages escape names and
-// fill empty rows with "&nbsp;"; a word with an apostrophe as typed; a word
-// longer than the index takes by each piece a search cut at 99 bytes looks
-// up; a class on the page of an association that names it as well as on its
-// own. The results' titles hold text, not references.
+// fill empty rows with "&nbsp;"; a word with an apostrophe as typed; words
+// of 100 and 200 bytes and forty CJK ideographs whole, in UTF-8 and in the
+// file's code page, and a word of 300 bytes by its pieces of up to 254 (in
+// UTF-8; whole in the code page where it takes no more there); a class on
+// the page of an association that names it as well as on its own.
+// The results' titles hold text, not references.
 TEST_F(ExportChm, SearchFindsTheWordsThePagesShow)
 {
     OwnCompiler own;
@@ -478,6 +569,9 @@ TEST_F(ExportChm, SearchFindsTheWordsThePagesShow)
     std::string clause; // forty CJK ideographs, 120 bytes
     for (int i = 0; i < 10; ++i)
         clause += "\xE6\x95\xB0\xE6\x8D\xAE\xE6\xA8\xA1\xE5\x9E\x8B";
+    std::string longClause; // a hundred CJK ideographs, 300 bytes (200 in the code page)
+    for (int i = 0; i < 25; ++i)
+        longClause += "\xE9\xA1\xBE\xE5\xAE\xA2\xE8\xAE\xA2\xE5\x8D\x95";
     const std::string capital = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";
     const std::string lower = "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";
     std::string cyrillic = capital; // fifty letters, 100 bytes
@@ -493,6 +587,11 @@ TEST_F(ExportChm, SearchFindsTheWordsThePagesShow)
     const int rd = Add(package, "Class", "R&D <\"Lab\">");
     const int cjk = Add(package, "Class", clause.c_str());
     const int russian = Add(package, "Class", cyrillic.c_str());
+    const std::string w200(200, 'w');
+    const std::string v300(300, 'v');
+    const int long200 = Add(package, "Class", w200.c_str());
+    const int long300 = Add(package, "Class", v300.c_str());
+    const int longCjk = Add(package, "Class", longClause.c_str());
     const int target = Add(package, "Class", "Target");
     const int source = Add(package, "Class", "Source");
     const int association = Add(source, "Association", "", GuidOf(target).c_str());
@@ -507,9 +606,19 @@ TEST_F(ExportChm, SearchFindsTheWordsThePagesShow)
         {"o'brien", {page("Class", brien)}},
         {"obrien", {page("Class", brien)}},
         {"lab", {page("Class", rd)}},
-        {clause.substr(0, 99), {page("Class", cjk)}},
-        {clause.substr(99), {page("Class", cjk)}},
-        {cyrillicLower.substr(0, 98), {page("Class", russian)}},
+        {clause, {page("Class", cjk)}},
+        {InCodePage(clause, "CP936"), {page("Class", cjk)}},
+        {clause.substr(0, 99), {}},
+        {cyrillicLower, {page("Class", russian)}},
+        {InCodePage(cyrillicLower, "CP936"), {page("Class", russian)}},
+        {w200, {page("Class", long200)}},
+        {v300.substr(0, 254), {page("Class", long300)}},
+        {v300.substr(254), {page("Class", long300)}},
+        {v300, {}},
+        {InCodePage(longClause, "CP936"), {page("Class", longCjk)}},
+        {longClause.substr(0, 252), {page("Class", longCjk)}},
+        {longClause.substr(252), {page("Class", longCjk)}},
+        {longClause, {}},
         {"target", {page("Class", target), page("Association", association)}},
         {"nbsp", {}},
         {"amp", {}},
@@ -526,6 +635,7 @@ TEST_F(ExportChm, SearchFindsTheWordsThePagesShow)
 #endif
     ChmSearchIndex search;
     ASSERT_TRUE(search.Open(chm));
+    EXPECT_EQ(search.CodePage(), 936u);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.word);
         for (const auto& [reader, hits] : readers) {
