@@ -179,6 +179,8 @@ const Rejected kRejected[] = {
     {"order by (SN + 1) * 2", "START, ORDER BY or LIMIT expected", 18},
     {"order by Box", "Expressions in ORDER BY part should have scalar type", 8},
     {"limit x", "Parameter or integer constant expected", 5},
+    {"limit 2147483648", "Bad integer constant", 15},
+    {"limit 1, #100000000", "Bad integer constant", 18},
     {"limit 1 2", "START, ORDER BY or LIMIT expected", 8},
     {"FID + 1", "Conditional expression should have boolean type\n", 6},
     {"Flag < true", "Boolean variables can be checked only for equality", 0},
@@ -265,6 +267,11 @@ TEST(QueryCompiler, LimitTakesConstantsAndInt4Variables)
     EXPECT_EQ(&skip, q.tree.limitStartVar);
     EXPECT_EQ(10, q.tree.limitCount);
     EXPECT_EQ(nullptr, q.tree.limitCountVar);
+
+    q.Reset().Append(dbFragText, "limit 2147483647, #ffffffff80000000");
+    ASSERT_TRUE(compiler.Compile(q, &QueryRowTable()));
+    EXPECT_EQ(INT32_MAX, q.tree.limitStart);
+    EXPECT_EQ(INT32_MIN, q.tree.limitCount);
 
     int64_t wide = 1;
     q.Reset().Append(dbFragText, "limit ").Append(dbFragInt8, &wide);
