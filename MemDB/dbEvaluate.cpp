@@ -849,6 +849,8 @@ void dbEvaluate(const dbOpNode* node, dbEvalContext& ctx, dbEvalValue& v)
       }
       case dbIntToRef:
         dbEvaluate(node->op[0], ctx, a);
+        if (!dbIntFits<uint32_t>(a.ivalue))
+            ctx.Fault(dbArithmeticError, "Integer overflow", 0);
         v.oid = static_cast<uint32_t>(a.ivalue);
         return;
       case dbIntToReal:
