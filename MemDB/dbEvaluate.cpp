@@ -169,6 +169,8 @@ size_t ElementSize(int code)
     }
 }
 
+// Integer elements are compared at the value's full width: a value past the
+// element type's range equals no element, whatever its low bits.
 bool InArray(int code, const dbEvalValue& x, const dbEvalValue& a)
 {
     size_t size = ElementSize(code);
@@ -180,15 +182,15 @@ bool InArray(int code, const dbEvalValue& x, const dbEvalValue& a)
                 return true;
             break;
           case dbFieldInfo::tpInt1:
-            if (static_cast<int8_t>(*p) == static_cast<int8_t>(x.ivalue))
+            if (static_cast<int8_t>(*p) == x.ivalue)
                 return true;
             break;
           case dbFieldInfo::tpInt2:
-            if (Read<int16_t>(p) == static_cast<int16_t>(x.ivalue))
+            if (Read<int16_t>(p) == x.ivalue)
                 return true;
             break;
           case dbFieldInfo::tpInt4:
-            if (Read<int32_t>(p) == static_cast<int32_t>(x.ivalue))
+            if (Read<int32_t>(p) == x.ivalue)
                 return true;
             break;
           case dbFieldInfo::tpInt8:

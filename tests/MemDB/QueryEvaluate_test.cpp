@@ -118,6 +118,7 @@ const Case kCases[] = {
     {"Parent = -1", "error 2 Integer overflow 0"},
     {"Name between 'a' and 'b'", "true"},
     {"5 in Items and not 4 in Items", "true"},
+    {"4294967301 in Items or -4294967291 in Items", "false"},
     {"length(Items) = 3 and Items[2] = 5", "true"},
     {"Items[3] = 5", "error 3 Index out of range 3"},
     {"exists i: (Items[i] = 5)", "true"},
