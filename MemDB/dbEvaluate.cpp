@@ -861,7 +861,7 @@ void dbEvaluate(const dbOpNode* node, dbEvalContext& ctx, dbEvalValue& v)
         return;
       case dbRealToInt:
         dbEvaluate(node->op[0], ctx, a);
-        if (!(a.rvalue > -9223372036854775808.0 && a.rvalue < 9223372036854775808.0))
+        if (!dbRealFits<int64_t>(a.rvalue))
             ctx.Fault(dbArithmeticError, "Integer overflow", 0);
         v.ivalue = static_cast<int64_t>(a.rvalue);
         return;

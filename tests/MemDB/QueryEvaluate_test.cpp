@@ -113,6 +113,8 @@ const Case kCases[] = {
     {"Name || 'def' = 'abcdef'", "true"},
     {"string(FID) = '5' and string(1.5) = '1.500000'", "true"},
     {"integer(-2.7) = -2 and real(3) = 3.0", "true"},
+    {"integer(-9223372036854775808.0) = Big", "true"},
+    {"integer(9223372036854775808.0) = 0", "error 2 Integer overflow 0"},
     {"Parent = 0 and not Parent = 4294967295", "true"},
     {"Parent = 4294967296", "error 2 Integer overflow 0"},
     {"Parent = -1", "error 2 Integer overflow 0"},
