@@ -8,6 +8,7 @@
 #include "MemDB/dbQueryText.h"
 #include "MemDB/dbRectangle.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cinttypes>
 #include <cmath>
@@ -273,8 +274,12 @@ int64_t CheckIndex(const dbOpNode* indexNode, const dbEvalValue& index, int64_t 
             throw ExistsEnd{level};
         return i;
     }
+    // The report carries an int: an index past its range is reported as the
+    // nearest int, which is out of range too, never as its low bits.
     if (i < 0 || i >= length)
-        ctx.Fault(dbIndexOutOfRange, nullptr, static_cast<int>(i));
+        ctx.Fault(dbIndexOutOfRange, nullptr,
+                  static_cast<int>(std::clamp<int64_t>(i, std::numeric_limits<int>::min(),
+                                                       std::numeric_limits<int>::max())));
     return i;
 }
 

@@ -123,6 +123,8 @@ const Case kCases[] = {
     {"4294967301 in Items or -4294967291 in Items", "false"},
     {"length(Items) = 3 and Items[2] = 5", "true"},
     {"Items[3] = 5", "error 3 Index out of range 3"},
+    {"Items[4294967296] = 5", "error 3 Index out of range 2147483647"},
+    {"Items[-4294967296] = 5", "error 3 Index out of range -2147483648"},
     {"exists i: (Items[i] = 5)", "true"},
     {"exists i: (Items[i] = 7)", "false"},
     {"exists i: (FID = 5 or Items[i] = 7)", "true"},
