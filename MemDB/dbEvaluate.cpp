@@ -8,6 +8,7 @@
 #include "MemDB/dbQueryText.h"
 #include "MemDB/dbRectangle.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cinttypes>
 #include <cmath>
@@ -169,6 +170,8 @@ size_t ElementSize(int code)
     }
 }
 
+// Integer elements are compared at the value's full width: a value past the
+// element type's range equals no element, whatever its low bits.
 bool InArray(int code, const dbEvalValue& x, const dbEvalValue& a)
 {
     size_t size = ElementSize(code);
@@ -180,15 +183,15 @@ bool InArray(int code, const dbEvalValue& x, const dbEvalValue& a)
                 return true;
             break;
           case dbFieldInfo::tpInt1:
-            if (static_cast<int8_t>(*p) == static_cast<int8_t>(x.ivalue))
+            if (static_cast<int8_t>(*p) == x.ivalue)
                 return true;
             break;
           case dbFieldInfo::tpInt2:
-            if (Read<int16_t>(p) == static_cast<int16_t>(x.ivalue))
+            if (Read<int16_t>(p) == x.ivalue)
                 return true;
             break;
           case dbFieldInfo::tpInt4:
-            if (Read<int32_t>(p) == static_cast<int32_t>(x.ivalue))
+            if (Read<int32_t>(p) == x.ivalue)
                 return true;
             break;
           case dbFieldInfo::tpInt8:
@@ -271,8 +274,12 @@ int64_t CheckIndex(const dbOpNode* indexNode, const dbEvalValue& index, int64_t 
             throw ExistsEnd{level};
         return i;
     }
+    // The report carries an int: an index past its range is reported as the
+    // nearest int, which is out of range too, never as its low bits.
     if (i < 0 || i >= length)
-        ctx.Fault(dbIndexOutOfRange, nullptr, static_cast<int>(i));
+        ctx.Fault(dbIndexOutOfRange, nullptr,
+                  static_cast<int>(std::clamp<int64_t>(i, std::numeric_limits<int>::min(),
+                                                       std::numeric_limits<int>::max())));
     return i;
 }
 
@@ -849,6 +856,8 @@ void dbEvaluate(const dbOpNode* node, dbEvalContext& ctx, dbEvalValue& v)
       }
       case dbIntToRef:
         dbEvaluate(node->op[0], ctx, a);
+        if (!dbIntFits<uint32_t>(a.ivalue))
+            ctx.Fault(dbArithmeticError, "Integer overflow", 0);
         v.oid = static_cast<uint32_t>(a.ivalue);
         return;
       case dbIntToReal:
@@ -857,7 +866,7 @@ void dbEvaluate(const dbOpNode* node, dbEvalContext& ctx, dbEvalValue& v)
         return;
       case dbRealToInt:
         dbEvaluate(node->op[0], ctx, a);
-        if (!(a.rvalue > -9223372036854775808.0 && a.rvalue < 9223372036854775808.0))
+        if (!dbRealFits<int64_t>(a.rvalue))
             ctx.Fault(dbArithmeticError, "Integer overflow", 0);
         v.ivalue = static_cast<int64_t>(a.rvalue);
         return;

@@ -729,6 +729,8 @@ void dbQueryCompiler::LimitValue(int32_t& constant, const int32_t*& variable)
     int at = pos;
     int t = Scan();
     if (t == tkInt) {
+        if (!dbIntFits<int32_t>(ivalue))
+            ErrorAtLast("Bad integer constant");
         constant = static_cast<int32_t>(ivalue);
         variable = nullptr;
     } else if (t == tkVar) {

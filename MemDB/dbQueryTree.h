@@ -11,8 +11,11 @@
 #ifndef VEXAL_MEMDB_DBQUERYTREE_H
 #define VEXAL_MEMDB_DBQUERYTREE_H
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <type_traits>
 
 class dbCustomFunction;
 class dbFieldInfo;
@@ -186,5 +189,26 @@ int dbNodeOperandCount(int kind);
 void dbFreeOrderKeys(dbOrderKey* key);
 void dbFreeFollowFields(dbFollowField* field);
 size_t dbNodePoolFreeCount();
+
+// Whether a real, truncated towards zero, is a value of the signed integer
+// type I: never for NaN or an infinity. Converting a real that is not is
+// undefined, so every such conversion asks first.
+template <class I>
+bool dbRealFits(double r)
+{
+    static_assert(std::is_signed<I>::value, "the range test assumes a two's complement minimum");
+    double t = std::trunc(r);
+    double lowest = static_cast<double>(std::numeric_limits<I>::min());
+    return t >= lowest && t < -lowest;
+}
+
+// Whether an integer is a value of the narrower integer type I; cutting one
+// that is not to I's width would silently give another value.
+template <class I>
+bool dbIntFits(int64_t v)
+{
+    return v >= static_cast<int64_t>(std::numeric_limits<I>::min())
+        && v <= static_cast<int64_t>(std::numeric_limits<I>::max());
+}
 
 #endif

@@ -106,10 +106,12 @@ dbOpNode* dbQueryCompiler::ListToRectangle(dbOpNode* list)
     int n = 0;
     for (dbOpNode* e = list; e != nullptr; e = e->op[1]) {
         dbOpNode* v = e->op[0];
-        if (n == 4 || (v->kind != dbIntLiteral && v->kind != dbRealLiteral))
+        bool fits = v->kind == dbIntLiteral ? dbIntFits<int32_t>(v->ivalue)
+                  : v->kind == dbRealLiteral && dbRealFits<int32_t>(v->rvalue);
+        if (n == 4 || !fits)
             ErrorAtLast("Bad rectangle constant");
         coord[n++] = v->kind == dbIntLiteral ? static_cast<int32_t>(v->ivalue)
-                                             : static_cast<int32_t>(static_cast<int64_t>(v->rvalue));
+                                             : static_cast<int32_t>(v->rvalue);
     }
     if (n != 4)
         ErrorAtLast("Bad rectangle constant");

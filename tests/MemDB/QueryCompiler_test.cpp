@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 namespace {
@@ -107,6 +110,8 @@ const Accepted kAccepted[] = {
     {"Box overlaps (0, 0, 10, 10)", "(overlaps Box [0,0,10,10])", ""},
     {"(1, 2, 3, 4) in Box", "(rect>= Box [1,2,3,4])", ""},
     {"Box = (1, 2, 3, 4)", "(rect= Box [1,2,3,4])", ""},
+    {"Box = (2147483647, -2147483648, 2147483647.9, -2147483648.9)",
+     "(rect= Box [2147483647,-2147483648,2147483647,-2147483648])", ""},
     {"area(Box) > 1", "(real> (area Box) 1r)", ""},
     {"Box[2] = 1", "(real= (coord Box 2) 1r)", ""},
     {"FID = 1 -- the owner\n and SN = 2", "(and (int= FID 1) (int= SN 2))", ""},
@@ -174,6 +179,8 @@ const Rejected kRejected[] = {
     {"order by (SN + 1) * 2", "START, ORDER BY or LIMIT expected", 18},
     {"order by Box", "Expressions in ORDER BY part should have scalar type", 8},
     {"limit x", "Parameter or integer constant expected", 5},
+    {"limit 2147483648", "Bad integer constant", 15},
+    {"limit 1, #100000000", "Bad integer constant", 18},
     {"limit 1 2", "START, ORDER BY or LIMIT expected", 8},
     {"FID + 1", "Conditional expression should have boolean type\n", 6},
     {"Flag < true", "Boolean variables can be checked only for equality", 0},
@@ -195,6 +202,13 @@ const Rejected kRejected[] = {
     {"Name in Items", "Type of selective expression of IN operator doesn't match type of the array", 12},
     {"FID in Box", "Left operand of IN expression hasn't rectangle type", 9},
     {"Box = (1, 2, 3)", "Bad rectangle constant", 14},
+    {"Box = (0, 1e30, 5, 1)", "Bad rectangle constant", 20},
+    {"Box = (0, -1e30, 5, 1)", "Bad rectangle constant", 21},
+    {"Box = (0, 2147483648, 5, 1)", "Bad rectangle constant", 26},
+    {"Box = (0, -2147483649, 5, 1)", "Bad rectangle constant", 27},
+    {"Box = (0, 2147483648.0, 5, 1)", "Bad rectangle constant", 28},
+    {"FID in (1) and Box overlaps (0, 288888888888888888888., 5, 1)", "Bad rectangle constant", 60},
+    {"area((0, 5000000000, 5, 1)) > 1", "Bad rectangle constant", 28},
     {"length(FID) = 1", "LENGTH function is defined only for arrays and strings", 6},
     {"upper(FID) = 1", "UPPER function can be applied only to string argument", 5},
     {"area(FID) = 1", "AREA function can be applied only to rectangles", 4},
@@ -254,6 +268,11 @@ TEST(QueryCompiler, LimitTakesConstantsAndInt4Variables)
     EXPECT_EQ(10, q.tree.limitCount);
     EXPECT_EQ(nullptr, q.tree.limitCountVar);
 
+    q.Reset().Append(dbFragText, "limit 2147483647, #ffffffff80000000");
+    ASSERT_TRUE(compiler.Compile(q, &QueryRowTable()));
+    EXPECT_EQ(INT32_MAX, q.tree.limitStart);
+    EXPECT_EQ(INT32_MIN, q.tree.limitCount);
+
     int64_t wide = 1;
     q.Reset().Append(dbFragText, "limit ").Append(dbFragInt8, &wide);
     try {
@@ -262,6 +281,23 @@ TEST(QueryCompiler, LimitTakesConstantsAndInt4Variables)
     } catch (const dbException& e) {
         EXPECT_STREQ("LIMIT parameter should have int4 type", e.GetMsg());
     }
+}
+
+// Reals no query text can write, NaN and the infinities, among them.
+TEST(QueryCompiler, ARealFitsAnIntegerWhenItsTruncationDoes)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double real;
+        bool fits;
+    } cases[] = {
+        {2147483647.9, true}, {-2147483648.9, true}, {2147483648.0, false}, {-2147483649.0, false},
+        {1e30, false}, {-1e30, false}, {std::nan(""), false}, {inf, false}, {-inf, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.fits, dbRealFits<int32_t>(c.real)) << c.real;
+    EXPECT_TRUE(dbRealFits<int64_t>(-9223372036854775808.0));
+    EXPECT_FALSE(dbRealFits<int64_t>(9223372036854775808.0));
 }
 
 TEST(QueryCompiler, StartFromTakesReferenceVariablesOfItsTable)

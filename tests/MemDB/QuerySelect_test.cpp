@@ -314,6 +314,9 @@ TEST_F(QueryModel, CurrentRecordByReference)
     EXPECT_TRUE(dbLastSelectPlan().byId);
     ref.oid = 0;
     EXPECT_THROW(Select(q), dbException);
+    // Its low 32 bits name record 7; the number itself names no record.
+    const std::string past = "current = " + std::to_string((int64_t(1) << 32) + oids[6]);
+    EXPECT_THROW(Select(past.c_str()), dbException);
 }
 
 TEST_F(QuerySelect, UnorderedScansReportRowsInRowListOrder)

@@ -70,6 +70,9 @@ TEST_F(DatabaseTest, MethodsTakeGoodMissingAndBadArguments)
         { "print(d.updateSymbol(999999))", { "updateSymbol refused: no symbol has the ID 999999", "@1", "false" } },
         // A condition the engine rejects is a warning with its message.
         { "d.queryModel('Name = = 1');\nprint('after')", { "operand expected in position 7", "@1" } },
+        { "d.queryModel('area((0, 288888888888888888888., 5, 1)) > 1');\nprint('after')",
+          { "Bad rectangle constant in position 40", "@1" } },
+        { "d.queryModel('current = 4294967297');\nprint('after')", { "Integer overflow", "@1" } },
         // Methods refuse an object of another class and the prototype.
         { "Database.prototype.getColumn.call(new Application(), 'Name');", { "JSDatabase has not been initialized", "@1" } },
         { "Database.prototype.queryModel('');", { "JSDatabase has not been initialized", "@1" } },
