@@ -374,8 +374,11 @@ void CModelBrowser::OnEditCut()
             taken.push_back(entry);
             ids.push_back(entry.id);
         }
-    if (!ids.empty() && CopyElements(ids, true))
-        DeleteEntries(taken);
+    if (ids.empty() || !CopyElements(ids, true))
+        return;
+    UndoLog::Recorder recorder;
+    DeleteEntries(taken);
+    NoteCutTaken(recorder.Changes());
 }
 
 void CModelBrowser::OnEditPaste()

@@ -267,3 +267,138 @@ TEST(BrowserClipboard, CopyAndPasteOfReadOnlyClassesMakeWritableCopies)
     EXPECT_EQ(desk.ReadFile("Rescue/lib.uml"), kLibrary);
     EXPECT_EQ(desk.ReadFile("Rescue/sub.uml"), kDamagedSub);
 }
+
+namespace {
+
+// Order is shown on both pages of D; on P1 Customer's association,
+// dependency and realization are drawn to it. The rows under "Model":
+// Customer, Order, Pkg and D.
+const char* const kShown = "<Class Name=\"Customer\" GUID=\"G1\">\r\n"
+                           "<Association Name=\"places\" GUID=\"G3\" Use=\"G4\"/>\r\n"
+                           "<Dependency Name=\"needs\" GUID=\"G5\" Use=\"G4\"/>\r\n"
+                           "<Realization Name=\"is\" GUID=\"G8\" Use=\"G4\"/>\r\n"
+                           "</Class>\r\n"
+                           "<Class Name=\"Order\" GUID=\"G4\"/>\r\n"
+                           "<Package Name=\"Pkg\" GUID=\"G10\"/>\r\n"
+                           "<Classdiagram Name=\"D\" GUID=\"G6\">\r\n"
+                           "<Page Name=\"P1\" GUID=\"G7\">\r\n"
+                           "<Class sid=\"S1\" mid=\"G1\" area=\"7D0,7D0,1F40,1770\" text=\"Customer\"/>\r\n"
+                           "<Class sid=\"S2\" mid=\"G4\" area=\"2EE0,7D0,3A98,1770\" text=\"Order\"/>\r\n"
+                           "<Association sid=\"S3\" mid=\"G3\" src=\"S1\" dest=\"S2\" area=\"1F40,BB8,2EE0,BB8\"/>\r\n"
+                           "<Dependency sid=\"S4\" mid=\"G5\" src=\"S1\" dest=\"S2\" area=\"1F40,FA0,2EE0,FA0\"/>\r\n"
+                           "<Realization sid=\"S5\" mid=\"G8\" src=\"S1\" dest=\"S2\" area=\"1F40,1388,2EE0,1388\"/>\r\n"
+                           "</Page>\r\n"
+                           "<Page Name=\"P2\" GUID=\"G9\">\r\n"
+                           "<Class sid=\"S6\" mid=\"G4\" area=\"7D0,7D0,1F40,1770\" text=\"Order\"/>\r\n"
+                           "</Page>\r\n"
+                           "</Classdiagram>\r\n";
+
+// Entity, a stereotype with the tag "table", is applied to Left and Right
+// with a value each. The rows under "Model": Entity, Left, Right and Pkg.
+const char* const kApplied = "<Stereotype Name=\"Entity\" GUID=\"G34\" Use=\"Class\">\r\n"
+                             "<Attribute Name=\"table\" GUID=\"G35\"/>\r\n"
+                             "</Stereotype>\r\n"
+                             "<Class Name=\"Left\" GUID=\"G31\" Stereotype=\"G34\">\r\n"
+                             "<Stereo SSGUID=\"G35\" Value=\"LEFT\"/>\r\n"
+                             "</Class>\r\n"
+                             "<Class Name=\"Right\" GUID=\"G32\" Stereotype=\"G34\">\r\n"
+                             "<Stereo SSGUID=\"G35\" Value=\"RIGHT\"/>\r\n"
+                             "</Class>\r\n"
+                             "<Package Name=\"Pkg\" GUID=\"G10\"/>\r\n";
+
+// Cuts the row with Ctrl+X, waits for it to go, and pastes with Ctrl+V on
+// the row at pasteRow counted after the cut.
+void CutAndPaste(DesktopSession& desk, XWindow main, int cutRow, int pasteRow)
+{
+    desk.Click(desk.InClient(main, Row(cutRow)));
+    desk.Settle();
+    const QImage before = desk.Grab();
+    desk.Key("ctrl+x");
+    ASSERT_TRUE(RowChanges(desk, main, cutRow, before)) << "Cut left the row";
+    desk.Settle();
+    desk.Click(desk.InClient(main, Row(pasteRow)));
+    desk.Settle();
+    desk.Key("ctrl+v");
+    desk.Settle();
+}
+
+// Saves, ends the program with File > Exit, starts it anew on the project
+// and waits for the model's rows; what Save All wrote, empty when nothing.
+std::string SaveExitAndStartAgain(DesktopSession& desk, XWindow& main, const std::string& project,
+                                  const std::string& unit)
+{
+    const std::string saved = layout::SaveAllAndWait(desk, unit);
+    EXPECT_EQ(DarkPixels(desk.Grab(), layout::MessagesArea(desk, main)), 0) << "something was reported";
+    layout::ChooseExit(desk);
+    EXPECT_TRUE(desk.WaitFor([&] { return !desk.VexalRunning(); })) << "Exit asked about unsaved changes";
+    desk.StartVexal(project);
+    main = desk.MainWindow();
+    EXPECT_TRUE(main != 0u && layout::ShowModelElements(desk, main));
+    return saved;
+}
+
+} // namespace
+
+// Order, shown on two pages and at the end of three lines, is cut with
+// Ctrl+X and pasted on Pkg with Ctrl+V: both boxes and all three lines are
+// still there, in the saved unit and after a new start, with nothing said.
+TEST(BrowserClipboard, AClassMovedByCutAndPasteKeepsItsBoxesAndLinesOnEveryPage)
+{
+    DesktopSession desk;
+    const std::string project = desk.MakeProject("Shown", kShown);
+    desk.StartVexal(project);
+    XWindow main = desk.MainWindow();
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(layout::ShowModelElements(desk, main));
+    CutAndPaste(desk, main, 1, 1);
+    desk.Shot("moved");
+
+    const std::string saved = SaveExitAndStartAgain(desk, main, project, "Shown/Shown.uml");
+    ASSERT_FALSE(saved.empty()) << "Save All wrote nothing";
+    EXPECT_TRUE(Holds(saved, "<Package Name=\"Pkg\" GUID=\"G10\">\r\n<Class Name=\"Order\" GUID=\"G4\"")) << saved;
+    for (const char* symbol : { "<Class sid=\"S2\" mid=\"G4\"", "<Class sid=\"S6\" mid=\"G4\"",
+                                "<Association sid=\"S3\" mid=\"G3\" area=\"1F40,BB8,2EE0,BB8\" src=\"S1\" dest=\"S2\"",
+                                "<Dependency sid=\"S4\" mid=\"G5\" area=\"1F40,FA0,2EE0,FA0\" src=\"S1\" dest=\"S2\"",
+                                "<Realization sid=\"S5\" mid=\"G8\" area=\"1F40,1388,2EE0,1388\" src=\"S1\" dest=\"S2\"" })
+        EXPECT_TRUE(Holds(saved, symbol)) << symbol << " is gone:\n" << saved;
+    // Customer, Pkg and D: the diagram opens on P1 with its boxes.
+    ScreenPoint box;
+    ASSERT_TRUE(layout::OpenDiagramRow(desk, main, 2, &box)) << "D shows no box";
+    desk.Settle();
+    const QImage shot = desk.Shot("reopened");
+    EXPECT_EQ(DarkPixels(shot, layout::MessagesArea(desk, main)), 0) << "a load failure is reported";
+    EXPECT_EQ(desk.ReadFile("Shown/Shown.uml"), saved);
+    // Customer's box lies at the left; the three lines run to Order's box
+    // about 380 pixels to its right.
+    ScreenPoint order;
+    EXPECT_TRUE(FindColour(shot, { box.x + 240, box.y - 30, 400, 150 }, layout::kSymbolFill, &order))
+        << "Order's box is gone";
+    EXPECT_GT(DarkPixels(shot, { box.x + 235, box.y, 130, 120 }), 60) << "the lines are gone";
+}
+
+// Entity, applied to Left and Right with a value each, is cut with Ctrl+X
+// and pasted on Pkg with Ctrl+V: both classes still carry it with their
+// values, in the saved unit and after a new start.
+TEST(BrowserClipboard, AStereotypeMovedByCutAndPasteStaysAppliedWithItsValues)
+{
+    DesktopSession desk;
+    const std::string project = desk.MakeProject("Applied", kApplied);
+    desk.StartVexal(project);
+    XWindow main = desk.MainWindow();
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(layout::ShowModelElements(desk, main));
+    CutAndPaste(desk, main, 0, 2);
+    desk.Shot("moved");
+
+    const std::string saved = SaveExitAndStartAgain(desk, main, project, "Applied/Applied.uml");
+    ASSERT_FALSE(saved.empty()) << "Save All wrote nothing";
+    for (const char* part : { "<Package Name=\"Pkg\" GUID=\"G10\">\r\n<Stereotype Name=\"Entity\" GUID=\"G34\"",
+                              "<Class Name=\"Left\" Stereotype=\"G34\" GUID=\"G31\">\r\n<Stereo SSGUID=\"G35\" Value=\"LEFT\"/>",
+                              "<Class Name=\"Right\" Stereotype=\"G34\" GUID=\"G32\">\r\n<Stereo SSGUID=\"G35\" Value=\"RIGHT\"/>",
+                            })
+        EXPECT_TRUE(Holds(saved, part)) << part << " is gone:\n" << saved;
+    desk.Settle();
+    EXPECT_EQ(DarkPixels(desk.Shot("reopened"), layout::MessagesArea(desk, main)), 0)
+        << "a load failure is reported";
+    EXPECT_EQ(desk.ReadFile("Applied/Applied.uml"), saved);
+}
