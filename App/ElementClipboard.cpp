@@ -300,24 +300,6 @@ const PastedElement* Unowned(const PastePlan& plan, const ModelT& target)
 std::string Text(const char* text) { return text ? text : ""; }
 std::string Quoted(const char* name) { return "\"" + std::string(name ? name : "") + "\""; }
 
-// Why the block of the subtrees would not paste back whole; empty when it
-// would. PutTree leaves out an element of no metaclass with what it owns.
-std::string Unpastable(const std::vector<int>& roots, const std::vector<char>& block)
-{
-    std::string odd;
-    for (int root : roots)
-        if (StopsInTree(root, [&odd](const ModelT& row, oid_t) {
-                CSymbol* prototype = nullptr;
-                odd = row.Name ? row.Name : "";
-                return FindMetaclass(row.Type, prototype) && prototype->GetMmc() != MMC_NONE;
-            }))
-            return Quoted(odd.c_str()) + " is of no kind that a paste takes";
-    PastePlan plan;
-    if (!ReadRecords(block.data(), block.size(), plan) || !RowsBelong(plan))
-        return "some of its rows are damaged";
-    return "";
-}
-
 bool HasText(const char* text) { return text && *text; }
 
 // A symbol the paste would place where its page may not hold it, with the
@@ -330,8 +312,10 @@ struct Misplaced {
 // The first symbol that breaks the rule of what a page holds (see
 // UML/Model/SymbolPlacement.h): at a page's top, one the page's diagram does
 // not draw, of the element it shows (a row of the block, else of the model);
-// inside a symbol, one of a Type that names no symbol.
-Misplaced MisplacedSymbol(const PastePlan& plan, const ModelT& target)
+// inside a symbol, one of a Type that names no symbol. A page of the block
+// whose owner is not in it lies under an element of targetType, or, when
+// that is null, under its owner in the model: where it was copied from.
+Misplaced MisplacedSymbol(const PastePlan& plan, const char* targetType)
 {
     std::unordered_map<std::string, const char*> typeOfGuid;
     for (const PastedElement& element : plan.elements)
@@ -344,7 +328,11 @@ Misplaced MisplacedSymbol(const PastePlan& plan, const ModelT& target)
             continue;
         }
         const PastedElement& page = plan.elements[plan.elementAt.at(symbol.PID)];
-        const char* diagram = page.owner < 0 ? target.Type : plan.elements[size_t(page.owner)].row.Type;
+        ModelT owner;
+        const char* diagram = page.owner >= 0 ? plan.elements[size_t(page.owner)].row.Type
+                              : targetType                        ? targetType
+                              : FetchElementById(page.row.FID, owner) ? owner.Type
+                                                                    : nullptr;
         ModelT element;
         const char* shown = nullptr;
         if (symbol.GUID && *symbol.GUID) {
@@ -358,6 +346,28 @@ Misplaced MisplacedSymbol(const PastePlan& plan, const ModelT& target)
             return {&symbol, Text(diagram), Text(shown)};
     }
     return {};
+}
+
+// Why the block of the subtrees would not paste back whole where it was
+// copied from; empty when it would. PutTree leaves out an element of no
+// metaclass with what it owns.
+std::string Unpastable(const std::vector<int>& roots, const std::vector<char>& block)
+{
+    std::string odd;
+    for (int root : roots)
+        if (StopsInTree(root, [&odd](const ModelT& row, oid_t) {
+                CSymbol* prototype = nullptr;
+                odd = row.Name ? row.Name : "";
+                return FindMetaclass(row.Type, prototype) && prototype->GetMmc() != MMC_NONE;
+            }))
+            return Quoted(odd.c_str()) + " is of no kind that a paste takes";
+    PastePlan plan;
+    if (!ReadRecords(block.data(), block.size(), plan) || !RowsBelong(plan))
+        return "some of its rows are damaged";
+    if (const Misplaced misplaced = MisplacedSymbol(plan, nullptr); misplaced.symbol)
+        return PlacementRefusal(misplaced.in, misplaced.shown, Text(misplaced.symbol->Type)) +
+               ", so no paste would take it back";
+    return "";
 }
 
 // Inserts the plan's rows with new numbers under the target, and new
@@ -658,7 +668,7 @@ LeftOut GiveBackTaken(const std::vector<TakenRow>& taken)
 
 } // namespace
 
-std::vector<char> MakeElementBlock(const std::vector<int>& elementIds)
+std::vector<char> MakeElementBlock(const std::vector<int>& elementIds, const char* gesture)
 {
     std::unordered_set<int> copied;
     std::vector<int> roots;
@@ -677,7 +687,7 @@ std::vector<char> MakeElementBlock(const std::vector<int>& elementIds)
     if (roots.empty() || !FetchElementById(roots.front(), first))
         return {};
     if (const std::string reason = Unpastable(roots, writer.bytes); !reason.empty()) {
-        OutputMessage("Cannot copy " + Quoted(first.Name) + ": " + reason);
+        OutputMessage("Cannot " + std::string(gesture) + " " + Quoted(first.Name) + ": " + reason);
         return {};
     }
     return writer.bytes;
@@ -775,9 +785,8 @@ int PasteElementBlock(const void* block, size_t size, int targetId)
                       std::string(element->row.Type ? element->row.Type : "") + " " + Quoted(element->row.Name));
         return 0;
     }
-    if (const Misplaced misplaced = MisplacedSymbol(plan, target); misplaced.symbol) {
-        OutputMessage(refusal + misplaced.in + " may not show " + Text(misplaced.symbol->Type) + " symbols" +
-                      (misplaced.shown.empty() ? "" : " of " + misplaced.shown + " elements"));
+    if (const Misplaced misplaced = MisplacedSymbol(plan, target.Type); misplaced.symbol) {
+        OutputMessage(refusal + PlacementRefusal(misplaced.in, misplaced.shown, Text(misplaced.symbol->Type)));
         return 0;
     }
     // What the cut took outside the block comes back in the paste's undo

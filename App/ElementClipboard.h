@@ -20,10 +20,12 @@
 // The block of the elements in the order given, each with its subtree.
 // Read-only rows are copied like any other. Missing elements are left out,
 // and so is an element that another of them owns: it comes with that one.
-// Empty, with the reason in the Messages pane, when a subtree holds a row no
-// paste would take (an element of no metaclass with elements, a symbol
-// outside its page's set): nothing is left out silently.
-std::vector<char> MakeElementBlock(const std::vector<int>& elementIds);
+// Empty, with the reason in the Messages pane ("Cannot <gesture> ..."), when
+// a subtree holds a row no paste would take back where it was copied from
+// (an element of no metaclass with elements, a symbol outside its page's
+// set, a symbol its page may not hold by UML/Model/SymbolPlacement.h):
+// nothing is left out silently.
+std::vector<char> MakeElementBlock(const std::vector<int>& elementIds, const char* gesture = "copy");
 
 // Remembers the block as the one a Cut of the elements is about to take out
 // of the model. Forgets whatever Cut it remembered before.

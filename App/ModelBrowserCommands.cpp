@@ -331,7 +331,7 @@ void CModelBrowser::DeleteEntries(std::vector<Entry> entries)
 
 bool CModelBrowser::CopyElements(const std::vector<int>& ids, bool cut)
 {
-    const std::vector<char> bytes = MakeElementBlock(ids);
+    const std::vector<char> bytes = MakeElementBlock(ids, cut ? "cut" : "copy");
     if (bytes.empty() || !OpenClipboard(m_hWnd))
         return false;
     EmptyClipboard();

@@ -313,7 +313,8 @@ TEST_F(Commands, ACopyWithARowNoPasteTakesLeavesTheClipboardAsItWas)
         ui.Command(command);
         EXPECT_TRUE(ClipboardBlock() == before) << "the clipboard changed";
         EXPECT_GT(Id("Gamma"), 0);
-        EXPECT_EQ(shell.Messages().back(), "Cannot copy \"Gamma\": \"Odd\" is of no kind that a paste takes");
+        EXPECT_EQ(shell.Messages().back(), std::string(command == kCopy ? "Cannot copy" : "Cannot cut") +
+                                               " \"Gamma\": \"Odd\" is of no kind that a paste takes");
     }
 }
 

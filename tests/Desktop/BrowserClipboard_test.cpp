@@ -402,3 +402,89 @@ TEST(BrowserClipboard, AStereotypeMovedByCutAndPasteStaysAppliedWithItsValues)
         << "a load failure is reported";
     EXPECT_EQ(desk.ReadFile("Applied/Applied.uml"), saved);
 }
+
+namespace {
+
+// Alpha's box on the class diagram CD; an actor on the use case diagram
+// UD; Old, a use case diagram of a file written before, whose page holds
+// Alpha's box. The rows under "Model": Alpha, CD, UD, Pkg and Old.
+const char* const kPlaced = "<Class Name=\"Alpha\" GUID=\"G2\"/>\r\n"
+                            "<Classdiagram Name=\"CD\" GUID=\"G5\">\r\n<Page Name=\"P1\" GUID=\"G6\">\r\n"
+                            "<Class sid=\"S1\" mid=\"G2\" area=\"7D0,7D0,2710,1770\" text=\"Alpha\"/>\r\n"
+                            "</Page>\r\n</Classdiagram>\r\n"
+                            "<Usecasediagram Name=\"UD\" GUID=\"G7\">\r\n<Page Name=\"P2\" GUID=\"G8\">\r\n"
+                            "<Actor sid=\"S4\" area=\"7D0,7D0,2710,1770\" text=\"user\"/>\r\n"
+                            "</Page>\r\n</Usecasediagram>\r\n"
+                            "<Package Name=\"Pkg\" GUID=\"G10\"/>\r\n"
+                            "<Usecasediagram Name=\"Old\" GUID=\"G11\">\r\n<Page Name=\"P3\" GUID=\"G12\">\r\n"
+                            "<Class sid=\"S9\" mid=\"G2\" area=\"7D0,7D0,2710,1770\" text=\"Alpha\"/>\r\n"
+                            "</Page>\r\n</Usecasediagram>\r\n";
+
+// The text of the saved unit between the start of the page named so and
+// its end.
+std::string PageText(const std::string& unit, const std::string& page)
+{
+    const size_t start = unit.find("<Page Name=\"" + page + "\"");
+    return start == std::string::npos ? "" : unit.substr(start, unit.find("</Page>", start) - start);
+}
+
+} // namespace
+
+// Alpha's box, copied with Ctrl+C on the class diagram, is refused by
+// Ctrl+V on the use case diagram with a line in the Messages pane, so Cut
+// and Paste give the use case diagram back whole. Old, whose page holds
+// such a box from before, is not cut: its row stays, with a second line.
+TEST(BrowserClipboard, NoCutDeletesADiagramThatNoPasteWouldTakeBack)
+{
+    DesktopSession desk;
+    const std::string project = desk.MakeProject("Placed", kPlaced);
+    desk.StartVexal(project);
+    const XWindow main = desk.MainWindow();
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(layout::ShowModelElements(desk, main));
+    const ScreenRect messages = layout::MessagesArea(desk, main);
+
+    ScreenPoint box;
+    ASSERT_TRUE(layout::OpenDiagramRow(desk, main, 1, &box)) << "CD shows no box";
+    desk.Settle();
+    desk.Click(box);
+    desk.Settle();
+    desk.Key("ctrl+c");
+    desk.Settle();
+    desk.DoubleClick(desk.InClient(main, Row(2)));
+    desk.Settle();
+    desk.Click({ box.x, box.y + 300 });
+    desk.Settle();
+    desk.Key("ctrl+v");
+    ASSERT_TRUE(desk.WaitFor([&] { return DarkPixels(desk.Grab(), messages) > 0; }))
+        << "the refused paste says nothing";
+    desk.Settle();
+    const int oneLine = DarkPixels(desk.Shot("refused"), messages);
+
+    desk.Click(desk.InClient(main, Row(4)));
+    desk.Settle();
+    desk.Key("ctrl+x");
+    ASSERT_TRUE(desk.WaitFor([&] { return DarkPixels(desk.Grab(), messages) > oneLine; }))
+        << "the refused cut says nothing";
+    desk.Settle();
+
+    desk.Click(desk.InClient(main, Row(2)));
+    desk.Settle();
+    const QImage before = desk.Grab();
+    desk.Key("ctrl+x");
+    ASSERT_TRUE(RowChanges(desk, main, 2, before)) << "Cut left UD";
+    desk.Settle();
+    desk.Click(desk.InClient(main, Row(2)));
+    desk.Settle();
+    desk.Key("ctrl+v");
+    desk.Settle();
+    desk.Shot("pasted");
+
+    const std::string saved = layout::SaveAllAndWait(desk, "Placed/Placed.uml");
+    ASSERT_FALSE(saved.empty()) << "Save All wrote nothing";
+    EXPECT_TRUE(Holds(saved, "<Package Name=\"Pkg\" GUID=\"G10\">\r\n<Usecasediagram Name=\"UD\" GUID=\"G7\">"))
+        << saved;
+    EXPECT_TRUE(Holds(PageText(saved, "P2"), "<Actor sid=\"S4\"")) << saved;
+    EXPECT_FALSE(Holds(PageText(saved, "P2"), "<Class ")) << saved;
+    EXPECT_TRUE(Holds(PageText(saved, "P3"), "<Class sid=\"S9\" mid=\"G2\"")) << "Old lost its box:\n" << saved;
+}
