@@ -600,7 +600,18 @@ TEST_F(IncompleteSub, ARefusedGestureSaysWhyOnce)
         EXPECT_EQ(messages.back(), c.line);
         EXPECT_EQ(browser().GetState(), CModelBrowser::Idle);
         EXPECT_EQ(Children(Id("Sub")), rows);
+        EXPECT_EQ(ui.Selected(), std::vector<std::string>{c.element}) << "the selection changed";
+        EXPECT_TRUE(BrowserDriver::Element(Id(c.element)).ItemState & ITEM_CHECKED);
     }
+    // The row a refused Delete left selected is what Copy takes.
+    SelectOnly({Id("Inner")});
+    ui.Command(kDelete);
+    const size_t lines = shell.Messages().size();
+    ui.Command(kCopy);
+    EXPECT_EQ(shell.Messages().size(), lines) << shell.Messages().back();
+    SelectOnly({Id("Pkg")});
+    ui.Command(kPaste);
+    EXPECT_EQ(Children(Id("Pkg")).back(), "Inner");
 }
 
 // A class with members, a package holding a stereotype, classes with an

@@ -488,3 +488,48 @@ TEST(BrowserClipboard, NoCutDeletesADiagramThatNoPasteWouldTakeBack)
     EXPECT_FALSE(Holds(PageText(saved, "P2"), "<Class ")) << saved;
     EXPECT_TRUE(Holds(PageText(saved, "P3"), "<Class sid=\"S9\" mid=\"G2\"")) << "Old lost its box:\n" << saved;
 }
+
+// Delete on Shelf, a library's read-only class, is refused with a line in
+// the Messages pane and leaves the row selected: Ctrl+C then copies it, and
+// Ctrl+V on Pkg pastes a writable copy that Save All writes.
+TEST(BrowserClipboard, ARefusedDeleteLeavesTheRowSelectedForCopy)
+{
+    DesktopSession desk;
+    desk.MakeProject("Rescue", kRescueElements);
+    desk.WriteFile("Rescue/Rescue.fup", kRescueProject);
+    desk.WriteFile("Rescue/sub.uml", kDamagedSub);
+    desk.WriteFile("Rescue/lib.uml", kLibrary);
+    desk.StartVexal(desk.Folder() + "Rescue/Rescue.fup");
+    const XWindow main = desk.MainWindow();
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(layout::ShowModelElements(desk, main));
+    // "Library" below Model's two rows, then its library lib and lib's Shelf.
+    for (const auto& [box, below] : { std::pair<ScreenPoint, int>{ { layout::kModelExpandBox.x, Row(2).y }, 3 },
+                                      { ExpandBox(3), 4 } }) {
+        const QImage closed = desk.Grab();
+        desk.Click(desk.InClient(main, box));
+        ASSERT_TRUE(RowChanges(desk, main, below, closed)) << "a row did not open";
+        desk.Settle();
+    }
+    const ScreenRect messages = layout::MessagesArea(desk, main);
+    desk.Click(desk.InClient(main, Row(4, 1)));
+    desk.Settle();
+    const int loaded = DarkPixels(desk.Grab(), messages);  // the damaged unit's line
+    desk.Key("Delete");
+    ASSERT_TRUE(desk.WaitFor([&] { return DarkPixels(desk.Grab(), messages) > loaded; }))
+        << "the refusal says nothing";
+    desk.Settle();
+    const int refusal = DarkPixels(desk.Shot("refused"), messages);
+    desk.Key("ctrl+c");
+    desk.Settle();
+    desk.Click(desk.InClient(main, Row(0)));
+    desk.Settle();
+    desk.Key("ctrl+v");
+    desk.Settle();
+    EXPECT_EQ(DarkPixels(desk.Shot("pasted"), messages), refusal) << "Copy or Paste said something";
+
+    const std::string saved = layout::SaveAllAndWait(desk, "Rescue/Rescue.uml");
+    ASSERT_FALSE(saved.empty()) << "Save All wrote nothing";
+    EXPECT_TRUE(Holds(saved, "<Package Name=\"Pkg\" GUID=\"G10\">\r\n<Class Name=\"Shelf\" GUID=\"")) << saved;
+    EXPECT_EQ(desk.ReadFile("Rescue/lib.uml"), kLibrary);
+}
