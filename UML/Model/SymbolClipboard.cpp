@@ -26,7 +26,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -221,6 +223,8 @@ int PasteSymbolBlock(const void* block, size_t size, int pageId)
     const std::string diagramType = diagram.Type ? diagram.Type : "";
     const std::string diagramName = diagram.Name ? diagram.Name : "";
     std::string refused;
+    // The rule's answer for each kind of symbol and element shown, asked once.
+    std::map<std::pair<std::string, std::string>, bool> placedKinds;
     PasteIdMap map(0);
     UndoLog::NewGroup();
     int pasted = 0;
@@ -237,10 +241,17 @@ int PasteSymbolBlock(const void* block, size_t size, int pageId)
             shown = element.SelectByKey("GUID", image.GUID) > 0;
             shownType = shown && element->Type ? element->Type : "";
         }
-        const bool placed = SymbolMayLieIn(diagramType.c_str(), shownType.empty() ? nullptr : shownType.c_str(),
-                                           image.Type);
+        const std::string symbolType = image.Type ? image.Type : "";
+        auto rule = placedKinds.find({symbolType, shownType});
+        if (rule == placedKinds.end())
+            rule = placedKinds
+                       .emplace(std::make_pair(symbolType, shownType),
+                                SymbolMayLieIn(diagramType.c_str(), shownType.empty() ? nullptr : shownType.c_str(),
+                                               image.Type))
+                       .first;
+        const bool placed = rule->second;
         if (shown && !placed && refused.empty())
-            refused = PlacementRefusal(diagramType, shownType, image.Type ? image.Type : "");
+            refused = PlacementRefusal(diagramType, shownType, symbolType);
         if (shown && placed && FindMetaclass(image.Type, prototype) &&
             prototype->PasteSymbol(bytes + offset, size - offset, pageId, map))
             ++pasted;
