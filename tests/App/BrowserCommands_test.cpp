@@ -103,20 +103,6 @@ protected:
                          std::snprintf(ofn->lpstrFile, ofn->nMaxFile, "%s", path.c_str());
                      }});
     }
-    // The block on the clipboard under the element format.
-    std::vector<char> ClipboardBlock() const
-    {
-        std::vector<char> bytes;
-        if (!OpenClipboard(nullptr))
-            return bytes;
-        if (auto* block = static_cast<HGLOBAL>(GetClipboardData(theMdlClipboardFormat))) {
-            const auto* data = static_cast<const char*>(GlobalLock(block));
-            bytes.assign(data, data + GlobalSize(block));
-            GlobalUnlock(block);
-        }
-        CloseClipboard();
-        return bytes;
-    }
     void PutOnClipboard(const std::vector<char>& bytes) const
     {
         ASSERT_TRUE(OpenClipboard(nullptr));
@@ -228,7 +214,7 @@ TEST_F(Commands, PasteRefusesReadOnlyAndIncompleteTargetsAndBlocksOfOtherRuns)
 {
     SelectOnly({Id("Gamma")});
     ui.Command(kCopy);
-    std::vector<char> block = ClipboardBlock();
+    std::vector<char> block = BrowserDriver::ClipboardBlock();
     ASSERT_GT(block.size(), size_t(DbNameSize));
     struct Case {
         const char* name;
@@ -271,7 +257,7 @@ TEST_F(Commands, PasteRefusesADamagedBlockWhole)
 {
     SelectOnly({Id("Gamma"), Id("Holder")});
     ui.Command(kCopy);
-    const std::vector<char> block = ClipboardBlock();
+    const std::vector<char> block = BrowserDriver::ClipboardBlock();
     ASSERT_GT(block.size(), size_t(DbNameSize) + 1);
     std::vector<char> unknownKind = block;
     unknownKind[DbNameSize] = char(100);
@@ -298,7 +284,7 @@ TEST_F(Commands, ACopyWithARowNoPasteTakesLeavesTheClipboardAsItWas)
 {
     SelectOnly({Id("Beta")});
     ui.Command(kCopy);
-    const std::vector<char> before = ClipboardBlock();
+    const std::vector<char> before = BrowserDriver::ClipboardBlock();
     ASSERT_GT(before.size(), size_t(DbNameSize));
     ModelT odd;
     odd.ID = odd.SN = ++theNextElementId;
@@ -311,7 +297,7 @@ TEST_F(Commands, ACopyWithARowNoPasteTakesLeavesTheClipboardAsItWas)
         SCOPED_TRACE(command);
         SelectOnly({Id("Gamma")});
         ui.Command(command);
-        EXPECT_TRUE(ClipboardBlock() == before) << "the clipboard changed";
+        EXPECT_TRUE(BrowserDriver::ClipboardBlock() == before) << "the clipboard changed";
         EXPECT_GT(Id("Gamma"), 0);
         EXPECT_EQ(shell.Messages().back(), std::string(command == kCopy ? "Cannot copy" : "Cannot cut") +
                                                " \"Gamma\": \"Odd\" is of no kind that a paste takes");
@@ -344,11 +330,11 @@ TEST_F(IncompleteSub, CutTakesOnlyWhatDeleteTakes)
     const int sub = Id("Sub");
     SelectOnly({Id("Beta")});
     ui.Command(kCopy);
-    const std::vector<char> before = ClipboardBlock();
+    const std::vector<char> before = BrowserDriver::ClipboardBlock();
     ASSERT_FALSE(before.empty());
     SelectOnly({sub});
     ui.Command(kCut);
-    EXPECT_TRUE(ClipboardBlock() == before) << "the clipboard changed";
+    EXPECT_TRUE(BrowserDriver::ClipboardBlock() == before) << "the clipboard changed";
     EXPECT_EQ(Id("Sub"), sub);
     EXPECT_GT(Id("Inner"), 0);
     SelectOnly({Id("Gamma"), sub});

@@ -6,14 +6,11 @@
 #include "App/MainFrm.h"
 #include "App/ShellServices.h"
 #include "App/VexalView.h"
-#include "App/VexalApp.h"
 #include "File/ModifiedUnits.h"
 #include "File/ProjectStore.h"
 #include "MemDB/FlatImage.h"
 #include "MemDB/db.h"
 #include "MemDB/dbQueryText.h"
-#include "Platform/Clipboard.h"
-#include "Platform/GlobalMemory.h"
 #include "UML/Model/PageState.h"
 #include "UML/Model/ScriptColumns.h"
 #include "UML/Model/Symbol.h"
@@ -61,20 +58,6 @@ protected:
         ui.Command(kCopy);
         SelectOnly(Id(into));
         ui.Command(kPaste);
-    }
-    // The block on the clipboard under the element format.
-    static std::vector<char> ClipboardBlock()
-    {
-        std::vector<char> bytes;
-        if (!OpenClipboard(nullptr))
-            return bytes;
-        if (auto* block = static_cast<HGLOBAL>(GetClipboardData(theMdlClipboardFormat))) {
-            const auto* data = static_cast<const char*>(GlobalLock(block));
-            bytes.assign(data, data + GlobalSize(block));
-            GlobalUnlock(block);
-        }
-        CloseClipboard();
-        return bytes;
     }
     bool Reopen()
     {
@@ -188,13 +171,13 @@ TEST_F(Placement, CopyAndPasteRefuseSymbolsTheirPageMayNotHold)
         SCOPED_TRACE(c.what);
         const std::vector<char> before = EditSymbol(c.sguid, c.edit);
         const int elements = CountRows<ModelT>(), symbols = CountRows<SymbolT>();
-        const std::vector<char> held = ClipboardBlock();
+        const std::vector<char> held = BrowserDriver::ClipboardBlock();
         for (UINT command : {kCopy, kCut}) {
             SelectOnly(Id(c.from));
             ui.Command(command);
             if (c.into)
                 break;
-            EXPECT_EQ(ClipboardBlock(), held);
+            EXPECT_EQ(BrowserDriver::ClipboardBlock(), held);
             EXPECT_EQ(CountRows<ModelT>(), elements);
             EXPECT_EQ(CountRows<SymbolT>(), symbols);
             ASSERT_FALSE(shell.Messages().empty());

@@ -322,12 +322,21 @@ void CutAndPaste(DesktopSession& desk, XWindow main, int cutRow, int pasteRow)
     desk.Settle();
 }
 
-// Saves, ends the program with File > Exit, starts it anew on the project
-// and waits for the model's rows; what Save All wrote, empty when nothing.
-std::string SaveExitAndStartAgain(DesktopSession& desk, XWindow& main, const std::string& project,
-                                  const std::string& unit)
+// Starts the program on a project of the elements named after it, moves the
+// row at cutRow by Cut and Paste onto the row at pasteRow, saves, ends the
+// program with File > Exit and starts it again, waiting for the model's
+// rows; what Save All wrote, empty when nothing.
+std::string MoveSaveAndStartAgain(DesktopSession& desk, XWindow& main, const std::string& name,
+                                  const char* elements, int cutRow, int pasteRow)
 {
-    const std::string saved = layout::SaveAllAndWait(desk, unit);
+    const std::string project = desk.MakeProject(name, elements);
+    desk.StartVexal(project);
+    main = desk.MainWindow();
+    if (main == 0u || !layout::ShowModelElements(desk, main))
+        return "";
+    CutAndPaste(desk, main, cutRow, pasteRow);
+    desk.Shot("moved");
+    const std::string saved = layout::SaveAllAndWait(desk, name + "/" + name + ".uml");
     EXPECT_EQ(DarkPixels(desk.Grab(), layout::MessagesArea(desk, main)), 0) << "something was reported";
     layout::ChooseExit(desk);
     EXPECT_TRUE(desk.WaitFor([&] { return !desk.VexalRunning(); })) << "Exit asked about unsaved changes";
@@ -345,15 +354,8 @@ std::string SaveExitAndStartAgain(DesktopSession& desk, XWindow& main, const std
 TEST(BrowserClipboard, AClassMovedByCutAndPasteKeepsItsBoxesAndLinesOnEveryPage)
 {
     DesktopSession desk;
-    const std::string project = desk.MakeProject("Shown", kShown);
-    desk.StartVexal(project);
-    XWindow main = desk.MainWindow();
-    ASSERT_NE(main, 0u);
-    ASSERT_TRUE(layout::ShowModelElements(desk, main));
-    CutAndPaste(desk, main, 1, 1);
-    desk.Shot("moved");
-
-    const std::string saved = SaveExitAndStartAgain(desk, main, project, "Shown/Shown.uml");
+    XWindow main = 0;
+    const std::string saved = MoveSaveAndStartAgain(desk, main, "Shown", kShown, 1, 1);
     ASSERT_FALSE(saved.empty()) << "Save All wrote nothing";
     EXPECT_TRUE(Holds(saved, "<Package Name=\"Pkg\" GUID=\"G10\">\r\n<Class Name=\"Order\" GUID=\"G4\"")) << saved;
     for (const char* symbol : { "<Class sid=\"S2\" mid=\"G4\"", "<Class sid=\"S6\" mid=\"G4\"",
@@ -382,15 +384,8 @@ TEST(BrowserClipboard, AClassMovedByCutAndPasteKeepsItsBoxesAndLinesOnEveryPage)
 TEST(BrowserClipboard, AStereotypeMovedByCutAndPasteStaysAppliedWithItsValues)
 {
     DesktopSession desk;
-    const std::string project = desk.MakeProject("Applied", kApplied);
-    desk.StartVexal(project);
-    XWindow main = desk.MainWindow();
-    ASSERT_NE(main, 0u);
-    ASSERT_TRUE(layout::ShowModelElements(desk, main));
-    CutAndPaste(desk, main, 0, 2);
-    desk.Shot("moved");
-
-    const std::string saved = SaveExitAndStartAgain(desk, main, project, "Applied/Applied.uml");
+    XWindow main = 0;
+    const std::string saved = MoveSaveAndStartAgain(desk, main, "Applied", kApplied, 0, 2);
     ASSERT_FALSE(saved.empty()) << "Save All wrote nothing";
     for (const char* part : { "<Package Name=\"Pkg\" GUID=\"G10\">\r\n<Stereotype Name=\"Entity\" GUID=\"G34\"",
                               "<Class Name=\"Left\" Stereotype=\"G34\" GUID=\"G31\">\r\n<Stereo SSGUID=\"G35\" Value=\"LEFT\"/>",
