@@ -10,6 +10,8 @@
 #include "MemDB/UndoLog.h"
 #include "MemDB/db.h"
 #include "MemDB/dbCursor.h"
+#include "MemDB/dbFieldInfo.h"
+#include "MemDB/dbTableInfo.h"
 #include "Pub/GuidText.h"
 #include "UML/Model/Symbol.h"
 #include "UML/Model/SymbolPlacement.h"
@@ -298,24 +300,6 @@ const PastedElement* Unowned(const PastePlan& plan, const ModelT& target)
 std::string Text(const char* text) { return text ? text : ""; }
 std::string Quoted(const char* name) { return "\"" + std::string(name ? name : "") + "\""; }
 
-// Why the block of the subtrees would not paste back whole; empty when it
-// would. PutTree leaves out an element of no metaclass with what it owns.
-std::string Unpastable(const std::vector<int>& roots, const std::vector<char>& block)
-{
-    std::string odd;
-    for (int root : roots)
-        if (StopsInTree(root, [&odd](const ModelT& row, oid_t) {
-                CSymbol* prototype = nullptr;
-                odd = row.Name ? row.Name : "";
-                return FindMetaclass(row.Type, prototype) && prototype->GetMmc() != MMC_NONE;
-            }))
-            return Quoted(odd.c_str()) + " is of no kind that a paste takes";
-    PastePlan plan;
-    if (!ReadRecords(block.data(), block.size(), plan) || !RowsBelong(plan))
-        return "some of its rows are damaged";
-    return "";
-}
-
 bool HasText(const char* text) { return text && *text; }
 
 // A symbol the paste would place where its page may not hold it, with the
@@ -328,8 +312,10 @@ struct Misplaced {
 // The first symbol that breaks the rule of what a page holds (see
 // UML/Model/SymbolPlacement.h): at a page's top, one the page's diagram does
 // not draw, of the element it shows (a row of the block, else of the model);
-// inside a symbol, one of a Type that names no symbol.
-Misplaced MisplacedSymbol(const PastePlan& plan, const ModelT& target)
+// inside a symbol, one of a Type that names no symbol. A page of the block
+// whose owner is not in it lies under an element of targetType, or, when
+// that is null, under its owner in the model: where it was copied from.
+Misplaced MisplacedSymbol(const PastePlan& plan, const char* targetType)
 {
     std::unordered_map<std::string, const char*> typeOfGuid;
     for (const PastedElement& element : plan.elements)
@@ -342,7 +328,11 @@ Misplaced MisplacedSymbol(const PastePlan& plan, const ModelT& target)
             continue;
         }
         const PastedElement& page = plan.elements[plan.elementAt.at(symbol.PID)];
-        const char* diagram = page.owner < 0 ? target.Type : plan.elements[size_t(page.owner)].row.Type;
+        ModelT owner;
+        const char* diagram = page.owner >= 0 ? plan.elements[size_t(page.owner)].row.Type
+                              : targetType                        ? targetType
+                              : FetchElementById(page.row.FID, owner) ? owner.Type
+                                                                    : nullptr;
         ModelT element;
         const char* shown = nullptr;
         if (symbol.GUID && *symbol.GUID) {
@@ -356,6 +346,28 @@ Misplaced MisplacedSymbol(const PastePlan& plan, const ModelT& target)
             return {&symbol, Text(diagram), Text(shown)};
     }
     return {};
+}
+
+// Why the block of the subtrees would not paste back whole where it was
+// copied from; empty when it would. PutTree leaves out an element of no
+// metaclass with what it owns.
+std::string Unpastable(const std::vector<int>& roots, const std::vector<char>& block)
+{
+    std::string odd;
+    for (int root : roots)
+        if (StopsInTree(root, [&odd](const ModelT& row, oid_t) {
+                CSymbol* prototype = nullptr;
+                odd = row.Name ? row.Name : "";
+                return FindMetaclass(row.Type, prototype) && prototype->GetMmc() != MMC_NONE;
+            }))
+            return Quoted(odd.c_str()) + " is of no kind that a paste takes";
+    PastePlan plan;
+    if (!ReadRecords(block.data(), block.size(), plan) || !RowsBelong(plan))
+        return "some of its rows are damaged";
+    if (const Misplaced misplaced = MisplacedSymbol(plan, nullptr); misplaced.symbol)
+        return PlacementRefusal(misplaced.in, misplaced.shown, Text(misplaced.symbol->Type)) +
+               ", so no paste would take it back";
+    return "";
 }
 
 // Inserts the plan's rows with new numbers under the target, and new
@@ -382,7 +394,11 @@ int InsertPlan(PastePlan& plan, int targetId, bool keepIdentifiers)
         PastedElement& element = plan.elements[i];
         ModelT& row = element.row;
         row.FID = element.owner < 0 ? targetId : plan.newElementIds[row.FID];
+        // A move keeps its place among the new siblings as a drag does.
+        const int32_t order = row.SN;
         row.ID = row.SN = plan.newElementIds[row.ID];
+        if (keepIdentifiers)
+            row.SN = order;
         row.GUID = newGuids[i];
         row.Use = PastePlan::Follow(plan.guids, row.Use);
         row.Stereotype = PastePlan::Follow(plan.guids, row.Stereotype);
@@ -423,12 +439,21 @@ int InsertPlan(PastePlan& plan, int targetId, bool keepIdentifiers)
 
 // ---- a Cut's block pasted as a move
 
-// The block of this run's last Cut, the project it was cut from, and the
-// uses the cut cleared: the using element's ID and the GUID it used.
+// A row outside the cut elements that the Cut's delete removed or changed:
+// its image before the cut and, for a changed one, as the cut left it.
+struct TakenRow {
+    dbTableInfo* table;
+    bool removed;
+    std::vector<char> before, after;
+};
+
+// The block of this run's last Cut, the project it was cut from, the IDs of
+// the elements it took, and what its delete took outside them.
 struct CutBlock {
     std::vector<char> bytes;
     std::string project;
-    std::vector<std::pair<int, std::string>> uses;
+    std::unordered_set<int> elements;
+    std::vector<TakenRow> taken;
 };
 CutBlock theCut;
 
@@ -460,30 +485,190 @@ bool IdentifiersFree(const PastePlan& plan)
     return true;
 }
 
-// Gives back each use the cut cleared to a user that uses nothing since;
-// the number of users that are gone.
-int RestoreUses(const std::vector<std::pair<int, std::string>>& uses)
+// A row of any table read from an image, in storage aligned for any field.
+struct TableRow {
+    std::vector<std::max_align_t> data;
+    TableRow(dbTableInfo* table, const std::vector<char>& image)
+        : data((table->appSize + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t))
+    {
+        MemDbReadImage(table, image.data(), image.size(), data.data());
+    }
+    template <class Row>
+    const Row& As() const
+    {
+        return *reinterpret_cast<const Row*>(data.data());
+    }
+};
+
+bool SymbolWithSguid(const char* sguid)
 {
-    int gone = 0;
-    for (const auto& [userId, guid] : uses) {
-        ModelT user;
-        oid_t oid = 0;
-        if (!FetchElementById(userId, user, &oid)) {
-            ++gone;
+    dbTypedCursor<SymbolT> c(&SymbolT::TableInfo);
+    return HasText(sguid) && c.SelectByKey("SGUID", sguid) > 0;
+}
+
+bool HasElementGuid(const char* guid)
+{
+    ModelT row;
+    return FetchElementByGuid(guid, row);
+}
+
+// Whether the stereotype row's owner (an element, or a symbol by its negated
+// ID) is in the model.
+bool OwnerExists(int owner)
+{
+    ModelT element;
+    SymbolT symbol;
+    return owner > 0 ? FetchElementById(owner, element) : owner < 0 && FetchSymbolById(-owner, symbol);
+}
+
+bool SameField(const dbFieldInfo* fd, const void* a, const void* b)
+{
+    const char* x = static_cast<const char*>(a) + fd->appOffs;
+    const char* y = static_cast<const char*>(b) + fd->appOffs;
+    if (fd->appType != dbFieldInfo::tpString)
+        return std::memcmp(x, y, fd->appSize) == 0;
+    const char *s = nullptr, *t = nullptr;
+    std::memcpy(&s, x, sizeof s);
+    std::memcpy(&t, y, sizeof t);
+    return std::strcmp(s ? s : "", t ? t : "") == 0;
+}
+
+// Gives the current row back each field the cut changed that has not
+// changed since; whether it gave back one.
+bool GiveBackFields(dbTableInfo* table, void* current, const void* before, const void* after)
+{
+    bool changed = false;
+    const dbFieldInfo* fd = table->columns;
+    do {
+        if (!SameField(fd, before, after) && SameField(fd, current, after)) {
+            std::memcpy(static_cast<char*>(current) + fd->appOffs, static_cast<const char*>(before) + fd->appOffs,
+                        fd->appSize);
+            changed = true;
+        }
+    } while ((fd = fd->next) != table->columns);
+    return changed;
+}
+
+// What could not be given back, by kind: the kind's name and count.
+struct LeftOut {
+    int references = 0, symbols = 0, links = 0, values = 0;
+    void Add(const TakenRow& taken)
+    {
+        const TableRow row(taken.table, taken.before);
+        if (taken.table == &SymbolT::TableInfo)
+            symbols += taken.removed;
+        else if (taken.table == &StereotypeObj::TableInfo)
+            ++links;
+        else if (taken.table == &StereotypeT::TableInfo)
+            ++values;
+        else if (taken.table == &ModelT::TableInfo && HasText(row.As<ModelT>().Use))
+            references += taken.removed || !HasText(TableRow(taken.table, taken.after).As<ModelT>().Use);
+    }
+    std::string Text() const
+    {
+        std::vector<std::string> parts;
+        auto count = [&parts](int n, const char* one, const char* many) {
+            if (n)
+                parts.push_back(std::to_string(n) + " " + (n == 1 ? one : many));
+        };
+        count(references, "reference", "references");
+        count(symbols, "symbol", "symbols");
+        count(links, "stereotype link", "stereotype links");
+        count(values, "tag value", "tag values");
+        std::string text;
+        for (size_t i = 0; i < parts.size(); ++i)
+            text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+        return text;
+    }
+};
+
+// Whether a removed row may go back: what it lies in, shows, ends at or
+// belongs to is in the model, and no row holds its number or SGUID.
+bool Anchored(const TakenRow& taken)
+{
+    const TableRow image(taken.table, taken.before);
+    if (taken.table == &SymbolT::TableInfo) {
+        const SymbolT& row = image.As<SymbolT>();
+        SymbolT other;
+        ModelT page;
+        return !FetchSymbolById(row.ID, other) && !SymbolWithSguid(row.SGUID) && FetchElementById(row.PID, page) &&
+               (row.FID == 0 || FetchSymbolById(row.FID, other)) && (!HasText(row.GUID) || HasElementGuid(row.GUID)) &&
+               (!HasText(row.SrcID) || SymbolWithSguid(row.SrcID)) && (!HasText(row.DestID) || SymbolWithSguid(row.DestID));
+    }
+    if (taken.table == &StereotypeObj::TableInfo)
+        return OwnerExists(image.As<StereotypeObj>().OID) && HasElementGuid(image.As<StereotypeObj>().StereotypeGUID);
+    if (taken.table == &StereotypeT::TableInfo)
+        return OwnerExists(image.As<StereotypeT>().OID) && HasElementGuid(image.As<StereotypeT>().SSGUID);
+    return false;
+}
+
+// The unit a given-back row lies in, through an element of it.
+int UnitElementOf(const TakenRow& taken)
+{
+    const TableRow image(taken.table, taken.before);
+    if (taken.table == &SymbolT::TableInfo)
+        return image.As<SymbolT>().PID;
+    if (taken.table == &ModelT::TableInfo)
+        return image.As<ModelT>().FID;
+    const int owner = taken.table == &StereotypeObj::TableInfo ? image.As<StereotypeObj>().OID
+                                                               : image.As<StereotypeT>().OID;
+    SymbolT symbol;
+    return owner > 0 ? owner : FetchSymbolById(-owner, symbol) ? symbol.PID : 0;
+}
+
+// Gives back what the cut took outside its elements: a changed row gets
+// back the fields the cut changed and nothing changed since, a removed one
+// comes back once what it lies in, ends at or belongs to is there (a line
+// after its ends, a nested symbol after its box). What cannot is counted.
+LeftOut GiveBackTaken(const std::vector<TakenRow>& taken)
+{
+    LeftOut left;
+    std::vector<const TakenRow*> pending;
+    for (const TakenRow& row : taken) {
+        if (row.removed) {
+            pending.push_back(&row);
             continue;
         }
-        if (HasText(user.Use))
+        const TableRow before(row.table, row.before), after(row.table, row.after);
+        oid_t oid = 0;
+        bool found = false;
+        TableRow current(row.table, row.after);
+        if (row.table == &ModelT::TableInfo)
+            found = FetchElementById(before.As<ModelT>().ID, *reinterpret_cast<ModelT*>(current.data.data()), &oid);
+        else if (row.table == &SymbolT::TableInfo)
+            found = FetchSymbolById(before.As<SymbolT>().ID, *reinterpret_cast<SymbolT*>(current.data.data()), &oid);
+        if (!found) {
+            left.Add(row);
             continue;
-        user.Use = guid.c_str();
-        MemDbUpdate(&ModelT::TableInfo, &user, oid);
-        ModifiedUnits::Mark(user.FID, ModifiedUnits::UnitModified);
+        }
+        if (GiveBackFields(row.table, current.data.data(), before.data.data(), after.data.data())) {
+            MemDbUpdate(row.table, current.data.data(), oid);
+            ModifiedUnits::Mark(UnitElementOf(row), ModifiedUnits::UnitModified);
+        }
     }
-    return gone;
+    for (bool more = true; more && !pending.empty();) {
+        more = false;
+        std::vector<const TakenRow*> later;
+        for (const TakenRow* row : pending) {
+            if (!Anchored(*row)) {
+                later.push_back(row);
+                continue;
+            }
+            const TableRow image(row->table, row->before);
+            MemDbInsert(row->table, image.data.data());
+            ModifiedUnits::Mark(UnitElementOf(*row), ModifiedUnits::UnitModified);
+            more = true;
+        }
+        pending.swap(later);
+    }
+    for (const TakenRow* row : pending)
+        left.Add(*row);
+    return left;
 }
 
 } // namespace
 
-std::vector<char> MakeElementBlock(const std::vector<int>& elementIds)
+std::vector<char> MakeElementBlock(const std::vector<int>& elementIds, const char* gesture)
 {
     std::unordered_set<int> copied;
     std::vector<int> roots;
@@ -502,7 +687,7 @@ std::vector<char> MakeElementBlock(const std::vector<int>& elementIds)
     if (roots.empty() || !FetchElementById(roots.front(), first))
         return {};
     if (const std::string reason = Unpastable(roots, writer.bytes); !reason.empty()) {
-        OutputMessage("Cannot copy " + Quoted(first.Name) + ": " + reason);
+        OutputMessage("Cannot " + std::string(gesture) + " " + Quoted(first.Name) + ": " + reason);
         return {};
     }
     return writer.bytes;
@@ -510,23 +695,67 @@ std::vector<char> MakeElementBlock(const std::vector<int>& elementIds)
 
 void NoteCutBlock(const std::vector<char>& block, const std::vector<int>& elementIds)
 {
-    theCut = {block, ProjectIdentity(), {}};
-    std::unordered_set<int> cut;
-    std::vector<std::string> guids;
+    theCut = {block, ProjectIdentity(), {}, {}};
     for (int id : elementIds)
-        StopsInTree(id, [&](const ModelT& row, oid_t) {
-            if (cut.insert(row.ID).second && HasText(row.GUID))
-                guids.emplace_back(row.GUID);
+        StopsInTree(id, [](const ModelT& row, oid_t) {
+            theCut.elements.insert(row.ID);
             return true;
         });
-    for (const std::string& guid : guids) {
-        dbTypedCursor<ModelT> users(&ModelT::TableInfo);
-        if (users.SelectByKey("Use", guid.c_str()) > 0)
-            do
-                if (!cut.count(users->ID))
-                    theCut.uses.emplace_back(users->ID, guid);
-            while (users.Next());
+}
+
+void NoteCutTaken(const std::vector<UndoLog::Recorder::Change>& changes)
+{
+    // The block holds the cut elements' rows, the symbols of their pages and
+    // the stereotype rows of both; every other row the delete touched is
+    // taken, with its image from before its first change.
+    std::unordered_set<int> blockSymbols;
+    for (const auto& change : changes)
+        if (change.table == &SymbolT::TableInfo) {
+            const TableRow row(change.table, change.image);
+            if (theCut.elements.count(row.As<SymbolT>().PID))
+                blockSymbols.insert(row.As<SymbolT>().ID);
+        }
+    auto inBlock = [&blockSymbols](const UndoLog::Recorder::Change& change) {
+        const TableRow row(change.table, change.image);
+        const int kind = KindOf(change.table);
+        if (kind == ElementRow || (kind >= FirstExtension && kind <= LastExtension))
+            return theCut.elements.count(row.As<ModelT>().ID) > 0;
+        if (kind == SymbolRow)
+            return blockSymbols.count(row.As<SymbolT>().ID) > 0;
+        if (kind == StereotypeLink || kind == StereotypeValue) {
+            const int owner = kind == StereotypeLink ? row.As<StereotypeObj>().OID : row.As<StereotypeT>().OID;
+            return owner > 0 ? theCut.elements.count(owner) > 0 : blockSymbols.count(-owner) > 0;
+        }
+        return false;
+    };
+    std::unordered_map<dbTableInfo*, std::unordered_map<oid_t, size_t>> rows;
+    for (const auto& change : changes) {
+        auto& of = rows[change.table];
+        const auto known = of.find(change.id);
+        if (known != of.end()) {
+            if (known->second != SIZE_MAX && change.operation == UndoLog::Removed)
+                theCut.taken[known->second].removed = true;
+            continue;
+        }
+        if (change.operation == UndoLog::Inserted || inBlock(change)) {
+            of.emplace(change.id, SIZE_MAX);
+            continue;
+        }
+        of.emplace(change.id, theCut.taken.size());
+        theCut.taken.push_back({change.table, change.operation == UndoLog::Removed, change.image, {}});
     }
+    for (auto& [table, of] : rows)
+        for (const auto& [oid, index] : of) {
+            if (index == SIZE_MAX || theCut.taken[index].removed)
+                continue;
+            TableRow now(table, theCut.taken[index].before);
+            if (theModelDb.FetchRecord(oid, table, now.data.data())) {
+                theCut.taken[index].after.resize(MemDbImageSize(table, now.data.data()));
+                MemDbFlatten(table, now.data.data(), theCut.taken[index].after.data());
+            } else {
+                theCut.taken[index].removed = true;
+            }
+        }
 }
 
 int PasteElementBlock(const void* block, size_t size, int targetId)
@@ -556,13 +785,12 @@ int PasteElementBlock(const void* block, size_t size, int targetId)
                       std::string(element->row.Type ? element->row.Type : "") + " " + Quoted(element->row.Name));
         return 0;
     }
-    if (const Misplaced misplaced = MisplacedSymbol(plan, target); misplaced.symbol) {
-        OutputMessage(refusal + misplaced.in + " may not show " + Text(misplaced.symbol->Type) + " symbols" +
-                      (misplaced.shown.empty() ? "" : " of " + misplaced.shown + " elements"));
+    if (const Misplaced misplaced = MisplacedSymbol(plan, target.Type); misplaced.symbol) {
+        OutputMessage(refusal + PlacementRefusal(misplaced.in, misplaced.shown, Text(misplaced.symbol->Type)));
         return 0;
     }
-    // Uses the cut cleared come back in the paste's undo group; those that
-    // cannot follow stay cleared, as the delete left them.
+    // What the cut took outside the block comes back in the paste's undo
+    // group; what cannot stays as the cut left it.
     const bool cut = theCut.bytes.size() == size && std::memcmp(theCut.bytes.data(), bytes, size) == 0;
     const bool sameProject = cut && theCut.project == ProjectIdentity();
     const bool move = sameProject && IdentifiersFree(plan);
@@ -570,11 +798,15 @@ int PasteElementBlock(const void* block, size_t size, int targetId)
     const int pasted = InsertPlan(plan, targetId, move);
     if (pasted)
         ModifiedUnits::Mark(targetId, ModifiedUnits::UnitModified);
-    const size_t lost = move ? size_t(RestoreUses(theCut.uses)) : cut && !sameProject ? theCut.uses.size() : 0;
-    if (lost)
-        OutputMessage(std::to_string(lost) + (lost == 1 ? " reference" : " references") +
-                      " to the cut elements could not follow them: " +
-                      (move ? "the elements holding them are gone" : "the project they were cut from was closed"));
+    LeftOut left;
+    if (move)
+        left = GiveBackTaken(theCut.taken);
+    else if (cut && !sameProject)
+        for (const TakenRow& row : theCut.taken)
+            left.Add(row);
+    if (const std::string counted = left.Text(); !counted.empty())
+        OutputMessage(counted + " could not follow the cut elements: " +
+                      (move ? "what held them is gone" : "the project they were cut from was closed"));
     if (cut && !sameProject)
         theCut = {};
     return pasted;

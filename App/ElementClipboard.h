@@ -12,31 +12,41 @@
 // checks it before it writes anything.
 #pragma once
 
+#include "MemDB/UndoLog.h"
+
 #include <cstddef>
 #include <vector>
 
 // The block of the elements in the order given, each with its subtree.
 // Read-only rows are copied like any other. Missing elements are left out,
 // and so is an element that another of them owns: it comes with that one.
-// Empty, with the reason in the Messages pane, when a subtree holds a row no
-// paste would take (an element of no metaclass with elements, a symbol
-// outside its page's set): nothing is left out silently.
-std::vector<char> MakeElementBlock(const std::vector<int>& elementIds);
+// Empty, with the reason in the Messages pane ("Cannot <gesture> ..."), when
+// a subtree holds a row no paste would take back where it was copied from
+// (an element of no metaclass with elements, a symbol outside its page's
+// set, a symbol its page may not hold by UML/Model/SymbolPlacement.h):
+// nothing is left out silently.
+std::vector<char> MakeElementBlock(const std::vector<int>& elementIds, const char* gesture = "copy");
 
 // Remembers the block as the one a Cut of the elements is about to take out
-// of the model, with the elements outside them that use one of them: the
-// delete clears those uses, and the first paste of the block gives them back.
-// Forgets whatever Cut it remembered before.
+// of the model. Forgets whatever Cut it remembered before.
 void NoteCutBlock(const std::vector<char>& block, const std::vector<int>& elementIds);
+// Remembers what the Cut's delete, recorded while it ran, changed outside
+// the block: the boxes and lines showing the cut elements on other pages,
+// the uses of them, the stereotype links and tag values of elements and
+// symbols they carried. The first paste of the block gives it back.
+void NoteCutTaken(const std::vector<UndoLog::Recorder::Change>& changes);
 
 // Pastes a block under the target in one undo group and marks the target's
 // unit. Every pasted row gets a new number (elements and symbols), GUID or
 // SGUID, but for the first paste of a Cut's block in the project it was cut
 // from: none of its GUIDs and SGUIDs is in the model then, and it keeps
-// them, so that what pointed at the cut rows points at the pasted ones; the
-// uses the cut cleared are given back, and one message counts those whose
-// holders are gone (all of them once that project was closed: the block
-// then pastes as a copy). References to rows of the block (owners, pages,
+// them and its place in sibling order, so that what pointed at the cut rows
+// points at the pasted ones. That paste is the move a drag to the target
+// makes: what the cut took outside the block comes back (see NoteCutTaken),
+// a changed row getting back only the fields nothing changed since, and one
+// message counts by kind what cannot, its page, box, line end or holder
+// being gone (all of it once that project was closed: the block then
+// pastes as a copy). References to rows of the block (owners, pages,
 // enclosing symbols, line ends, shown, used and applied elements,
 // stereotype links, values and tags) follow the copies, references to
 // anything else stay. Each copy loses

@@ -314,13 +314,21 @@ void CModelBrowser::OnEditDelete()
         DeleteEntries(m_selection);
 }
 
+// A refused Delete changes nothing, the selection included. The selection
+// goes before the first row does, so that no row is logged as selected.
 void CModelBrowser::DeleteEntries(std::vector<Entry> entries)
 {
-    Select(0, 0);
+    CommitRename();
     UndoLog::NewGroup();
-    bool deleted = false;
-    for (const Entry& entry : entries)
-        deleted = (MayChangeTree("delete", entry.id) && DeleteElementTree(entry.id, false) > 0) || deleted;
+    bool deleted = false, unselected = false;
+    for (const Entry& entry : entries) {
+        if (!MayChangeTree("delete", entry.id))
+            continue;
+        if (!unselected)
+            Select(0, 0);
+        unselected = true;
+        deleted = DeleteElementTree(entry.id, false) > 0 || deleted;
+    }
     if (deleted) {
         CloseDiagramsGone();
         RefreshDiagram(0);
@@ -331,7 +339,7 @@ void CModelBrowser::DeleteEntries(std::vector<Entry> entries)
 
 bool CModelBrowser::CopyElements(const std::vector<int>& ids, bool cut)
 {
-    const std::vector<char> bytes = MakeElementBlock(ids);
+    const std::vector<char> bytes = MakeElementBlock(ids, cut ? "cut" : "copy");
     if (bytes.empty() || !OpenClipboard(m_hWnd))
         return false;
     EmptyClipboard();
@@ -374,8 +382,11 @@ void CModelBrowser::OnEditCut()
             taken.push_back(entry);
             ids.push_back(entry.id);
         }
-    if (!ids.empty() && CopyElements(ids, true))
-        DeleteEntries(taken);
+    if (ids.empty() || !CopyElements(ids, true))
+        return;
+    UndoLog::Recorder recorder;
+    DeleteEntries(taken);
+    NoteCutTaken(recorder.Changes());
 }
 
 void CModelBrowser::OnEditPaste()

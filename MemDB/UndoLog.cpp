@@ -290,12 +290,25 @@ Quiet::Quiet() { ++quietDepth; }
 
 Quiet::~Quiet() { --quietDepth; }
 
+namespace {
+Recorder* theRecorder = nullptr;
+}
+
+Recorder::Recorder() : outer(theRecorder) { theRecorder = this; }
+
+Recorder::~Recorder() { theRecorder = outer; }
+
 int Push(int operation, oid_t id, dbTableInfo* table, const void* record)
 {
     if (quietDepth > 0)
         return 1;
     PushRecord(undoSide, UndoRecord{operation, 0, groupCounter, id, table}, record);
     Empty(redoSide);
+    if (theRecorder) {
+        std::vector<char> image(MemDbImageSize(table, record));
+        MemDbFlatten(table, record, image.data());
+        theRecorder->changes.push_back({operation, id, table, std::move(image)});
+    }
     return 1;
 }
 

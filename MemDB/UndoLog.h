@@ -68,6 +68,30 @@ public:
     Quiet& operator=(const Quiet&) = delete;
 };
 
+// While one lives, each change the log takes is also kept in it, with the
+// image it was logged with: for a gesture that must give back later, outside
+// of Undo, what it changed. Unlogged (Quiet) changes are not kept. Nests: the
+// innermost one keeps the changes.
+class Recorder {
+public:
+    struct Change {
+        int operation;  // Operation
+        oid_t id;
+        dbTableInfo* table;
+        std::vector<char> image;
+    };
+    Recorder();
+    ~Recorder();
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
+    const std::vector<Change>& Changes() const { return changes; }
+
+private:
+    friend int Push(int, oid_t, dbTableInfo*, const void*);
+    std::vector<Change> changes;
+    Recorder* outer;
+};
+
 // Records on each side, for tests and the status of Edit commands.
 size_t UndoDepth();
 size_t RedoDepth();

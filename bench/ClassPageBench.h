@@ -1,11 +1,14 @@
 // Set-up shared by the benchmarks that work on one page of a class diagram:
 // its controller, a drawing surface, and a main() that opens the model store,
-// builds the registry and the page, and opens the page before they run.
+// builds the registry with the shipped metamodel's rules (which the pastes
+// place by) and the page, and opens the page before they run.
 #pragma once
 
 #include "MemDB/db.h"
 #include "Platform/Dc.h"
 #include "Pub/GuidText.h"
+#include "Pub/ModuleDir.h"
+#include "Pub/TextHelpers.h"
 #include "UML/Model/DiagramController.h"
 #include "UML/Model/DrawResources.h"
 #include "UML/Model/SymbolRegistry.h"
@@ -74,7 +77,9 @@ int RunClassPageBenchmarks(int argc, char** argv, int diagram, int page, SymbolC
         return 1;
     if (classes == SymbolClasses::Registered)
         RegisterUmlSymbolClasses();
-    BuildSymbolRegistry();
+    SafeStrCopy(theModuleDir, VEXAL_SOURCE_DIR "/", ModuleDirSize);
+    if (!LoadMetaModel())
+        return 1;
     buildPage();
     CDiagramController* c = ClassDiagramController();
     c->Attach(0, diagram, nullptr);

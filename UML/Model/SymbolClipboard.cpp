@@ -20,11 +20,15 @@
 #include "UML/Model/PageState.h"
 #include "UML/Model/PageZoom.h"
 #include "UML/Model/ShellHooks.h"
+#include "UML/Model/SymbolPlacement.h"
 #include "UML/Model/SymbolRegistry.h"
 #include "UML/Model/SymbolRows.h"
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -212,8 +216,15 @@ bool CopySymbols(CWnd* view, CDC* viewDc, CDiagramController* controller)
 int PasteSymbolBlock(const void* block, size_t size, int pageId)
 {
     const auto* bytes = static_cast<const char*>(block);
-    if (!bytes || size <= DbNameSize || std::memcmp(bytes, theDbName, DbNameSize) != 0)
+    ModelT page, diagram;
+    if (!bytes || size <= DbNameSize || std::memcmp(bytes, theDbName, DbNameSize) != 0 ||
+        !FetchElementById(pageId, page) || !FetchElementById(page.FID, diagram))
         return 0;
+    const std::string diagramType = diagram.Type ? diagram.Type : "";
+    const std::string diagramName = diagram.Name ? diagram.Name : "";
+    std::string refused;
+    // The rule's answer for each kind of symbol and element shown, asked once.
+    std::map<std::pair<std::string, std::string>, bool> placedKinds;
     PasteIdMap map(0);
     UndoLog::NewGroup();
     int pasted = 0;
@@ -224,17 +235,32 @@ int PasteSymbolBlock(const void* block, size_t size, int pageId)
             break;
         CSymbol* prototype = nullptr;
         bool shown = true;
+        std::string shownType;
         if (image.GUID && *image.GUID) {
             dbTypedCursor<ModelT> element(&ModelT::TableInfo);
             shown = element.SelectByKey("GUID", image.GUID) > 0;
+            shownType = shown && element->Type ? element->Type : "";
         }
-        if (shown && FindMetaclass(image.Type, prototype) &&
+        const std::string symbolType = image.Type ? image.Type : "";
+        auto rule = placedKinds.find({symbolType, shownType});
+        if (rule == placedKinds.end())
+            rule = placedKinds
+                       .emplace(std::make_pair(symbolType, shownType),
+                                SymbolMayLieIn(diagramType.c_str(), shownType.empty() ? nullptr : shownType.c_str(),
+                                               image.Type))
+                       .first;
+        const bool placed = rule->second;
+        if (shown && !placed && refused.empty())
+            refused = PlacementRefusal(diagramType, shownType, symbolType);
+        if (shown && placed && FindMetaclass(image.Type, prototype) &&
             prototype->PasteSymbol(bytes + offset, size - offset, pageId, map))
             ++pasted;
         offset += used;
     }
     if (pasted)
         theShellHooks.MarkModified(pageId, 1);
+    if (!refused.empty() && theShellHooks.OutputMessage)
+        theShellHooks.OutputMessage(("Cannot paste onto \"" + diagramName + "\": " + refused).c_str());
     return pasted;
 }
 

@@ -23,9 +23,12 @@ bool CopySymbols(CWnd* view, CDC* viewDc, CDiagramController* controller);
 
 // Pastes a block of this run onto the current page in a new undo group and
 // marks the page's unit modified: every copy lies at the top level, moved by
-// 100 units when pasted onto the page it came from. Images of unknown kinds
-// and images whose element is gone are skipped; a damaged or cut block stops
-// at its last whole image. Returns the number of symbols pasted.
+// 100 units when pasted onto the page it came from. Images of unknown kinds,
+// images whose element is gone and images the page's diagram may not show
+// at its top (UML/Model/SymbolPlacement.h) are skipped, the last with one
+// message naming the first of them; a damaged or cut block stops at its last
+// whole image; nothing is pasted onto a page that is no page of a diagram.
+// Returns the number of symbols pasted.
 int PasteSymbols(CWnd* view);
 
 // The paste of a block already read: the same, without the clipboard.

@@ -26,3 +26,10 @@ bool SymbolMayLieIn(const char* parentType, const char* elementType, const char*
     dbTypedCursor<MetaEle> rules(&MetaEle::TableInfo);
     return rules.Select(q, dbCursorViewOnly) > 0;
 }
+
+std::string PlacementRefusal(const std::string& parentType, const std::string& elementType,
+                             const std::string& symbolType)
+{
+    return parentType + " may not show " + symbolType + " symbols" +
+           (elementType.empty() ? "" : " of " + elementType + " elements");
+}

@@ -103,20 +103,6 @@ protected:
                          std::snprintf(ofn->lpstrFile, ofn->nMaxFile, "%s", path.c_str());
                      }});
     }
-    // The block on the clipboard under the element format.
-    std::vector<char> ClipboardBlock() const
-    {
-        std::vector<char> bytes;
-        if (!OpenClipboard(nullptr))
-            return bytes;
-        if (auto* block = static_cast<HGLOBAL>(GetClipboardData(theMdlClipboardFormat))) {
-            const auto* data = static_cast<const char*>(GlobalLock(block));
-            bytes.assign(data, data + GlobalSize(block));
-            GlobalUnlock(block);
-        }
-        CloseClipboard();
-        return bytes;
-    }
     void PutOnClipboard(const std::vector<char>& bytes) const
     {
         ASSERT_TRUE(OpenClipboard(nullptr));
@@ -228,7 +214,7 @@ TEST_F(Commands, PasteRefusesReadOnlyAndIncompleteTargetsAndBlocksOfOtherRuns)
 {
     SelectOnly({Id("Gamma")});
     ui.Command(kCopy);
-    std::vector<char> block = ClipboardBlock();
+    std::vector<char> block = BrowserDriver::ClipboardBlock();
     ASSERT_GT(block.size(), size_t(DbNameSize));
     struct Case {
         const char* name;
@@ -271,7 +257,7 @@ TEST_F(Commands, PasteRefusesADamagedBlockWhole)
 {
     SelectOnly({Id("Gamma"), Id("Holder")});
     ui.Command(kCopy);
-    const std::vector<char> block = ClipboardBlock();
+    const std::vector<char> block = BrowserDriver::ClipboardBlock();
     ASSERT_GT(block.size(), size_t(DbNameSize) + 1);
     std::vector<char> unknownKind = block;
     unknownKind[DbNameSize] = char(100);
@@ -298,7 +284,7 @@ TEST_F(Commands, ACopyWithARowNoPasteTakesLeavesTheClipboardAsItWas)
 {
     SelectOnly({Id("Beta")});
     ui.Command(kCopy);
-    const std::vector<char> before = ClipboardBlock();
+    const std::vector<char> before = BrowserDriver::ClipboardBlock();
     ASSERT_GT(before.size(), size_t(DbNameSize));
     ModelT odd;
     odd.ID = odd.SN = ++theNextElementId;
@@ -311,9 +297,10 @@ TEST_F(Commands, ACopyWithARowNoPasteTakesLeavesTheClipboardAsItWas)
         SCOPED_TRACE(command);
         SelectOnly({Id("Gamma")});
         ui.Command(command);
-        EXPECT_TRUE(ClipboardBlock() == before) << "the clipboard changed";
+        EXPECT_TRUE(BrowserDriver::ClipboardBlock() == before) << "the clipboard changed";
         EXPECT_GT(Id("Gamma"), 0);
-        EXPECT_EQ(shell.Messages().back(), "Cannot copy \"Gamma\": \"Odd\" is of no kind that a paste takes");
+        EXPECT_EQ(shell.Messages().back(), std::string(command == kCopy ? "Cannot copy" : "Cannot cut") +
+                                               " \"Gamma\": \"Odd\" is of no kind that a paste takes");
     }
 }
 
@@ -343,11 +330,11 @@ TEST_F(IncompleteSub, CutTakesOnlyWhatDeleteTakes)
     const int sub = Id("Sub");
     SelectOnly({Id("Beta")});
     ui.Command(kCopy);
-    const std::vector<char> before = ClipboardBlock();
+    const std::vector<char> before = BrowserDriver::ClipboardBlock();
     ASSERT_FALSE(before.empty());
     SelectOnly({sub});
     ui.Command(kCut);
-    EXPECT_TRUE(ClipboardBlock() == before) << "the clipboard changed";
+    EXPECT_TRUE(BrowserDriver::ClipboardBlock() == before) << "the clipboard changed";
     EXPECT_EQ(Id("Sub"), sub);
     EXPECT_GT(Id("Inner"), 0);
     SelectOnly({Id("Gamma"), sub});
@@ -483,7 +470,7 @@ TEST_F(Move, UsesThatCannotFollowAreCounted)
     EXPECT_EQ(Text(BrowserDriver::Element(Id("Order")).GUID), "G4");
     EXPECT_EQ(Use("places"), "G4");
     EXPECT_EQ(shell.Messages().back(),
-              "1 reference to the cut elements could not follow them: the elements holding them are gone");
+              "1 reference could not follow the cut elements: what held them is gone");
 
     Cut("Order");
     shell.Queue({DialogKind::MessageBox, IDNO, {}});
@@ -494,10 +481,80 @@ TEST_F(Move, UsesThatCannotFollowAreCounted)
     ASSERT_EQ(Children(Id("Far")), std::vector<std::string>{"Order"});
     EXPECT_NE(Text(BrowserDriver::Element(Id("Order")).GUID), "G4");
     EXPECT_EQ(shell.Messages().back(),
-              "1 reference to the cut elements could not follow them: the project they were cut from was closed");
+              "1 reference could not follow the cut elements: the project they were cut from was closed");
     const size_t lines = shell.Messages().size();
     PasteInto("Far");
     EXPECT_EQ(shell.Messages().size(), lines) << "counted once";
+}
+
+// Order is shown on P1 with an association line from Customer, and Entity,
+// applied to Customer with a value, is shown on P2 in a class box.
+class MoveShown : public Move {
+protected:
+    const char* ModelElements() const override
+    {
+        return "<Stereotype Name=\"Entity\" GUID=\"G34\" Use=\"Class\">\r\n"
+               "<Attribute Name=\"table\" GUID=\"G35\"/>\r\n"
+               "</Stereotype>\r\n"
+               "<Class Name=\"Customer\" GUID=\"G1\" Stereotype=\"G34\">\r\n"
+               "<Stereo SSGUID=\"G35\" Value=\"v\"/>\r\n"
+               "<Association Name=\"places\" GUID=\"G3\" Use=\"G4\"/>\r\n"
+               "</Class>\r\n"
+               "<Package Name=\"Shop\" GUID=\"G5\">\r\n"
+               "<Class Name=\"Order\" GUID=\"G4\"/>\r\n"
+               "</Package>\r\n"
+               "<Package Name=\"Dest\" GUID=\"G6\"/>\r\n"
+               "<Package Name=\"Sub\" GUID=\"G20\" File=\"sub.uml\"/>\r\n"
+               "<Classdiagram Name=\"D1\" GUID=\"G7\">\r\n<Page Name=\"P1\" GUID=\"G8\">\r\n"
+               "<Class sid=\"S1\" mid=\"G1\" area=\"7D0,7D0,1F40,1770\"/>\r\n"
+               "<Class sid=\"S2\" mid=\"G4\" area=\"2EE0,7D0,3A98,1770\"/>\r\n"
+               "<Association sid=\"S3\" mid=\"G3\" src=\"S1\" dest=\"S2\" area=\"1F40,FA0,2EE0,FA0\"/>\r\n"
+               "</Page>\r\n</Classdiagram>\r\n"
+               "<Classdiagram Name=\"D2\" GUID=\"G9\">\r\n<Page Name=\"P2\" GUID=\"G10\">\r\n"
+               "<Class sid=\"S4\" mid=\"G1\" area=\"7D0,7D0,1F40,1770\"/>\r\n"
+               "</Page>\r\n</Classdiagram>\r\n";
+    }
+    static int Symbols(const char* sguid)
+    {
+        dbTypedCursor<SymbolT> c(&SymbolT::TableInfo);
+        return c.SelectByKey("SGUID", sguid);
+    }
+    static std::string Stereotype(const char* name) { return Text(BrowserDriver::Element(Id(name)).Stereotype); }
+    void Delete(const char* name)
+    {
+        SelectOnly({Id(name)});
+        ui.Command(kDelete);
+    }
+};
+
+// What the cut took comes back where its page, line end or carrier is
+// still there; what cannot is counted by kind in one line.
+TEST_F(MoveShown, WhatCannotFollowAMoveIsCountedByKind)
+{
+    Cut("Order");
+    ASSERT_EQ(Symbols("S2") + Symbols("S3"), 0);
+    PasteInto("Dest");
+    EXPECT_EQ(Symbols("S2") + Symbols("S3"), 2);
+    EXPECT_EQ(Use("places"), "G4");
+    ui.Command(kUndo);
+    Delete("D1");
+    PasteInto("Dest");
+    EXPECT_EQ(Symbols("S2") + Symbols("S3"), 0);
+    EXPECT_EQ(Use("places"), "G4");
+    EXPECT_EQ(shell.Messages().back(), "2 symbols could not follow the cut elements: what held them is gone");
+
+    Cut("Entity");
+    EXPECT_EQ(Stereotype("Customer"), "");
+    Delete("Customer");
+    PasteInto("Dest");
+    EXPECT_EQ(Symbols("S4"), 0);
+    EXPECT_EQ(shell.Messages().back(),
+              "1 stereotype link and 1 tag value could not follow the cut elements: what held them is gone");
+    ui.Command(kUndo);
+    ui.Command(kUndo);
+    PasteInto("Shop");
+    EXPECT_EQ(Stereotype("Customer"), "G34");
+    EXPECT_EQ(Symbols("S4"), 1);
 }
 
 // Each gesture refused on a row of the damaged unit writes one line naming
@@ -529,7 +586,18 @@ TEST_F(IncompleteSub, ARefusedGestureSaysWhyOnce)
         EXPECT_EQ(messages.back(), c.line);
         EXPECT_EQ(browser().GetState(), CModelBrowser::Idle);
         EXPECT_EQ(Children(Id("Sub")), rows);
+        EXPECT_EQ(ui.Selected(), std::vector<std::string>{c.element}) << "the selection changed";
+        EXPECT_TRUE(BrowserDriver::Element(Id(c.element)).ItemState & ITEM_CHECKED);
     }
+    // The row a refused Delete left selected is what Copy takes.
+    SelectOnly({Id("Inner")});
+    ui.Command(kDelete);
+    const size_t lines = shell.Messages().size();
+    ui.Command(kCopy);
+    EXPECT_EQ(shell.Messages().size(), lines) << shell.Messages().back();
+    SelectOnly({Id("Pkg")});
+    ui.Command(kPaste);
+    EXPECT_EQ(Children(Id("Pkg")).back(), "Inner");
 }
 
 // A class with members, a package holding a stereotype, classes with an

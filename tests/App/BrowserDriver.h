@@ -6,9 +6,12 @@
 #include "ShellHarness.h"
 
 #include "App/ModelBrowser.h"
+#include "App/VexalApp.h"
 #include "MemDB/ModelSchema.h"
 #include "MemDB/dbCursor.h"
+#include "Platform/Clipboard.h"
 #include "Platform/CommonDialogs.h"
+#include "Platform/GlobalMemory.h"
 #include "Platform/Playback.h"
 #include "Platform/TickCount.h"
 #include "UML/Model/SymbolRows.h"
@@ -121,6 +124,21 @@ public:
     {
         Paint();
         shell_.Key(vk, keys);
+    }
+
+    // The block on the clipboard under the element format.
+    static std::vector<char> ClipboardBlock()
+    {
+        std::vector<char> bytes;
+        if (!OpenClipboard(nullptr))
+            return bytes;
+        if (auto* block = static_cast<HGLOBAL>(GetClipboardData(theMdlClipboardFormat))) {
+            const auto* data = static_cast<const char*>(GlobalLock(block));
+            bytes.assign(data, data + GlobalSize(block));
+            GlobalUnlock(block);
+        }
+        CloseClipboard();
+        return bytes;
     }
 
     std::vector<std::string> Selected() const

@@ -4,16 +4,21 @@
 #include "BrowserDriver.h"
 
 #include "App/MainFrm.h"
+#include "App/ShellServices.h"
+#include "App/VexalView.h"
 #include "File/ModifiedUnits.h"
 #include "File/ProjectStore.h"
+#include "MemDB/FlatImage.h"
 #include "MemDB/db.h"
 #include "MemDB/dbQueryText.h"
+#include "UML/Model/PageState.h"
 #include "UML/Model/ScriptColumns.h"
 #include "UML/Model/Symbol.h"
 #include "UML/Model/SymbolRegistry.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -91,42 +96,51 @@ const char* const kSource = "<Package Name=\"Src\" GUID=\"G1\">\r\n"
                             "</Interaction>\r\n"
                             "</Package>\r\n";
 
-// Changes the symbol of that SGUID behind every check; gives back the row as it was.
-SymbolT EditSymbol(const char* sguid, const std::function<void(SymbolT&)>& edit)
+// Changes the symbol of that SGUID behind every check; gives back the row as
+// it was, as an image: the row's texts live in the engine's storage, which
+// later writes may reuse.
+std::vector<char> EditSymbol(const char* sguid, const std::function<void(SymbolT&)>& edit)
 {
     dbTypedCursor<SymbolT> c(&SymbolT::TableInfo);
     EXPECT_EQ(c.SelectByKey("SGUID", sguid), 1) << sguid;
-    const SymbolT before = *c.GetRecord();
-    SymbolT row = before;
+    SymbolT row = *c.GetRecord();
+    std::vector<char> before(MemDbImageSize(&SymbolT::TableInfo, &row));
+    MemDbFlatten(&SymbolT::TableInfo, &row, before.data());
     edit(row);
     theModelDb.UpdateRecord(c.GetCurrentOid(), &SymbolT::TableInfo, &row);
     return before;
 }
 
-void PutBack(const SymbolT& row)
+void PutBack(const std::vector<char>& image)
 {
+    SymbolT row;
+    ASSERT_TRUE(MemDbReadImage(&SymbolT::TableInfo, image.data(), image.size(), &row));
     dbTypedCursor<SymbolT> c(&SymbolT::TableInfo);
     ASSERT_EQ(c.SelectByKey("ID", row.ID), 1);
     theModelDb.UpdateRecord(c.GetCurrentOid(), &SymbolT::TableInfo, &row);
 }
 
-// Each block holds a symbol its page may not hold: the paste names it and
-// writes nothing. Without the check, each pasted, and Save All wrote a unit
-// that the next open refused or that drew what no diagram of its kind draws.
-TEST_F(Placement, APasteRefusesSymbolsTheirPageMayNotHold)
+// Each tree holds a symbol its page may not hold, where it lies or where a
+// paste would put it. Copy and Cut refuse a tree that no paste would take
+// back where it came from: the clipboard keeps what it held and nothing is
+// deleted. A paste refuses a block that its target's pages may not hold.
+// Either names the symbol and writes nothing. Without the checks, Copy took
+// each tree, Cut deleted it for good, and the paste refused it.
+TEST_F(Placement, CopyAndPasteRefuseSymbolsTheirPageMayNotHold)
 {
     Start(kSource);
+    const UINT kCut = 57635;
     const struct {
         const char* what;
         const char* sguid; // the symbol changed before the copy, and put back after it
         std::function<void(SymbolT&)> edit;
         const char* from;
-        const char* into;
+        const char* into; // null: Copy and Cut refuse the tree
         const char* said;
     } cases[] = {
-        {"a diagram's kind", "S1", [](SymbolT& s) { s.Type = "Classdiagram"; }, "Src", "Into",
+        {"a diagram's kind", "S1", [](SymbolT& s) { s.Type = "Classdiagram"; }, "Src", nullptr,
          "Classdiagram may not show Classdiagram symbols of Class elements"},
-        {"a page's kind", "S2", [](SymbolT& s) { s.Type = "Page"; }, "Src", "Into",
+        {"a page's kind", "S2", [](SymbolT& s) { s.Type = "Page"; }, "Src", nullptr,
          "Classdiagram may not show Page symbols"},
         {"a page's kind inside a box", "S2",
          [](SymbolT& s) {
@@ -135,27 +149,44 @@ TEST_F(Placement, APasteRefusesSymbolsTheirPageMayNotHold)
              if (box.SelectByKey("SGUID", "S1") == 1)
                  s.FID = box->ID;
          },
-         "Src", "Into", "Class may not show Page symbols"},
-        {"a lifeline on a class diagram", "S1", [](SymbolT& s) { s.Type = "Lifeline"; }, "Src", "Into",
+         "Src", nullptr, "Class may not show Page symbols"},
+        {"a lifeline on a class diagram", "S1", [](SymbolT& s) { s.Type = "Lifeline"; }, "Src", nullptr,
          "Classdiagram may not show Lifeline symbols of Class elements"},
         {"an attribute at a use case diagram's top", "S4",
          [](SymbolT& s) {
              s.Type = "Attribute";
              s.GUID = "G3";
          },
-         "Src", "Into", "Usecasediagram may not show Attribute symbols of Attribute elements"},
-        {"a class box showing an interface", "S1", [](SymbolT& s) { s.GUID = "G4"; }, "Src", "Into",
+         "Src", nullptr, "Usecasediagram may not show Attribute symbols of Attribute elements"},
+        {"a class box showing an interface", "S1", [](SymbolT& s) { s.GUID = "G4"; }, "Src", nullptr,
+         "Classdiagram may not show Class symbols of Interface elements"},
+        {"a class box showing an interface, its page copied alone", "S1", [](SymbolT& s) { s.GUID = "G4"; }, "P1", nullptr,
          "Classdiagram may not show Class symbols of Interface elements"},
         {"a class diagram's page onto a sequence diagram", "S1", [](SymbolT&) {}, "P1", "SD",
          "Sequencediagram may not show Class symbols of Class elements"},
+        {"a use case diagram's page onto a class diagram", "S4", [](SymbolT&) {}, "P2", "CD2",
+         "Classdiagram may not show Actor symbols"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const SymbolT before = EditSymbol(c.sguid, c.edit);
-        SelectOnly(Id(c.from));
-        ui.Command(kCopy);
-        PutBack(before);
+        const std::vector<char> before = EditSymbol(c.sguid, c.edit);
         const int elements = CountRows<ModelT>(), symbols = CountRows<SymbolT>();
+        const std::vector<char> held = BrowserDriver::ClipboardBlock();
+        for (UINT command : {kCopy, kCut}) {
+            SelectOnly(Id(c.from));
+            ui.Command(command);
+            if (c.into)
+                break;
+            EXPECT_EQ(BrowserDriver::ClipboardBlock(), held);
+            EXPECT_EQ(CountRows<ModelT>(), elements);
+            EXPECT_EQ(CountRows<SymbolT>(), symbols);
+            ASSERT_FALSE(shell.Messages().empty());
+            EXPECT_EQ(shell.Messages().back(), std::string(command == kCopy ? "Cannot copy \"" : "Cannot cut \"") +
+                                                   c.from + "\": " + c.said + ", so no paste would take it back");
+        }
+        PutBack(before);
+        if (!c.into)
+            continue;
         SelectOnly(Id(c.into));
         ui.Command(kPaste);
         EXPECT_EQ(CountRows<ModelT>(), elements);
@@ -294,3 +325,58 @@ TEST_F(Placement, WhatScriptsAndPastesPlaceLoadsBackWhole)
 }
 
 } // namespace
+
+namespace {
+
+std::vector<std::string> TypesOnPage(int pageId)
+{
+    std::vector<std::string> types;
+    dbTypedCursor<SymbolT> c(&SymbolT::TableInfo);
+    if (c.SelectByKey("PID", pageId) > 0)
+        do
+            types.push_back(c->Type ? c->Type : "");
+        while (c.Next());
+    std::sort(types.begin(), types.end());
+    return types;
+}
+
+} // namespace
+
+// The diagram's own Paste places by the rule the element paste follows: the
+// Class box copied from a class diagram stays off a use case diagram, with
+// one line saying why, while the Comment beside it comes along; so every
+// page it makes is one that Copy takes and Cut and Paste give back whole.
+// Without the rule the box was pasted, and Cut of the use case diagram then
+// deleted it for good: no paste took the block back.
+TEST_F(Placement, TheDiagramsPastePlacesByTheSameRule)
+{
+    Start(kSource);
+    const UINT kSelectAll = 57642, kCut = 57635;
+    ASSERT_TRUE(OpenDiagram(Id("CD"), 0));
+    GetMainView()->SetFocus();
+    shell.Command(kSelectAll);
+    shell.Command(kCopy);
+    ASSERT_TRUE(OpenDiagram(Id("UD"), 0));
+    GetMainView()->SetFocus();
+    shell.Command(kPaste);
+    EXPECT_EQ(TypesOnPage(Id("P2")), (std::vector<std::string>{"Actor", "Comment"}));
+    ASSERT_FALSE(shell.Messages().empty());
+    EXPECT_EQ(shell.Messages().back(),
+              "Cannot paste onto \"UD\": Usecasediagram may not show Class symbols of Class elements");
+    ASSERT_TRUE(OpenDiagram(Id("CD"), 0));
+    GetMainView()->SetFocus();
+    shell.Command(kPaste);
+    EXPECT_EQ(TypesOnPage(Id("P1")), (std::vector<std::string>{"Class", "Class", "Comment", "Comment"}));
+
+    const int symbols = CountRows<SymbolT>();
+    SelectOnly(Id("UD"));
+    ui.Command(kCut);
+    ASSERT_EQ(Id("UD"), 0);
+    SelectOnly(Id("Src"));
+    ui.Command(kPaste);
+    ASSERT_GT(Id("UD"), 0) << ::testing::PrintToString(shell.Messages());
+    EXPECT_EQ(TypesOnPage(Id("P2")), (std::vector<std::string>{"Actor", "Comment"}));
+    EXPECT_EQ(CountRows<SymbolT>(), symbols);
+    EXPECT_TRUE(Reopen());
+    EXPECT_EQ(TypesOnPage(Id("P2")), (std::vector<std::string>{"Actor", "Comment"}));
+}

@@ -29,6 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         at += used;
     }
+    // Page 1 of a class diagram: a paste onto no page reads nothing.
+    ModelT diagram, page;
+    diagram.ID = diagram.SN = 2;
+    diagram.Type = diagram.Name = "Classdiagram";
+    page.ID = page.SN = 1;
+    page.FID = 2;
+    page.Type = page.Name = "Page";
+    theModelDb.InsertRecord(&ModelT::TableInfo, &diagram);
+    theModelDb.InsertRecord(&ModelT::TableInfo, &page);
     const int pasted = PasteSymbolBlock(block.data(), block.size(), 1);
     if (pasted < 0 || size_t(pasted) > images)
         abort();
