@@ -116,16 +116,7 @@ TEST(SaveAs, AnotherNameOfTheOwningUnitsFileIsRefused)
     for (const std::string& name : { desk.Folder() + "A/alias.uml", desk.Folder() + "here/A.uml" }) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(layout::ChooseFromRowMenu(desk, main, layout::ElementRow(0), kSaveAsFromEnd)) << "no menu";
-        const XWindow dialog = desk.WaitOtherWindow({ main });
-        ASSERT_NE(dialog, 0u) << "no file dialog";
-        desk.Settle();
-        desk.Type(name);
-        desk.Key("Return");
-        // The dialog asks before it names a file that is there.
-        ASSERT_NE(desk.WaitOtherWindow({ main, dialog }), 0u) << "the dialog did not ask to replace the file";
-        desk.Settle();
-        desk.Key("y");
-        ASSERT_TRUE(layout::BackToTheMainWindow(desk, main)) << "a dialog stayed or took the keys with it";
+        ASSERT_EQ(layout::ReplaceInSaveDialog(desk, main, name), "");
         EXPECT_TRUE(desk.WaitFor([&] { return layout::TextLines(desk.Grab(), messages) > said; }))
             << "nothing was said";
         desk.Settle();
