@@ -7,6 +7,7 @@
 // MainFrmPanes.cpp.
 #include "App/MainFrm.h"
 
+#include "App/ProjectFiles.h"
 #include "App/ScriptSeam.h"
 #include "App/ShellServices.h"
 #include "App/VexalView.h"
@@ -119,6 +120,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 
     InstallShellHooks();
     ProjectStore::InstallHooks();
+    InstallProjectFileRole();
     return 0;
 }
 

@@ -474,9 +474,7 @@ void CModelBrowser::OnFileSaveAs()
     if (dialog.DoModal() != IDOK)
         return;
     const std::string path = dialog.GetPathName().GetString();
-    CString notRegular;
-    const std::string conflict =
-        WritableName(path.c_str(), &notRegular) ? ProjectFileRole(path.c_str(), element.ID) : notRegular.GetString();
+    const std::string conflict = NamedFileRefusal(path.c_str(), element.ID);
     const std::string refusal =
         "Cannot save \"" + std::string(element.Name ? element.Name : "") + "\" as " + path + ": ";
     if (!conflict.empty()) {

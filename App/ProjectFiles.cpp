@@ -6,26 +6,17 @@
 #include "MemDB/ModelSchema.h"
 #include "MemDB/dbCursor.h"
 #include "MemDB/dbQueryText.h"
+#include "Platform/CheckedOpen.h"
 #include "Pub/ModuleDir.h"
 #include "Pub/Paths.h"
 
-#include <algorithm>
 #include <filesystem>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path Absolute(std::string text)
-{
-    std::replace(text.begin(), text.end(), '\\', '/');
-    std::error_code ignored;
-    const fs::path absolute = fs::absolute(fs::path(text), ignored);
-    fs::path normal = (absolute.empty() ? fs::path(text) : absolute).lexically_normal();
-    return normal.has_filename() ? normal : normal.parent_path();
-}
-
-fs::path Normalised(const char* path) { return Absolute(PathJoin(theProjectDir, path ? path : "").GetString()); }
+FileIdentity Identity(const char* path) { return IdentityOf(PathJoin(theProjectDir, path ? path : "").GetString()); }
 
 std::string Quoted(const char* name) { return std::string("\"") + (name ? name : "") + "\""; }
 
@@ -33,15 +24,15 @@ std::string Quoted(const char* name) { return std::string("\"") + (name ? name :
 
 std::string ProjectFileRole(const char* path, int exceptId)
 {
-    const fs::path file = Normalised(path);
-    if (file == Normalised(PathJoin(theModuleDir, "cfg/predefined.uml")))
+    const FileIdentity file = Identity(path);
+    if (file == Identity(PathJoin(theModuleDir, "cfg/predefined.uml")))
         return "it is the file of the predefined unit";
     dbQueryText q;
     q.Append(dbFragText, "File!=''");
     dbTypedCursor<ModelT> c(&ModelT::TableInfo);
     if (c.Select(q, dbCursorViewOnly) > 0)
         do {
-            if (c->ID == exceptId || Absolute(ProjectStore::UnitFilePath(c->ID)) != file)
+            if (c->ID == exceptId || Identity(ProjectStore::UnitFilePath(c->ID).c_str()) != file)
                 continue;
             if (c->ID == theProjectRootId)
                 return "it is the project file";
@@ -50,6 +41,11 @@ std::string ProjectFileRole(const char* path, int exceptId)
             return "it is the file of the unit " + Quoted(c->Name);
         } while (c.Next());
     return "";
+}
+
+void InstallProjectFileRole()
+{
+    SetHeldFileRoleHook(ProjectFileRole);
 }
 
 std::string MakeProjectFolder(const std::string& path)

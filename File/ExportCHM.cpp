@@ -465,13 +465,13 @@ bool OpenProjectFiles(ChmProject& project, const std::string& name)
 
 // Puts the compiled file at target through the program's one checked save:
 // a link there is written through to its end, and anything there but a
-// regular file or a link to one is left as it is and refused with the
-// reason; false after a Messages line that names the cause.
+// regular file or a link to one, or a file of the open project under any
+// name, is left as it is and refused with the reason; false after a
+// Messages line that names the cause.
 bool MoveHelpFile(const std::string& compiled, const std::string& target)
 {
-    CString reason;
-    if (!WritableName(target.c_str(), &reason)) {
-        Message("Can't write \"" + target + "\": " + reason.GetString());
+    if (const std::string refusal = NamedFileRefusal(target.c_str()); !refusal.empty()) {
+        Message("Can't write \"" + target + "\": " + refusal);
         return false;
     }
     if (SaveFileAtomically(target.c_str(), [&](const char* temporary) {

@@ -186,6 +186,10 @@ std::string NewProjectProblem(const char* name)
 {
     const CString path = PathAbsolute(name);
     const CString unitPath = PathJoin(PathDir(path), PathTitle(path) + CString(".uml"));
+    // Replacing a file of the open project, by any of its names, would lose
+    // it once the new project is saved.
+    if (const std::string refusal = NamedFileRefusal(path.GetString()); !refusal.empty())
+        return refusal;
     std::error_code error;
     if (std::filesystem::exists(unitPath.GetString(), error))
         return std::string(unitPath.GetString()) + " exists already";

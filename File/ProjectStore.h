@@ -53,10 +53,11 @@ void InstallHooks();
 
 // New and Open take a relative path from the working folder; both start
 // from empty model tables.
-// Why New at the path would make a project that cannot be saved: its model
-// unit's file exists already, or the project file cannot be created or
-// written in its folder (the system's reason); empty when it can. The check
-// creates the project file and removes it again: nothing is left behind.
+// Why New at the path would make a project that cannot be saved: it names
+// a file the program holds (NamedFileRefusal), its model unit's file exists
+// already, or the project file cannot be created or written in its folder
+// (the system's reason); empty when it can. The check creates the project
+// file and removes it again: nothing is left behind.
 std::string NewProjectProblem(const char* path);
 // Creates the roots for a new project file; the model unit is "<title>.uml"
 // beside it; nothing is written. FALSE, changing nothing, while a project is

@@ -1,12 +1,16 @@
 #include "Platform/CheckedOpen.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+HeldFileRoleHook theHeldFileRole = nullptr;
 
 int Fail(int error, const char* why, CString* reason)
 {
@@ -75,4 +79,38 @@ int OpenRegularFile(const char* path, int oflags, mode_t mode, CString* reason)
         return error ? Fail(error, nullptr, reason) : RefuseKind(status.st_mode, reason);
     }
     return fd;
+}
+
+FileIdentity IdentityOf(const char* path)
+{
+    namespace fs = std::filesystem;
+    fs::path at = path ? path : "";
+    struct stat status;
+    // A link to nothing is followed by hand to the name it would make; the
+    // system's own bound on links ends a loop.
+    for (int links = 0; links <= 40; ++links) {
+        if (stat(at.c_str(), &status) == 0)
+            return {status.st_dev, status.st_ino, {}};
+        char target[PATH_MAX];
+        const ssize_t length = errno == ENOENT ? readlink(at.c_str(), target, sizeof target) : -1;
+        if (length < 0 || size_t(length) >= sizeof target)
+            break;
+        at = at.parent_path() / fs::path(std::string(target, size_t(length)));
+    }
+    const fs::path folder = at.parent_path().empty() ? fs::path(".") : at.parent_path();
+    if (stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+        return {status.st_dev, status.st_ino, at.filename().string()};
+    std::error_code ignored;
+    const fs::path resolved = fs::weakly_canonical(fs::absolute(at, ignored), ignored);
+    return {0, 0, (resolved.empty() ? at.lexically_normal() : resolved).string()};
+}
+
+void SetHeldFileRoleHook(HeldFileRoleHook hook) { theHeldFileRole = hook; }
+
+std::string NamedFileRefusal(const char* path, int exceptId)
+{
+    CString reason;
+    if (!WritableName(path, &reason))
+        return reason.GetString();
+    return theHeldFileRole ? theHeldFileRole(path, exceptId) : std::string();
 }

@@ -21,18 +21,17 @@
 namespace {
 
 // Why a PDF may not be printed to path; empty when it may. Only a writable
-// regular file or a new name is written (WritableName). A file without
-// write permission (for anyone) is kept as a save keeps it: the PDF is
-// written beside it and renamed over it, which needs only the folder's
-// permission, so the file's own is asked here.
+// regular file or a new name that is no file the program holds is written
+// (NamedFileRefusal). A file without write permission (for anyone) is kept
+// as a save keeps it: the PDF is written beside it and renamed over it,
+// which needs only the folder's permission, so the file's own is asked here.
 std::string PrintFileRefusal(const std::string& path)
 {
     if (path.empty())
         return "No PDF file was named.";
-    CString reason;
-    if (!WritableName(path.c_str(), &reason))
-        return path + " was not printed to: " + reason.GetString() +
-               "; a PDF is printed only to a regular file or a new name.";
+    if (const std::string refusal = NamedFileRefusal(path.c_str()); !refusal.empty())
+        return path + " was not printed to: " + refusal +
+               "; a PDF is printed only to a regular file or a new name that is no file of the project.";
     struct stat status;
     if (stat(path.c_str(), &status) != 0 || status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))
         return {};

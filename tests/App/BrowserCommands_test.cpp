@@ -871,7 +871,19 @@ TEST_F(Commands, SaveAsStoresTheElementAnywhereButInAFileOfTheProject)
         {"the predefined unit", shell.Folder() + "cfg/predefined.uml", "", "it is the file of the predefined unit"},
         {"a name differing in case only is another file", dir + "SUB.uml", "SUB.uml", ""},
         {"a file of its own", dir + "parts/pkg.uml", "parts/pkg.uml", ""},
+        // A file is what it is, whatever names it.
+        {"a symbolic link to the model unit", dir + "alias.uml", "", "it is the file of the unit \"Model\""},
+        {"through a link to the project folder", shell.Folder() + "here/Tree.uml", "",
+         "it is the file of the unit \"Model\""},
+        {"a hard link to another unit", dir + "hard.uml", "", "it is the file of the unit \"Sub\""},
+        {"the project file through a link", dir + "project.uml", "", "it is the project file"},
+        {"a link to a fresh name", dir + "to-fresh.uml", "to-fresh.uml", ""},
     };
+    std::filesystem::create_symlink("Tree.uml", dir + "alias.uml");
+    std::filesystem::create_directory_symlink("Tree", shell.Folder() + "here");
+    std::filesystem::create_hard_link(dir + "sub.uml", dir + "hard.uml");
+    std::filesystem::create_symlink(dir + "Tree.fup", dir + "project.uml");
+    std::filesystem::create_symlink("parts/fresh.uml", dir + "to-fresh.uml");
     // Neither waited on nor changed.
     if (MakeSpecialFile(SpecialFile::Fifo, dir + "fifo.uml"))
         cases.push_back({"a FIFO", dir + "fifo.uml", "", "it is a FIFO, not a regular file"});

@@ -141,7 +141,11 @@ TEST(Projects, ANewThatCannotBeSavedKeepsTheOpenProject)
         { "the name of a folder", dir + "Dir.fup", "it is a folder, not a regular file" },
         { "below a file", dir + "Plain/P/P.fup", std::strerror(ENOTDIR) },
         { "its unit there already", dir + "Taken/Taken.fup", dir + "Taken/Taken.uml exists already" },
+        { "the open project's file", dir + "Open/Open.fup", "it is the project file" },
+        { "a link to the open project's file", dir + "Alias.fup", "it is the project file" },
+        { "the open model unit's file", dir + "Open/Open.uml", "it is the file of the unit \"Model\"" },
     };
+    fs::create_symlink("Open/Open.fup", dir + "Alias.fup");
     std::vector<std::pair<std::string, std::string>> specials;
     if (MakeSpecialFile(SpecialFile::Fifo, dir + "Fifo.fup"))
         cases.push_back({ "a FIFO", dir + "Fifo.fup", "it is a FIFO, not a regular file" });

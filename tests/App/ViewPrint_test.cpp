@@ -289,6 +289,34 @@ TEST_F(ViewPrint, AnOutputThatIsNoRegularFileIsRefused)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), {}), 2) << "nothing was made beside";
 }
 
+// No file of the project is printed over, by its own name or another: the
+// print is refused with what the file is, and the file keeps its bytes.
+TEST_F(ViewPrint, NoFileOfTheProjectIsPrintedOver)
+{
+    TestFolder folder("ViewPrintProjectFiles");
+    const std::string project = theProjectDir.GetString();
+    const std::string unit = project + "/Sample.uml", projectFile = project + "/Sample.fup";
+    std::filesystem::create_symlink(unit, folder.path + "unit.pdf");
+    std::filesystem::create_directory_symlink(project, folder.path + "project");
+    const std::string unitBefore = TestFolder::Read(unit), projectBefore = TestFolder::Read(projectFile);
+    const std::string model = "it is the file of the unit \"Model\"";
+    const struct {
+        std::string output, role;
+    } cases[] = {{unit, model}, {folder.path + "unit.pdf", model}, {folder.path + "project/Sample.fup", "it is the project file"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        const size_t asked = shell.Questions().size();
+        pdf = c.output;
+        GivePrint();
+        ASSERT_EQ(shell.Questions().size(), asked + 2);
+        const Question& refusal = shell.Questions().back();
+        EXPECT_EQ(refusal.kind, DialogKind::MessageBox);
+        EXPECT_EQ(refusal.text.rfind(c.output + " was not printed to: " + c.role + ";", 0), 0u) << refusal.text;
+        EXPECT_EQ(TestFolder::Read(unit), unitBefore);
+        EXPECT_EQ(TestFolder::Read(projectFile), projectBefore);
+    }
+}
+
 // A PDF that cannot be written whole (the disk fills up: here the file size
 // limit stops it) is named in the Messages pane, and the file that stood
 // under its name is kept as it was, with nothing left beside it.

@@ -654,3 +654,81 @@ TEST(ViewPages, AnOversizedPageRendersWithoutFailing)
     EXPECT_EQ(shell.ViewPixel(far.x - 10, far.y + 30), background) << "the page beside it";
     EXPECT_TRUE(shell.ViewScreenshot("view-oversized-far-corner"));
 }
+
+// Left, a class box with an attribute, and Right, an empty one.
+const char* const kTwoBoxes =
+    "<Class Name=\"Left\" GUID=\"G1\">\r\n"
+    "<Attribute Name=\"amount\" GUID=\"G2\"/>\r\n"
+    "</Class>\r\n"
+    "<Class Name=\"Right\" GUID=\"G3\"/>\r\n"
+    "<Classdiagram Name=\"D\" GUID=\"G6\">\r\n"
+    "<Page Name=\"P1\" GUID=\"G7\">\r\n"
+    "<Class sid=\"S1\" mid=\"G1\" area=\"7D0,7D0,1770,1B58\" text=\"Left\">\r\n"
+    "<Attribute sid=\"S2\" mid=\"G2\" area=\"0,0,0,0\" text=\"amount\"/>\r\n"
+    "</Class>\r\n"
+    "<Class sid=\"S3\" mid=\"G3\" area=\"2328,7D0,3A98,1B58\" text=\"Right\"/>\r\n"
+    "</Page>\r\n"
+    "</Classdiagram>\r\n";
+
+// A press on a box without Ctrl starts a new selection, so a drag moves the
+// box pressed alone; a Ctrl+drag of a box not yet selected adds it and
+// moves the whole selection. A box is dragged off its texts: by its edge,
+// beside its name or beside a member line; the band below a compartment's
+// last line belongs to the compartment, edge to edge, and moves nothing.
+TEST(ViewMoves, OnlyACtrlDragOfABoxNotYetSelectedMovesTheSelection)
+{
+    struct FakeTime {
+        FakeTime() { SetTickCountSource(FakeClock); }
+        ~FakeTime() { SetTickCountSource(nullptr); }
+    } fakeTime;
+    ShellHarness shell;
+    ASSERT_TRUE(shell.Start({ shell.MakeProject("Two", kTwoBoxes) }));
+    ASSERT_TRUE(OpenDiagram(ElementNamed("D"), 0));
+    shell.SizeView(1000, 1200);
+    auto row = [](const char* sguid) {
+        dbTypedCursor<SymbolT> c(&SymbolT::TableInfo);
+        EXPECT_GT(c.SelectByKey("SGUID", sguid), 0) << sguid;
+        return *c.GetRecord();
+    };
+    auto besideName = [&](const char* sguid) {
+        const SymbolT r = row(sguid);
+        return POINT{(r.x1 + r.tx1) / 2, (r.ty1 + r.ty2) / 2};
+    };
+    const SymbolT member = row("S2");
+    const SymbolT right = row("S3");
+    const struct Case {
+        const char* name;
+        POINT press;
+        UINT keys;
+        bool leftMoves, rightMoves;
+    } cases[] = {
+        {"a drag beside another box's name", besideName("S3"), 0, false, true},
+        {"a Ctrl+drag beside another box's name", besideName("S3"), MK_CONTROL, true, true},
+        {"a drag of the edge beside an attribute", POINT{row("S1").x1 + 10, (member.y1 + member.y2) / 2}, 0, true,
+         false},
+        {"a drag of the edge beside an empty compartment", POINT{right.x1 + 10, right.ty2 + 100}, 0, false, false},
+    };
+    // The page point a pixel stands for rounds the distance a little.
+    const int dy = 300, rounding = 30;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int left = row("S1").y1, rightTop = row("S3").y1;
+        fakeNow += 1000;
+        const POINT select = besideName("S1");
+        shell.ViewMouse(WM_MOUSEMOVE, select);
+        shell.ViewMouse(WM_LBUTTONDOWN, select);
+        shell.ViewMouse(WM_LBUTTONUP, select);
+        ASSERT_EQ(GetMainView()->GetController()->GetSelectionCount(), 1);
+        fakeNow += 1000;
+        shell.ViewMouse(WM_LBUTTONDOWN, c.press, c.keys);
+        fakeNow += 1000;
+        shell.ViewMouse(WM_MOUSEMOVE, POINT{c.press.x, c.press.y + dy}, c.keys | MK_LBUTTON);
+        shell.ViewMouse(WM_LBUTTONUP, POINT{c.press.x, c.press.y + dy}, c.keys);
+        EXPECT_NEAR(row("S1").y1 - left, c.leftMoves ? dy : 0, c.leftMoves ? rounding : 0);
+        EXPECT_NEAR(row("S3").y1 - rightTop, c.rightMoves ? dy : 0, c.rightMoves ? rounding : 0);
+        if (c.leftMoves || c.rightMoves)
+            shell.Command(kUndo);
+        ASSERT_EQ(row("S1").y1, left);
+        ASSERT_EQ(row("S3").y1, rightTop);
+    }
+}

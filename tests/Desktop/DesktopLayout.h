@@ -83,6 +83,24 @@ inline bool BackToTheMainWindow(DesktopSession& desk, XWindow main)
     return desk.WaitFor([&] { return desk.WaitOtherWindow({ main }, 0) == 0 && desk.HasFocus(main); });
 }
 
+// Names path, a file that is there, in the save dialog opening over main,
+// answers Yes when the dialog asks to replace it, and waits for the keys to
+// come back to main. Empty when all went so, else the step that failed.
+inline std::string ReplaceInSaveDialog(DesktopSession& desk, XWindow main, const std::string& path)
+{
+    const XWindow dialog = desk.WaitOtherWindow({ main });
+    if (dialog == 0)
+        return "no file dialog: the main window did not have the keys";
+    desk.Settle();
+    desk.Type(path);
+    desk.Key("Return");
+    if (desk.WaitOtherWindow({ main, dialog }) == 0)
+        return "the dialog did not ask to replace the file";
+    desk.Settle();
+    desk.Key("y");
+    return BackToTheMainWindow(desk, main) ? "" : "a dialog stayed or took the keys with it";
+}
+
 // Opens a menu of the menu bar with its Alt key and waits for it: on a
 // loaded machine the keys that follow could otherwise reach the program
 // before its menu does. False when no menu showed.

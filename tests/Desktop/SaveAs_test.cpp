@@ -1,6 +1,6 @@
 // Save As of an element from the model browser's menu in the real program:
-// a name whose file cannot be written changes no file and leaves the element
-// whole in its unit.
+// a name whose file cannot be written, or that is another name of a file of
+// the project, changes no file and leaves the element whole in its unit.
 #include "DesktopLayout.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +35,32 @@ const int kSaveAsFromEnd = 6;
 // The label of the n-th row below Billing's, one level in.
 ScreenPoint InBilling(int n) { return { layout::kFirstElement.x + 16, layout::ElementRow(n + 1).y }; }
 
+// Save All and Exit write nothing over A.uml's bytes, unit, and a new start
+// shows Billing with its three rows and reports no load failure.
+void SaveAllExitAndFindBillingWhole(DesktopSession& desk, const std::string& project, const std::string& unit)
+{
+    desk.Key("ctrl+shift+a");
+    layout::ChooseExit(desk);
+    ASSERT_TRUE(desk.WaitFor([&] { return !desk.VexalRunning(); })) << "Exit asked about unsaved changes";
+    EXPECT_EQ(desk.ReadFile("A/A.uml"), unit);
+
+    desk.StartVexal(project);
+    const XWindow main = desk.MainWindow();
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(layout::ShowModelElements(desk, main));
+    const ScreenPoint last = desk.InClient(main, InBilling(2));
+    const ScreenRect lastLabel{ last.x - 4, last.y - 6, 30, 12 };
+    desk.Click(desk.InClient(main, { layout::kModelExpandBox.x + 16, layout::ElementRow(0).y }));
+    EXPECT_TRUE(desk.WaitFor([&] { return DarkPixels(desk.Grab(), lastLabel) > 10; })) << "Billing shows no D";
+    desk.Settle();
+    const QImage shot = desk.Shot("reopened");
+    for (int n = 0; n < 3; ++n) {
+        const ScreenPoint label = desk.InClient(main, InBilling(n));
+        EXPECT_GT(DarkPixels(shot, { label.x - 4, label.y - 6, 30, 12 }), 10) << "Billing lost its row " << n;
+    }
+    EXPECT_EQ(DarkPixels(shot, layout::MessagesArea(desk, main)), 0) << "a load failure is reported";
+}
+
 } // namespace
 
 // Billing saved as units/Billing, where the project's folder holds no
@@ -46,7 +72,7 @@ TEST(SaveAs, IntoAFolderThatDoesNotExistChangesNoFileAndKeepsThePackage)
     const std::string project = desk.MakeProject("A", kBilling);
     const std::string unit = desk.ReadFile("A/A.uml");
     desk.StartVexal(project);
-    XWindow main = desk.MainWindow();
+    const XWindow main = desk.MainWindow();
     ASSERT_NE(main, 0u);
     ASSERT_TRUE(layout::ShowModelElements(desk, main));
     const ScreenRect messages = layout::MessagesArea(desk, main);
@@ -64,24 +90,39 @@ TEST(SaveAs, IntoAFolderThatDoesNotExistChangesNoFileAndKeepsThePackage)
     EXPECT_EQ(desk.ReadFile("A/A.uml"), unit);
     EXPECT_FALSE(std::filesystem::exists(desk.Folder() + "A/units"));
 
-    desk.Key("ctrl+shift+a");
-    layout::ChooseExit(desk);
-    ASSERT_TRUE(desk.WaitFor([&] { return !desk.VexalRunning(); })) << "Exit asked about unsaved changes";
-    EXPECT_EQ(desk.ReadFile("A/A.uml"), unit);
+    SaveAllExitAndFindBillingWhole(desk, project, unit);
+}
 
+// Billing saved as other names of A.uml, the file of the unit that holds
+// it: alias.uml, a link to A.uml beside it, and A.uml through here, a link
+// to the project's folder. Each is refused with a message and A.uml keeps
+// its bytes; Save All and Exit write nothing, and a new start shows
+// Billing with what it held.
+TEST(SaveAs, AnotherNameOfTheOwningUnitsFileIsRefused)
+{
+    DesktopSession desk;
+    const std::string project = desk.MakeProject("A", kBilling);
+    const std::string unit = desk.ReadFile("A/A.uml");
+    std::filesystem::create_symlink("A.uml", desk.Folder() + "A/alias.uml");
+    std::filesystem::create_directory_symlink(desk.Folder() + "A", desk.Folder() + "here");
     desk.StartVexal(project);
-    main = desk.MainWindow();
+    const XWindow main = desk.MainWindow();
     ASSERT_NE(main, 0u);
     ASSERT_TRUE(layout::ShowModelElements(desk, main));
-    const ScreenPoint last = desk.InClient(main, InBilling(2));
-    const ScreenRect lastLabel{ last.x - 4, last.y - 6, 30, 12 };
-    desk.Click(desk.InClient(main, { layout::kModelExpandBox.x + 16, layout::ElementRow(0).y }));
-    EXPECT_TRUE(desk.WaitFor([&] { return DarkPixels(desk.Grab(), lastLabel) > 10; })) << "Billing shows no D";
-    desk.Settle();
-    const QImage shot = desk.Shot("reopened");
-    for (int n = 0; n < 3; ++n) {
-        const ScreenPoint label = desk.InClient(main, InBilling(n));
-        EXPECT_GT(DarkPixels(shot, { label.x - 4, label.y - 6, 30, 12 }), 10) << "Billing lost its row " << n;
+    const ScreenRect messages = layout::MessagesArea(desk, main);
+    int said = layout::TextLines(desk.Grab(), messages);
+    ASSERT_EQ(said, 0);
+
+    for (const std::string& name : { desk.Folder() + "A/alias.uml", desk.Folder() + "here/A.uml" }) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(layout::ChooseFromRowMenu(desk, main, layout::ElementRow(0), kSaveAsFromEnd)) << "no menu";
+        ASSERT_EQ(layout::ReplaceInSaveDialog(desk, main, name), "");
+        EXPECT_TRUE(desk.WaitFor([&] { return layout::TextLines(desk.Grab(), messages) > said; }))
+            << "nothing was said";
+        desk.Settle();
+        said = layout::TextLines(desk.Shot("refused-" + std::to_string(said)), messages);
+        EXPECT_EQ(desk.ReadFile("A/A.uml"), unit);
     }
-    EXPECT_EQ(DarkPixels(shot, layout::MessagesArea(desk, main)), 0) << "a load failure is reported";
+
+    SaveAllExitAndFindBillingWhole(desk, project, unit);
 }

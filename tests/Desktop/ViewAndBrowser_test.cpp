@@ -186,16 +186,7 @@ TEST(NewProject, ANameThatIsNoRegularFileIsRefusedAtOnce)
         SCOPED_TRACE(round);
         const std::string before = DescribeFile(path);
         desk.Key("ctrl+n");
-        const XWindow dialog = desk.WaitOtherWindow({ main });
-        ASSERT_NE(dialog, 0u) << "no file dialog: the main window did not have the keys";
-        desk.Settle();
-        desk.Type(path);
-        desk.Key("Return");
-        // The dialog asks before it names a file that is there.
-        ASSERT_NE(desk.WaitOtherWindow({ main, dialog }), 0u) << "the dialog did not ask to replace the file";
-        desk.Settle();
-        desk.Key("y");
-        ASSERT_TRUE(layout::BackToTheMainWindow(desk, main)) << "a dialog stayed or took the keys with it";
+        ASSERT_EQ(layout::ReplaceInSaveDialog(desk, main, path), "");
         EXPECT_TRUE(desk.WaitFor([&] { return DarkPixels(desk.Grab(), messages) > said; })) << "nothing was said";
         desk.Settle();
         said = DarkPixels(desk.Shot("refused-" + std::to_string(round)), messages);

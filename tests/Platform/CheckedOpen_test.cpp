@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -135,4 +136,48 @@ TEST_F(CheckedOpenTest, TakesARegularFileOrNoneAndRefusesEveryOtherKindAtOnce)
             EXPECT_EQ(S_ISLNK(status.st_mode), c.kind == LinkToRegular || c.kind == Dangling);
         }
     }
+}
+
+// Every name of one file, made or to be made, is that file; a name that
+// merely looks alike is another. The names are taken as a save would
+// write them: links followed to their end, "." and ".." as the system
+// takes them.
+TEST_F(CheckedOpenTest, EveryNameOfAFileIsThatFile)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(dir + "P/lib");
+    std::ofstream(dir + "P/M.uml") << "unit";
+    std::ofstream(dir + "P/N.uml") << "other unit";
+    fs::create_symlink(dir + "P", dir + "here");
+    fs::create_symlink("M.uml", dir + "P/alias.uml");
+    fs::create_hard_link(dir + "P/M.uml", dir + "hard.uml");
+    fs::create_symlink("P/new.uml", dir + "to-new.uml");
+    fs::create_symlink("to-new.uml", dir + "to-to-new.uml");
+    fs::create_symlink("loop.uml", dir + "loop.uml");
+    const struct Case {
+        const char* name;
+        std::string path, file; // path names file, or is another file
+        bool same;
+    } cases[] = {
+        {"the plain name", dir + "P/M.uml", dir + "P/M.uml", true},
+        {"through dots", dir + "P/lib/../M.uml", dir + "P/M.uml", true},
+        {"a symbolic link", dir + "P/alias.uml", dir + "P/M.uml", true},
+        {"through a linked folder", dir + "here/M.uml", dir + "P/M.uml", true},
+        {"a hard link", dir + "hard.uml", dir + "P/M.uml", true},
+        {"relative to the working folder", "M.uml", dir + "P/M.uml", true},
+        {"another file", dir + "P/N.uml", dir + "P/M.uml", false},
+        {"a name differing in case", dir + "P/m.uml", dir + "P/M.uml", false},
+        {"a new name through a linked folder", dir + "here/new.uml", dir + "P/new.uml", true},
+        {"links to nothing, to the name they would make", dir + "to-to-new.uml", dir + "P/new.uml", true},
+        {"a link to nothing and its own new name", dir + "to-new.uml", dir + "to-new2.uml", false},
+        {"a new name in a folder that does not exist", dir + "here/none/x.uml", dir + "P/none/../none/x.uml", true},
+        {"a link loop", dir + "loop.uml", dir + "P/M.uml", false},
+    };
+    const fs::path working = fs::current_path();
+    fs::current_path(dir + "P");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IdentityOf(c.path.c_str()) == IdentityOf(c.file.c_str()), c.same);
+    }
+    fs::current_path(working);
 }

@@ -166,4 +166,22 @@ TEST_F(ApplicationTest, OutputChmCompilesTheElementsHelp)
     EXPECT_TRUE(archive.Contains("/Core.hhc"));
 }
 
+// The help file is never put over a file of the project, whatever names it:
+// here a link where it goes ends at the model unit.
+TEST_F(ApplicationTest, OutputChmWritesOverNoFileOfTheProject)
+{
+    const std::string unit = shell.Folder() + "Demo/Demo.uml";
+    const std::string before = ReadText(unit);
+    const std::string target = shell.Folder() + "help/Core.chm";
+    fs::create_directories(shell.Folder() + "help");
+    fs::create_symlink(unit, target);
+    const Lines lines = shell.Run("print(new Application().outputCHM(" + std::to_string(ElementId("Core")) + ", '" +
+                                  shell.Folder() + "help/work'))");
+    EXPECT_EQ(lines.back(), "false");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Can't write \"" + target + "\": it is the file of the unit \"Model\""),
+              lines.end())
+        << ::testing::PrintToString(lines);
+    EXPECT_EQ(ReadText(unit), before);
+}
+
 } // namespace
