@@ -83,6 +83,23 @@ inline bool BackToTheMainWindow(DesktopSession& desk, XWindow main)
     return desk.WaitFor([&] { return desk.WaitOtherWindow({ main }, 0) == 0 && desk.HasFocus(main); });
 }
 
+// Search (F7), the text typed and Enter on the selected hit; false when the
+// dialog did not show, or stayed or kept the keys. The list of hits is
+// saved as the step "found".
+inline bool SearchAndOpen(DesktopSession& desk, XWindow main, const std::string& text)
+{
+    desk.Settle();
+    desk.Key("F7");
+    if (desk.WaitOtherWindow({ main }) == 0)
+        return false;
+    desk.Settle();
+    desk.Type(text);
+    desk.Settle();
+    desk.Shot("found");
+    desk.Key("Return");
+    return BackToTheMainWindow(desk, main);
+}
+
 // Opens a menu of the menu bar with its Alt key and waits for it: on a
 // loaded machine the keys that follow could otherwise reach the program
 // before its menu does. False when no menu showed.
