@@ -180,6 +180,8 @@ private:
     bool RowDoubleClickInEditor(const MSG& msg);
     void CancelRename();
     void OnEditorKillFocus();
+    // F2: renames the first selected element wherever its row lies, the
+    // label scrolled into view first.
     void RenameByKey();
     // The context menu of the row (none for -1 or a fixed element other
     // than the "Model" root) at the client point.

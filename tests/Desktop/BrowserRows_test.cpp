@@ -1,6 +1,7 @@
 // The model browser's rows under real input: an element at the end of a
 // chain of packages 100,000 deep is found by Search and by a double-click
-// on its symbol, its row shown and selected in the pane.
+// on its symbol, its row shown and selected in the pane; F2 renames a row
+// whose label the pane cuts.
 #include "DesktopLayout.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,30 @@ TEST(DeepTree, SearchAndADoubleClickOnASymbolShowTheDeepestRows)
     desk.Settle();
     desk.Shot("class-located");
     EXPECT_TRUE(desk.VexalRunning());
+}
+
+// The pane opens 190 pixels wide and cuts the class's label: F2 scrolls it
+// into view and opens the editor, which takes the keys that follow. F2 did
+// nothing there, and the keys went to the tree.
+TEST(CutLabel, F2RenamesTheRow)
+{
+    DesktopSession desk;
+    const std::string project =
+        desk.MakeProject("Sample", "<Class Name=\"ANameFarLongerThanThePaneIsWide\" GUID=\"G2\"/>\r\n");
+    const XWindow main = desk.OpenVexal(project, Placement::AsOpened);
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(layout::ShowModelElements(desk, main));
+    desk.Click(desk.InClient(main, layout::ElementRow(0)));
+    ASSERT_TRUE(desk.WaitFor([&] { return SelectedFill(desk, main).y >= 0; })) << "the row was not selected";
+    desk.Settle();
+    desk.Shot("selected");
+
+    layout::RenameWithF2(desk, "Renamed");
+    desk.Settle();
+    desk.Shot("renamed");
+    const std::string saved = layout::SaveAllAndWait(desk, "Sample/Sample.uml");
+    ASSERT_FALSE(saved.empty()) << "Save All wrote nothing: the rename did not happen";
+    EXPECT_TRUE(layout::Holds(saved, "<Class Name=\"Renamed\" GUID=\"G2\"")) << saved;
 }
 
 } // namespace

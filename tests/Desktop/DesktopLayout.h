@@ -100,6 +100,18 @@ inline bool SearchAndOpen(DesktopSession& desk, XWindow main, const std::string&
     return BackToTheMainWindow(desk, main);
 }
 
+// F2 on the selected row, the name typed over the old one and Enter, as
+// keys alone; the open editor is saved as the step "editor-open".
+inline void RenameWithF2(DesktopSession& desk, const std::string& name)
+{
+    desk.Key("F2");
+    desk.Settle();
+    desk.Shot("editor-open");
+    desk.Key("shift+Home");
+    desk.Type(name);
+    desk.Key("Return");
+}
+
 // Opens a menu of the menu bar with its Alt key and waits for it: on a
 // loaded machine the keys that follow could otherwise reach the program
 // before its menu does. False when no menu showed.

@@ -30,12 +30,7 @@ TEST(SearchHit, TakesTheKeysThatFollowEnter)
     const int oldInk = layout::InkExtent(desk.Shot("located"), row);
     ASSERT_GT(oldInk, 0) << "Klass's row does not show";
 
-    desk.Key("F2");
-    desk.Settle();
-    desk.Shot("editor-open");
-    desk.Key("shift+Home");
-    desk.Type("Renamed");
-    desk.Key("Return");
+    layout::RenameWithF2(desk, "Renamed");
     EXPECT_TRUE(desk.WaitFor([&] { return layout::InkExtent(desk.Grab(), row) > oldInk + 15; }))
         << "the keys did not reach the row";
     desk.Settle();
