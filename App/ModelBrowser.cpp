@@ -866,9 +866,16 @@ void CModelBrowser::ScrollIntoView(int rowIndex)
     Invalidate(FALSE);
 }
 
-void CModelBrowser::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*) { Scroll(SB_VERT, nSBCode, int(nPos)); }
+// A deep or long tree runs past the 16 bits a scroll message carries.
+void CModelBrowser::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*)
+{
+    Scroll(SB_VERT, nSBCode, GetThumbPosition(SB_VERT, nPos));
+}
 
-void CModelBrowser::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar*) { Scroll(SB_HORZ, nSBCode, int(nPos)); }
+void CModelBrowser::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar*)
+{
+    Scroll(SB_HORZ, nSBCode, GetThumbPosition(SB_HORZ, nPos));
+}
 
 BOOL CModelBrowser::OnMouseWheel(UINT, short zDelta, CPoint)
 {

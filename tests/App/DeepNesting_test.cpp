@@ -7,7 +7,9 @@
 #include "File/ProjectStore.h"
 #include "MemDB/db.h"
 #include "MemDB/dbQueryText.h"
+#include "Platform/WndData.h"
 
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -119,6 +121,14 @@ TEST(DeepNesting, LocatingTheDeepestElementShowsItsRow)
     browser.GetClientRect(&client);
     EXPECT_TRUE(client.PtInRect(ui.Label(deepest)));
     EXPECT_EQ(browser.HitTest(ui.Label(deepest)), index) << "painted where it lies";
+
+    // The rows run far past the 16 bits of a scroll message's position.
+    for (QScrollBar* bar : WndFrameWidget(browser.GetSafeHwnd())->findChildren<QScrollBar*>()) {
+        const bool vertical = bar->orientation() == Qt::Vertical;
+        bar->setSliderPosition(100000);
+        EXPECT_EQ(vertical ? browser.GetScrollOffset().y : browser.GetScrollOffset().x, 100000)
+            << "dragged the " << (vertical ? "vertical" : "horizontal") << " thumb";
+    }
 }
 
 } // namespace
