@@ -85,6 +85,36 @@ std::vector<Child> ChildrenOf(int ownerId)
     return children;
 }
 
+// A child that gets a row: its type names a metaclass.
+struct Shown {
+    Child child;
+    CSymbol* prototype;
+};
+
+std::vector<Shown> ShownChildren(int ownerId)
+{
+    std::vector<Shown> shown;
+    for (const Child& child : ChildrenOf(ownerId)) {
+        ModelT row;
+        CSymbol* prototype = nullptr;
+        if (theModelDb.FetchRecord(child.oid, &ModelT::TableInfo, &row) && FindMetaclass(row.Type, prototype))
+            shown.push_back({child, prototype});
+    }
+    return shown;
+}
+
+// An expanded owner whose children's rows are being made. The rows are
+// built with a stack of these rather than the call stack, so a tree as deep
+// as the loader takes builds.
+struct Level {
+    std::vector<Shown> shown;
+    int x;              // where the children's rows start
+    size_t next = 0;    // the child whose row comes next
+    size_t row = 0;     // the current child's row, while its subtree is built
+    int16_t state = 0;  // the current child's ItemState when its row was made
+    int made = 0;       // rows made below the owner, closed children's subtrees counting 1
+};
+
 bool HasChild(int ownerId)
 {
     dbTypedCursor<ModelT> c(&ModelT::TableInfo);
@@ -188,38 +218,56 @@ void CModelBrowser::Rebuild()
     for (const Entry& entry : m_selection)
         m_selectedIds.insert(entry.id);
     Extent extent{&dc, 0, 0};
-    int y = 1;
-    BuildChildren(0, 1, y, true, extent);
+    BuildRows(extent);
     dc.SelectObject(oldFont);
     UpdateScrollBars(extent.widest, extent.height);
     m_building = false;
 }
 
-int CModelBrowser::BuildChildren(int ownerId, int x, int& y, bool expanded, Extent& extent)
+void CModelBrowser::BuildRows(Extent& extent)
 {
-    if (!expanded)
-        return HasChild(ownerId) ? 1 : 0;
-    struct Shown {
-        Child child;
-        CSymbol* prototype;
+    std::vector<Level> levels;
+    levels.push_back({ShownChildren(0), 1});
+    int y = 1;
+    // Ends the row of the level's current child, whose subtree reached y
+    // with below rows under it (1 or 0 for a closed child with or without
+    // children), and writes the bits the rows decide back to the element.
+    auto finishChild = [&](Level& level, int below) {
+        const size_t i = level.next++;
+        int state = below > 0 ? level.state | ITEM_HAS_CHILDREN : level.state & ~ITEM_HAS_CHILDREN;
+        state = i + 1 == level.shown.size() ? state | kLastSibling : state & ~kLastSibling;
+        const int id = m_rows[level.row].id;
+        state = m_selectedIds.count(id) ? state | ITEM_CHECKED : state & ~ITEM_CHECKED;
+        m_rows[level.row].lineEnd = y;
+        level.made += 1 + below;
+        if (state == level.state)
+            return;
+        ModelT current;
+        if (theModelDb.FetchRecord(level.shown[i].child.oid, &ModelT::TableInfo, &current)) {
+            current.ItemState = static_cast<int16_t>(state);
+            theModelDb.UpdateRecord(level.shown[i].child.oid, &ModelT::TableInfo, &current);
+        }
     };
-    std::vector<Shown> shown;
-    for (const Child& child : ChildrenOf(ownerId)) {
-        ModelT row;
-        CSymbol* prototype = nullptr;
-        if (theModelDb.FetchRecord(child.oid, &ModelT::TableInfo, &row) && FindMetaclass(row.Type, prototype))
-            shown.push_back({child, prototype});
-    }
-    int result = 0;
-    for (size_t i = 0; i < shown.size(); ++i) {
-        ModelT row;
-        if (!theModelDb.FetchRecord(shown[i].child.oid, &ModelT::TableInfo, &row))
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        if (level.next == level.shown.size()) {
+            const int below = level.made;
+            levels.pop_back();
+            if (!levels.empty())
+                finishChild(levels.back(), below);
             continue;
-        CSymbol* prototype = shown[i].prototype;
+        }
+        ModelT row;
+        if (!theModelDb.FetchRecord(level.shown[level.next].child.oid, &ModelT::TableInfo, &row)) {
+            ++level.next;
+            continue;
+        }
+        CSymbol* prototype = level.shown[level.next].prototype;
         const char* label = prototype->GetLabel(row);
         CSize size(0, 0);
         if (label && *label)
             size = extent.dc->GetTextExtent(label);
+        const int x = level.x;
         int width = size.cx + 20;
         int height = size.cy;
         int textX = x + kIconX;
@@ -230,28 +278,17 @@ int CModelBrowser::BuildChildren(int ownerId, int x, int& y, bool expanded, Exte
             textX += iconWidth + 2;
             height = std::max(height, iconHeight);
         }
-        const size_t index = m_rows.size();
+        level.row = m_rows.size();
+        level.state = row.ItemState;
         m_rows.push_back({textX, x, y, x + width + 2, y + height, 0, prototype, row.ID});
         y += height;
         extent.height += height;
         extent.widest = std::max(extent.widest, x + width + 2);
-
-        const int16_t oldState = row.ItemState;
-        const int below = BuildChildren(row.ID, x + kIndent, y, (oldState & ITEM_EXPANDED) != 0, extent);
-        int state = below > 0 ? oldState | ITEM_HAS_CHILDREN : oldState & ~ITEM_HAS_CHILDREN;
-        state = i + 1 == shown.size() ? state | kLastSibling : state & ~kLastSibling;
-        state = m_selectedIds.count(row.ID) ? state | ITEM_CHECKED : state & ~ITEM_CHECKED;
-        m_rows[index].lineEnd = y;
-        if (state != oldState) {
-            ModelT current;
-            if (theModelDb.FetchRecord(shown[i].child.oid, &ModelT::TableInfo, &current)) {
-                current.ItemState = static_cast<int16_t>(state);
-                theModelDb.UpdateRecord(shown[i].child.oid, &ModelT::TableInfo, &current);
-            }
-        }
-        result += 1 + below;
+        if (row.ItemState & ITEM_EXPANDED)
+            levels.push_back({ShownChildren(row.ID), x + kIndent});
+        else
+            finishChild(level, HasChild(row.ID) ? 1 : 0);
     }
-    return result;
 }
 
 void CModelBrowser::PruneSelection()
@@ -326,12 +363,15 @@ void CModelBrowser::OnPaint()
 
     m_firstPainted = m_lastPainted = -1;
     const int viewTop = m_scrollY, viewBottom = m_scrollY + m_client.Height();
+    const int viewLeft = m_scrollX, viewRight = m_scrollX + m_client.Width();
     for (size_t i = 0; i < m_rows.size(); ++i) {
         const Row& row = m_rows[i];
         if (row.top > viewBottom)
             break;
-        // A row above the view still draws the line down to its next sibling.
-        if (std::max(row.bottom, row.lineEnd) < viewTop)
+        // A row above the view still draws the line down to its next sibling;
+        // nothing a row draws lies outside its left and right, so the rows
+        // of a deep tree beside the view cost no lookup.
+        if (std::max(row.bottom, row.lineEnd) < viewTop || row.right < viewLeft || row.left > viewRight)
             continue;
         PaintRow(&dc, row, m_client, int(i));
     }
@@ -810,19 +850,32 @@ void CModelBrowser::Scroll(int bar, UINT code, int trackPos)
 
 void CModelBrowser::ScrollIntoView(int rowIndex)
 {
-    if (rowIndex < 0 || !m_hWnd)
+    if (rowIndex < 0 || rowIndex >= int(m_rows.size()) || !m_hWnd)
         return;
+    GetClientRect(&m_client);
     const Row& row = m_rows[size_t(rowIndex)];
-    if (row.top < m_scrollY)
-        ScrollTo(SB_VERT, row.top);
-    else if (row.bottom > m_scrollY + m_client.Height())
-        ScrollTo(SB_VERT, row.bottom - m_client.Height());
+    // The offset that shows from..to in a view span wide: all of it when it
+    // fits, else its start.
+    auto showing = [](int offset, int from, int to, int span) {
+        if (to > offset + span)
+            offset = to - span;
+        return std::min(offset, from);
+    };
+    ScrollTo(SB_VERT, showing(m_scrollY, row.top, row.bottom, m_client.Height()));
+    ScrollTo(SB_HORZ, showing(m_scrollX, row.textX, row.right, m_client.Width()));
     Invalidate(FALSE);
 }
 
-void CModelBrowser::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*) { Scroll(SB_VERT, nSBCode, int(nPos)); }
+// A deep or long tree runs past the 16 bits a scroll message carries.
+void CModelBrowser::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*)
+{
+    Scroll(SB_VERT, nSBCode, GetThumbPosition(SB_VERT, nPos));
+}
 
-void CModelBrowser::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar*) { Scroll(SB_HORZ, nSBCode, int(nPos)); }
+void CModelBrowser::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar*)
+{
+    Scroll(SB_HORZ, nSBCode, GetThumbPosition(SB_HORZ, nPos));
+}
 
 BOOL CModelBrowser::OnMouseWheel(UINT, short zDelta, CPoint)
 {

@@ -140,9 +140,10 @@ private:
     };
 
     void Rebuild();
-    // The rows of the owner's children from y on; the number of rows made
-    // below it, or, for an owner that is not expanded, 1 when it has a child.
-    int BuildChildren(int ownerId, int x, int& y, bool expanded, Extent& extent);
+    // The rows of every element whose owners are all expanded, in tree
+    // order, from (1, 1); marks each element's has-children, last-sibling
+    // and checked bits.
+    void BuildRows(Extent& extent);
     // Drops entries whose element is gone or unchecked (a project closed, a
     // number used again); the rest take their SN and owner.
     void PruneSelection();
@@ -168,6 +169,8 @@ private:
     bool ScrollTo(int bar, int position);
     void Scroll(int bar, UINT code, int trackPos);
     int ScrollLimit(int bar) const;
+    // Scrolls the row's label into view as far as the pane allows: the whole
+    // label when it fits, else its start.
     void ScrollIntoView(int rowIndex);
 
     // Renaming in place (ModelBrowserCommands.cpp).
@@ -177,6 +180,8 @@ private:
     bool RowDoubleClickInEditor(const MSG& msg);
     void CancelRename();
     void OnEditorKillFocus();
+    // F2: renames the first selected element wherever its row lies, the
+    // label scrolled into view first.
     void RenameByKey();
     // The context menu of the row (none for -1 or a fixed element other
     // than the "Model" root) at the client point.

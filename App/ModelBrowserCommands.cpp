@@ -209,12 +209,8 @@ void CModelBrowser::RenameByKey()
     const int index = RowOf(m_selection.front().id);
     if (index < 0)
         return;
-    const Row& row = m_rows[size_t(index)];
-    GetClientRect(&m_client);
-    const int left = row.textX - m_scrollX, right = row.right - m_scrollX;
-    const int top = row.top - m_scrollY, bottom = row.bottom - m_scrollY;
-    if (left >= m_client.left && right <= m_client.right && top >= m_client.top && bottom <= m_client.bottom)
-        BeginRename(index, nullptr);
+    ScrollIntoView(index);
+    BeginRename(index, nullptr);
 }
 
 void CModelBrowser::CommitRename(bool focusLeaving)

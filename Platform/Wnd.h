@@ -200,6 +200,10 @@ public:
     // which changes the style and the client area.
     BOOL SetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, BOOL bRedraw = TRUE);
     BOOL GetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, UINT nMask = SIF_ALL);
+    // The whole thumb position of a WM_HSCROLL/WM_VSCROLL whose message
+    // carried nPos, its low 16 bits, while the bar reports it; else nPos (a
+    // request sent without the bar).
+    int GetThumbPosition(int nBar, UINT nPos);
     int SetScrollPos(int nBar, int nPos, BOOL bRedraw = TRUE);
     int GetScrollPos(int nBar) const;
     void SetScrollRange(int nBar, int nMinPos, int nMaxPos, BOOL bRedraw = TRUE);

@@ -55,6 +55,9 @@ struct WndScrollBar {
     SCROLLINFO info{ sizeof(SCROLLINFO), 0, 0, 0, 0, 0, 0 };
     bool enabled = true;
     QScrollBar* bar = nullptr;
+    // While the bar reports a thumb's position: info.nTrackPos is that
+    // position whole, which the message carries only 16 bits of.
+    bool reportingThumb = false;
 };
 
 struct WndTimer {

@@ -61,8 +61,19 @@ private:
 
     void Report(UINT code, int position)
     {
-        if (WndData* d = WndData::From(m_owner))
-            Wnd::Send(d, m_bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(WORD(code), WORD(position)), 0);
+        WndData* d = WndData::From(m_owner);
+        if (!d)
+            return;
+        const bool thumb = code == SB_THUMBTRACK || code == SB_THUMBPOSITION;
+        if (thumb) {
+            d->bars[m_bar].info.nTrackPos = position;
+            d->bars[m_bar].reportingThumb = true;
+        }
+        const HWND owner = m_owner;
+        const int bar = m_bar;
+        Wnd::Send(d, bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(WORD(code), WORD(position)), 0);
+        if (thumb && (d = WndData::From(owner)))
+            d->bars[bar].reportingThumb = false;
     }
 
     HWND m_owner;
@@ -182,6 +193,15 @@ BOOL CWnd::GetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, UINT nMask)
     if (nMask & SIF_TRACKPOS)
         lpScrollInfo->nTrackPos = si.nTrackPos;
     return TRUE;
+}
+
+int CWnd::GetThumbPosition(int nBar, UINT nPos)
+{
+    const WndData* d = WndData::From(m_hWnd);
+    if (!d || (nBar != SB_HORZ && nBar != SB_VERT) || !d->bars[nBar].reportingThumb)
+        return int(nPos);
+    const int whole = d->bars[nBar].info.nTrackPos;
+    return WORD(whole) == WORD(nPos) ? whole : int(nPos);
 }
 
 int CWnd::SetScrollPos(int nBar, int nPos, BOOL bRedraw)

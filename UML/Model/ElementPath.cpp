@@ -4,18 +4,34 @@
 #include "MemDB/dbCursor.h"
 
 #include <unordered_set>
+#include <vector>
 
 void GetElementPath(std::string& path, int elementId)
 {
+    // Names are gathered upwards and joined once, so a deep element costs
+    // the length of its path, not that length once per level.
+    std::vector<std::string> names;
     std::unordered_set<int> named;
     while (elementId > 0 && named.insert(elementId).second) {
         dbTypedCursor<ModelT> c(&ModelT::TableInfo);
         if (c.SelectByKey("ID", elementId) <= 0)
-            return;
-        const char* name = c->Name ? c->Name : "";
-        path = path.empty() ? std::string(name) : std::string(name) + "/" + path;
+            break;
+        names.emplace_back(c->Name ? c->Name : "");
         elementId = c->FID;
     }
+    // A "/" follows a name when anything follows it: a lower name that is not
+    // empty, or the text already in path.
+    size_t lowestNamed = names.size();
+    for (size_t i = 0; i < names.size() && lowestNamed == names.size(); ++i)
+        if (!names[i].empty())
+            lowestNamed = i;
+    std::string front;
+    for (size_t i = names.size(); i-- > 0;) {
+        front += names[i];
+        if (!path.empty() || lowestNamed < i)
+            front += "/";
+    }
+    path.insert(0, front);
 }
 
 void GetSymbolPagePath(std::string& path, int symbolId)

@@ -502,6 +502,54 @@ TEST_F(BrowserScrolling, ScrollBarsWheelAndPageKeysMoveWithinTheContent)
     EXPECT_EQ(browser().GetScrollOffset(), CPoint(0, 0)) << "every row fits again";
 }
 
+class BrowserLongLabel : public BrowserScrolling {
+protected:
+    std::string Elements() const override
+    {
+        return BrowserScrolling::Elements() + "<Class Name=\"ANameFarLongerThanThePaneIsWide\" GUID=\"GL\"/>\r\n";
+    }
+};
+
+// F2 renames the selected row wherever it lies: the pane scrolls its label
+// into view and the editor opens there. It did nothing unless the whole
+// label was inside the pane.
+TEST_F(BrowserLongLabel, F2RenamesARowThePaneCuts)
+{
+    const int many = Id("Many"), shown = Id("ANameFarLongerThanThePaneIsWide");
+    CRect client;
+    browser().GetClientRect(&client);
+    ASSERT_GT(ui.RowOf(shown).right, client.right) << "the pane cuts the label";
+    struct Case {
+        const char* name;
+        bool manyOpen;
+        UINT bar;
+        UINT code;
+    } const cases[] = {
+        {"the label runs past the right side", false, WM_VSCROLL, SB_TOP},
+        {"the row lies below the view", true, WM_VSCROLL, SB_TOP},
+        {"the label starts left of the view", false, WM_HSCROLL, SB_PAGEDOWN},
+    };
+    int renamed = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (((BrowserDriver::Element(many).ItemState & ITEM_EXPANDED) != 0) != c.manyOpen)
+            ui.Click(ui.Box(many));
+        browser().Select(0, 0);
+        browser().Select(shown, CModelBrowser::SelectCheck);
+        browser().SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 0), 0);
+        browser().SendMessage(c.bar, MAKEWPARAM(WORD(c.code), 0), 0);
+        browser().SetFocus();
+        ui.Key(VK_F2);
+        ASSERT_EQ(browser().GetState(), CModelBrowser::Renaming);
+        browser().GetClientRect(&client); // the scroll bars come and go with the rows
+        EXPECT_TRUE(client.PtInRect(ui.Label(shown))) << "the label's start is in view";
+        const std::string name = "Renamed" + std::to_string(++renamed);
+        browser().GetEditor().LoadText(name.c_str(), -1);
+        ui.Key(VK_RETURN);
+        EXPECT_EQ(BrowserDriver::Name(shown), name);
+    }
+}
+
 // The context menu as the right button's release tracks it, read from the
 // menu handed to the dialog hook; the answer is the command chosen.
 struct ContextMenu {

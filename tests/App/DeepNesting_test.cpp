@@ -7,7 +7,9 @@
 #include "File/ProjectStore.h"
 #include "MemDB/db.h"
 #include "MemDB/dbQueryText.h"
+#include "Platform/WndData.h"
 
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,20 +37,29 @@ int ChainLength(int top)
     return length;
 }
 
+constexpr int kDepth = 100000;
+
+// Packages L0 to L<kDepth - 1>, each inside the one before, the innermost
+// holding inner.
+std::string Chain(const std::string& inner = "")
+{
+    std::string chain;
+    for (int level = 0; level < kDepth; ++level)
+        chain += "<Package Name=\"L" + std::to_string(level) + "\" GUID=\"C" + std::to_string(level) + "\">\r\n";
+    chain += inner;
+    for (int level = 0; level < kDepth; ++level)
+        chain += "</Package>\r\n";
+    return chain;
+}
+
 // Packages nested 100,000 deep (the stack overflowed at 20,000): Copy,
 // Paste, Delete, Undo, Cut, Paste, Save All and a new open each take the
 // whole chain.
 TEST(DeepNesting, AChainOfPackagesGoesThroughEveryGestureWhole)
 {
-    constexpr int kDepth = 100000;
-    std::string chain;
-    for (int level = 0; level < kDepth; ++level)
-        chain += "<Package Name=\"L" + std::to_string(level) + "\" GUID=\"C" + std::to_string(level) + "\">\r\n";
-    for (int level = 0; level < kDepth; ++level)
-        chain += "</Package>\r\n";
     ShellHarness shell;
     BrowserDriver ui{shell};
-    ASSERT_TRUE(shell.Start({shell.MakeProject("Deep", chain + "<Package Name=\"Into\" GUID=\"I1\"/>\r\n")}));
+    ASSERT_TRUE(shell.Start({shell.MakeProject("Deep", Chain() + "<Package Name=\"Into\" GUID=\"I1\"/>\r\n")}));
     const int top = BrowserDriver::Id("L0"), into = BrowserDriver::Id("Into");
     ASSERT_EQ(ChainLength(top), kDepth);
     const int loaded = CountElements();
@@ -88,6 +99,36 @@ TEST(DeepNesting, AChainOfPackagesGoesThroughEveryGestureWhole)
     const int pasted = BrowserDriver::Id("Into");
     ASSERT_EQ(ChildElementIds(pasted).size(), 1u);
     EXPECT_EQ(ChainLength(ChildElementIds(pasted).front()), kDepth);
+}
+
+// Locating the element at the end of the chain (as Search's Enter and a
+// double-click on its symbol do) opens every owner and shows its row
+// selected in the pane; the row builder spent a stack frame per open level.
+TEST(DeepNesting, LocatingTheDeepestElementShowsItsRow)
+{
+    ShellHarness shell;
+    BrowserDriver ui{shell};
+    ASSERT_TRUE(shell.Start({shell.MakeProject("Deep", Chain("<Class Name=\"Deepest\" GUID=\"D1\"/>\r\n"))}));
+    const int deepest = BrowserDriver::Id("Deepest");
+    shell.Frame()->LocateElement(deepest);
+    ui.Paint();
+    CModelBrowser& browser = ui.Browser();
+    const int index = browser.RowOf(deepest);
+    ASSERT_GT(index, kDepth) << "every owner has its row";
+    EXPECT_EQ(ui.RowOf(deepest).left - ui.RowOf(BrowserDriver::Id("L0")).left, kDepth * 16) << "one indent a level";
+    ASSERT_EQ(ui.Selected(), std::vector<std::string>{"Deepest"});
+    CRect client;
+    browser.GetClientRect(&client);
+    EXPECT_TRUE(client.PtInRect(ui.Label(deepest)));
+    EXPECT_EQ(browser.HitTest(ui.Label(deepest)), index) << "painted where it lies";
+
+    // The rows run far past the 16 bits of a scroll message's position.
+    for (QScrollBar* bar : WndFrameWidget(browser.GetSafeHwnd())->findChildren<QScrollBar*>()) {
+        const bool vertical = bar->orientation() == Qt::Vertical;
+        bar->setSliderPosition(100000);
+        EXPECT_EQ(vertical ? browser.GetScrollOffset().y : browser.GetScrollOffset().x, 100000)
+            << "dragged the " << (vertical ? "vertical" : "horizontal") << " thumb";
+    }
 }
 
 } // namespace

@@ -101,6 +101,35 @@ inline std::string ReplaceInSaveDialog(DesktopSession& desk, XWindow main, const
     return BackToTheMainWindow(desk, main) ? "" : "a dialog stayed or took the keys with it";
 }
 
+// Search (F7), the text typed and Enter on the selected hit; false when the
+// dialog did not show, or stayed or kept the keys. The list of hits is
+// saved as the step "found".
+inline bool SearchAndOpen(DesktopSession& desk, XWindow main, const std::string& text)
+{
+    desk.Settle();
+    desk.Key("F7");
+    if (desk.WaitOtherWindow({ main }) == 0)
+        return false;
+    desk.Settle();
+    desk.Type(text);
+    desk.Settle();
+    desk.Shot("found");
+    desk.Key("Return");
+    return BackToTheMainWindow(desk, main);
+}
+
+// F2 on the selected row, the name typed over the old one and Enter, as
+// keys alone; the open editor is saved as the step "editor-open".
+inline void RenameWithF2(DesktopSession& desk, const std::string& name)
+{
+    desk.Key("F2");
+    desk.Settle();
+    desk.Shot("editor-open");
+    desk.Key("shift+Home");
+    desk.Type(name);
+    desk.Key("Return");
+}
+
 // Opens a menu of the menu bar with its Alt key and waits for it: on a
 // loaded machine the keys that follow could otherwise reach the program
 // before its menu does. False when no menu showed.

@@ -22,16 +22,7 @@ TEST(SearchHit, TakesTheKeysThatFollowEnter)
     DesktopSession desk;
     const XWindow main = desk.OpenVexal(desk.MakeProject("Sample", kPackageWithTwoBoxes), Placement::AsOpened);
     ASSERT_NE(main, 0u);
-    desk.Settle();
-    desk.Key("F7");
-    const XWindow dialog = desk.WaitOtherWindow({ main });
-    ASSERT_NE(dialog, 0u) << "no Search dialog";
-    desk.Settle();
-    desk.Type("Klass");
-    desk.Settle();
-    desk.Shot("found");
-    desk.Key("Return");
-    ASSERT_TRUE(layout::BackToTheMainWindow(desk, main)) << "the dialog stayed or took the keys with it";
+    ASSERT_TRUE(layout::SearchAndOpen(desk, main, "Klass")) << "no Search dialog, or it stayed or took the keys with it";
     desk.Settle();
     // Klass's row under Pkg, as far as a longer name would reach.
     const ScreenPoint label = desk.InClient(main, layout::ElementRow(1));
@@ -39,12 +30,7 @@ TEST(SearchHit, TakesTheKeysThatFollowEnter)
     const int oldInk = layout::InkExtent(desk.Shot("located"), row);
     ASSERT_GT(oldInk, 0) << "Klass's row does not show";
 
-    desk.Key("F2");
-    desk.Settle();
-    desk.Shot("editor-open");
-    desk.Key("shift+Home");
-    desk.Type("Renamed");
-    desk.Key("Return");
+    layout::RenameWithF2(desk, "Renamed");
     EXPECT_TRUE(desk.WaitFor([&] { return layout::InkExtent(desk.Grab(), row) > oldInk + 15; }))
         << "the keys did not reach the row";
     desk.Settle();

@@ -408,9 +408,14 @@ TEST(NonClient, DefaultFrameFromStyles)
 class ScrollingWnd : public PositionWnd {
 public:
     Log scrolls;
+    std::vector<int> thumbs;  // GetThumbPosition of each request
 
 protected:
-    void OnVScroll(UINT code, UINT pos, CScrollBar*) { scrolls.push_back(Fmt("vscroll %u %u", code, pos)); }
+    void OnVScroll(UINT code, UINT pos, CScrollBar*)
+    {
+        scrolls.push_back(Fmt("vscroll %u %u", code, pos));
+        thumbs.push_back(GetThumbPosition(SB_VERT, pos));
+    }
     DECLARE_MESSAGE_MAP()
 };
 
@@ -451,6 +456,25 @@ TEST(ScrollBars, RangeShowsAndHidesTheBarAndResizesTheClient)
     w.SetScrollInfo(SB_VERT, &si);
     EXPECT_TRUE(w.GetStyle() & WS_VSCROLL);
     EXPECT_FALSE(bar->isEnabled());
+}
+
+// A thumb dragged past 65,535 is reported with the low 16 bits of its
+// position, which the bar's track position completes; a request sent
+// without the bar stands as it is.
+TEST(ScrollBars, AThumbPositionPastSixteenBitsIsWhole)
+{
+    CWnd top;
+    CreateTop(top, 0, 0, 300, 300);
+    ScrollingWnd w;
+    ASSERT_TRUE(w.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 80), &top, 1));
+    SCROLLINFO si = { sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 199999, 80, 0, 0 };
+    w.SetScrollInfo(SB_VERT, &si);
+    auto* bar = WndFrameWidget(w.GetSafeHwnd())->findChild<QScrollBar*>();
+    ASSERT_NE(nullptr, bar);
+    bar->setSliderPosition(100000);
+    w.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 34464), 0);
+    EXPECT_EQ((Log{ "vscroll 5 34464", "vscroll 5 34464" }), w.scrolls);
+    EXPECT_EQ((std::vector<int>{ 100000, 34464 }), w.thumbs);
 }
 
 // Releasing a context shows again what it could touch: a client context

@@ -1,0 +1,136 @@
+// The model browser on a chain of packages nested 10,000 and 100,000 deep,
+// a class at its end, in the running main window: locating the class with
+// every package closed (what Search's Enter and a double-click on a symbol
+// do), a rebuild of the open chain, a paint with the class in view, and the
+// class's path as the Search dialog shows it.
+//   build/bin/bench_browser_deep
+// Targets: a locate at 100,000 levels under 2 s, a paint under 16 ms.
+#include "App/MainFrm.h"
+#include "App/VexalApp.h"
+#include "BenchModel.h"
+#include "ShellBench.h"
+#include "File/ProjectStore.h"
+#include "UML/Model/ElementPath.h"
+#include "UML/Model/SymbolRows.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+CVexalApp theApp;
+
+namespace {
+
+std::filesystem::path theHome;
+
+CModelBrowser& Browser() { return GetMainFrame()->GetModelBrowser(); }
+
+struct Chain {
+    std::vector<int> packages;
+    int deepest = 0;
+};
+
+// The open project holds the chain under "Model", every package closed; a
+// project is made anew when the depth changes (a benchmark runs its function
+// more than once).
+Chain MakeChain(int depth)
+{
+    static Chain chain;
+    static int made = 0;
+    if (int(chain.packages.size()) == depth)
+        return chain;
+    CMainFrame* frame = GetMainFrame();
+    frame->CloseProject();
+    frame->OpenProject((theHome / "P" / ("Deep" + std::to_string(++made) + ".fup")).string(), true);
+    chain = Chain{};
+    int owner = theModelRootId;
+    for (int level = 0; level < depth; ++level)
+        chain.packages.push_back(owner = BenchModel::Insert(owner, "Package", "L" + std::to_string(level)));
+    chain.deepest = BenchModel::Insert(owner, "Class", "Deepest");
+    Settle();
+    return chain;
+}
+
+void Close(const Chain& chain)
+{
+    for (int id : chain.packages) {
+        ModelT row;
+        oid_t oid = 0;
+        if (FetchElementById(id, row, &oid)) {
+            row.ItemState = static_cast<int16_t>(row.ItemState & ~ITEM_EXPANDED);
+            theModelDb.UpdateRecord(oid, &ModelT::TableInfo, &row);
+        }
+    }
+}
+
+void BM_LocateTheDeepest(benchmark::State& state)
+{
+    const Chain chain = MakeChain(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Close(chain);
+        Browser().Refresh(true);
+        state.ResumeTiming();
+        GetMainFrame()->LocateElement(chain.deepest);
+        Browser().UpdateWindow();
+    }
+    state.counters["rows"] = double(Browser().GetRows().size());
+}
+BENCHMARK(BM_LocateTheDeepest)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_RebuildTheOpenChain(benchmark::State& state)
+{
+    const Chain chain = MakeChain(int(state.range(0)));
+    GetMainFrame()->LocateElement(chain.deepest);
+    for (auto _ : state)
+        Browser().Refresh(true);
+}
+BENCHMARK(BM_RebuildTheOpenChain)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_PaintTheDeepest(benchmark::State& state)
+{
+    const Chain chain = MakeChain(int(state.range(0)));
+    GetMainFrame()->LocateElement(chain.deepest);
+    for (auto _ : state) {
+        Browser().Invalidate(FALSE);
+        Browser().UpdateWindow();
+    }
+}
+BENCHMARK(BM_PaintTheDeepest)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_PathOfTheDeepest(benchmark::State& state)
+{
+    const Chain chain = MakeChain(int(state.range(0)));
+    for (auto _ : state) {
+        std::string path;
+        GetElementPath(path, chain.deepest);
+        benchmark::DoNotOptimize(path);
+    }
+}
+BENCHMARK(BM_PathOfTheDeepest)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    theHome = ShellBenchHome("browser-deep");
+    QApplication app(argc, argv);
+    AfxSetProfileFolder((theHome / "profile").string().c_str());
+    if (!theApp.InitInstance())
+        return 1;
+    Settle();
+    CMainFrame* frame = GetMainFrame();
+    frame->MoveWindow(0, 0, 1280, 1024);
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    frame->CloseProject();
+    frame->DestroyWindow();
+    std::filesystem::remove_all(theHome);
+    return 0;
+}

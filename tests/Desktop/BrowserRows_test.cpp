@@ -1,0 +1,101 @@
+// The model browser's rows under real input: an element at the end of a
+// chain of packages 100,000 deep is found by Search and by a double-click
+// on its symbol, its row shown and selected in the pane; F2 renames a row
+// whose label the pane cuts.
+#include "DesktopLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// The Model pane's rows, in client pixels; a selected row's label is filled
+// with kSelectedFill.
+const ScreenRect kBrowserRows{ 4, 60, 180, 680 };
+const QRgb kSelectedFill = qRgb(0, 0x14, 0xFF);
+
+// The topmost point of the selected fill in the pane; y = -1 when none shows.
+ScreenPoint SelectedFill(DesktopSession& desk, XWindow main)
+{
+    ScreenPoint at{ -1, -1 };
+    if (!FindColour(desk.Grab(), desk.InClientRect(main, kBrowserRows), kSelectedFill, &at))
+        return { -1, -1 };
+    return at;
+}
+
+// Packages L0 to L99999, each inside the one before; the innermost holds
+// the class Deepest and the class diagram DeepDiagram whose page shows it.
+std::string DeepChain()
+{
+    const int depth = 100000;
+    std::string chain;
+    for (int level = 0; level < depth; ++level)
+        chain += "<Package Name=\"L" + std::to_string(level) + "\" GUID=\"C" + std::to_string(level) + "\">\r\n";
+    chain += "<Class Name=\"Deepest\" GUID=\"G2\"/>\r\n"
+             "<Classdiagram Name=\"DeepDiagram\" GUID=\"G6\">\r\n"
+             "<Page Name=\"P1\" GUID=\"G7\">\r\n"
+             "<Class sid=\"S1\" mid=\"G2\" area=\"7D0,7D0,2710,1770\" text=\"Deepest\"/>\r\n"
+             "</Page>\r\n"
+             "</Classdiagram>\r\n";
+    for (int level = 0; level < depth; ++level)
+        chain += "</Package>\r\n";
+    return chain;
+}
+
+// Search (F7) and Enter on the diagram at the end of the chain open it and
+// select its row; a double-click on the class's box there selects the
+// class's row, the one above. Each opened all 100,000 owners in the pane,
+// which overflowed the stack at 20,000.
+TEST(DeepTree, SearchAndADoubleClickOnASymbolShowTheDeepestRows)
+{
+    DesktopSession desk;
+    const XWindow main = desk.OpenVexal(desk.MakeProject("Deep", DeepChain()), Placement::AsOpened);
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(layout::SearchAndOpen(desk, main, "DeepDiagram")) << "no Search dialog, or it stayed";
+    ScreenPoint box{};
+    const ScreenRect client = desk.ClientRect(main);
+    ASSERT_TRUE(desk.WaitFor([&] { return FindColour(desk.Grab(), client, layout::kSymbolFill, &box); }))
+        << "the diagram did not open";
+    const bool shown = desk.WaitFor([&] { return SelectedFill(desk, main).y >= 0; });
+    desk.Settle();
+    desk.Shot("diagram-located");
+    ASSERT_TRUE(shown) << "no row shown selected";
+    ASSERT_TRUE(desk.VexalRunning());
+    const ScreenPoint diagramRow = SelectedFill(desk, main);
+
+    desk.DoubleClick({ box.x + 20, box.y + 10 });
+    EXPECT_TRUE(desk.WaitFor([&] {
+        const ScreenPoint classRow = SelectedFill(desk, main);
+        return classRow.y >= 0 && classRow.y < diagramRow.y;
+    })) << "the class's row, above the diagram's, was not selected";
+    desk.Settle();
+    desk.Shot("class-located");
+    EXPECT_TRUE(desk.VexalRunning());
+}
+
+// The pane opens 190 pixels wide and cuts the class's label: F2 scrolls it
+// into view and opens the editor, which takes the keys that follow. F2 did
+// nothing there, and the keys went to the tree.
+TEST(CutLabel, F2RenamesTheRow)
+{
+    DesktopSession desk;
+    const std::string project =
+        desk.MakeProject("Sample", "<Class Name=\"ANameFarLongerThanThePaneIsWide\" GUID=\"G2\"/>\r\n");
+    const XWindow main = desk.OpenVexal(project, Placement::AsOpened);
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(layout::ShowModelElements(desk, main));
+    desk.Click(desk.InClient(main, layout::ElementRow(0)));
+    ASSERT_TRUE(desk.WaitFor([&] { return SelectedFill(desk, main).y >= 0; })) << "the row was not selected";
+    desk.Settle();
+    desk.Shot("selected");
+
+    layout::RenameWithF2(desk, "Renamed");
+    desk.Settle();
+    desk.Shot("renamed");
+    const std::string saved = layout::SaveAllAndWait(desk, "Sample/Sample.uml");
+    ASSERT_FALSE(saved.empty()) << "Save All wrote nothing: the rename did not happen";
+    EXPECT_TRUE(layout::Holds(saved, "<Class Name=\"Renamed\" GUID=\"G2\"")) << saved;
+}
+
+} // namespace
