@@ -169,8 +169,9 @@ TEST_F(ProfileTest, AProfilePastTheLimitIsNeitherReadNorWritten)
         EXPECT_EQ(std::string(AfxProfileRefusal(app.get()).GetString()),
                   c.used ? "" : file + " is larger than any profile (over 1 MB)");
         EXPECT_EQ(app->WriteProfileInt("Settings", "Zoom", 9), c.used);
-        if (!c.used)
+        if (!c.used) {
             EXPECT_EQ(std::filesystem::file_size(file), c.size) << "written";
+        }
     }
 }
 

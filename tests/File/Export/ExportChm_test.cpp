@@ -290,9 +290,10 @@ TEST_F(ExportChm, SitemapNamesCarryTheirText)
     // Our compiler's binary index holds them as they read.
     std::string keys;
     ASSERT_TRUE(archive.Read("/$WWKeywordLinks/BTree", keys));
-    if (ownCompiler)
+    if (ownCompiler) {
         for (const char* name : {"O'Brien", "R&D \"<x>\""})
             EXPECT_NE(keys.find(InCodePage(name, "UTF-16LE")), std::string::npos) << name;
+    }
 }
 
 TEST_F(ExportChm, TheProjectFileIsTheOneThePartGivesWithEveryPicture)
