@@ -24,6 +24,10 @@ ScreenPoint SelectedFill(DesktopSession& desk, XWindow main)
     return at;
 }
 
+// Each search keystroke, and each locate, walks the 100,000 owners: a
+// sanitizer build takes many times the release build's seconds for them.
+constexpr int kDeepWaitMs = 120000;
+
 // Packages L0 to L99999, each inside the one before; the innermost holds
 // the class Deepest and the class diagram DeepDiagram whose page shows it.
 std::string DeepChain()
@@ -52,12 +56,12 @@ TEST(DeepTree, SearchAndADoubleClickOnASymbolShowTheDeepestRows)
     DesktopSession desk;
     const XWindow main = desk.OpenVexal(desk.MakeProject("Deep", DeepChain()), Placement::AsOpened);
     ASSERT_NE(main, 0u);
-    ASSERT_TRUE(layout::SearchAndOpen(desk, main, "DeepDiagram")) << "no Search dialog, or it stayed";
+    ASSERT_TRUE(layout::SearchAndOpen(desk, main, "DeepDiagram", kDeepWaitMs)) << "no Search dialog, or it stayed";
     ScreenPoint box{};
     const ScreenRect client = desk.ClientRect(main);
-    ASSERT_TRUE(desk.WaitFor([&] { return FindColour(desk.Grab(), client, layout::kSymbolFill, &box); }))
+    ASSERT_TRUE(desk.WaitFor([&] { return FindColour(desk.Grab(), client, layout::kSymbolFill, &box); }, kDeepWaitMs))
         << "the diagram did not open";
-    const bool shown = desk.WaitFor([&] { return SelectedFill(desk, main).y >= 0; });
+    const bool shown = desk.WaitFor([&] { return SelectedFill(desk, main).y >= 0; }, kDeepWaitMs);
     desk.Settle();
     desk.Shot("diagram-located");
     ASSERT_TRUE(shown) << "no row shown selected";
@@ -68,7 +72,7 @@ TEST(DeepTree, SearchAndADoubleClickOnASymbolShowTheDeepestRows)
     EXPECT_TRUE(desk.WaitFor([&] {
         const ScreenPoint classRow = SelectedFill(desk, main);
         return classRow.y >= 0 && classRow.y < diagramRow.y;
-    })) << "the class's row, above the diagram's, was not selected";
+    }, kDeepWaitMs)) << "the class's row, above the diagram's, was not selected";
     desk.Settle();
     desk.Shot("class-located");
     EXPECT_TRUE(desk.VexalRunning());

@@ -78,9 +78,9 @@ inline bool OpenDiagramRow(DesktopSession& desk, XWindow main, int n, ScreenPoin
 // Waits until no window but the main one is open and the main window has
 // the keys again: keys pressed before the window manager gives them back
 // after a dialog go nowhere. False when either did not happen in time.
-inline bool BackToTheMainWindow(DesktopSession& desk, XWindow main)
+inline bool BackToTheMainWindow(DesktopSession& desk, XWindow main, int timeoutMs = 15000)
 {
-    return desk.WaitFor([&] { return desk.WaitOtherWindow({ main }, 0) == 0 && desk.HasFocus(main); });
+    return desk.WaitFor([&] { return desk.WaitOtherWindow({ main }, 0) == 0 && desk.HasFocus(main); }, timeoutMs);
 }
 
 // Names path, a file that is there, in the save dialog opening over main,
@@ -103,8 +103,9 @@ inline std::string ReplaceInSaveDialog(DesktopSession& desk, XWindow main, const
 
 // Search (F7), the text typed and Enter on the selected hit; false when the
 // dialog did not show, or stayed or kept the keys. The list of hits is
-// saved as the step "found".
-inline bool SearchAndOpen(DesktopSession& desk, XWindow main, const std::string& text)
+// saved as the step "found". timeoutMs bounds the wait for the dialog to
+// go: a hit deep in a large model takes the program longer to open.
+inline bool SearchAndOpen(DesktopSession& desk, XWindow main, const std::string& text, int timeoutMs = 15000)
 {
     desk.Settle();
     desk.Key("F7");
@@ -115,7 +116,7 @@ inline bool SearchAndOpen(DesktopSession& desk, XWindow main, const std::string&
     desk.Settle();
     desk.Shot("found");
     desk.Key("Return");
-    return BackToTheMainWindow(desk, main);
+    return BackToTheMainWindow(desk, main, timeoutMs);
 }
 
 // F2 on the selected row, the name typed over the old one and Enter, as
