@@ -13,6 +13,7 @@
 #include "MemDB/dbFieldInfo.h"
 #include "MemDB/dbTableInfo.h"
 #include "Pub/GuidText.h"
+#include "UML/Model/ModelConsistency.h"
 #include "UML/Model/Symbol.h"
 #include "UML/Model/SymbolPlacement.h"
 #include "UML/Model/SymbolRegistry.h"
@@ -512,15 +513,6 @@ bool HasElementGuid(const char* guid)
     return FetchElementByGuid(guid, row);
 }
 
-// Whether the stereotype row's owner (an element, or a symbol by its negated
-// ID) is in the model.
-bool OwnerExists(int owner)
-{
-    ModelT element;
-    SymbolT symbol;
-    return owner > 0 ? FetchElementById(owner, element) : owner < 0 && FetchSymbolById(-owner, symbol);
-}
-
 bool SameField(const dbFieldInfo* fd, const void* a, const void* b)
 {
     const char* x = static_cast<const char*>(a) + fd->appOffs;
@@ -583,7 +575,8 @@ struct LeftOut {
 };
 
 // Whether a removed row may go back: what it lies in, shows, ends at or
-// belongs to is in the model, and no row holds its number or SGUID.
+// belongs to is in the model (ModelConsistency.h), and no row holds its
+// number or SGUID.
 bool Anchored(const TakenRow& taken)
 {
     const TableRow image(taken.table, taken.before);
@@ -595,10 +588,14 @@ bool Anchored(const TakenRow& taken)
                (row.FID == 0 || FetchSymbolById(row.FID, other)) && (!HasText(row.GUID) || HasElementGuid(row.GUID)) &&
                (!HasText(row.SrcID) || SymbolWithSguid(row.SrcID)) && (!HasText(row.DestID) || SymbolWithSguid(row.DestID));
     }
+    // A stereotype row comes back only to an owner that carries its
+    // stereotype now: one given another since keeps that one's rows alone.
     if (taken.table == &StereotypeObj::TableInfo)
-        return OwnerExists(image.As<StereotypeObj>().OID) && HasElementGuid(image.As<StereotypeObj>().StereotypeGUID);
+        return HasElementGuid(image.As<StereotypeObj>().StereotypeGUID) &&
+               CarriesStereotype(image.As<StereotypeObj>().OID, image.As<StereotypeObj>().StereotypeGUID);
     if (taken.table == &StereotypeT::TableInfo)
-        return OwnerExists(image.As<StereotypeT>().OID) && HasElementGuid(image.As<StereotypeT>().SSGUID);
+        return HasElementGuid(image.As<StereotypeT>().SSGUID) &&
+               CarriesTag(image.As<StereotypeT>().OID, image.As<StereotypeT>().SSGUID);
     return false;
 }
 

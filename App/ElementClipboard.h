@@ -43,7 +43,9 @@ void NoteCutTaken(const std::vector<UndoLog::Recorder::Change>& changes);
 // them and its place in sibling order, so that what pointed at the cut rows
 // points at the pasted ones. That paste is the move a drag to the target
 // makes: what the cut took outside the block comes back (see NoteCutTaken),
-// a changed row getting back only the fields nothing changed since, and one
+// a changed row getting back only the fields nothing changed since, a
+// stereotype link or tag value only to an owner that carries its stereotype
+// then (UML/Model/ModelConsistency.h), and one
 // message counts by kind what cannot, its page, box, line end or holder
 // being gone (all of it once that project was closed: the block then
 // pastes as a copy). References to rows of the block (owners, pages,

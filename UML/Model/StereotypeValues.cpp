@@ -4,6 +4,7 @@
 #include "MemDB/dbCursor.h"
 #include "Pub/TextPool.h"
 #include "Pub/XmlFile.h"
+#include "UML/Model/ModelConsistency.h"
 
 #include <string>
 #include <vector>
@@ -76,7 +77,7 @@ void WriteStereoValues(CXmlFile& xml, int owner)
     if (c.SelectByKey("OID", owner) <= 0)
         return;
     do {
-        if (!c->Value || !*c->Value)
+        if (!c->Value || !*c->Value || !CarriesTag(owner, c->SSGUID))
             continue;
         xml.BeginElement("Stereo");
         xml.WriteAttribute("SSGUID", c->SSGUID);

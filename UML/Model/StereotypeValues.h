@@ -23,5 +23,6 @@ void LinkElementStereotype(int owner, const char* guid);
 // One value from the reader's current "Stereo" element, straight into the
 // engine; nothing when its SSGUID or Value is missing or empty.
 void ReadStereoValues(CXmlFile& xml, int owner);
-// A "Stereo" element per non-empty value of the owner.
+// A "Stereo" element per non-empty value of the owner, of the stereotype it
+// carries (CarriesTag): a stray value is never stored.
 void WriteStereoValues(CXmlFile& xml, int owner);
