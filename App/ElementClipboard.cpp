@@ -806,5 +806,8 @@ int PasteElementBlock(const void* block, size_t size, int targetId)
                       (move ? "what held them is gone" : "the project they were cut from was closed"));
     if (cut && !sameProject)
         theCut = {};
+    // The page on view may show what the paste gave back.
+    if (pasted)
+        RefreshDiagram(0);
     return pasted;
 }

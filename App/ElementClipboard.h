@@ -55,7 +55,7 @@ void NoteCutTaken(const std::vector<UndoLog::Recorder::Change>& changes);
 // its File and its selected, fixed and read-only bits and takes its category
 // from its metaclass: a copied unit root joins the target's unit with what it
 // holds. The order of siblings is kept; the copied elements come last among
-// the target's children.
+// the target's children. The view repaints the page it shows.
 //
 // Nothing is pasted, with a message in the Messages pane, when the target
 // lies in a read-only unit (a fixed element other than the Model root) or in
