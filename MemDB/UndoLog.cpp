@@ -282,6 +282,19 @@ int Replay(Side& from, Side& to, bool undo)
     return done;
 }
 
+// Whether the current group logged an update of the row last: that record
+// holds the row as it was before the group, all an Undo of the group needs,
+// and the Undo logs the row as the group left it for the Redo. A group that
+// writes one row many times (a script's run) keeps one image of it.
+bool UpdatedInGroup(oid_t id, dbTableInfo* table)
+{
+    const int32_t top = TopOf(undoSide, id);
+    if (top < 0)
+        return false;
+    const UndoRecord& r = undoSide.stack[size_t(top)];
+    return r.group == groupCounter && r.operation == UndoLog::Updated && r.table == table;
+}
+
 } // namespace
 
 namespace UndoLog {
@@ -302,7 +315,8 @@ int Push(int operation, oid_t id, dbTableInfo* table, const void* record)
 {
     if (quietDepth > 0)
         return 1;
-    PushRecord(undoSide, UndoRecord{operation, 0, groupCounter, id, table}, record);
+    if (!(operation == Updated && UpdatedInGroup(id, table)))
+        PushRecord(undoSide, UndoRecord{operation, 0, groupCounter, id, table}, record);
     Empty(redoSide);
     if (theRecorder) {
         std::vector<char> image(MemDbImageSize(table, record));

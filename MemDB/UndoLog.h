@@ -4,7 +4,9 @@
 // insert the row as inserted, for an update or remove the row as it was.
 // Changes are grouped: each user gesture starts a group, and Undo and Redo
 // replay a whole group. A replay writes through the engine directly, so it
-// is never logged itself.
+// is never logged itself. An update of a row whose last record is an update
+// in the same group is not logged again: that record already holds the row
+// as it was before the group.
 //
 // Each direction keeps a stack of records and a buffer of their images,
 // stored back to back in push order, so the top record's image ends at the

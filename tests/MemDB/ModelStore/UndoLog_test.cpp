@@ -194,6 +194,33 @@ TEST_F(UndoLogTest, InterleavedUndoRedoAndGesturesFollowTheHistory)
     EXPECT_TRUE(IndexesAgree());
 }
 
+// A group that writes a row many times keeps one image of it, the row as it
+// was before the group; a row removed and written again after that gets
+// records of its own. Undo and Redo give back the states around the group.
+TEST_F(UndoLogTest, AGroupKeepsOneImageOfARowItUpdatesAgain)
+{
+    UndoLog::NewGroup();
+    const oid_t id = InsertElement("A");
+    UndoLog::NewGroup();
+    const Snapshot before = TakeSnapshot();
+    const size_t depth = UndoLog::UndoDepth();
+    for (int i = 0; i < 1000; ++i)
+        RenameElement(id, ("R" + std::to_string(i)).c_str());
+    EXPECT_EQ(UndoLog::UndoDepth(), depth + 1);
+    MemDbRemove(&ModelT::TableInfo, id);
+    const oid_t again = InsertElement("B");
+    RenameElement(again, "C");
+    RenameElement(again, "D");
+    EXPECT_EQ(UndoLog::UndoDepth(), depth + 4);
+    const Snapshot after = TakeSnapshot();
+    ASSERT_EQ(UndoLog::Undo(), 1);
+    EXPECT_TRUE(SameTables(TakeSnapshot(), before));
+    ASSERT_EQ(UndoLog::Redo(), 1);
+    EXPECT_TRUE(SameTables(TakeSnapshot(), after));
+    ASSERT_EQ(UndoLog::Undo(), 1);
+    EXPECT_TRUE(SameTables(TakeSnapshot(), before));
+}
+
 TEST_F(UndoLogTest, ReinsertedRowRenumbersTheEarlierRecordsOfIt)
 {
     UndoLog::NewGroup();
