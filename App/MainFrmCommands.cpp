@@ -548,7 +548,11 @@ void CMainFrame::RunScript(const char* path)
 {
     m_wndPropertyPane.CommitOpenEdit();
     theModelDb.Commit();
+    // What the script writes is one undo step, taken back before any gesture
+    // made ahead of it, and no later gesture joins it.
+    UndoLog::NewGroup();
     theScriptSeam.RunFile(m_scriptHost, path);
+    UndoLog::NewGroup();
     if (CVexalView* view = GetMainView())
         view->RefreshPage();
 }

@@ -5,14 +5,14 @@
 // box off its page (bounded by the largest page when the page is missing)
 // where it is written. Every write goes through the list of what a script
 // may write (ScriptColumns.h) before the rows' own checks, and an element's
-// write is then the pane's own (ElementWrite.h), links and all, never
-// journalled. getColumn reads a text whole, however long.
+// write is then the pane's own (ElementWrite.h), links and all, logged as the
+// pane's is: the shell makes each script run one undo step of its own.
+// getColumn reads a text whole, however long.
 #include "Scripting/Database.h"
 
 #include "App/ShellServices.h"
 #include "File/ProjectStore.h"
 #include "MemDB/ModelSchema.h"
-#include "MemDB/UndoLog.h"
 #include "MemDB/dbCursor.h"
 #include "MemDB/dbFieldInfo.h"
 #include "MemDB/dbQueryText.h"
@@ -337,7 +337,6 @@ bool Insert(JSContext* cx, const JS::CallArgs& args, DatabaseState& db, bool ele
     }
     const ScriptRefusal refusal =
         element ? ScriptMayWriteElement(*prototype, 0, pairs) : ScriptMayWriteSymbol(*prototype, 0, pairs);
-    UndoLog::Quiet unjournalled;
     const int id = refusal ? 0 : element ? prototype->InsertElementFields(pairs) : prototype->InsertSymbolFields(pairs);
     if (id && element)
         ElementRowsChanged(id, "");
@@ -374,7 +373,6 @@ bool UpdateModel(JSContext* cx, const JS::CallArgs& args, DatabaseState& db)
         return Refuse(cx, "updateModel refused: no element has the ID " + std::to_string(id));
     }
     const ScriptRefusal refusal = ScriptMayWriteElement(*prototype, id, pairs);
-    UndoLog::Quiet unjournalled;
     const bool updated =
         !refusal && WriteElementRows(id, [&] { return prototype->UpdateElementFields(id, pairs); });
     if (!updated)
@@ -406,7 +404,6 @@ bool UpdateSymbol(JSContext* cx, const JS::CallArgs& args, DatabaseState& db)
     }
     const ScriptRefusal refusal = ScriptMayWriteSymbol(*prototype, id, pairs);
     const std::string kept = current->Stereotype ? current->Stereotype : "";
-    UndoLog::Quiet unjournalled;
     const bool updated = !refusal && UpdateSymbolFields(id, pairs);
     if (updated)
         SymbolStereotypeWritten(id, kept.c_str());

@@ -1,11 +1,14 @@
 // Script writes in the main window: a Tools script renaming classes through
 // Database.updateModel, on projects of 1,000, 10,000 and 100,000 elements
-// (packages of 99 classes), then 20,000 renames on a 10,000-class project
-// and the process's resident memory over 200,000 more.
+// (packages of 99 classes); on the largest, one run renaming each of its
+// 99,000 classes once, with the resident memory it adds and the Undo that
+// takes it back; then 20,000 renames on a 10,000-class project and the
+// process's resident memory over 200,000 more.
 //   build/bin/bench_script_writes [writes for the memory run, 200000 by default]
 // Targets: an accepted rename at most 20 us on every model, not growing with
 // it; 20,000 renames under 1 s; memory flat over the 200,000 writes.
 #include "App/MainFrm.h"
+#include "App/UndoReplay.h"
 #include "App/VexalApp.h"
 #include "File/ProjectStore.h"
 #include "MemDB/db.h"
@@ -140,6 +143,16 @@ int main(int argc, char** argv)
         }
         std::printf("%7d elements: %d renames %.3f s, %.1f us a write (target 20 us)\n", elements, kWrites, best,
                     best / kWrites * 1e6);
+        if (elements == 100000) {
+            const long before = ResidentKb();
+            const double all = RenameRun(frame, classes, int(classes.size()));
+            ok = ok && all >= 0;
+            const long after = ResidentKb();
+            const auto start = std::chrono::steady_clock::now();
+            ReplayUndoLog(false);
+            std::printf("%7d elements: one run renaming its %zu classes %.3f s, %+ld kB resident; Undo %.3f s\n",
+                        elements, classes.size(), all, after - before, Seconds(start));
+        }
         std::fflush(stdout);
         frame->CloseProject();
     }

@@ -56,8 +56,8 @@ struct PasteIdMap {
     std::vector<std::pair<int, int>> pairs;
 };
 
-// Sets fields of the symbol from column/value pairs, straight into the
-// engine; ID never changes. False, with nothing written, when the symbol is
+// Sets fields of the symbol from column/value pairs, undoably; ID never
+// changes. False, with nothing written, when the symbol is
 // missing, or the pairs change its Type, move it to a row that is no page of
 // its diagram (or move one that encloses others), put it in a symbol of
 // another page or in itself, or give it an SGUID another symbol holds.
@@ -118,8 +118,9 @@ public:
     virtual void SaveElementXml(CXmlFile& xml, const ModelT& element);
     // A column of the element as text (GetFieldText on the element table).
     virtual int GetElementField(const ModelT& element, const char* column, char* buffer, int size);
-    // An element of this metaclass from column/value pairs, straight into the
-    // engine: Type is the metaclass whatever the pairs say, a GUID is made
+    // An element of this metaclass from column/value pairs, through the
+    // undoable wrapper as every write of these *Fields functions: Type is the
+    // metaclass whatever the pairs say, a GUID is made
     // when none is given. Returns the new ID; 0, with nothing written, when
     // RefusesElementRow (SymbolFields.h) refuses the row.
     virtual int InsertElementFields(const ColumnValueList& pairs);

@@ -9,6 +9,7 @@
 // saved.
 #include "UML/Model/Symbol.h"
 
+#include "MemDB/db.h"
 #include "MemDB/dbCursor.h"
 #include "Pub/GuidText.h"
 #include "UML/Model/FieldText.h"
@@ -170,7 +171,7 @@ bool UpdateRowFields(const char* key, int id, const ColumnValueList& pairs, Refu
     ApplyPairs(pairs, &Row::TableInfo, &row, "ID");
     if (refuse(before, row))
         return false;
-    if (!theModelDb.UpdateRecord(c.GetCurrentOid(), &Row::TableInfo, &row))
+    if (MemDbRecordChanged(&Row::TableInfo, &row, &before) && !MemDbUpdate(&Row::TableInfo, &row, c.GetCurrentOid()))
         return false;
     MarkRowUnits(before, row);
     return true;
@@ -213,7 +214,7 @@ int CSymbol::InsertElementFields(const ColumnValueList& pairs)
     char guid[GuidTextLength + 1];
     if (IsEmpty(row.GUID) && MakeGuidText(guid, sizeof guid, TRUE))
         row.GUID = guid;
-    theModelDb.InsertRecord(&ModelT::TableInfo, &row);
+    MemDbInsert(&ModelT::TableInfo, &row);
     theShellHooks.MarkModified(row.ID, 1);
     return row.ID;
 }
@@ -239,7 +240,7 @@ int CSymbol::InsertSymbolFields(const ColumnValueList& pairs)
     char sguid[GuidTextLength + 1];
     if (IsEmpty(row.SGUID) && MakeGuidText(sguid, sizeof sguid, FALSE))
         row.SGUID = sguid;
-    theModelDb.InsertRecord(&SymbolT::TableInfo, &row);
+    MemDbInsert(&SymbolT::TableInfo, &row);
     theShellHooks.MarkModified(row.PID, 1);
     return row.ID;
 }

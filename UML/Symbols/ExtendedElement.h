@@ -156,7 +156,7 @@ public:
         Ext row = NewExtension<Ext>(id);
         InitExtension(row);
         Apply(extension, row);
-        theModelDb.InsertRecord(&Ext::TableInfo, &row);
+        MemDbInsert(&Ext::TableInfo, &row);
         return id;
     }
 
@@ -172,7 +172,7 @@ public:
         if (!Base::UpdateElementFields(elementId, own))
             return false;
         Apply(extension, row);
-        theModelDb.UpdateRecord(oid, &Ext::TableInfo, &row);
+        MemDbUpdate(&Ext::TableInfo, &row, oid);
         return true;
     }
 

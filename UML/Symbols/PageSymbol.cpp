@@ -246,11 +246,11 @@ int CPageSymbol::InsertElementFields(const ColumnValueList& pairs)
     char guid[GuidTextLength + 1];
     if ((!element.GUID || !*element.GUID) && MakeGuidText(guid, sizeof guid, TRUE))
         element.GUID = guid;
-    theModelDb.InsertRecord(&ModelT::TableInfo, &element);
+    MemDbInsert(&ModelT::TableInfo, &element);
     ModelPage page;
     page.ID = element.ID;
     values.Store(page);
-    theModelDb.InsertRecord(&ModelPage::TableInfo, &page);
+    MemDbInsert(&ModelPage::TableInfo, &page);
     theShellHooks.MarkModified(element.ID, 1);
     return element.ID;
 }
@@ -280,8 +280,8 @@ bool CPageSymbol::UpdateElementFields(int elementId, const ColumnValueList& pair
     if (RefusesElementRow(&before, element))
         return false;
     values.Store(page);
-    theModelDb.UpdateRecord(elementOid, &ModelT::TableInfo, &element);
-    theModelDb.UpdateRecord(pageOid, &ModelPage::TableInfo, &page);
+    MemDbUpdate(&ModelT::TableInfo, &element, elementOid);
+    MemDbUpdate(&ModelPage::TableInfo, &page, pageOid);
     MarkElementUnits(before, element);
     return true;
 }

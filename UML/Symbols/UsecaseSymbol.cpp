@@ -5,6 +5,7 @@
 #include "UML/Symbols/UsecaseSymbol.h"
 
 #include "Controls/OptionTree.h"
+#include "MemDB/db.h"
 #include "MemDB/dbQueryText.h"
 #include "Platform/Dc.h"
 #include "Platform/StringIds.h"
@@ -286,7 +287,7 @@ int CUsecaseSymbol::InsertElementFields(const ColumnValueList& pairs)
         return 0;
     ModelUsecase u = NewExtension<ModelUsecase>(id);
     ApplyUsecasePairs(pairs, u);
-    theModelDb.InsertRecord(&ModelUsecase::TableInfo, &u);
+    MemDbInsert(&ModelUsecase::TableInfo, &u);
     return id;
 }
 
@@ -297,7 +298,7 @@ bool CUsecaseSymbol::UpdateElementFields(int elementId, const ColumnValueList& p
     if (!FetchExtension(elementId, u, &oid) || !COperationSymbol::UpdateElementFields(elementId, OtherPairs(pairs)))
         return false;
     ApplyUsecasePairs(pairs, u);
-    theModelDb.UpdateRecord(oid, &ModelUsecase::TableInfo, &u);
+    MemDbUpdate(&ModelUsecase::TableInfo, &u, oid);
     return true;
 }
 

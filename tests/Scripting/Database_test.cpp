@@ -18,6 +18,8 @@ namespace {
 
 using DatabaseTest = ScriptFixture;
 
+const UINT kUndoCommand = 57643, kRedoCommand = 57644;
+
 template <class Row>
 Row Fetch(const char* column, const char* value)
 {
@@ -146,21 +148,35 @@ TEST_F(DatabaseTest, InsertModelNeedsAnOpenProject)
     EXPECT_EQ(ElementId("Orphan"), 0);
 }
 
-// Rows written by a script go straight into the engine, without an undo
-// record; the unit that stores them is marked, so that Save writes them.
-TEST_F(DatabaseTest, WritesLeaveNoUndoRecord)
+// A run's writes, through Database and Parser alike, are one undo step of
+// their own: Undo takes back exactly them, and Redo writes them again; the
+// unit that stores them is marked modified.
+TEST_F(DatabaseTest, ARunsWritesAreOneUndoStep)
 {
-    const size_t undo = UndoLog::UndoDepth();
     const int beta = ElementId("Beta");
-    EXPECT_EQ(shell.Run("var d = new Database(); d.setColumn('Name', 'Made', 'FID', " + std::to_string(ElementId("Core")) +
+    const int core = ElementId("Core");
+    const size_t undo = UndoLog::UndoDepth();
+    EXPECT_EQ(shell.Run("var d = new Database(); d.setColumn('Name', 'Made', 'FID', " + std::to_string(core) +
                         "); var id = d.insertModel('Class');\n"
-                        "d.setColumn('Name', 'Renamed'); print(d.updateModel('Class', " + std::to_string(beta) + "), id > 5)"),
-              Lines{ "true true" });
-    EXPECT_EQ(UndoLog::UndoDepth(), undo);
+                        "d.setColumn('Name', 'Renamed'); var p = new Parser();\n"
+                        "print(d.updateModel('Class', " + std::to_string(beta) + "), id > 5, p.insertItem('Class', " +
+                        std::to_string(core) + ", 'Parsed', '') > 5)"),
+              Lines{ "true true true" });
+    EXPECT_GT(UndoLog::UndoDepth(), undo);
     EXPECT_TRUE(ProjectStore::IsModified());
     const ModelT made = Fetch<ModelT>("Name", "Made");
     EXPECT_STREQ(made.Type, "Class");
     EXPECT_EQ(made.SN, made.ID);
+    EXPECT_EQ(ElementId("Renamed"), beta);
+
+    shell.Frame()->GetModelBrowser().SetFocus();
+    shell.Command(kUndoCommand);
+    EXPECT_EQ(UndoLog::UndoDepth(), undo);
+    EXPECT_EQ(ElementId("Made") + ElementId("Parsed") + ElementId("Renamed"), 0);
+    EXPECT_EQ(ElementId("Beta"), beta);
+    shell.Command(kRedoCommand);
+    EXPECT_GT(ElementId("Made"), 0);
+    EXPECT_GT(ElementId("Parsed"), 0);
     EXPECT_EQ(ElementId("Renamed"), beta);
 }
 
