@@ -2,13 +2,14 @@
 // packages, classes, associations and stereotypes with tag values, shown on
 // pages inside and outside the moved tree, Cut and Paste to an owner a drag
 // accepts give the model the drag gives, and Undo of both gives back the
-// model before the cut.
+// model before the cut; the model is consistent after every gesture.
 #include "BrowserDriver.h"
 
 #include "App/MainFrm.h"
 #include "File/ModifiedUnits.h"
 #include "MemDB/db.h"
 #include "MemDB/dbQueryText.h"
+#include "UML/Model/ModelConsistency.h"
 #include "UML/Model/SymbolRows.h"
 
 #include <gtest/gtest.h>
@@ -235,13 +236,17 @@ TEST_P(MoveAsDrag, CutAndPasteGiveTheModelADragGives)
     SelectOnly(IdOf(moved));
     ui.Command(kCut);
     ASSERT_EQ(IdOf(moved), 0) << ::testing::PrintToString(shell.Messages());
+    EXPECT_EQ(ModelInconsistencies(), std::vector<std::string>{});
     SelectOnly(targetId());
     ui.Command(kPaste);
     EXPECT_EQ(Difference(Model(), dragged), std::vector<std::string>{})
         << ::testing::PrintToString(shell.Messages());
+    EXPECT_EQ(ModelInconsistencies(), std::vector<std::string>{});
     ui.Command(kUndo);
+    EXPECT_EQ(ModelInconsistencies(), std::vector<std::string>{});
     ui.Command(kUndo);
     EXPECT_EQ(Difference(Model(), before), std::vector<std::string>{});
+    EXPECT_EQ(ModelInconsistencies(), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MoveAsDrag, ::testing::Range(1u, 41u));
