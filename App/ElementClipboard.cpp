@@ -441,11 +441,13 @@ int InsertPlan(PastePlan& plan, int targetId, bool keepIdentifiers)
 // ---- a Cut's block pasted as a move
 
 // A row outside the cut elements that the Cut's delete removed or changed:
-// its image before the cut and, for a changed one, as the cut left it.
+// its image before the cut and, for a changed one, as the cut left it; for a
+// stereotype row, the Stereotype its owner carried before the cut.
 struct TakenRow {
     dbTableInfo* table;
     bool removed;
     std::vector<char> before, after;
+    std::string carried;
 };
 
 // The block of this run's last Cut, the project it was cut from, the IDs of
@@ -588,14 +590,16 @@ bool Anchored(const TakenRow& taken)
                (row.FID == 0 || FetchSymbolById(row.FID, other)) && (!HasText(row.GUID) || HasElementGuid(row.GUID)) &&
                (!HasText(row.SrcID) || SymbolWithSguid(row.SrcID)) && (!HasText(row.DestID) || SymbolWithSguid(row.DestID));
     }
-    // A stereotype row comes back only to an owner that carries its
-    // stereotype now: one given another since keeps that one's rows alone.
+    // A stereotype row comes back only to an owner that carries what it
+    // carried at the cut: one given another stereotype since keeps that
+    // one's rows alone.
+    std::string carried;
     if (taken.table == &StereotypeObj::TableInfo)
         return HasElementGuid(image.As<StereotypeObj>().StereotypeGUID) &&
                CarriesStereotype(image.As<StereotypeObj>().OID, image.As<StereotypeObj>().StereotypeGUID);
     if (taken.table == &StereotypeT::TableInfo)
         return HasElementGuid(image.As<StereotypeT>().SSGUID) &&
-               CarriesTag(image.As<StereotypeT>().OID, image.As<StereotypeT>().SSGUID);
+               StereotypeCarried(image.As<StereotypeT>().OID, carried) && !carried.empty() && carried == taken.carried;
     return false;
 }
 
@@ -611,6 +615,26 @@ int UnitElementOf(const TakenRow& taken)
                                                                : image.As<StereotypeT>().OID;
     SymbolT symbol;
     return owner > 0 ? owner : FetchSymbolById(-owner, symbol) ? symbol.PID : 0;
+}
+
+// The Stereotype the owner of stereotype rows carried before the changes:
+// as the first change of its row logged it, or as it is when none did.
+std::string CarriedBefore(const std::vector<UndoLog::Recorder::Change>& changes, int owner)
+{
+    for (const auto& change : changes) {
+        if (change.table == &ModelT::TableInfo && owner > 0) {
+            const TableRow row(change.table, change.image);
+            if (row.As<ModelT>().ID == owner)
+                return row.As<ModelT>().Stereotype ? row.As<ModelT>().Stereotype : "";
+        } else if (change.table == &SymbolT::TableInfo && owner < 0) {
+            const TableRow row(change.table, change.image);
+            if (row.As<SymbolT>().ID == -owner)
+                return row.As<SymbolT>().Stereotype ? row.As<SymbolT>().Stereotype : "";
+        }
+    }
+    std::string carried;
+    StereotypeCarried(owner, carried);
+    return carried;
 }
 
 // Gives back what the cut took outside its elements: a changed row gets
@@ -739,7 +763,14 @@ void NoteCutTaken(const std::vector<UndoLog::Recorder::Change>& changes)
             continue;
         }
         of.emplace(change.id, theCut.taken.size());
-        theCut.taken.push_back({change.table, change.operation == UndoLog::Removed, change.image, {}});
+        theCut.taken.push_back({change.table, change.operation == UndoLog::Removed, change.image, {}, {}});
+    }
+    for (TakenRow& row : theCut.taken) {
+        const TableRow image(row.table, row.before);
+        if (row.table == &StereotypeObj::TableInfo)
+            row.carried = CarriedBefore(changes, image.As<StereotypeObj>().OID);
+        else if (row.table == &StereotypeT::TableInfo)
+            row.carried = CarriedBefore(changes, image.As<StereotypeT>().OID);
     }
     for (auto& [table, of] : rows)
         for (const auto& [oid, index] : of) {

@@ -63,9 +63,10 @@ bool CarriesTag(int owner, const char* tagGuid)
     if (!StereotypeCarried(owner, carried) || carried.empty())
         return false;
     ModelT tag, stereotype;
-    if (!FetchElementByGuid(tagGuid, tag))
+    if (!FetchElementByGuid(tagGuid, tag) || !FetchElementById(tag.FID, stereotype) ||
+        Text(stereotype.Type) != "Stereotype")
         return true;
-    return FetchElementById(tag.FID, stereotype) && Text(stereotype.GUID) == carried;
+    return Text(stereotype.GUID) == carried;
 }
 
 std::vector<std::string> ModelInconsistencies()

@@ -4,8 +4,9 @@
 //   (1) A stereotype link belongs to an element, or a symbol by its negated
 //       ID, whose Stereotype names the linked stereotype.
 //   (2) A tag value belongs to an element or symbol whose Stereotype names
-//       the stereotype that owns the value's tag. A value whose tag is not in
-//       the model (its stereotype's unit did not load) is judged only by (3).
+//       the stereotype that owns the value's tag. A value whose tag is no
+//       attribute of a stereotype in the model (its unit did not load, or it
+//       was moved out of its stereotype) is judged only by (3).
 //   (3) An owner whose Stereotype is empty has no link and no value.
 //   (4) A symbol lies on a page element, inside a symbol of that page or none,
 //       and shows an element that exists or none.

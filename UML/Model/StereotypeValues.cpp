@@ -77,7 +77,7 @@ void WriteStereoValues(CXmlFile& xml, int owner)
     if (c.SelectByKey("OID", owner) <= 0)
         return;
     do {
-        if (!c->Value || !*c->Value || !CarriesTag(owner, c->SSGUID))
+        if (!c->Value || !*c->Value || (owner > 0 && !CarriesTag(owner, c->SSGUID)))
             continue;
         xml.BeginElement("Stereo");
         xml.WriteAttribute("SSGUID", c->SSGUID);

@@ -23,6 +23,7 @@ void LinkElementStereotype(int owner, const char* guid);
 // One value from the reader's current "Stereo" element, straight into the
 // engine; nothing when its SSGUID or Value is missing or empty.
 void ReadStereoValues(CXmlFile& xml, int owner);
-// A "Stereo" element per non-empty value of the owner, of the stereotype it
-// carries (CarriesTag): a stray value is never stored.
+// A "Stereo" element per non-empty value of the owner; of an element, only
+// values of the stereotype it carries (CarriesTag), so that no stray value
+// of an element is stored. A symbol's are written as they are.
 void WriteStereoValues(CXmlFile& xml, int owner);

@@ -127,8 +127,10 @@ TEST_F(Fields, InsertingAnElementTakesTheMetaclassAndMakesAnIdentifier)
     EXPECT_EQ(e.MMC, 1);
     EXPECT_EQ(e.SN, id);
     EXPECT_EQ(std::strlen(e.GUID), 22u);
-    // Not journalled: undo has nothing to take back.
-    EXPECT_EQ(UndoLog::UndoDepth(), undoDepth);
+    // Undoable, as the pane's writes are: undo takes the element back.
+    EXPECT_GT(UndoLog::UndoDepth(), undoDepth);
+    ASSERT_EQ(UndoLog::Undo(), 1);
+    EXPECT_FALSE(Exists(id));
 
     const int given = Prototype("Class")->InsertElementFields({"GUID", "given", "MMC", "5", "FID", owner.c_str()});
     EXPECT_STREQ(Element(given).GUID, "given");
