@@ -9,6 +9,7 @@
 // saved.
 #include "UML/Model/Symbol.h"
 
+#include "MemDB/OwnersHook.h"
 #include "MemDB/dbCursor.h"
 #include "Pub/GuidText.h"
 #include "UML/Model/FieldText.h"
@@ -18,6 +19,7 @@
 
 #include <cstring>
 #include <strings.h>
+#include <type_traits>
 #include <unordered_set>
 
 namespace {
@@ -173,6 +175,10 @@ bool UpdateRowFields(const char* key, int id, const ColumnValueList& pairs, Refu
     if (!theModelDb.UpdateRecord(c.GetCurrentOid(), &Row::TableInfo, &row))
         return false;
     MarkRowUnits(before, row);
+    if constexpr (std::is_same_v<Row, ModelT>) {
+        if (before.FID != row.FID)
+            MemDbOwnersChanged();
+    }
     return true;
 }
 
