@@ -241,12 +241,14 @@ std::string StoredFile(const std::string& folder, const std::string& file)
 }
 
 // The folder of the file that names the element's unit file: that of the
-// unit holding the element, or the project folder for the roots.
+// unit holding the element, or the project folder for the roots and the
+// units the project file names.
 std::string FolderNaming(int elementId)
 {
     dbTypedCursor<ModelT> c(&ModelT::TableInfo);
     const int owner = c.SelectByKey("ID", elementId) > 0 ? ModifiedUnits::FindUnitRoot(c->FID) : -1;
-    return owner > 0 && owner != elementId ? FolderOf(ProjectStore::UnitFilePath(owner)) : theProjectDir.GetString();
+    return owner > 0 && owner != elementId && owner != theProjectRootId ? FolderOf(ProjectStore::UnitFilePath(owner))
+                                                                         : theProjectDir.GetString();
 }
 
 // How a file in folder names the unit file at path: relative to folder when
