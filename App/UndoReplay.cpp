@@ -14,6 +14,7 @@
 #include "MemDB/FlatImage.h"
 #include "MemDB/ModelSchema.h"
 #include "MemDB/UndoLog.h"
+#include "MemDB/OwnersHook.h"
 #include "MemDB/dbCursor.h"
 #include "UML/Model/DiagramController.h"
 #include "UML/Model/PageState.h"
@@ -104,6 +105,9 @@ int ReplayUndoLog(bool redo)
     }
     elements.erase(elements.begin(), elements.upper_bound(0));
     ModifiedUnits::MarkEach(elements, ModifiedUnits::UnitModified);
+    // A replayed element row may have another owner, or a File written
+    // before the folder naming it changed.
+    MemDbOwnersChanged();
     for (int id : removed) {
         if (!ElementExists(id))
             CloseDiagram(id);

@@ -8,6 +8,7 @@
 #include "File/ModifiedUnits.h"
 #include "File/SafeSave.h"
 #include "File/UnitFiles.h"
+#include "MemDB/OwnersHook.h"
 #include "MemDB/db.h"
 #include "MemDB/dbCursor.h"
 #include "MemDB/dbEngine.h"
@@ -152,6 +153,7 @@ void InstallHooks()
     theShellHooks.GetLibraryRoot = GetLibraryRoot;
     theShellHooks.GetPredefinedRoot = GetPredefinedRoot;
     theShellHooks.WithinIncompleteUnit = [](int elementId) { return ModifiedUnits::WithinIncomplete(elementId) != FALSE; };
+    MemDbSetOwnersHook(KeepUnitFiles);
 }
 
 BOOL CreateRoots(const char* path)

@@ -48,7 +48,8 @@ using FileFailures = std::vector<FileFailure>;
 
 namespace ProjectStore {
 
-// Points the symbol base's unit and root hooks at this store.
+// Points the symbol base's unit and root hooks, and the model database's
+// owner hook, at this store.
 void InstallHooks();
 
 // New and Open take a relative path from the working folder; both start
@@ -91,10 +92,20 @@ CString GetProjectDir();
 // Makes the element the root of a unit stored at path (a relative one taken
 // from the project folder). Its File is relative to the folder of the file
 // that names it when path lies inside the project folder, else whole; the
-// units it names keep their files, their Files rewritten to match. FALSE,
-// changing nothing, when the element belongs to a unit that did not load
-// whole.
+// units it names keep their files, their Files rewritten to match
+// (KeepUnitFiles). FALSE, changing nothing, when the element belongs to a
+// unit that did not load whole.
 BOOL SetUnitPath(int elementId, const char* path);
+// A unit's file stays where the unit was read from, last written to or put
+// by Save As, whatever changes which file names it: each unit root whose
+// File no longer names that file from the folder of the file that names the
+// root now (its owner or an owner above it moved; an Undo or Redo wrote back
+// an older File) gets the File that does, by ReexpressedFile, and the unit
+// holding it is marked modified. Written without an undo record. The model
+// database calls it after every change of an element's owner or File
+// (MemDbOwnersChanged); cheap when nothing moved: a climb to the unit above
+// for each unit.
+void KeepUnitFiles();
 // Save As: SetUnitPath, then the element's file written (with the units
 // nested in it, each first). When that write fails the element stays where
 // it was, as it was before the call, and no other file is written. Empty on

@@ -105,20 +105,25 @@ struct FileStamp {
 std::map<std::string, FileStamp> theStamps;
 
 // The file each unit root was read from (resolved as LoadUnit resolved it,
-// whether the read succeeded or not) or last written to, while its File is
-// still the one it was found by.
+// whether the read succeeded or not), last written to or given by Save As:
+// the unit's file stays there whatever moves around it (KeepUnitFiles). file
+// read from folder names path; UnitFilePath trusts path while the root's
+// File is still file.
 struct UnitPath {
     std::string file; // the root's File
+    std::string folder; // the folder of the file that named the root by file
     std::string path;
 };
 std::map<int, UnitPath> theUnitPaths;
+
+std::string FolderNaming(int elementId);
 
 // Records path as the file of the unit whose root is given.
 void RememberUnitPath(int root, const std::string& path)
 {
     std::string file;
     ModifiedUnits::GetUnitFile(root, file);
-    theUnitPaths[root] = {file, path};
+    theUnitPaths[root] = {file, FolderNaming(root), path};
 }
 
 // The unit roots named for repeating identifiers of other rows.
@@ -236,12 +241,14 @@ std::string StoredFile(const std::string& folder, const std::string& file)
 }
 
 // The folder of the file that names the element's unit file: that of the
-// unit holding the element, or the project folder for the roots.
+// unit holding the element, or the project folder for the roots and the
+// units the project file names.
 std::string FolderNaming(int elementId)
 {
     dbTypedCursor<ModelT> c(&ModelT::TableInfo);
     const int owner = c.SelectByKey("ID", elementId) > 0 ? ModifiedUnits::FindUnitRoot(c->FID) : -1;
-    return owner > 0 && owner != elementId ? FolderOf(ProjectStore::UnitFilePath(owner)) : theProjectDir.GetString();
+    return owner > 0 && owner != elementId && owner != theProjectRootId ? FolderOf(ProjectStore::UnitFilePath(owner))
+                                                                         : theProjectDir.GetString();
 }
 
 // How a file in folder names the unit file at path: relative to folder when
@@ -254,6 +261,30 @@ std::string StoredPath(const std::string& folder, const std::string& path)
             return relative.generic_string();
     }
     return path;
+}
+
+// Gives the unit root the File that names its remembered file from the
+// folder of the file that names the root now; the unit holding the root
+// then stores it differently. Written without an undo record: the text
+// follows from the owner and the file, and Undo and Redo end here too.
+void KeepUnitFile(int root)
+{
+    const UnitPath known = theUnitPaths[root];
+    dbTypedCursor<ModelT> c(&ModelT::TableInfo);
+    if (c.SelectByKey("ID", root) <= 0 || !c->File || !c->File[0])
+        return;
+    const std::string file = c->File;
+    const std::string folder = FolderNaming(root);
+    if (file == known.file && folder == known.folder)
+        return;
+    const std::string stored = ReexpressedFile(known.file, folder, known.path);
+    theUnitPaths[root] = {stored, folder, known.path};
+    if (stored == file)
+        return;
+    ModelT row = *c.GetRecord();
+    row.File = stored.c_str();
+    theModelDb.UpdateRecord(c.GetCurrentOid(), &ModelT::TableInfo, &row);
+    ModifiedUnits::Mark(row.FID, ModifiedUnits::UnitModified);
 }
 
 bool ValidUtf8(const std::string& bytes)
@@ -967,6 +998,27 @@ void SaveTree(int top, const std::map<int, std::vector<int>>& named, SaveSession
 
 } // namespace
 
+std::string ReexpressedFile(const std::string& written, const std::string& folder, const std::string& path)
+{
+    if (!written.empty() && written[0] == '/')
+        return written;
+    if (!PathIsAbsolute(folder.c_str()) || !PathIsAbsolute(path.c_str()))
+        return path;
+    // A ".." leaves a linked folder for the folder its link names: the
+    // lexical way first, then the way between the files the links name.
+    const std::string key = FileKey(path);
+    const auto named = [](const std::string& text) {
+        const fs::path normal = fs::path(text).lexically_normal();
+        return normal.has_filename() || normal == normal.root_path() ? normal : normal.parent_path();
+    };
+    for (const auto& [from, to] : {std::make_pair(named(folder), named(path)), std::make_pair(named(FileKey(folder)), named(key))}) {
+        const std::string relative = to.lexically_relative(from).generic_string();
+        if (!relative.empty() && relative != "." && FileKey(StoredFile(folder, relative)) == key)
+            return relative;
+    }
+    return path;
+}
+
 void ReportStoreProblem(const std::string& text)
 {
     LOG_FAILURE(LogDetail, text.c_str());
@@ -1108,37 +1160,45 @@ BOOL SetUnitPath(int elementId, const char* path)
     const int holder = ModifiedUnits::FindUnitRoot(elementId);
     if (ModifiedUnits::IsIncomplete(holder))
         return FALSE;
-    // The units the element's file will name: today named by the unit that
-    // holds the element, or by the element's own unit.
-    std::vector<std::pair<int, std::string>> named;
+    // The units the element's file will name (today named by the unit that
+    // holds the element, or by the element's own unit) keep their files
+    // where they are found now.
+    std::vector<int> named;
     dbQueryText units;
     units.Append(dbFragText, "File!=''");
     dbTypedCursor<ModelT> c(&ModelT::TableInfo);
     if (c.Select(units, dbCursorViewOnly) > 0)
         do
             if (c->ID != elementId && ModifiedUnits::FindUnitRoot(c->FID) == holder)
-                named.emplace_back(c->ID, "");
+                named.push_back(c->ID);
         while (c.Next());
-    for (auto& unit : named)
-        unit.second = UnitFilePath(unit.first);
+    for (const int unit : named)
+        RememberUnitPath(unit, UnitFilePath(unit));
     const std::string full = JoinAsWritten(theProjectDir.GetString(), path);
     ModifiedUnits::SetUnitFile(elementId, StoredPath(FolderNaming(elementId), full).c_str());
     // The file chosen, as written: one whose name differs only in case from
     // a file there is another file, not that one.
     RememberUnitPath(elementId, full);
-    const std::string folder = FolderOf(full);
-    for (const auto& [unit, file] : named) {
-        if (c.SelectByKey("ID", unit) <= 0)
-            continue;
-        ModelT row = *c.GetRecord();
-        if (ModifiedUnits::FindUnitRoot(row.FID) != elementId)
-            continue;
-        const std::string stored = StoredPath(folder, file);
-        row.File = stored.c_str();
-        theModelDb.UpdateRecord(c.GetCurrentOid(), &ModelT::TableInfo, &row);
-        theUnitPaths[unit] = {stored, file};
-    }
+    KeepUnitFiles();
     return TRUE;
+}
+
+void KeepUnitFiles()
+{
+    // Outer units first: the folder that names a unit is that of the file of
+    // the unit holding it, which is then where it was remembered.
+    std::set<int> reached;
+    std::vector<int> chain;
+    dbTypedCursor<ModelT> c(&ModelT::TableInfo);
+    for (const auto& entry : theUnitPaths) {
+        chain.clear();
+        for (int unit = entry.first; theUnitPaths.count(unit) && reached.insert(unit).second;) {
+            chain.push_back(unit);
+            unit = c.SelectByKey("ID", unit) > 0 ? ModifiedUnits::FindUnitRoot(c->FID) : -1;
+        }
+        for (auto unit = chain.rbegin(); unit != chain.rend(); ++unit)
+            KeepUnitFile(*unit);
+    }
 }
 
 std::string SaveUnitAs(int elementId, const char* path, FileFailures* failures)

@@ -21,3 +21,9 @@ constexpr long long kMaxFileBytes = 1LL << 30;
 // readStatus, when given, gets the file's status as it was read.
 inline const char kFileMissing[] = "the file does not exist";
 std::string ReadRegularFile(const std::string& path, std::string& bytes, struct stat* readStatus = nullptr);
+// How a file in folder names the unit file at path that was named by
+// written: an absolute written stays as it is; a relative one becomes path
+// relative to folder ("/"-separated, ".." where it climbs) when that text,
+// read from folder as a stored path is read, is the file at path; else path
+// whole. Never a text that names another file or none.
+std::string ReexpressedFile(const std::string& written, const std::string& folder, const std::string& path);

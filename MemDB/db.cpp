@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "MemDB/OwnersHook.h"
 #include "MemDB/UndoLog.h"
 #include "Pub/Log.h"
 
@@ -91,8 +92,31 @@ int MemDbUpdate(dbTableInfo* table, const void* record, oid_t id)
     // The old image is taken while the fetched texts still point at the
     // stored values: the update may move the record.
     UndoLog::Push(UndoLog::Updated, id, table, stored.Data());
+    bool moved = false;
+    if (table == &ModelT::TableInfo) {
+        const auto* before = static_cast<const ModelT*>(stored.Data());
+        const auto* after = static_cast<const ModelT*>(record);
+        moved = before->FID != after->FID || std::strcmp(before->File ? before->File : "", after->File ? after->File : "");
+    }
     theModelDb.UpdateRecord(id, table, record);
+    if (moved)
+        MemDbOwnersChanged();
     return 1;
+}
+
+namespace {
+void (*theOwnersHook)() = nullptr;
+}
+
+void MemDbSetOwnersHook(void (*hook)())
+{
+    theOwnersHook = hook;
+}
+
+void MemDbOwnersChanged()
+{
+    if (theOwnersHook)
+        theOwnersHook();
 }
 
 void MemDbRemove(dbTableInfo* table, oid_t id)

@@ -1,5 +1,5 @@
 // The script access of the base handler: rows inserted and updated from
-// column/value pairs, straight through the engine and so never journalled.
+// column/value pairs, through the logged write as the pane's rows are.
 // A script may write what a user may change in the browser and the property
 // pane, under the same checks: ID, Type and File never change, an element's
 // owner is a writable element of the model that may own it, a symbol lies

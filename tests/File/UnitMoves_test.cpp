@@ -1,0 +1,282 @@
+// A unit's file stays where it was read from or saved, whatever changes
+// which file names it: the path re-expression itself, then moves, Undo and
+// Redo and Save As through the store, each followed by a save and a fresh
+// open that must find every unit.
+#include "StoreFixture.h"
+
+#include "File/UnitFiles.h"
+#include "MemDB/FlatImage.h"
+#include "MemDB/OwnersHook.h"
+#include "MemDB/UndoLog.h"
+#include "UML/Model/Symbol.h"
+#include "UML/Model/SymbolRegistry.h"
+#include "UML/Model/SymbolRows.h"
+
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Unit(const std::string& elements)
+{
+    return kHeader + "<uml version=\"UML2.0\" tool=\"Vexal 1.10.00\">\r\n" + elements + "</uml>\r\n";
+}
+
+std::string ProjectFile(const std::string& entries)
+{
+    return kHeader + "<Settings/>\r\n<Project tool=\"Vexal 1.10.00\">\r\n" + entries + "</Project>\r\n";
+}
+
+TEST(ReexpressedFile, NamesTheSameFileFromTheNewFolder)
+{
+    TestFolder t("reexpress");
+    const std::string p = t.path.substr(0, t.path.size() - 1); // no trailing "/"
+    for (const char* file : {"Sub.uml", "sub/Other.uml", "x/Deep.uml", "my units/Sub one.uml", "a\\b.uml",
+                             "c/d.uml", "real/deep/Here.uml"})
+        TestFolder::Write(p + "/" + file, "unit");
+    fs::create_directories(p + "/a/b/c");
+    fs::create_directories(p + "/sub/low");
+    fs::create_symlink(p + "/real/deep", p + "/link");
+    const struct {
+        const char* what;
+        std::string written, folder, path, expected;
+    } cases[] = {
+        {"a sibling", "Sub.uml", p, p + "/Sub.uml", "Sub.uml"},
+        {"from a subfolder to its parent", "Sub.uml", p + "/sub", p + "/Sub.uml", "../Sub.uml"},
+        {"from the parent into a subfolder", "../sub/Other.uml", p, p + "/sub/Other.uml", "sub/Other.uml"},
+        {"a chain of ..", "Deep.uml", p + "/a/b/c", p + "/x/Deep.uml", "../../../x/Deep.uml"},
+        {"a path read through ..", "../Sub.uml", p + "/sub/low", p + "/sub/../Sub.uml", "../../Sub.uml"},
+        {"a folder given with a trailing /", "Sub.uml", p + "/sub/", p + "/Sub.uml", "../Sub.uml"},
+        {"names with spaces", "my units/Sub one.uml", p + "/sub", p + "/my units/Sub one.uml",
+         "../my units/Sub one.uml"},
+        {"a \\ that is part of a name", "a\\b.uml", p + "/sub", p + "/a\\b.uml", "../a\\b.uml"},
+        {"a \\ name that would read as folders", "c\\d.uml", p + "/sub", p + "/c\\d.uml", p + "/c\\d.uml"},
+        {"a file not written yet", "New.uml", p + "/sub", p + "/New.uml", "../New.uml"},
+        {"an absolute File stays as written", "/elsewhere/Sub.uml", p + "/sub", p + "/Sub.uml",
+         "/elsewhere/Sub.uml"},
+        {"a file outside the folder's tree", "../../Shared.uml", p + "/sub", "/tmp/Shared.uml",
+         fs::path("/tmp/Shared.uml").lexically_relative(p + "/sub").generic_string()},
+        {"a folder that is not absolute", "Sub.uml", "relative/folder", p + "/Sub.uml", p + "/Sub.uml"},
+        {"a .. through a linked folder", "Sub.uml", p + "/link", p + "/Sub.uml", "../../Sub.uml"},
+        {"a file below a linked folder", "deep/Here.uml", p + "/link", p + "/real/deep/Here.uml", "Here.uml"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReexpressedFile(c.written, c.folder, c.path), c.expected) << c.what;
+}
+
+// P names SubPkg's unit "Sub.uml" (class S, page SD showing it; the
+// attribute a in the model unit is typed S), Pkg3's "sub/Other.uml" and
+// Pkg4's "sub/low/Low.uml" (inside Pkg3's unit).
+class UnitMoveTest : public StoreTest {
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        TestFolder::Write(p.path + "P.fup", ProjectFile("<Model file=\"M.uml\"/>\r\n"));
+        TestFolder::Write(p.path + "M.uml",
+                          Unit("<Package Name=\"SubPkg\" File=\"Sub.uml\" GUID=\"GSP\"/>\r\n"
+                               "<Package Name=\"Pkg3\" File=\"sub/Other.uml\" GUID=\"GP3\"/>\r\n"
+                               "<Package Name=\"Plain\" GUID=\"GPL\"/>\r\n"
+                               "<Class Name=\"User\" GUID=\"GU\">\r\n"
+                               "<Attribute Name=\"a\" GUID=\"GA\" Use=\"GS\"/>\r\n"
+                               "</Class>\r\n"));
+        TestFolder::Write(p.path + "Sub.uml",
+                          Unit("<Class Name=\"S\" GUID=\"GS\"/>\r\n"
+                               "<Classdiagram Name=\"SD\" GUID=\"GD\">\r\n"
+                               "<Page Name=\"SDP\" GUID=\"GDP\" PageWidth=\"7530\" PageHeight=\"7404\">\r\n"
+                               "<Class sid=\"S1\" mid=\"GS\" area=\"3E8,3E8,2710,1F40\" text=\"S\"/>\r\n"
+                               "</Page>\r\n"
+                               "</Classdiagram>\r\n"));
+        TestFolder::Write(p.path + "sub/Other.uml",
+                          Unit("<Class Name=\"O\" GUID=\"GO\"/>\r\n"
+                               "<Package Name=\"Pkg4\" File=\"low/Low.uml\" GUID=\"GP4\"/>\r\n"));
+        TestFolder::Write(p.path + "sub/low/Low.uml", Unit("<Class Name=\"L\" GUID=\"GL\"/>\r\n"));
+        ASSERT_TRUE(ProjectStore::Open((p.path + "P.fup").c_str()));
+        ASSERT_TRUE(messages.empty()) << Messages();
+        UndoLog::Reset();
+    }
+    void TearDown() override
+    {
+        UndoLog::Reset();
+        StoreTest::TearDown();
+    }
+
+    // Moves the element under owner as a drag in the browser does: one undo
+    // group, both units marked.
+    static void Drag(const char* name, int owner)
+    {
+        UndoLog::NewGroup();
+        ModelT row;
+        oid_t oid = 0;
+        ASSERT_TRUE(FetchElementById(Find(name), row, &oid)) << name;
+        ModifiedUnits::Mark(row.FID, ModifiedUnits::UnitModified);
+        row.FID = owner;
+        ASSERT_TRUE(MemDbUpdate(&ModelT::TableInfo, &row, oid));
+        ModifiedUnits::Mark(owner, ModifiedUnits::UnitModified);
+    }
+    // Undo or Redo with what the shell does after the replay.
+    static void Replay(bool redo)
+    {
+        ASSERT_TRUE(redo ? UndoLog::Redo() : UndoLog::Undo());
+        std::set<int> touched;
+        for (const UndoLog::ReplayedRow& row : UndoLog::LastReplayed())
+            for (const std::vector<char>* image : {&row.before, &row.after}) {
+                ModelT element;
+                if (row.table == &ModelT::TableInfo && !image->empty() &&
+                    MemDbReadImage(row.table, image->data(), image->size(), &element)) {
+                    touched.insert(element.ID);
+                    touched.insert(element.FID);
+                }
+            }
+        ModifiedUnits::MarkEach(touched, ModifiedUnits::UnitModified);
+        MemDbOwnersChanged();
+    }
+    static std::string File(const char* name) { return Text(Element(Find(name)).File); }
+    // The tree with each unit's File, and S's page and the attribute's type.
+    static std::string Model()
+    {
+        std::string files;
+        for (const char* unit : {"SubPkg", "Pkg3", "Pkg4"})
+            files += std::string(" ") + unit + "=" + File(unit);
+        dbTypedCursor<SymbolT> s(&SymbolT::TableInfo);
+        const bool shown = s.SelectByKey("GUID", "GS") == 1 && s->PID == Find("SDP");
+        return Tree(theModelRootId) + files + (shown ? " S shown" : " S not shown") + " a typed " +
+               Text(Element(Find("a")).Use);
+    }
+    // Save All, then a fresh open: the same model, every unit loaded.
+    void SavedAndOpenedAgain(const std::string& trace)
+    {
+        SCOPED_TRACE(trace);
+        FileFailures failures;
+        EXPECT_EQ(ProjectStore::Save(-1, &failures), 1);
+        EXPECT_TRUE(failures.empty());
+        EXPECT_FALSE(ProjectStore::IsModified());
+        const std::string model = Model();
+        ProjectStore::Close();
+        messages.clear();
+        ASSERT_TRUE(ProjectStore::Open((p.path + "P.fup").c_str()));
+        EXPECT_TRUE(messages.empty()) << Messages();
+        EXPECT_EQ(Model(), model);
+        EXPECT_NE(model.find("S shown a typed GS"), std::string::npos) << model;
+        UndoLog::Reset();
+    }
+
+    TestFolder p{"unitmove"};
+};
+
+TEST_F(UnitMoveTest, ADraggedUnitKeepsItsFileWhereverItsOwnerLies)
+{
+    Drag("SubPkg", Find("Pkg3"));
+    EXPECT_EQ(File("SubPkg"), "../Sub.uml");
+    EXPECT_EQ(ProjectStore::UnitFilePath(Find("SubPkg")), p.path + "Sub.uml");
+    SavedAndOpenedAgain("into the subfolder's unit");
+    EXPECT_NE(TestFolder::Read(p.path + "sub/Other.uml").find("<Package Name=\"SubPkg\" File=\"../Sub.uml\""),
+              std::string::npos);
+
+    Drag("SubPkg", Find("Pkg4"));
+    EXPECT_EQ(File("SubPkg"), "../../Sub.uml");
+    SavedAndOpenedAgain("two folders down");
+
+    Drag("SubPkg", theModelRootId);
+    EXPECT_EQ(File("SubPkg"), "Sub.uml");
+    SavedAndOpenedAgain("back to the project folder");
+    EXPECT_EQ(TestFolder::Read(p.path + "sub/Other.uml"),
+              Unit("<Class Name=\"O\" GUID=\"GO\"/>\r\n<Package Name=\"Pkg4\" File=\"low/Low.uml\" GUID=\"GP4\"/>\r\n"));
+}
+
+// A package holding units moves them with it; the units inside a moved
+// unit are named by its file, which stays, so their Files stay too.
+TEST_F(UnitMoveTest, UnitsBelowAMovedPackageKeepTheirFiles)
+{
+    Drag("SubPkg", Find("Plain"));
+    EXPECT_EQ(File("SubPkg"), "Sub.uml");
+    Drag("Plain", Find("Pkg4"));
+    EXPECT_EQ(File("SubPkg"), "../../Sub.uml");
+    SavedAndOpenedAgain("a plain package into the deepest unit");
+
+    Drag("Pkg4", theModelRootId);
+    EXPECT_EQ(File("Pkg4"), "sub/low/Low.uml");
+    EXPECT_EQ(File("SubPkg"), "../../Sub.uml");
+    SavedAndOpenedAgain("a unit holding a unit");
+}
+
+TEST_F(UnitMoveTest, UndoAndRedoOfADragAgreeWithTheFile)
+{
+    Drag("SubPkg", Find("Pkg3"));
+    Replay(false);
+    EXPECT_EQ(Tree(theModelRootId), "SubPkg(S,SD(SDP)),Pkg3(O,Pkg4(L)),Plain,User(a)");
+    EXPECT_EQ(File("SubPkg"), "Sub.uml");
+    SavedAndOpenedAgain("undone");
+
+    Drag("SubPkg", Find("Pkg3"));
+    Replay(false);
+    Replay(true);
+    EXPECT_EQ(File("SubPkg"), "../Sub.uml");
+    SavedAndOpenedAgain("redone");
+
+    // The File an Undo writes back was expressed before Save As moved the
+    // unit that names it: the unit's file is where Save As left it.
+    Drag("SubPkg", theModelRootId);
+    Drag("SubPkg", Find("Pkg3"));
+    fs::create_directories(p.path + "elsewhere/deeper");
+    ASSERT_EQ(ProjectStore::SaveUnitAs(Find("Pkg3"), (p.path + "elsewhere/deeper/Other.uml").c_str()), "");
+    EXPECT_EQ(File("SubPkg"), "../../Sub.uml");
+    Replay(false);
+    EXPECT_EQ(File("SubPkg"), "Sub.uml");
+    Replay(true);
+    EXPECT_EQ(File("SubPkg"), "../../Sub.uml");
+    SavedAndOpenedAgain("redone after Save As of the owner");
+}
+
+// A script's owner change goes to the engine without an undo record.
+TEST_F(UnitMoveTest, AScriptsOwnerChangeKeepsTheFile)
+{
+    CSymbol* package = nullptr;
+    ASSERT_TRUE(FindMetaclass("Package", package));
+    const std::string owner = std::to_string(Find("Pkg4"));
+    {
+        const UndoLog::Quiet quiet;
+        ASSERT_TRUE(package->UpdateElementFields(Find("SubPkg"), {"FID", owner.c_str()}));
+    }
+    EXPECT_EQ(File("SubPkg"), "../../Sub.uml");
+    SavedAndOpenedAgain("moved by a script");
+}
+
+// Save As of an owner and of an owner's owner moves the files that name the
+// units below; theirs stay.
+TEST_F(UnitMoveTest, SaveAsOfAnOwnerKeepsTheFilesOfTheUnitsBelow)
+{
+    Drag("SubPkg", Find("Pkg4"));
+    fs::create_directories(p.path + "other");
+    ASSERT_EQ(ProjectStore::SaveUnitAs(Find("Pkg3"), (p.path + "other/Three.uml").c_str()), "");
+    EXPECT_EQ(File("Pkg3"), "other/Three.uml");
+    EXPECT_EQ(File("Pkg4"), "../sub/low/Low.uml");
+    EXPECT_EQ(File("SubPkg"), "../../Sub.uml");
+    SavedAndOpenedAgain("Save As of the owner's owner");
+
+    ASSERT_EQ(ProjectStore::SaveUnitAs(Find("Pkg4"), (p.path + "Four.uml").c_str()), "");
+    EXPECT_EQ(File("Pkg4"), "../Four.uml");
+    EXPECT_EQ(File("SubPkg"), "Sub.uml");
+    SavedAndOpenedAgain("Save As of the owner");
+}
+
+// A File written whole stays as written, wherever its unit moves.
+TEST_F(UnitMoveTest, AnAbsoluteFileStaysAsWritten)
+{
+    TestFolder::Write(p.path + "M.uml", Unit("<Package Name=\"SubPkg\" File=\"" + p.path +
+                                             "Sub.uml\" GUID=\"GSP\"/>\r\n"
+                                             "<Package Name=\"Pkg3\" File=\"sub/Other.uml\" GUID=\"GP3\"/>\r\n"
+                                             "<Package Name=\"Plain\" GUID=\"GPL\"/>\r\n"
+                                             "<Class Name=\"User\" GUID=\"GU\">\r\n"
+                                             "<Attribute Name=\"a\" GUID=\"GA\" Use=\"GS\"/>\r\n"
+                                             "</Class>\r\n"));
+    ProjectStore::Close();
+    ASSERT_TRUE(ProjectStore::Open((p.path + "P.fup").c_str()));
+    Drag("SubPkg", Find("Pkg4"));
+    EXPECT_EQ(File("SubPkg"), p.path + "Sub.uml");
+    SavedAndOpenedAgain("an absolute File");
+}
+
+} // namespace
