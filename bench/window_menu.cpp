@@ -1,7 +1,8 @@
-// The Window menu of the running main window, opened (measured and drawn)
-// and closed, with the diagram it names at the end of a chain of packages
-// 1 (a short path) and 100,000 deep; the main window's title set to the
-// whole path of that diagram and shown; a diagram of a one-megabyte name.
+// The Window menu of the running main window, opened (its items measured)
+// and closed, and its items measured and drawn as the popup's paint does,
+// with the diagram it names at the end of a chain of packages 1 (a short
+// path) and 100,000 deep, or named by a megabyte; the main window's title
+// set to the whole path of that diagram.
 //   build/bin/bench_window_menu
 // Targets: the menu opens in under 100 ms at any depth and any name
 // length, and with a short path no slower than a menu of short items; the
@@ -10,6 +11,7 @@
 #include "App/ShellServices.h"
 #include "App/VexalApp.h"
 #include "BenchModel.h"
+#include "Controls/ExtMenu.h"
 #include "ShellBench.h"
 #include "Platform/DialogHook.h"
 #include "Platform/Menu.h"
@@ -64,6 +66,36 @@ void OpenTheMenu(benchmark::State& state, int position, int depth, const std::st
         OpenAndClose(popup);
     AfxSetDialogHook(old);
 }
+
+// What the popup's paint adds: each item of the menu measured and drawn on
+// a bitmap as wide as the widest.
+void DrawTheItems(benchmark::State& state, int depth, const std::string& name)
+{
+    OpenDeepDiagram(depth, name);
+    auto* popup = DYNAMIC_DOWNCAST(CExtMenu, GetMainFrame()->GetMenu()->GetSubMenu(kWindowPopup));
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap bitmap;
+    bitmap.CreateBitmap(1600, 24, 1, 32, nullptr);
+    CBitmap* old = dc.SelectObject(&bitmap);
+    for (auto _ : state) {
+        for (int i = 0; i < popup->GetRecordCount(); ++i) {
+            const auto data = reinterpret_cast<ULONG_PTR>(popup->GetRecord(i));
+            MEASUREITEMSTRUCT m = { ODT_MENU, 0, 0, 0, 0, data };
+            popup->MeasureItem(&m);
+            DRAWITEMSTRUCT d = { ODT_MENU, 0, 0, ODA_DRAWENTIRE, 0, reinterpret_cast<HWND>(popup->m_hMenu),
+                                 dc.GetSafeHdc(), CRect(0, 0, int(m.itemWidth), int(m.itemHeight)), data };
+            popup->DrawItem(&d);
+        }
+    }
+    dc.SelectObject(old);
+}
+
+void BM_DrawTheWindowMenuItems(benchmark::State& state)
+{
+    DrawTheItems(state, int(state.range(0)), "DeepDiagram");
+}
+BENCHMARK(BM_DrawTheWindowMenuItems)->Arg(1)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_OpenTheWindowMenu(benchmark::State& state)
 {
