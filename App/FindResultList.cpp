@@ -160,11 +160,11 @@ CString CFindResultList::GetSelectedPath() const
     const int id = GetSelectedId();
     if (!id)
         return CString();
-    std::string path;
-    if (m_elementMode)
-        GetElementPath(path, id);
-    else
-        GetSymbolPagePath(path, id);
+    // The dialog's status line shows a deep path by its topmost and lowest
+    // names.
+    const int kStatusPathChars = 80;
+    const std::string path = m_elementMode ? GetShortElementPath(id, kStatusPathChars)
+                                           : GetShortSymbolPagePath(id, kStatusPathChars);
     return CString(path.c_str());
 }
 

@@ -37,7 +37,8 @@ public:
     CCommandImageList* SetImageList(CCommandImageList* icons);
     void SetRowHeight(int pixels) { m_rowHeight = pixels > 0 ? pixels : 1; }
     // The "/"-joined path of the selected hit's element, or of the page of
-    // the selected symbol; empty without a selected row.
+    // the selected symbol, shortened to one line; empty without a selected
+    // row.
     CString GetSelectedPath() const;
     // Locates the selected hit; nothing without one or without a main window.
     void OpenHit();

@@ -17,6 +17,9 @@ const int kFilePopup = 0;
 const int kRecentPopup = 3;
 const int kToolsPopup = 3;
 const int kWindowPopup = 4;
+// The characters of a diagram's path in the Window menu: a deep one is
+// shortened to its topmost and lowest names.
+const int kWindowPathChars = 60;
 
 CExtMenu* Popup(CMenu* menu, int position)
 {
@@ -43,8 +46,7 @@ void CMainFrame::UpdateWindowMenu(int diagramId)
         return;
     window->AppendMenu(MF_SEPARATOR);
     for (size_t i = 0; i < OpenDiagramList.size(); ++i) {
-        std::string path;
-        GetElementPath(path, OpenDiagramList[i]);
+        const std::string path = GetShortElementPath(OpenDiagramList[i], kWindowPathChars);
         CString text;
         text.Format("&%d %s", int(i + 1), path.c_str());
         window->AppendMenu(MF_STRING | (i == 0 ? MF_CHECKED : 0), FirstWindowId + UINT(i), text.GetString());

@@ -19,16 +19,25 @@ struct ItemText {
     bool hasTab = false;
 };
 
+// The label, cut to what a menu shows, so that measuring and drawing a label
+// of any length cost what a short one does.
+std::u16string ShownLabel(const std::u16string& text, size_t end)
+{
+    return CutMiddle(std::u16string_view(text).substr(0, end), kMenuLabelChars);
+}
+
 ItemText SplitText(const std::u16string& text)
 {
     ItemText parts;
     const size_t first = text.find(u'\t');
     if (first == std::u16string::npos) {
-        parts.label = Utf16ToUtf8(text.c_str(), int(text.size()));
+        const std::u16string label = ShownLabel(text, text.size());
+        parts.label = Utf16ToUtf8(label.c_str(), int(label.size()));
         return parts;
     }
     const size_t last = text.rfind(u'\t');
-    parts.label = Utf16ToUtf8(text.c_str(), int(first));
+    const std::u16string label = ShownLabel(text, first);
+    parts.label = Utf16ToUtf8(label.c_str(), int(label.size()));
     parts.accelerator = Utf16ToUtf8(text.c_str() + last + 1, int(text.size() - last - 1));
     parts.hasTab = true;
     return parts;
@@ -70,7 +79,13 @@ void CExtMenu::MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct)
         lpMeasureItemStruct->itemHeight = UINT(IsXpLook() ? 3 : std::max((H + gutter) >> 1, m >> 1));
         return;
     }
-    const std::u16string wide = record ? record->text : std::u16string();
+    std::u16string wide;
+    if (record) {
+        const size_t tab = record->text.find(u'\t');
+        wide = ShownLabel(record->text, tab);
+        if (tab != std::u16string::npos)
+            wide += record->text.substr(tab);
+    }
     const std::string text = Utf16ToUtf8(wide.c_str(), int(wide.size()));
     ScreenContext screen;
     CFont font;

@@ -6,6 +6,7 @@
 #include "Platform/ControlData.h"
 #include "Platform/Dc.h"
 #include "Platform/SysColors.h"
+#include "Platform/TextConv.h"
 
 #include <algorithm>
 #include <cstring>
@@ -98,7 +99,8 @@ void Paint(HWND hWnd, ListState& s)
             dc.FillSolidRect(&r, GetSysColor(COLOR_HIGHLIGHT));
         dc.SetTextColor(GetSysColor(line.selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
         r.left += 2;
-        dc.DrawText(line.text.c_str(), -1, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        const std::string shown = CutMiddle(line.text, kLineShownChars);
+        dc.DrawText(shown.c_str(), -1, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         if (i == s.caret && ::GetFocus() == hWnd)
             dc.DrawFocusRect(CRect(0, y, client.right, y + h));
     }

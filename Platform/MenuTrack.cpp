@@ -54,6 +54,12 @@ char16_t Mnemonic(const std::string& text)
     return 0;
 }
 
+// The label of an item, before its tab, as the menu shows and measures it.
+std::string ShownLabel(const std::string& text)
+{
+    return CutMiddle(std::string_view(text).substr(0, text.find('\t')), kMenuLabelChars);
+}
+
 char16_t Lower(char16_t c) { return c < 0x80 ? char16_t(std::tolower(c)) : c; }
 
 UINT ItemState(const MenuItem& item, bool hot)
@@ -99,7 +105,7 @@ void DrawTextItem(CDC* dc, const MenuItem& item, CRect r, bool hot)
     }
     const size_t tab = item.text.find('\t');
     CRect text(r.left + kTextGutter, r.top, r.right - kTextGutter, r.bottom);
-    dc->DrawText(item.text.substr(0, tab).c_str(), -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    dc->DrawText(ShownLabel(item.text).c_str(), -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
     if (tab != std::string::npos)
         dc->DrawText(item.text.substr(tab + 1).c_str(), -1, &text, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
     if (item.isPopup())
@@ -151,7 +157,7 @@ public:
             } else {
                 const size_t tab = item.text.find('\t');
                 CRect label;
-                screen.DrawText(item.text.substr(0, tab).c_str(), -1, &label, DT_CALCRECT | DT_SINGLELINE);
+                screen.DrawText(ShownLabel(item.text).c_str(), -1, &label, DT_CALCRECT | DT_SINGLELINE);
                 w = label.Width() + 2 * kTextGutter;
                 if (tab != std::string::npos)
                     w += screen.GetTextExtent(item.text.substr(tab + 1).c_str()).cx + kTextGutter;
@@ -284,7 +290,7 @@ std::vector<CRect> BarRects(WndData* d)
     int x = d->client.left;
     for (const MenuItem& item : m->items) {
         CRect label;
-        screen.DrawText(item.text.c_str(), -1, &label, DT_CALCRECT | DT_SINGLELINE);
+        screen.DrawText(ShownLabel(item.text).c_str(), -1, &label, DT_CALCRECT | DT_SINGLELINE);
         rects.emplace_back(x, top, x + label.Width() + 12, top + height);
         x += label.Width() + 12;
     }
@@ -670,7 +676,7 @@ void MenuTrack::PaintBar(WndData* d, CDC* dc)
         dc->SetTextColor(GetSysColor((item.flags & MF_GRAYED) ? COLOR_GRAYTEXT : COLOR_MENUTEXT));
         if (hot && !g_tracker->m_levels.empty())
             r.OffsetRect(1, 1);
-        dc->DrawText(item.text.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        dc->DrawText(ShownLabel(item.text).c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     }
     dc->SelectObject(old);
 }

@@ -5,6 +5,7 @@
 #include "Platform/FrameWnd.h"
 #include "Platform/Resource.h"
 #include "Platform/SysColors.h"
+#include "Platform/TextConv.h"
 
 #include <algorithm>
 
@@ -198,7 +199,8 @@ void CStatusBar::DoPaint(CDC* pDC)
         if (pane.style & SBPS_DISABLED)
             continue;
         r.DeflateRect(kPanePad, 0);
-        pDC->DrawText(pane.text, -1, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        const std::string shown = CutMiddle(pane.text.GetString(), kLineShownChars);
+        pDC->DrawText(shown.c_str(), -1, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     }
     pDC->SelectObject(old);
 }

@@ -1,5 +1,6 @@
 #include "Platform/TextConv.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -63,7 +64,86 @@ void AppendUtf8(std::string& out, char32_t cp)
     }
 }
 
+// The length of the character that ends at end (0 < end), stepping back
+// over at most three continuation bytes to a lead byte whose sequence ends
+// there; else the one byte.
+size_t CharLengthBefore(std::string_view text, size_t end)
+{
+    for (size_t back = 2; back <= 4 && back <= end; ++back) {
+        if ((text[end - back + 1] & 0xC0) != 0x80)
+            break;
+        const size_t start = end - back;
+        if ((text[start] & 0xC0) != 0x80)
+            return MbCharLengthAt(text.data() + start, int(back)) == int(back) ? back : 1;
+    }
+    return 1;
+}
+
+size_t CharLengthAt(std::string_view text, size_t at)
+{
+    return size_t(MbCharLengthAt(text.data() + at, int(std::min<size_t>(text.size() - at, 4))));
+}
+
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+size_t CharLengthBefore(std::u16string_view text, size_t end)
+{
+    return end >= 2 && IsLowSurrogate(text[end - 1]) && IsHighSurrogate(text[end - 2]) ? 2 : 1;
+}
+
+size_t CharLengthAt(std::u16string_view text, size_t at)
+{
+    return at + 1 < text.size() && IsHighSurrogate(text[at]) && IsLowSurrogate(text[at + 1]) ? 2 : 1;
+}
+
+// A NUL byte in a view is a character of its own, as MbCharLengthAt would
+// end the text there.
+template <class Char>
+int CountCharsOf(std::basic_string_view<Char> text, int limit)
+{
+    int count = 0;
+    for (size_t at = 0; at < text.size() && count < limit; ++count)
+        at += text[at] ? CharLengthAt(text, at) : 1;
+    return count;
+}
+
+template <class Char>
+std::basic_string<Char> CutMiddleOf(std::basic_string_view<Char> text, int maxChars, std::basic_string_view<Char> dots)
+{
+    if (maxChars <= 0)
+        return {};
+    if (CountCharsOf(text, maxChars + 1) <= maxChars)
+        return std::basic_string<Char>(text);
+    if (maxChars == 1)
+        return std::basic_string<Char>(dots);
+    const int head = maxChars / 2, tail = maxChars - 1 - head;
+    size_t headEnd = 0, tailStart = text.size();
+    for (int i = 0; i < head; ++i)
+        headEnd += text[headEnd] ? CharLengthAt(text, headEnd) : 1;
+    for (int i = 0; i < tail; ++i)
+        tailStart -= CharLengthBefore(text, tailStart);
+    std::basic_string<Char> cut(text.substr(0, headEnd));
+    cut += dots;
+    cut += text.substr(tailStart);
+    return cut;
+}
+
 } // namespace
+
+int CountChars(std::string_view text, int limit) { return CountCharsOf(text, limit); }
+
+int CountChars(std::u16string_view text, int limit) { return CountCharsOf(text, limit); }
+
+std::string CutMiddle(std::string_view text, int maxChars)
+{
+    return CutMiddleOf(text, maxChars, std::string_view("\xE2\x80\xA6"));
+}
+
+std::u16string CutMiddle(std::u16string_view text, int maxChars)
+{
+    return CutMiddleOf(text, maxChars, std::u16string_view(u"\u2026"));
+}
 
 int MbCharLength(unsigned char lead)
 {

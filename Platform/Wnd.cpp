@@ -1,6 +1,7 @@
 // Window objects, handles, creation and destruction, families, text and styles.
 #include "Platform/WndData.h"
 #include "Platform/DestroyedWindows.h"
+#include "Platform/TextConv.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -309,7 +310,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     d->frame->hide();
     d->clientWidget = new WndWidget(d, true, d->frame, Qt::Widget);
     if (!d->text.empty() && !child)
-        d->frame->setWindowTitle(QString::fromUtf8(d->text.c_str()));
+        d->frame->setWindowTitle(QString::fromStdString(CutMiddle(d->text, kLineShownChars)));
     d->frame->setEnabled(!(d->style & WS_DISABLED));
 
     if (!child) {

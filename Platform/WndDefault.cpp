@@ -7,6 +7,7 @@
 #include "Platform/Dc.h"
 #include "Platform/MenuTrack.h"
 #include "Platform/SysColors.h"
+#include "Platform/TextConv.h"
 #include "Platform/WndData.h"
 
 #include <QPainter>
@@ -275,7 +276,7 @@ LRESULT DefWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETTEXT: {
         d->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
         if (!d->isChild())
-            d->frame->setWindowTitle(QString::fromUtf8(d->text.c_str()));
+            d->frame->setWindowTitle(QString::fromStdString(CutMiddle(d->text, kLineShownChars)));
         if (CaptionHeight(d))
             Wnd::InvalidateFrame(d);
         return TRUE;

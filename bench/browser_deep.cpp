@@ -1,16 +1,19 @@
 // The model browser on a chain of packages nested 10,000 and 100,000 deep,
 // a class at its end, in the running main window: locating the class with
 // every package closed (what Search's Enter and a double-click on a symbol
-// do), a rebuild of the open chain, a paint with the class in view, and the
-// class's path as the Search dialog shows it.
+// do), a rebuild of the open chain, a paint with the class in view, the
+// class's whole path and its path shortened to a line, and the read-only
+// check F2 makes on its row.
 //   build/bin/bench_browser_deep
-// Targets: a locate at 100,000 levels under 2 s, a paint under 16 ms.
+// Targets: a locate at 100,000 levels under 2 s, a paint under 16 ms, the
+// read-only check under 100 ms.
 #include "App/MainFrm.h"
 #include "App/VexalApp.h"
 #include "BenchModel.h"
 #include "ShellBench.h"
 #include "File/ProjectStore.h"
 #include "UML/Model/ElementPath.h"
+#include "UML/Model/ReadOnlyReason.h"
 #include "UML/Model/SymbolRows.h"
 
 #include <QApplication>
@@ -111,6 +114,25 @@ void BM_PathOfTheDeepest(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PathOfTheDeepest)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The path as the Window menu and the Search dialog's status line show it.
+void BM_ShortPathOfTheDeepest(benchmark::State& state)
+{
+    const Chain chain = MakeChain(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GetShortElementPath(chain.deepest, 60));
+}
+BENCHMARK(BM_ShortPathOfTheDeepest)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// What F2 and every other gesture on a row ask first: whether the element
+// or an owner is read-only.
+void BM_ReadOnlyReasonOfTheDeepest(benchmark::State& state)
+{
+    const Chain chain = MakeChain(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadOnlyReason(chain.deepest));
+}
+BENCHMARK(BM_ReadOnlyReasonOfTheDeepest)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "MemDB/ModelSchema.h"
 #include "MemDB/dbCursor.h"
+#include "Pub/ShortPath.h"
 
 #include <unordered_set>
 #include <vector>
@@ -41,4 +42,24 @@ void GetSymbolPagePath(std::string& path, int symbolId)
     dbTypedCursor<SymbolT> c(&SymbolT::TableInfo);
     if (c.SelectByKey("ID", symbolId) > 0)
         GetElementPath(path, c->PID);
+}
+
+std::string GetShortElementPath(int elementId, int room)
+{
+    ShortPath path(room);
+    std::unordered_set<int> named;
+    dbTypedCursor<ModelT> c(&ModelT::TableInfo);
+    while (elementId > 0 && named.insert(elementId).second && c.SelectByKey("ID", elementId) > 0) {
+        path.AddUpward(c->Name ? c->Name : "");
+        elementId = c->FID;
+    }
+    return path.Text();
+}
+
+std::string GetShortSymbolPagePath(int symbolId, int room)
+{
+    if (symbolId < 1)
+        return std::string();
+    dbTypedCursor<SymbolT> c(&SymbolT::TableInfo);
+    return c.SelectByKey("ID", symbolId) > 0 ? GetShortElementPath(c->PID, room) : std::string();
 }

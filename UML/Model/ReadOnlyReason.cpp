@@ -3,23 +3,23 @@
 #include "UML/Model/ShellHooks.h"
 #include "UML/Model/SymbolRows.h"
 
-#include <algorithm>
-#include <vector>
+#include <unordered_set>
 
 namespace {
 
 // Fixed, or in the library or the predefined elements, as the pane shows it.
+// The walk costs one look-up per owner: an element 100,000 levels deep is
+// answered as fast as the browser locates it.
 bool IsReadOnlyElement(int elementId)
 {
     const int library = theShellHooks.GetLibraryRoot();
     const int predefined = theShellHooks.GetPredefinedRoot();
     ModelT row;
-    std::vector<int> seen;
+    std::unordered_set<int> seen;
     for (int at = elementId; at > 0 && FetchElementById(at, row); at = row.FID) {
         if ((at == elementId && (row.ItemState & ITEM_FIXED)) || at == library || at == predefined ||
-            std::find(seen.begin(), seen.end(), at) != seen.end())
+            !seen.insert(at).second)
             return true;
-        seen.push_back(at);
     }
     return false;
 }

@@ -3,12 +3,15 @@
 // layout is exact.
 #include "Controls/ExtMenu.h"
 #include "Platform/SysColors.h"
+#include "Platform/TextConv.h"
 #include "PngFile.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -218,6 +221,40 @@ TEST(ExtMenuPaint, MeasuringFollowsTheSystem)
     menu.MeasureItem(&empty);
     theMenuOsClass = oldClass;
     EXPECT_EQ(int(empty.itemWidth), 3 + 33);
+}
+
+// A label of a megabyte is measured and drawn as its start and end: the
+// item is as wide as the cut label's, within the screen, and looks the same.
+TEST(ExtMenuPaint, AHugeLabelIsMeasuredAndDrawnAsItsShownPart)
+{
+    const std::string huge = std::string(1 << 20, 'n') + "end";
+    CExtMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendItem(huge.c_str(), 0, 5);
+    menu.AppendItem(CutMiddle(huge, kMenuLabelChars).c_str(), 0, 6);
+    std::vector<std::vector<COLORREF>> drawn(2);
+    std::vector<int> widths;
+    for (int i = 0; i < 2; ++i) {
+        MEASUREITEMSTRUCT m = { ODT_MENU, 0, UINT(5 + i), 0, 0, reinterpret_cast<ULONG_PTR>(menu.GetRecord(i)) };
+        menu.MeasureItem(&m);
+        widths.push_back(int(m.itemWidth));
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CBitmap bitmap;
+        bitmap.CreateBitmap(int(m.itemWidth), int(m.itemHeight), 1, 32, nullptr);
+        CBitmap* old = dc.SelectObject(&bitmap);
+        DRAWITEMSTRUCT d = { ODT_MENU, 0, UINT(5 + i), ODA_DRAWENTIRE, 0, reinterpret_cast<HWND>(menu.m_hMenu),
+                             dc.GetSafeHdc(), CRect(0, 0, int(m.itemWidth), int(m.itemHeight)),
+                             reinterpret_cast<ULONG_PTR>(menu.GetRecord(i)) };
+        menu.DrawItem(&d);
+        for (int y = 0; y < int(m.itemHeight); ++y)
+            for (int x = 0; x < int(m.itemWidth); ++x)
+                drawn[size_t(i)].push_back(dc.GetPixel(x, y));
+        dc.SelectObject(old);
+    }
+    EXPECT_EQ(widths[0], widths[1]);
+    EXPECT_LT(widths[0], GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_TRUE(drawn[0] == drawn[1]);
 }
 
 TEST(ExtMenuPaint, XpLikePainterOnAModernSystem)

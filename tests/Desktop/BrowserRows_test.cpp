@@ -78,6 +78,48 @@ TEST(DeepTree, SearchAndADoubleClickOnASymbolShowTheDeepestRows)
     EXPECT_TRUE(desk.VexalRunning());
 }
 
+// With the diagram at the end of the chain open, the Window menu names it
+// by a path of 100,000 names, shortened to its ends: the menu opens at once
+// and stays narrow. It was as wide as the X server allows and took 15 to
+// 35 s to open, each time, and the bar kept tracking it after Escape, so
+// that F2 on the diagram's row seemed to freeze; F2 then opens the editor
+// over the label, where the selection's fill showed.
+TEST(DeepTree, TheWindowMenuOpensAtOnceAndF2OpensTheEditor)
+{
+    DesktopSession desk;
+    const XWindow main = desk.OpenVexal(desk.MakeProject("Deep", DeepChain()), Placement::AsOpened);
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(layout::SearchAndOpen(desk, main, "DeepDiagram", kDeepWaitMs)) << "no Search dialog, or it stayed";
+    const ScreenRect client = desk.ClientRect(main);
+    ScreenPoint box{};
+    ASSERT_TRUE(desk.WaitFor([&] { return FindColour(desk.Grab(), client, layout::kSymbolFill, &box); }, kDeepWaitMs))
+        << "the diagram did not open";
+    ASSERT_TRUE(desk.WaitFor([&] { return SelectedFill(desk, main).y >= 0; }, kDeepWaitMs)) << "no row selected";
+    desk.Settle(kDeepWaitMs);
+
+    desk.Key("alt+w");
+    const bool opened = desk.WaitFor([&] { return !desk.Popups().empty(); }, 5000);
+    desk.Shot("window-menu");
+    ASSERT_TRUE(opened) << "the Window menu did not open within 5 s";
+    EXPECT_LT(desk.Popups().back().width, desk.Screen().width / 2);
+    desk.Key("Escape");
+    desk.Key("Escape");
+    ASSERT_TRUE(desk.WaitFor([&] { return desk.Popups().empty(); }, 5000)) << "the Window menu stayed open";
+    desk.Settle();
+
+    const ScreenPoint row = SelectedFill(desk, main);
+    ASSERT_GE(row.y, 0) << "the diagram's row lost its selection";
+    desk.Click({ row.x - 10, row.y + 4 });
+    desk.Settle();
+    desk.Key("F2");
+    const bool editing = desk.WaitFor([&] { return SelectedFill(desk, main).y < 0; }, 10000);
+    desk.Shot("editor-open");
+    EXPECT_TRUE(editing) << "F2 opened no editor over the label within 10 s";
+    desk.Key("Escape");
+    EXPECT_TRUE(desk.WaitFor([&] { return SelectedFill(desk, main).y >= 0; })) << "Escape left the editor open";
+    EXPECT_TRUE(desk.VexalRunning());
+}
+
 // The pane opens 190 pixels wide and cuts the class's label: F2 scrolls it
 // into view and opens the editor, which takes the keys that follow. F2 did
 // nothing there, and the keys went to the tree.

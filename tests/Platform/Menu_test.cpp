@@ -9,6 +9,7 @@
 #include "Platform/Playback.h"
 #include "Platform/ResourceTemplates.h"
 #include "Platform/SysColors.h"
+#include "Platform/TextConv.h"
 
 #include <QDir>
 #include <QPainter>
@@ -748,6 +749,35 @@ void TrackOwnerDrawn(POINT at, const std::function<void(CWnd& popup)>& onOpen)
     owner.DestroyWindow();
 }
 
+// The width of the popup of one text item, shown and painted.
+int TextPopupWidth(const std::string& text)
+{
+    MenuOwner owner;
+    CreateTop(owner, 50, 50, 200, 100);
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, 11, text.c_str());
+    int width = 0;
+    owner.onPing = [&] {
+        for (HWND top : Wnd::TopLevels()) {
+            if (top != owner.m_hWnd && IsWindowVisible(top)) {
+                CWnd::FromHandle(top)->UpdateWindow();
+                CRect r;
+                CWnd::FromHandle(top)->GetWindowRect(&r);
+                width = r.Width();
+            }
+        }
+    };
+    PopupHook hook([&](DialogRequest&, INT_PTR*) {
+        PostMessage(owner.m_hWnd, WM_USER + 1, 0, 0);
+        PostMessage(owner.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
+        return false;
+    });
+    menu.TrackPopupMenu(TPM_RETURNCMD, 0, 0, &owner);
+    owner.DestroyWindow();
+    return width;
+}
+
 } // namespace
 
 // The layer draws the submenu arrow of an owner-drawn item after its owner,
@@ -789,4 +819,15 @@ TEST(MenuTrack, APopupOpenedNearTheScreensCornerLiesInsideTheWorkArea)
         EXPECT_LE(placed.right, area.right);
         EXPECT_LE(placed.bottom, area.bottom);
     }
+}
+
+// A label of a megabyte is measured and drawn as its start and end, so the
+// popup is as wide as for the cut label alone.
+TEST(MenuTrack, AHugeTextItemIsMeasuredAsItsShownPart)
+{
+    const std::string huge = std::string(1 << 20, 'n') + "end";
+    const int width = TextPopupWidth(CutMiddle(huge, kMenuLabelChars));
+    EXPECT_GT(width, 0);
+    EXPECT_LT(width, 1200);
+    EXPECT_EQ(TextPopupWidth(huge), width);
 }

@@ -3,6 +3,8 @@
 #include "WndFixture.h"
 
 #include "Platform/SysColors.h"
+#include "Platform/TextConv.h"
+#include "Platform/WndData.h"
 
 #include <QDir>
 #include <QScrollBar>
@@ -138,6 +140,19 @@ TEST(Lifetime, SelfDeletingWindowAndStaleHandles)
     QApplication::processEvents();
     for (const PrivateCounter& l : later)
         EXPECT_EQ(0, l.received);
+}
+
+// A title of a megabyte keeps its text, and the window manager is given its
+// start and end alone to measure and draw.
+TEST(Lifetime, AHugeTitleShowsItsStartAndEnd)
+{
+    CWnd top;
+    CreateTop(top, 0, 0, 50, 50);
+    const std::string huge = std::string(1 << 20, 'a') + "end";
+    top.SetWindowText(huge.c_str());
+    EXPECT_EQ(int(huge.size()), top.GetWindowTextLength());
+    const std::string shown = WndData::From(top.GetSafeHwnd())->frame->windowTitle().toStdString();
+    EXPECT_EQ(shown, CutMiddle(huge, kLineShownChars));
 }
 
 TEST(Lifetime, TextStylesAndSubclassing)

@@ -355,4 +355,46 @@ TEST_F(Fields, ElementAndPagePaths)
     EXPECT_EQ(path, "A/B");
 }
 
+// A path shortened to one line is the whole path when it fits the room, and
+// its topmost and lowest names when not, at any depth.
+TEST_F(Fields, ShortPathsOfElementsAndPages)
+{
+    const int root = Add(0, "Package", "Model");
+    const int geo = Add(root, "Package", "Geo");
+    const int shape = Add(geo, "Class", "Shape");
+    const int page = Add(shape, "Page", "Main");
+    const int symbol = AddSymbol(page, "Class", "Shape");
+    const std::string dots = "\xE2\x80\xA6";
+    struct Case {
+        int id;
+        int room;
+        std::string path;
+    } const cases[] = {
+        { shape, 60, "Model/Geo/Shape" },
+        { shape, 15, "Model/Geo/Shape" },
+        { shape, 13, "Model/" + dots + "/Shape" },
+        { geo, 60, "Model/Geo" },
+        { 0, 60, "" },
+        { 4242, 60, "" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetShortElementPath(c.id, c.room), c.path) << c.id << " in " << c.room;
+    EXPECT_EQ(GetShortSymbolPagePath(symbol, 60), "Model/Geo/Shape/Main");
+    EXPECT_EQ(GetShortSymbolPagePath(5555, 60), "");
+
+    int owner = root;
+    for (int level = 0; level < 100000; ++level)
+        owner = Add(owner, "Package", ("L" + std::to_string(level)).c_str());
+    const int deepest = Add(owner, "Class", "Deepest");
+    EXPECT_EQ(GetShortElementPath(deepest, 40), "Model/" + dots + "/L99997/L99998/L99999/Deepest");
+
+    // Owners that loop end the path at the first repeated one.
+    ModelT loop = Element(root);
+    loop.FID = geo;
+    theModelDb.UpdateRecord(ElementOid(root), &ModelT::TableInfo, &loop);
+    std::string whole;
+    GetElementPath(whole, shape);
+    EXPECT_EQ(GetShortElementPath(shape, 60), whole);
+}
+
 } // namespace
