@@ -14,6 +14,7 @@
 #include "Pub/TextHelpers.h"
 #include "UML/Model/PageState.h"
 #include "Platform/Menu.h"
+#include "Platform/Playback.h"
 #include "UML/Model/ShellHooks.h"
 #include "UML/Model/Symbol.h"
 #include "UML/Model/SymbolRegistry.h"
@@ -352,6 +353,39 @@ TEST_F(Browser, RenamingByClickOrF2CommitsOnEnterAndCancelsOnEsc)
         EXPECT_EQ(UndoLog::UndoDepth() > depth, c.written);
         EXPECT_EQ(ModifiedUnits::IsModified(theModelRootId) != 0, c.written);
     }
+}
+
+// F2 opens the editor with the whole name selected, so that what is typed
+// replaces it; a click on the selected label opens it with the caret where
+// the click fell. F2 left the caret after the name: "Alpha" became
+// "AlphaSales".
+TEST_F(Browser, F2SelectsTheWholeNameAndAClickPlacesTheCaret)
+{
+    ui.Expand(Id("Pkg"));
+    const int alpha = Id("Alpha");
+    browser().Select(0, 0);
+    ui.Click(ui.Label(alpha));
+    ui.Key(VK_F2);
+    ASSERT_EQ(browser().GetState(), CModelBrowser::Renaming);
+    PlayText("Sales");
+    ui.Key(VK_RETURN);
+    EXPECT_EQ(BrowserDriver::Name(alpha), "Sales");
+
+    ui.Paint();
+    const POINT between{ui.RowOf(alpha).textX - browser().GetScrollOffset().x + LabelSize(&browser(), "Sal").cx,
+                        ui.Label(alpha).y};
+    ui.Click(between);
+    ASSERT_EQ(browser().GetState(), CModelBrowser::Renaming);
+    const EditPos caret = browser().GetEditor().GetCaret(), anchor = browser().GetEditor().GetAnchor();
+    EXPECT_EQ(caret.column, anchor.column) << "nothing selected";
+    EXPECT_GT(caret.column, 0);
+    EXPECT_LT(caret.column, 5);
+    PlayText("X");
+    ui.Key(VK_RETURN);
+    const std::string name = BrowserDriver::Name(alpha);
+    EXPECT_EQ(name.size(), 6u) << name;
+    EXPECT_EQ(name.front(), 'S') << name;
+    EXPECT_EQ(name.back(), 's') << name;
 }
 
 // An open rename ends, on the element it was opened for, before anything

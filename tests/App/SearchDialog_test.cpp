@@ -307,9 +307,10 @@ TEST_F(SearchDialog, AfterEnterTheKeysGoToTheLocatedRow)
         EXPECT_EQ(CWnd::GetFocus(), &browser);
         shell.Key(VK_F2);
         ASSERT_EQ(browser.GetState(), CModelBrowser::Renaming);
-        PlayText("X");
+        const std::string renamed = std::string(c.located) + "X";
+        PlayText(renamed.c_str());
         shell.Key(VK_RETURN);
-        EXPECT_EQ(ElementNamed((std::string(c.located) + "X").c_str()), located);
+        EXPECT_EQ(ElementNamed(renamed.c_str()), located) << "the typed name replaces the old one";
     }
 }
 

@@ -1,12 +1,14 @@
 // The model browser's rows under real input: an element at the end of a
 // chain of packages 100,000 deep is found by Search and by a double-click
 // on its symbol, its row shown and selected in the pane; F2 renames a row
-// whose label the pane cuts.
+// whose label the pane cuts, and what is typed after F2 replaces the name.
 #include "DesktopLayout.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -100,6 +102,51 @@ TEST(CutLabel, F2RenamesTheRow)
     const std::string saved = layout::SaveAllAndWait(desk, "Sample/Sample.uml");
     ASSERT_FALSE(saved.empty()) << "Save All wrote nothing: the rename did not happen";
     EXPECT_TRUE(layout::Holds(saved, "<Class Name=\"Renamed\" GUID=\"G2\"")) << saved;
+}
+
+// F2, a name typed and Enter: the typed name replaces the old one, as F2
+// opens the editor with the whole name selected. A click on the selected
+// label then opens it with the caret where the click fell, and a letter
+// typed goes in there. F2 left the caret after the old name: typing
+// "Sales" on "Package1" gave "Package1Sales".
+TEST(BrowserRename, TypingAfterF2ReplacesTheNameAndAClickPlacesTheCaret)
+{
+    DesktopSession desk;
+    const std::string unit = "Sample/Sample.uml";
+    const XWindow main =
+        desk.OpenVexal(desk.MakeProject("Sample", "<Package Name=\"Package1\" GUID=\"G2\"/>\r\n"), Placement::AsOpened);
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(layout::ShowModelElements(desk, main));
+    desk.Click(desk.InClient(main, layout::ElementRow(0)));
+    ASSERT_TRUE(desk.WaitFor([&] { return SelectedFill(desk, main).y >= 0; })) << "the row was not selected";
+    desk.Settle();
+    desk.Key("F2");
+    desk.Settle();
+    desk.Shot("editor-open");
+    desk.Type("Sales");
+    desk.Key("Return");
+    desk.Settle();
+    desk.Shot("renamed");
+    std::string saved = layout::SaveAllAndWait(desk, unit);
+    ASSERT_FALSE(saved.empty()) << "Save All wrote nothing: the rename did not happen";
+    EXPECT_TRUE(layout::Holds(saved, "<Package Name=\"Sales\" GUID=\"G2\"")) << saved;
+
+    // Later than a double click would be, on the label's first letters.
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    desk.Click(desk.InClient(main, layout::ElementRow(0)));
+    desk.Settle();
+    desk.Shot("clicked");
+    desk.Type("X");
+    desk.Key("Return");
+    desk.Settle();
+    saved = layout::SaveAllAndWait(desk, unit);
+    ASSERT_FALSE(saved.empty()) << "Save All wrote nothing: the click did not rename";
+    const size_t at = saved.find("<Package Name=\"");
+    ASSERT_NE(at, std::string::npos) << saved;
+    const std::string name = saved.substr(at + 15, saved.find('"', at + 15) - (at + 15));
+    EXPECT_EQ(name.size(), 6u) << name;
+    EXPECT_TRUE(name.find('X') != std::string::npos && name.front() == 'S' && name.back() == 's')
+        << name << ": the letter went in where the click fell";
 }
 
 } // namespace
