@@ -149,8 +149,8 @@ void CFindResultList::UpdateScrollBar()
     info.cbSize = sizeof info;
     info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
     info.nMin = 0;
-    info.nMax = m_hitCount;
-    info.nPage = UINT(m_rowsPerPage + 1);
+    info.nMax = m_hitCount - 1;
+    info.nPage = UINT(m_rowsPerPage);
     info.nPos = m_firstHit;
     SetScrollInfo(SB_VERT, &info, TRUE);
 }
@@ -313,9 +313,11 @@ void CFindResultList::OnKeyDown(UINT nChar, UINT, UINT)
     }
 }
 
+// More hits than the 16 bits a scroll message carries: the thumb's whole
+// position comes from the bar.
 void CFindResultList::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*)
 {
-    const int page = m_rowsPerPage + 1;
+    const int page = m_rowsPerPage;
     int position = m_firstHit;
     switch (nSBCode) {
     case SB_LINEUP: position -= 1; break;
@@ -323,7 +325,7 @@ void CFindResultList::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*)
     case SB_PAGEUP: position -= page; break;
     case SB_PAGEDOWN: position += page; break;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: position = int(nPos); break;
+    case SB_THUMBPOSITION: position = GetThumbPosition(SB_VERT, nPos); break;
     case SB_TOP: position = 0; break;
     case SB_BOTTOM: position = m_hitCount - page; break;
     default: return;

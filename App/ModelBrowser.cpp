@@ -848,7 +848,7 @@ void CModelBrowser::Scroll(int bar, UINT code, int trackPos)
     Invalidate(FALSE);
 }
 
-void CModelBrowser::ScrollIntoView(int rowIndex)
+void CModelBrowser::ScrollIntoView(int rowIndex, bool byKey)
 {
     if (rowIndex < 0 || rowIndex >= int(m_rows.size()) || !m_hWnd)
         return;
@@ -862,7 +862,8 @@ void CModelBrowser::ScrollIntoView(int rowIndex)
         return std::min(offset, from);
     };
     ScrollTo(SB_VERT, showing(m_scrollY, row.top, row.bottom, m_client.Height()));
-    ScrollTo(SB_HORZ, showing(m_scrollX, row.textX, row.right, m_client.Width()));
+    if (!byKey || row.textX < m_scrollX || row.textX >= m_scrollX + m_client.Width())
+        ScrollTo(SB_HORZ, showing(m_scrollX, row.textX, row.right, m_client.Width()));
     Invalidate(FALSE);
 }
 
@@ -916,18 +917,75 @@ BOOL CModelBrowser::PreTranslateMessage(MSG* pMsg)
     }
     if (pMsg->hwnd != m_hWnd)
         return FALSE;
-    if (key == VK_PRIOR || key == VK_NEXT) {
-        Scroll(SB_VERT, key == VK_PRIOR ? SB_PAGEUP : SB_PAGEDOWN, 0);
+    switch (key) {
+    case VK_UP:
+    case VK_DOWN:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_HOME:
+    case VK_END:
+        SelectByKey(key);
         return TRUE;
-    }
-    if (m_selection.empty())
+    case VK_F2:
+        if (!m_selection.empty())
+            RenameByKey();
         return FALSE;
-    const int index = RowOf(m_selection.front().id);
-    if (key == VK_UP && index > 0)
-        Select(m_rows[size_t(index - 1)].id, SelectCheck);
-    else if (key == VK_DOWN && index >= 0 && index + 1 < int(m_rows.size()))
-        Select(m_rows[size_t(index + 1)].id, SelectCheck);
-    else if (key == VK_F2)
-        RenameByKey();
-    return FALSE;
+    default: return FALSE;
+    }
+}
+
+void CModelBrowser::SelectByKey(UINT key)
+{
+    GetClientRect(&m_client);
+    if (m_selection.empty() && (key == VK_PRIOR || key == VK_NEXT)) {
+        Scroll(SB_VERT, key == VK_PRIOR ? SB_PAGEUP : SB_PAGEDOWN, 0);
+        return;
+    }
+    const int index = m_selection.empty() ? -1 : RowOf(m_selection.front().id);
+    const int target = KeyTarget(key, index);
+    if (target < 0)
+        return;
+    if (target != index)
+        Select(m_rows[size_t(target)].id, SelectCheck);
+    ScrollIntoView(target, true);
+}
+
+int CModelBrowser::KeyTarget(UINT key, int index) const
+{
+    const int last = int(m_rows.size()) - 1;
+    if (key == VK_HOME || key == VK_END)
+        return key == VK_HOME ? std::min(0, last) : last;
+    if (index < 0 || index > last)
+        return -1;
+    const int page = m_client.Height();
+    const int viewTop = m_scrollY, viewBottom = m_scrollY + page;
+    const Row& from = m_rows[size_t(index)];
+    const bool inView = from.top >= viewTop && from.bottom <= viewBottom;
+    // The last row from the selection on that ends by y, the first that
+    // starts from y (the rows lie edge to edge).
+    auto lastEndingBy = [&](int y) {
+        int i = index;
+        while (i < last && m_rows[size_t(i + 1)].bottom <= y)
+            ++i;
+        return i;
+    };
+    auto firstStartingFrom = [&](int y) {
+        int i = index;
+        while (i > 0 && m_rows[size_t(i - 1)].top >= y)
+            --i;
+        return i;
+    };
+    switch (key) {
+    case VK_UP: return std::max(0, index - 1);
+    case VK_DOWN: return std::min(last, index + 1);
+    case VK_NEXT: {
+        const int target = inView ? lastEndingBy(viewBottom) : index;
+        return target != index ? target : std::min(last, std::max(index + 1, lastEndingBy(from.top + page)));
+    }
+    case VK_PRIOR: {
+        const int target = inView ? firstStartingFrom(viewTop) : index;
+        return target != index ? target : std::max(0, std::min(index - 1, firstStartingFrom(from.bottom - page)));
+    }
+    default: return -1;
+    }
 }

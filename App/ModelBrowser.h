@@ -170,8 +170,21 @@ private:
     void Scroll(int bar, UINT code, int trackPos);
     int ScrollLimit(int bar) const;
     // Scrolls the row's label into view as far as the pane allows: the whole
-    // label when it fits, else its start.
-    void ScrollIntoView(int rowIndex);
+    // label when it fits, else its start. For a key the pane scrolls just
+    // enough to show the row, and sideways only when the label starts
+    // outside it, so that walking the rows does not shift the pane at each
+    // cut label.
+    void ScrollIntoView(int rowIndex, bool byKey = false);
+    // Up, Down, Page Up, Page Down, Home and End select the row KeyTarget
+    // names and scroll it into view; without a selection Page Up and Page
+    // Down scroll the pane alone.
+    void SelectByKey(UINT key);
+    // The row the key selects from the row at index (-1: none shown):
+    // Up and Down the neighbour, Home and End the first and last row, Page
+    // Down the last row wholly in view or, from there or from out of view,
+    // the last row a pane's height on, and Page Up the mirror of it; -1 for
+    // none.
+    int KeyTarget(UINT key, int index) const;
 
     // Renaming in place (ModelBrowserCommands.cpp).
     bool BeginRename(int rowIndex, const POINT* click);

@@ -195,6 +195,14 @@ bool CModelBrowser::BeginRename(int rowIndex, const POINT* click)
     const CRect limit(label.left, label.top, m_client.right - 2, label.bottom);
     const POINT caret{click ? click->x - label.left : label.Width(), 0};
     m_editor.BeginEdit(element.Name ? element.Name : "", label, &limit, caret, -1);
+    // A key opens the whole name selected, so that typing replaces it, the
+    // caret at its start, which the editor then shows (Shift+Home keeps all
+    // of it selected); a click keeps the caret where it fell.
+    if (!click) {
+        const CEditLineBuffer& text = m_editor.GetBuffer();
+        const int lastLine = std::max(0, text.GetLineCount() - 1);
+        m_editor.SetSelection(text.GetLineCount() > 0 ? text.LineAt(lastLine).GetLength() : 0, lastLine, 0, 0);
+    }
     m_state = Renaming;
     m_renameId = row.id;
     m_renameByClick = click != nullptr;

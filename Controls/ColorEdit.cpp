@@ -427,7 +427,7 @@ void CColorEdit::SetScrollExtent(int bar, int text, int client)
     SCROLLINFO info{};
     info.cbSize = sizeof info;
     info.fMask = SIF_RANGE | SIF_PAGE;
-    info.nMax = text > client ? text : 0;
+    info.nMax = text > client ? text - 1 : 0;
     info.nPage = UINT(text > client ? client : 0);
     SetScrollInfo(bar, &info);
 }
@@ -843,7 +843,7 @@ void CColorEdit::Scroll(int bar, int code, int pos)
     int& offset = bar == SB_VERT ? m_vOffset : m_hOffset;
     const int step = std::max(1, ToDevice(bar == SB_VERT ? m_lineHeight : m_charWidth));
     const int page = int(info.nPage);
-    const int maximum = std::max(0, info.nMax - page);
+    const int maximum = std::max(0, info.nMax - page + 1);
     int target = offset;
     switch (code) {
     case SB_LINEUP: target -= step; break;
@@ -875,16 +875,17 @@ void CColorEdit::ScrollToLine(int line)
     Invalidate(FALSE);
 }
 
+// A long text runs past the 16 bits a scroll message carries.
 void CColorEdit::OnHScroll(UINT code, UINT pos, CScrollBar*)
 {
     if (m_options & ColorEditHScroll)
-        Scroll(SB_HORZ, int(code), int(pos));
+        Scroll(SB_HORZ, int(code), GetThumbPosition(SB_HORZ, pos));
 }
 
 void CColorEdit::OnVScroll(UINT code, UINT pos, CScrollBar*)
 {
     if (m_options & ColorEditVScroll)
-        Scroll(SB_VERT, int(code), int(pos));
+        Scroll(SB_VERT, int(code), GetThumbPosition(SB_VERT, pos));
 }
 
 BOOL CColorEdit::OnMouseWheel(UINT flags, short delta, CPoint)

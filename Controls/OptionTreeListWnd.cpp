@@ -90,7 +90,7 @@ void COptionTreeListWnd::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*)
     case SB_LINEDOWN: offset += kLine; break;
     case SB_PAGEUP: offset -= h; break;
     case SB_PAGEDOWN: offset += h; break;
-    case SB_THUMBTRACK: offset = long(nPos); break;
+    case SB_THUMBTRACK: offset = GetThumbPosition(SB_VERT, nPos); break;
     default: break;
     }
     SCROLLINFO si = { sizeof(SCROLLINFO), SIF_RANGE, 0, 0, 0, 0, 0 };

@@ -30,6 +30,9 @@ struct ListState {
     int top = 0;
     int anchor = -1;
     int caret = -1;
+    // Created with WS_VSCROLL: the style goes while every line fits, and
+    // the bar comes back once they do not.
+    bool scrolls = false;
 };
 
 std::unordered_map<HWND, ListState>& States()
@@ -72,7 +75,7 @@ void UpdateScroll(HWND hWnd, ListState& s)
     const int visible = VisibleLines(hWnd);
     s.top = std::max(0, std::min(s.top, count - visible));
     CWnd* wnd = CWnd::FromHandle(hWnd);
-    if (wnd->GetStyle() & WS_VSCROLL) {
+    if (s.scrolls) {
         SCROLLINFO info = { sizeof(SCROLLINFO), SIF_ALL, 0, std::max(0, count - 1), UINT(visible), s.top, 0 };
         if (wnd->GetStyle() & LBS_DISABLENOSCROLL)
             info.fMask |= SIF_DISABLENOSCROLL;
@@ -155,8 +158,11 @@ LRESULT Insert(HWND hWnd, ListState& s, int index, LPCTSTR text)
 
 LRESULT ListProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE)
+    if (message == WM_NCCREATE) {
+        const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
         States()[hWnd] = ListState();
+        States()[hWnd].scrolls = cs && (cs->style & WS_VSCROLL);
+    }
     ListState* s = StateOf(hWnd);
     if (!s)
         return ::DefWindowProc(hWnd, message, wParam, lParam);
@@ -192,7 +198,7 @@ LRESULT ListProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
         UpdateScroll(hWnd, *s);
         return count - 1;
     case LB_RESETCONTENT:
-        *s = ListState();
+        *s = ListState{ {}, 0, -1, -1, s->scrolls };
         UpdateScroll(hWnd, *s);
         return 0;
     case LB_GETCOUNT:
@@ -257,7 +263,10 @@ LRESULT ListProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
         case SB_LINEDOWN: Scroll(hWnd, *s, s->top + 1); break;
         case SB_PAGEUP: Scroll(hWnd, *s, s->top - visible); break;
         case SB_PAGEDOWN: Scroll(hWnd, *s, s->top + visible); break;
-        case SB_THUMBTRACK: case SB_THUMBPOSITION: Scroll(hWnd, *s, int(short(HIWORD(wParam)))); break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+            Scroll(hWnd, *s, CWnd::FromHandle(hWnd)->GetThumbPosition(SB_VERT, HIWORD(wParam)));
+            break;
         case SB_TOP: Scroll(hWnd, *s, 0); break;
         case SB_BOTTOM: Scroll(hWnd, *s, count); break;
         default: break;

@@ -96,10 +96,11 @@ void CScrollView::OnSize(UINT nType, int cx, int cy)
     UpdateBars();
 }
 
+// A page zoomed in runs past the 16 bits a scroll message carries.
 void CScrollView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar*)
 {
     if (nSBCode == SB_THUMBTRACK || nSBCode == SB_THUMBPOSITION)
-        ScrollToDevicePosition(int(nPos), m_position.y);
+        ScrollToDevicePosition(GetThumbPosition(SB_HORZ, nPos), m_position.y);
     else if (nSBCode == SB_TOP || nSBCode == SB_BOTTOM)
         ScrollToDevicePosition(nSBCode == SB_TOP ? 0 : m_totalDev.cx, m_position.y);
     else
@@ -109,7 +110,7 @@ void CScrollView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar*)
 void CScrollView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*)
 {
     if (nSBCode == SB_THUMBTRACK || nSBCode == SB_THUMBPOSITION)
-        ScrollToDevicePosition(m_position.x, int(nPos));
+        ScrollToDevicePosition(m_position.x, GetThumbPosition(SB_VERT, nPos));
     else if (nSBCode == SB_TOP || nSBCode == SB_BOTTOM)
         ScrollToDevicePosition(m_position.x, nSBCode == SB_TOP ? 0 : m_totalDev.cy);
     else

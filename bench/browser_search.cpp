@@ -1,10 +1,13 @@
 // The model browser on the project benchmarks' project (100,000 elements in
 // ten unit files), in the running main window: File/Open until the browser
 // has painted, a rebuild of the rows with the units closed and with every
-// element open, and a paint of the open tree.
+// element open, a paint of the open tree, and the keys that move the
+// selection through it, each until the pane has painted.
 //   build/bin/bench_browser_search
-// Targets: open under 3 s, a fully open rebuild under 0.5 s, a paint under 16 ms.
+// Targets: open under 3 s, a fully open rebuild under 0.5 s, a paint under
+// 16 ms, a key under 16 ms.
 #include "App/MainFrm.h"
+#include "App/ModelBrowser.h"
 #include "App/VexalApp.h"
 #include "BenchModel.h"
 #include "ShellBench.h"
@@ -97,6 +100,25 @@ void BM_PaintExpanded(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PaintExpanded)->Unit(benchmark::kMillisecond);
+
+// A key on the open tree, the selection half way down, answered and
+// painted; the selection goes back between the keys.
+void BM_KeyInTheExpandedTree(benchmark::State& state)
+{
+    ExpandAll(true);
+    Browser().Refresh(true);
+    const int middle = Browser().GetRows()[Browser().GetRows().size() / 2].id;
+    MSG key{Browser().GetSafeHwnd(), WM_KEYDOWN, WPARAM(state.range(0)), 0, 0, {}};
+    for (auto _ : state) {
+        state.PauseTiming();
+        Browser().Select(middle, CModelBrowser::SelectCheck);
+        Browser().UpdateWindow();
+        state.ResumeTiming();
+        Browser().PreTranslateMessage(&key);
+        Browser().UpdateWindow();
+    }
+}
+BENCHMARK(BM_KeyInTheExpandedTree)->Arg(VK_DOWN)->Arg(VK_NEXT)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -14,6 +14,7 @@
 #include "Pub/TextHelpers.h"
 #include "UML/Model/PageState.h"
 #include "Platform/Menu.h"
+#include "Platform/Playback.h"
 #include "UML/Model/ShellHooks.h"
 #include "UML/Model/Symbol.h"
 #include "UML/Model/SymbolRegistry.h"
@@ -354,6 +355,39 @@ TEST_F(Browser, RenamingByClickOrF2CommitsOnEnterAndCancelsOnEsc)
     }
 }
 
+// F2 opens the editor with the whole name selected, so that what is typed
+// replaces it; a click on the selected label opens it with the caret where
+// the click fell. F2 left the caret after the name: "Alpha" became
+// "AlphaSales".
+TEST_F(Browser, F2SelectsTheWholeNameAndAClickPlacesTheCaret)
+{
+    ui.Expand(Id("Pkg"));
+    const int alpha = Id("Alpha");
+    browser().Select(0, 0);
+    ui.Click(ui.Label(alpha));
+    ui.Key(VK_F2);
+    ASSERT_EQ(browser().GetState(), CModelBrowser::Renaming);
+    PlayText("Sales");
+    ui.Key(VK_RETURN);
+    EXPECT_EQ(BrowserDriver::Name(alpha), "Sales");
+
+    ui.Paint();
+    const POINT between{ui.RowOf(alpha).textX - browser().GetScrollOffset().x + LabelSize(&browser(), "Sal").cx,
+                        ui.Label(alpha).y};
+    ui.Click(between);
+    ASSERT_EQ(browser().GetState(), CModelBrowser::Renaming);
+    const EditPos caret = browser().GetEditor().GetCaret(), anchor = browser().GetEditor().GetAnchor();
+    EXPECT_EQ(caret.column, anchor.column) << "nothing selected";
+    EXPECT_GT(caret.column, 0);
+    EXPECT_LT(caret.column, 5);
+    PlayText("X");
+    ui.Key(VK_RETURN);
+    const std::string name = BrowserDriver::Name(alpha);
+    EXPECT_EQ(name.size(), 6u) << name;
+    EXPECT_EQ(name.front(), 'S') << name;
+    EXPECT_EQ(name.back(), 's') << name;
+}
+
 // An open rename ends, on the element it was opened for, before anything
 // moves the selection, removes that element or closes the project; the
 // editor is hidden then and the keys no longer reach it.
@@ -502,6 +536,91 @@ TEST_F(BrowserScrolling, ScrollBarsWheelAndPageKeysMoveWithinTheContent)
     EXPECT_EQ(browser().GetScrollOffset(), CPoint(0, 0)) << "every row fits again";
 }
 
+// The pane made ten rows high: rows 0 to 9 show wholly at the top. The
+// rows are the root, "Model", "Many", Class0 to Class199, "Library" and
+// "Predefined", 16 pixels each from y = 1.
+class BrowserTenRows : public BrowserScrolling {
+protected:
+    void SetUp() override
+    {
+        BrowserScrolling::SetUp();
+        ui.Expand(Id("Many"));
+        CRect window, client;
+        browser().GetWindowRect(&window);
+        browser().GetParent()->ScreenToClient(&window);
+        browser().GetClientRect(&client);
+        browser().MoveWindow(window.left, window.top, window.Width(), window.Height() + kHeight - client.Height());
+        ui.Paint();
+    }
+    static constexpr int kHeight = 161;
+
+    // The first row wholly in view.
+    int FirstShown() const
+    {
+        const auto& rows = browser().GetRows();
+        const int y = browser().GetScrollOffset().y;
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].top >= y)
+                return int(i);
+        return -1;
+    }
+};
+
+// Each key selects a row and scrolls just enough to show it: Page Down to
+// the last row in view, then a page on; Page Up the mirror; Home and End
+// the ends. The keys left the selection out of view, and Page Up and Down
+// moved the pane alone.
+TEST_F(BrowserTenRows, KeysSelectARowAndScrollJustEnoughToShowIt)
+{
+    CRect client;
+    browser().GetClientRect(&client);
+    ASSERT_EQ(client.Height(), kHeight);
+    const auto& rows = browser().GetRows();
+    ASSERT_EQ(rows.size(), 205u);
+    struct Case {
+        const char* name;
+        int selected;  // -1: none
+        int firstShown;
+        UINT key;
+        int expectedSelected;
+        int expectedFirstShown;
+    } const cases[] = {
+        {"Down from the last row in view", 9, 0, VK_DOWN, 10, 1},
+        {"Up from the first row in view", 5, 5, VK_UP, 4, 4},
+        {"Up from a row below the view", 60, 0, VK_UP, 59, 50},
+        {"Down from a row above the view", 3, 40, VK_DOWN, 4, 4},
+        {"Up at the first row", 0, 0, VK_UP, 0, 0},
+        {"Down at the last row", 204, 195, VK_DOWN, 204, 195},
+        {"Page Down to the last row in view", 3, 0, VK_NEXT, 9, 0},
+        {"Page Down from the last row in view", 9, 0, VK_NEXT, 18, 9},
+        {"Page Down from a row below the view", 50, 0, VK_NEXT, 59, 50},
+        {"Page Down near the end", 200, 195, VK_NEXT, 204, 195},
+        {"Page Up to the first row in view", 9, 0, VK_PRIOR, 0, 0},
+        {"Page Up from the first row in view", 12, 12, VK_PRIOR, 3, 3},
+        {"Page Up from a row above the view", 30, 100, VK_PRIOR, 21, 21},
+        {"Home", 100, 95, VK_HOME, 0, 0},
+        {"End", 100, 95, VK_END, 204, 195},
+        {"Page Down without a selection scrolls alone", -1, 0, VK_NEXT, -1, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        browser().Select(c.selected < 0 ? 0 : rows[size_t(c.selected)].id, CModelBrowser::SelectCheck);
+        browser().SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, WORD(rows[size_t(c.firstShown)].top)), 0);
+        ASSERT_EQ(FirstShown(), c.firstShown);
+        browser().SetFocus();
+        ui.Key(c.key);
+        const int selected = browser().GetSelection().empty() ? -1 : browser().RowOf(browser().GetCheckedModel());
+        EXPECT_EQ(selected, c.expectedSelected);
+        EXPECT_EQ(FirstShown(), c.expectedFirstShown);
+        EXPECT_EQ(browser().GetSelection().size(), c.expectedSelected < 0 ? 0u : 1u);
+        if (selected >= 0) {
+            const int y = browser().GetScrollOffset().y;
+            EXPECT_TRUE(rows[size_t(selected)].top >= y && rows[size_t(selected)].bottom <= y + kHeight)
+                << "the selected row shows wholly";
+        }
+    }
+}
+
 class BrowserLongLabel : public BrowserScrolling {
 protected:
     std::string Elements() const override
@@ -547,6 +666,40 @@ TEST_F(BrowserLongLabel, F2RenamesARowThePaneCuts)
         browser().GetEditor().LoadText(name.c_str(), -1);
         ui.Key(VK_RETURN);
         EXPECT_EQ(BrowserDriver::Name(shown), name);
+    }
+}
+
+// A key scrolls the pane sideways only where the selected label starts
+// outside it: to the label's start when it is cut, not for a label that
+// starts in view and runs past the right side.
+TEST_F(BrowserLongLabel, KeysScrollSidewaysOnlyToALabelStartingOutsideThePane)
+{
+    ui.Expand(Id("Many"));
+    const int longRow = Id("ANameFarLongerThanThePaneIsWide");
+    const int last = Id("Class199");
+    CRect client;
+    browser().GetClientRect(&client);
+    ASSERT_GT(ui.RowOf(longRow).right, client.right) << "the pane cuts the label";
+    struct Case {
+        const char* name;
+        int from;
+        int scrollX;  // clamped: 10000 is as far right as the pane goes
+        UINT key;
+        int expectedScrollX;  // -1: the label's start
+    } const cases[] = {
+        {"a label starting in view and cut on the right", last, 0, VK_DOWN, 0},
+        {"a label starting left of the view", longRow, 10000, VK_UP, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        browser().Select(c.from, CModelBrowser::SelectCheck);
+        browser().SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, WORD(c.scrollX)), 0);
+        ASSERT_EQ(browser().GetScrollOffset().x > ui.RowOf(c.from).textX, c.scrollX > 0);
+        browser().SetFocus();
+        ui.Key(c.key);
+        const int selected = browser().GetCheckedModel();
+        ASSERT_NE(selected, c.from);
+        EXPECT_EQ(browser().GetScrollOffset().x, c.expectedScrollX < 0 ? ui.RowOf(selected).textX : c.expectedScrollX);
     }
 }
 

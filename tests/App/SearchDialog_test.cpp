@@ -14,12 +14,16 @@
 #include "MemDB/dbCursor.h"
 #include "MemDB/dbQueryText.h"
 #include "Platform/Playback.h"
+#include "Platform/WndData.h"
 #include "UML/Model/Symbol.h"
 #include "UML/Model/SymbolRegistry.h"
+#include "UML/Model/SymbolRows.h"
 
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -307,9 +311,10 @@ TEST_F(SearchDialog, AfterEnterTheKeysGoToTheLocatedRow)
         EXPECT_EQ(CWnd::GetFocus(), &browser);
         shell.Key(VK_F2);
         ASSERT_EQ(browser.GetState(), CModelBrowser::Renaming);
-        PlayText("X");
+        const std::string renamed = std::string(c.located) + "X";
+        PlayText(renamed.c_str());
         shell.Key(VK_RETURN);
-        EXPECT_EQ(ElementNamed((std::string(c.located) + "X").c_str()), located);
+        EXPECT_EQ(ElementNamed(renamed.c_str()), located) << "the typed name replaces the old one";
     }
 }
 
@@ -367,7 +372,7 @@ TEST(SearchResultList, PagesAHundredHitsTwentyAtATime)
     EXPECT_EQ(list.GetSelectedRow(), 18);
 
     list.SendMessage(WM_VSCROLL, SB_BOTTOM);
-    EXPECT_EQ(list.GetFirstHit(), 79);
+    EXPECT_EQ(list.GetFirstHit(), 80);
     list.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 95));
     EXPECT_EQ(list.GetFirstHit(), 80);
     EXPECT_EQ(list.GetLoadedIds(), page(80, 20));
@@ -381,6 +386,47 @@ TEST(SearchResultList, PagesAHundredHitsTwentyAtATime)
     list.SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(10, 3 * 16 + 2));
     EXPECT_EQ(GetCheckedModel(), order[23]);
     list.DestroyWindow();
+}
+
+// 70,000 hits, more than the 16 bits of a scroll message hold: the thumb
+// dragged to the bottom of its bar shows the last hit on the last row, in
+// a list of any height, and the bar's page steps show every hit in turn.
+// The thumb's position reached the list in 16 bits, which put Hit004447 at
+// the top.
+TEST(SearchResultList, TheThumbAtTheBottomShowsTheLastOfSeventyThousandHits)
+{
+    ShellHarness shell;
+    const int count = 70000;
+    std::string elements;
+    char line[64];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(line, sizeof line, "<Class Name=\"Hit%06d\" GUID=\"H%d\"/>\r\n", i, i);
+        elements += line;
+    }
+    ASSERT_TRUE(shell.Start({ shell.MakeProject("Many", elements) }));
+    auto nameOf = [](int id) {
+        ModelT row;
+        return FetchElementById(id, row) && row.Name ? std::string(row.Name) : std::string();
+    };
+    for (int rows : { 1, 7, 20 }) {
+        SCOPED_TRACE(rows);
+        CFindResultList list;
+        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, rows * 16 + 8), shell.Frame(), 1));
+        ASSERT_EQ(list.GetRowsPerPage(), rows);
+        ASSERT_EQ(list.Search("Hit", "", false), count);
+        auto* bar = WndFrameWidget(list.GetSafeHwnd())->findChild<QScrollBar*>();
+        ASSERT_NE(nullptr, bar);
+        bar->setSliderPosition(bar->maximum());
+        EXPECT_EQ(list.GetFirstHit(), count - rows);
+        const std::vector<int> shown = list.GetLoadedIds();
+        ASSERT_EQ(shown.size(), size_t(rows));
+        EXPECT_EQ(nameOf(shown.back()), "Hit069999");
+
+        bar->setSliderPosition(0);
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        EXPECT_EQ(list.GetFirstHit(), rows) << "a page on shows the hit after the last one shown";
+        list.DestroyWindow();
+    }
 }
 
 } // namespace

@@ -9,8 +9,10 @@
 #include "Platform/GlobalMemory.h"
 #include "Platform/DcFixture.h"
 #include "Platform/Messages.h"
+#include "Platform/WndData.h"
 
 #include <QCoreApplication>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -388,6 +390,36 @@ TEST(ColorEditProtocol, ADragAboveTheTextGoesToItsStartAndATinyFontStillEdits)
     editor.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1));
     EXPECT_TRUE(Editing(editor));
     editor.HideEdit();
+}
+
+// A text far taller and wider than the 16 bits of a scroll message hold:
+// either thumb dragged anywhere along its bar takes the text there.
+TEST(ColorEditScrolling, EitherThumbReachesTheWholeText)
+{
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr));
+    LOGFONT font{};
+    font.lfHeight = 16;
+    std::strcpy(font.lfFaceName, "Arial");
+    CColorEdit editor;
+    ASSERT_TRUE(editor.Create(WS_CHILD | WS_VISIBLE, &owner, CRect(0, 0, 200, 100), 1026, 4, font,
+                              ColorEditHScroll | ColorEditVScroll));
+    std::string text(12000, 'W');
+    for (int line = 0; line < 6000; ++line)
+        text += "\nline";
+    const CRect area(0, 0, 200, 100);
+    editor.BeginEdit(text.c_str(), area, &area, POINT{0, 0}, -1);
+    const QList<QScrollBar*> bars = WndFrameWidget(editor.GetHwnd())->findChildren<QScrollBar*>();
+    ASSERT_EQ(bars.size(), 2);
+    for (QScrollBar* bar : bars) {
+        SCOPED_TRACE(bar->orientation() == Qt::Vertical ? "vertical" : "horizontal");
+        ASSERT_GT(bar->maximum(), 70000);
+        for (const int at : {bar->maximum(), 65536 + 100}) {
+            bar->setSliderPosition(at);
+            EXPECT_EQ(bar->value(), at);
+        }
+    }
+    owner.DestroyWindow();
 }
 
 } // namespace

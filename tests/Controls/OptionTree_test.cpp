@@ -3,6 +3,11 @@
 #include "GridFixture.h"
 
 #include "Platform/Dc.h"
+#include "Platform/WndData.h"
+
+#include <QScrollBar>
+
+#include <string>
 
 namespace {
 
@@ -334,6 +339,25 @@ TEST(OptionTree, ALockedGridIgnoresTheMouseAndTheKeys)
     EXPECT_TRUE(f.owner.IsWindowEnabled());
     list->SendMessage(WM_KEYDOWN, VK_DOWN);
     EXPECT_EQ((Codes{ OTN_SELCHANGED }), f.owner.codes);
+}
+
+// Rows far taller than the 16 bits of a scroll message hold: the thumb
+// dragged anywhere along the bar scrolls the list there.
+TEST(OptionTree, TheThumbReachesEveryRow)
+{
+    GridFixture f;
+    f.grid.SetAutoRedraw(FALSE);
+    for (int i = 0; i < 5000; ++i)
+        f.Category(("C" + std::to_string(i)).c_str());
+    f.grid.SetAutoRedraw(TRUE);
+    f.grid.UpdateScroll();
+    auto* bar = WndFrameWidget(f.grid.GetListWnd()->GetSafeHwnd())->findChild<QScrollBar*>();
+    ASSERT_NE(nullptr, bar);
+    ASSERT_GT(bar->maximum(), 70000);
+    for (const int at : {bar->maximum(), 65536 + 100}) {
+        bar->setSliderPosition(at);
+        EXPECT_EQ(f.grid.GetScrollOffset(), at);
+    }
 }
 
 } // namespace

@@ -1,25 +1,29 @@
 // The model browser's rows under real input: an element at the end of a
 // chain of packages 100,000 deep is found by Search and by a double-click
 // on its symbol, its row shown and selected in the pane; F2 renames a row
-// whose label the pane cuts.
+// whose label the pane cuts, and what is typed after F2 replaces the name;
+// the keys that move the selection keep its row in the pane.
 #include "DesktopLayout.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace {
 
-// The Model pane's rows, in client pixels; a selected row's label is filled
-// with kSelectedFill.
+// The Model pane's rows, in client pixels, and the whole pane down to the
+// Messages pane; a selected row's label is filled with kSelectedFill.
 const ScreenRect kBrowserRows{ 4, 60, 180, 680 };
+const ScreenRect kWholePane{ 4, 60, 150, 700 };
 const QRgb kSelectedFill = qRgb(0, 0x14, 0xFF);
 
-// The topmost point of the selected fill in the pane; y = -1 when none shows.
-ScreenPoint SelectedFill(DesktopSession& desk, XWindow main)
+// The topmost point of the selected fill in the area; y = -1 when none shows.
+ScreenPoint SelectedFill(DesktopSession& desk, XWindow main, const ScreenRect& area = kBrowserRows)
 {
     ScreenPoint at{ -1, -1 };
-    if (!FindColour(desk.Grab(), desk.InClientRect(main, kBrowserRows), kSelectedFill, &at))
+    if (!FindColour(desk.Grab(), desk.InClientRect(main, area), kSelectedFill, &at))
         return { -1, -1 };
     return at;
 }
@@ -142,6 +146,102 @@ TEST(CutLabel, F2RenamesTheRow)
     const std::string saved = layout::SaveAllAndWait(desk, "Sample/Sample.uml");
     ASSERT_FALSE(saved.empty()) << "Save All wrote nothing: the rename did not happen";
     EXPECT_TRUE(layout::Holds(saved, "<Class Name=\"Renamed\" GUID=\"G2\"")) << saved;
+}
+
+// Classes C00 to C<count - 1> under "Model".
+std::string Classes(int count)
+{
+    std::string classes;
+    for (int i = 0; i < count; ++i)
+        classes += "<Class Name=\"C" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "\" GUID=\"G" +
+                   std::to_string(100 + i) + "\"/>\r\n";
+    return classes;
+}
+
+// Down from the first element past the last row the pane shows, Up back
+// past the first row it then shows, End and Home: after each the selected
+// row is drawn in the pane, at the edge it was moved towards, where
+// Delete and Cut, which act on it, show what they take. The selection
+// walked out of the pane and the pane stayed.
+TEST(BrowserKeys, MovingTheSelectionKeepsItsRowInThePane)
+{
+    DesktopSession desk;
+    const XWindow main = desk.OpenVexal(desk.MakeProject("Sample", Classes(90)), Placement::AsOpened);
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(layout::ShowModelElements(desk, main));
+    desk.Click(desk.InClient(main, layout::ElementRow(0)));
+    ASSERT_TRUE(desk.WaitFor([&] { return SelectedFill(desk, main).y >= 0; })) << "the row was not selected";
+    desk.Settle();
+    desk.Shot("first-selected");
+    const ScreenRect pane = desk.InClientRect(main, kWholePane);
+    const int middle = pane.y + pane.height / 2;
+    const int shownRows = pane.height / layout::kRowHeight;
+
+    struct Step {
+        const char* key;
+        int presses;
+        bool low;  // the row is drawn in the pane's lower half
+    } const steps[] = {
+        {"Down", shownRows + 8, true},
+        {"Up", shownRows + 4, false},
+        {"End", 1, true},
+        {"Home", 1, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.key);
+        for (int i = 0; i < step.presses; ++i)
+            desk.Key(step.key);
+        desk.Settle();
+        desk.Shot(step.key);
+        const ScreenPoint fill = SelectedFill(desk, main, kWholePane);
+        ASSERT_GE(fill.y, 0) << "the selected row is not drawn in the pane";
+        EXPECT_EQ(fill.y > middle, step.low) << "at " << fill.y << ", the pane's middle at " << middle;
+    }
+}
+
+// F2, a name typed and Enter: the typed name replaces the old one, as F2
+// opens the editor with the whole name selected. A click on the selected
+// label then opens it with the caret where the click fell, and a letter
+// typed goes in there. F2 left the caret after the old name: typing
+// "Sales" on "Package1" gave "Package1Sales".
+TEST(BrowserRename, TypingAfterF2ReplacesTheNameAndAClickPlacesTheCaret)
+{
+    DesktopSession desk;
+    const std::string unit = "Sample/Sample.uml";
+    const XWindow main =
+        desk.OpenVexal(desk.MakeProject("Sample", "<Package Name=\"Package1\" GUID=\"G2\"/>\r\n"), Placement::AsOpened);
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(layout::ShowModelElements(desk, main));
+    desk.Click(desk.InClient(main, layout::ElementRow(0)));
+    ASSERT_TRUE(desk.WaitFor([&] { return SelectedFill(desk, main).y >= 0; })) << "the row was not selected";
+    desk.Settle();
+    desk.Key("F2");
+    desk.Settle();
+    desk.Shot("editor-open");
+    desk.Type("Sales");
+    desk.Key("Return");
+    desk.Settle();
+    desk.Shot("renamed");
+    std::string saved = layout::SaveAllAndWait(desk, unit);
+    ASSERT_FALSE(saved.empty()) << "Save All wrote nothing: the rename did not happen";
+    EXPECT_TRUE(layout::Holds(saved, "<Package Name=\"Sales\" GUID=\"G2\"")) << saved;
+
+    // Later than a double click would be, on the label's first letters.
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    desk.Click(desk.InClient(main, layout::ElementRow(0)));
+    desk.Settle();
+    desk.Shot("clicked");
+    desk.Type("X");
+    desk.Key("Return");
+    desk.Settle();
+    saved = layout::SaveAllAndWait(desk, unit);
+    ASSERT_FALSE(saved.empty()) << "Save All wrote nothing: the click did not rename";
+    const size_t at = saved.find("<Package Name=\"");
+    ASSERT_NE(at, std::string::npos) << saved;
+    const std::string name = saved.substr(at + 15, saved.find('"', at + 15) - (at + 15));
+    EXPECT_EQ(name.size(), 6u) << name;
+    EXPECT_TRUE(name.find('X') != std::string::npos && name.front() == 'S' && name.back() == 's')
+        << name << ": the letter went in where the click fell";
 }
 
 } // namespace

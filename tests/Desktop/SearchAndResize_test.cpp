@@ -1,11 +1,14 @@
-// A hit opened from the Search dialog takes the keys that follow, and a box
-// resized with its handle stays whole on the page: both under real keys and
-// real drags, checked in the unit Save All writes and on the screen.
+// A hit opened from the Search dialog takes the keys that follow, the last
+// of 70,000 hits lies within the thumb's reach, and a box resized with its
+// handle stays whole on the page: under real keys and real drags, checked
+// in the unit Save All writes and on the screen.
 #include "DesktopLayout.h"
 #include "TestProject.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -39,6 +42,65 @@ TEST(SearchHit, TakesTheKeysThatFollowEnter)
     ASSERT_FALSE(saved.empty()) << "Save All wrote nothing";
     EXPECT_TRUE(Holds(saved, "<Class Name=\"Renamed\" GUID=\"G2\"")) << saved;
     EXPECT_FALSE(Holds(saved, "Name=\"Klass\""));
+}
+
+// The fill of the selected hit in the Search dialog's list; its scroll bar
+// runs down the list's right side, the thumb at the top just below the
+// arrow, level with the second row.
+const QRgb kHitFill = qRgb(0, 0, 0xFF);
+const int kBarBeyondFill = 13, kThumbBelowFill = 22;
+
+// 70,000 hits, more than the 16 bits of a scroll message count: the list's
+// thumb dragged with the mouse to the bottom of its bar shows the last hit,
+// which the Down keys reach and Enter opens, and F2 renames. The thumb's
+// position reached the list in 16 bits: at the bottom it showed Hit004447
+// first, and the last 4,464 hits lay out of its reach.
+TEST(SearchHits, TheThumbAtTheBottomReachesTheLastOfSeventyThousand)
+{
+    const int count = 70000;
+    std::string elements;
+    char line[64];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(line, sizeof line, "<Class Name=\"Hit%06d\" GUID=\"H%d\"/>\r\n", i, i);
+        elements += line;
+    }
+    DesktopSession desk;
+    const XWindow main = desk.OpenVexal(desk.MakeProject("Sample", elements), Placement::AsOpened);
+    ASSERT_NE(main, 0u);
+    desk.Settle();
+    desk.Key("F7");
+    const XWindow dialog = desk.WaitOtherWindow({ main });
+    ASSERT_NE(dialog, 0u) << "no Search dialog";
+    desk.Settle();
+    desk.Type("Hit");
+    desk.Settle();
+    const QImage hits = desk.Shot("hits");
+    ScreenPoint fill;
+    ASSERT_TRUE(FindColour(hits, desk.ClientRect(dialog), kHitFill, &fill)) << "no hit selected";
+    int fillRight = fill.x;
+    while (hits.pixel(fillRight + 1, fill.y) == kHitFill)
+        ++fillRight;
+    const ScreenPoint thumb{ fillRight + kBarBeyondFill, fill.y + kThumbBelowFill };
+    desk.Drag(thumb, { thumb.x, thumb.y + 600 });
+    desk.Settle();
+    desk.Shot("thumb-at-the-bottom");
+    for (int i = 0; i < 40; ++i)
+        desk.Key("Down");
+    desk.Settle();
+    desk.Shot("last-row");
+    desk.Key("Return");
+    ASSERT_TRUE(layout::BackToTheMainWindow(desk, main, 60000)) << "the dialog stayed or kept the keys";
+    desk.Settle();
+    desk.Shot("located");
+    desk.Key("F2");
+    desk.Settle();
+    desk.Type("Found");
+    desk.Key("Return");
+    desk.Settle();
+    const std::string saved = layout::SaveAllAndWait(desk, kUnit);
+    ASSERT_FALSE(saved.empty()) << "Save All wrote nothing";
+    EXPECT_TRUE(Holds(saved, "<Class Name=\"Found\" GUID=\"H69999\"/>"))
+        << "the last hit was not the one opened: " << saved.substr(std::min(saved.find("\"Found\""), saved.size()), 40);
 }
 
 // The class Klass shown by a box on the only page of the class diagram D,

@@ -4,6 +4,10 @@
 #include "Platform/CString.h"
 #include "Platform/ListBox.h"
 
+#include <QScrollBar>
+
+#include <algorithm>
+
 namespace {
 
 std::string Selected(CListBox& list)
@@ -79,5 +83,35 @@ TEST(ListBox, LinesScrollAndTheBarStaysWhenAskedTo)
     EXPECT_TRUE(list.GetStyle() & WS_VSCROLL);  // shown, disabled
     list.SetItemData(0, 7);
     EXPECT_EQ(list.GetItemData(0), DWORD_PTR(LB_ERR));
+    parent.DestroyWindow();
+}
+
+// A list made empty with a scroll bar shows the bar once its lines do not
+// fit, and the thumb dragged to the bottom of it shows the last line, however
+// many lines there are and however high the list is. The bar hidden while
+// the list was empty never came back, and the thumb's position reached the
+// list in the 16 bits of the scroll message.
+TEST(ListBox, TheThumbAtTheBottomShowsTheLastLine)
+{
+    CWnd parent;
+    CreateTop(parent, 10, 10, 200, 400);
+    const int count = 70000;
+    CListBox list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL, CRect(0, 0, 150, 100), &parent, 5));
+    for (int i = 0; i < count; ++i)
+        list.AddString(Fmt("line %d", i).c_str());
+    auto* bar = WndFrameWidget(list.GetSafeHwnd())->findChild<QScrollBar*>();
+    ASSERT_NE(nullptr, bar);
+    for (int height : { 20, 100, 350 }) {
+        SCOPED_TRACE(height);
+        list.MoveWindow(0, 0, 150, height);
+        CRect client;
+        list.GetClientRect(&client);
+        const int visible = std::max(1, client.Height() / list.GetItemHeight(0));
+        bar->setSliderPosition(bar->maximum());
+        EXPECT_EQ(list.GetTopIndex(), count - visible);
+        bar->setSliderPosition(65536 + 17);
+        EXPECT_EQ(list.GetTopIndex(), 65536 + 17);
+    }
     parent.DestroyWindow();
 }

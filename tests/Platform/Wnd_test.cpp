@@ -2,6 +2,7 @@
 // timers.
 #include "WndFixture.h"
 
+#include "Platform/ScrollView.h"
 #include "Platform/SysColors.h"
 #include "Platform/TextConv.h"
 #include "Platform/WndData.h"
@@ -490,6 +491,34 @@ TEST(ScrollBars, AThumbPositionPastSixteenBitsIsWhole)
     w.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 34464), 0);
     EXPECT_EQ((Log{ "vscroll 5 34464", "vscroll 5 34464" }), w.scrolls);
     EXPECT_EQ((std::vector<int>{ 100000, 34464 }), w.thumbs);
+}
+
+class BigView : public CScrollView {
+protected:
+    void OnDraw(CDC*) override {}
+};
+
+// A view whose content is far larger than the 16 bits of a scroll message
+// hold: either thumb dragged anywhere along its bar scrolls the view there.
+TEST(ScrollBars, AViewsThumbsReachItsWholeContent)
+{
+    CWnd top;
+    CreateTop(top, 0, 0, 300, 300);
+    auto* view = new BigView;  // a view deletes itself with its window
+    ASSERT_TRUE(view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 150), &top, 1));
+    view->SetScrollSizes(MM_TEXT, CSize(300000, 200000));
+    const QList<QScrollBar*> bars = WndFrameWidget(view->GetSafeHwnd())->findChildren<QScrollBar*>();
+    ASSERT_EQ(bars.size(), 2);
+    for (QScrollBar* bar : bars) {
+        const bool vertical = bar->orientation() == Qt::Vertical;
+        SCOPED_TRACE(vertical ? "vertical" : "horizontal");
+        for (const int at : {bar->maximum(), 65536 + 100}) {
+            bar->setSliderPosition(at);
+            const CPoint position = view->GetDeviceScrollPosition();
+            EXPECT_EQ(vertical ? position.y : position.x, at);
+        }
+    }
+    top.DestroyWindow();
 }
 
 // Releasing a context shows again what it could touch: a client context
