@@ -1,8 +1,8 @@
 #include "UML/Model/ModelConsistency.h"
 
+#include "MemDB/EachRow.h"
 #include "MemDB/ModelSchema.h"
 #include "MemDB/dbCursor.h"
-#include "MemDB/dbQueryText.h"
 #include "UML/Model/SymbolRows.h"
 
 namespace {
@@ -20,18 +20,6 @@ bool SymbolWithSguid(const char* sguid)
 {
     dbTypedCursor<SymbolT> c(&SymbolT::TableInfo);
     return sguid && *sguid && c.SelectByKey("SGUID", sguid) > 0;
-}
-
-template <class Row, class Visit>
-void EachRow(const char* condition, Visit visit)
-{
-    dbQueryText q;
-    q.Append(dbFragText, condition);
-    dbTypedCursor<Row> c(&Row::TableInfo);
-    if (c.Select(q, dbCursorViewOnly) > 0)
-        do
-            visit(*c.GetRecord());
-        while (c.Next());
 }
 
 std::string Owner(int owner) { return owner > 0 ? "element " + std::to_string(owner) : "symbol " + std::to_string(-owner); }

@@ -44,18 +44,6 @@ const char* const kSubUnit = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8
                              "</Class>\r\n"
                              "</uml>\r\n";
 
-// The label of the n-th row under "Model" at the given depth below it.
-ScreenPoint Row(int n, int depth = 0)
-{
-    const ScreenPoint label = layout::ElementRow(n);
-    return { label.x + depth * 16, label.y };
-}
-
-ScreenPoint ExpandBox(int n, int depth = 0)
-{
-    return { layout::kModelExpandBox.x + 16 + depth * 16, layout::ElementRow(n).y };
-}
-
 // Customer's attribute and association are typed by Order; the page shows
 // the association. The rows under "Model": Customer, Order, Pkg and D.
 const char* const kTyped = "<Class Name=\"Customer\" GUID=\"G1\">\r\n"
@@ -90,7 +78,7 @@ const std::string kLibrary = kHeader + "<uml version=\"UML2.0\" tool=\"Vexal 1.1
 // Waits until the row's label changed from what the shot held.
 bool RowChanges(DesktopSession& desk, XWindow main, int n, const QImage& before)
 {
-    const ScreenPoint at = desk.InClient(main, Row(n));
+    const ScreenPoint at = desk.InClient(main, layout::ElementRow(n));
     const ScreenRect label{ at.x - 4, at.y - 6, 60, 12 };
     return desk.WaitFor([&] {
         return desk.Grab().copy(label.x, label.y, label.width, label.height) !=
@@ -113,18 +101,18 @@ TEST(BrowserClipboard, CutAndPasteMoveWhatAnElementOwnsThroughSaveAllAndANewStar
     ASSERT_TRUE(layout::ShowModelElements(desk, main));
     for (int pkgRow : { 3, 2, 1 }) {
         SCOPED_TRACE(pkgRow);
-        desk.Click(desk.InClient(main, Row(0)));
+        desk.Click(desk.InClient(main, layout::ElementRow(0)));
         desk.Settle();
         const QImage before = desk.Grab();
         desk.Key("ctrl+x");
         ASSERT_TRUE(RowChanges(desk, main, 0, before)) << "Cut left the row";
         desk.Settle();
-        desk.Click(desk.InClient(main, Row(pkgRow - 1)));
+        desk.Click(desk.InClient(main, layout::ElementRow(pkgRow - 1)));
         desk.Settle();
         desk.Key("ctrl+v");
         desk.Settle();
     }
-    desk.Click(desk.InClient(main, ExpandBox(0)));
+    desk.Click(desk.InClient(main, layout::ElementExpandBox(0)));
     desk.Settle();
     desk.Shot("pasted");
 
@@ -144,13 +132,13 @@ TEST(BrowserClipboard, CutAndPasteMoveWhatAnElementOwnsThroughSaveAllAndANewStar
     ASSERT_NE(main, 0u);
     ASSERT_TRUE(layout::ShowModelElements(desk, main));
     // Pkg, then Alpha, Holder and Sub under it; Holder's Left, Right and D.
-    desk.Click(desk.InClient(main, ExpandBox(0)));
+    desk.Click(desk.InClient(main, layout::ElementExpandBox(0)));
     desk.Settle();
-    desk.Click(desk.InClient(main, ExpandBox(2, 1)));
+    desk.Click(desk.InClient(main, layout::ElementExpandBox(2, 1)));
     desk.Settle();
     ScreenPoint box;
     const ScreenRect client = desk.ClientRect(main);
-    desk.DoubleClick(desk.InClient(main, Row(5, 2)));
+    desk.DoubleClick(desk.InClient(main, layout::ElementRow(5, 2)));
     EXPECT_TRUE(desk.WaitFor([&] { return FindColour(desk.Grab(), client, layout::kSymbolFill, &box); }))
         << "the pasted diagram shows no box";
     desk.Settle();
@@ -170,17 +158,17 @@ TEST(BrowserClipboard, CutAndPasteOfAClassKeepWhatReferencesItThroughSaveAllAndA
     XWindow main = desk.MainWindow();
     ASSERT_NE(main, 0u);
     ASSERT_TRUE(layout::ShowModelElements(desk, main));
-    desk.Click(desk.InClient(main, Row(1)));
+    desk.Click(desk.InClient(main, layout::ElementRow(1)));
     desk.Settle();
     const QImage before = desk.Grab();
     desk.Key("ctrl+x");
     ASSERT_TRUE(RowChanges(desk, main, 1, before)) << "Cut left the row";
     desk.Settle();
-    desk.Click(desk.InClient(main, Row(1)));
+    desk.Click(desk.InClient(main, layout::ElementRow(1)));
     desk.Settle();
     desk.Key("ctrl+v");
     desk.Settle();
-    desk.Click(desk.InClient(main, ExpandBox(1)));
+    desk.Click(desk.InClient(main, layout::ElementExpandBox(1)));
     desk.Settle();
     desk.Shot("moved");
 
@@ -199,7 +187,7 @@ TEST(BrowserClipboard, CutAndPasteOfAClassKeepWhatReferencesItThroughSaveAllAndA
     ASSERT_NE(main, 0u);
     ASSERT_TRUE(layout::ShowModelElements(desk, main));
     const QImage collapsed = desk.Grab();
-    desk.Click(desk.InClient(main, ExpandBox(1)));
+    desk.Click(desk.InClient(main, layout::ElementExpandBox(1)));
     EXPECT_TRUE(RowChanges(desk, main, 2, collapsed)) << "Pkg shows no Order";
     desk.Settle();
     const QImage shot = desk.Shot("reopened");
@@ -232,7 +220,7 @@ TEST(BrowserClipboard, CopyAndPasteOfReadOnlyClassesMakeWritableCopies)
     };
     // Copies the row at the label and pastes it on Pkg, the first row.
     auto copyOntoPkg = [&](ScreenPoint label) {
-        for (const auto& [at, keys] : { std::pair<ScreenPoint, const char*>{ label, "ctrl+c" }, { Row(0), "ctrl+v" } }) {
+        for (const auto& [at, keys] : { std::pair<ScreenPoint, const char*>{ label, "ctrl+c" }, { layout::ElementRow(0), "ctrl+v" } }) {
             desk.Click(desk.InClient(main, at));
             desk.Settle();
             desk.Key(keys);
@@ -240,14 +228,14 @@ TEST(BrowserClipboard, CopyAndPasteOfReadOnlyClassesMakeWritableCopies)
         }
     };
     // "Library" below Model's two rows, then its library lib and lib's Shelf.
-    ASSERT_TRUE(expand({ layout::kModelExpandBox.x, Row(2).y }, 3)) << "Library shows no library";
-    ASSERT_TRUE(expand(ExpandBox(3), 4)) << "lib shows no class";
-    copyOntoPkg(Row(4, 1));
-    ASSERT_TRUE(expand(ExpandBox(1), 2)) << "Sub shows no class";
-    copyOntoPkg(Row(2, 1));
-    ASSERT_TRUE(expand(ExpandBox(0), 1)) << "Pkg holds no copy";
+    ASSERT_TRUE(expand({ layout::kModelExpandBox.x, layout::ElementRow(2).y }, 3)) << "Library shows no library";
+    ASSERT_TRUE(expand(layout::ElementExpandBox(3), 4)) << "lib shows no class";
+    copyOntoPkg(layout::ElementRow(4, 1));
+    ASSERT_TRUE(expand(layout::ElementExpandBox(1), 2)) << "Sub shows no class";
+    copyOntoPkg(layout::ElementRow(2, 1));
+    ASSERT_TRUE(expand(layout::ElementExpandBox(0), 1)) << "Pkg holds no copy";
     for (const auto& [row, name] : { std::pair<int, const char*>{ 1, "Copied" }, { 2, "Rescued" } }) {
-        desk.Click(desk.InClient(main, Row(row, 1)));
+        desk.Click(desk.InClient(main, layout::ElementRow(row, 1)));
         desk.Settle();
         desk.Key("F2");
         desk.Settle();
@@ -310,13 +298,13 @@ const char* const kApplied = "<Stereotype Name=\"Entity\" GUID=\"G34\" Use=\"Cla
 // the row at pasteRow counted after the cut.
 void CutAndPaste(DesktopSession& desk, XWindow main, int cutRow, int pasteRow)
 {
-    desk.Click(desk.InClient(main, Row(cutRow)));
+    desk.Click(desk.InClient(main, layout::ElementRow(cutRow)));
     desk.Settle();
     const QImage before = desk.Grab();
     desk.Key("ctrl+x");
     ASSERT_TRUE(RowChanges(desk, main, cutRow, before)) << "Cut left the row";
     desk.Settle();
-    desk.Click(desk.InClient(main, Row(pasteRow)));
+    desk.Click(desk.InClient(main, layout::ElementRow(pasteRow)));
     desk.Settle();
     desk.Key("ctrl+v");
     desk.Settle();
@@ -446,7 +434,7 @@ TEST(BrowserClipboard, NoCutDeletesADiagramThatNoPasteWouldTakeBack)
     desk.Settle();
     desk.Key("ctrl+c");
     desk.Settle();
-    desk.DoubleClick(desk.InClient(main, Row(2)));
+    desk.DoubleClick(desk.InClient(main, layout::ElementRow(2)));
     desk.Settle();
     desk.Click({ box.x, box.y + 300 });
     desk.Settle();
@@ -456,20 +444,20 @@ TEST(BrowserClipboard, NoCutDeletesADiagramThatNoPasteWouldTakeBack)
     desk.Settle();
     const int oneLine = DarkPixels(desk.Shot("refused"), messages);
 
-    desk.Click(desk.InClient(main, Row(4)));
+    desk.Click(desk.InClient(main, layout::ElementRow(4)));
     desk.Settle();
     desk.Key("ctrl+x");
     ASSERT_TRUE(desk.WaitFor([&] { return DarkPixels(desk.Grab(), messages) > oneLine; }))
         << "the refused cut says nothing";
     desk.Settle();
 
-    desk.Click(desk.InClient(main, Row(2)));
+    desk.Click(desk.InClient(main, layout::ElementRow(2)));
     desk.Settle();
     const QImage before = desk.Grab();
     desk.Key("ctrl+x");
     ASSERT_TRUE(RowChanges(desk, main, 2, before)) << "Cut left UD";
     desk.Settle();
-    desk.Click(desk.InClient(main, Row(2)));
+    desk.Click(desk.InClient(main, layout::ElementRow(2)));
     desk.Settle();
     desk.Key("ctrl+v");
     desk.Settle();
@@ -499,15 +487,15 @@ TEST(BrowserClipboard, ARefusedDeleteLeavesTheRowSelectedForCopy)
     ASSERT_NE(main, 0u);
     ASSERT_TRUE(layout::ShowModelElements(desk, main));
     // "Library" below Model's two rows, then its library lib and lib's Shelf.
-    for (const auto& [box, below] : { std::pair<ScreenPoint, int>{ { layout::kModelExpandBox.x, Row(2).y }, 3 },
-                                      { ExpandBox(3), 4 } }) {
+    for (const auto& [box, below] : { std::pair<ScreenPoint, int>{ { layout::kModelExpandBox.x, layout::ElementRow(2).y }, 3 },
+                                      { layout::ElementExpandBox(3), 4 } }) {
         const QImage closed = desk.Grab();
         desk.Click(desk.InClient(main, box));
         ASSERT_TRUE(RowChanges(desk, main, below, closed)) << "a row did not open";
         desk.Settle();
     }
     const ScreenRect messages = layout::MessagesArea(desk, main);
-    desk.Click(desk.InClient(main, Row(4, 1)));
+    desk.Click(desk.InClient(main, layout::ElementRow(4, 1)));
     desk.Settle();
     const int loaded = DarkPixels(desk.Grab(), messages);  // the damaged unit's line
     desk.Key("Delete");
@@ -517,7 +505,7 @@ TEST(BrowserClipboard, ARefusedDeleteLeavesTheRowSelectedForCopy)
     const int refusal = DarkPixels(desk.Shot("refused"), messages);
     desk.Key("ctrl+c");
     desk.Settle();
-    desk.Click(desk.InClient(main, Row(0)));
+    desk.Click(desk.InClient(main, layout::ElementRow(0)));
     desk.Settle();
     desk.Key("ctrl+v");
     desk.Settle();

@@ -23,8 +23,16 @@ const ScreenPoint kFirstElement{ 80, 104 };
 const QRgb kSymbolFill = qRgb(243, 242, 255);
 
 // The label of the n-th element row under "Model" (0 is the first), the
-// elements above it collapsed.
-inline ScreenPoint ElementRow(int n) { return { kFirstElement.x, kFirstElement.y + n * kRowHeight }; }
+// elements above it collapsed, at the given depth below "Model"'s children.
+inline ScreenPoint ElementRow(int n, int depth = 0)
+{
+    return { kFirstElement.x + depth * kRowHeight, kFirstElement.y + n * kRowHeight };
+}
+// The expand box of that row.
+inline ScreenPoint ElementExpandBox(int n, int depth = 0)
+{
+    return { kModelExpandBox.x + 16 + depth * kRowHeight, kFirstElement.y + n * kRowHeight };
+}
 
 // Expands the root row and "Model" so that the model's elements show;
 // false when a row did not appear. Before "Model" expands, the row of its

@@ -42,19 +42,6 @@ const std::string kSub = Unit("<Class Name=\"S\" GUID=\"GS\"/>\r\n"
                               "</Page>\r\n"
                               "</Classdiagram>\r\n");
 
-// The label of the n-th row under "Model" at the given depth below it, and
-// the expand box of that row.
-ScreenPoint Row(int n, int depth = 0)
-{
-    const ScreenPoint label = layout::ElementRow(n);
-    return { label.x + depth * 16, label.y };
-}
-
-ScreenPoint ExpandBox(int n, int depth = 0)
-{
-    return { layout::kModelExpandBox.x + 16 + depth * 16, layout::ElementRow(n).y };
-}
-
 // The label of the "Model" row.
 const ScreenPoint kModelRow{ layout::kModelExpandBox.x + 33, layout::kModelExpandBox.y };
 
@@ -133,12 +120,12 @@ protected:
         EXPECT_EQ(DarkPixels(desk.Grab(), messages), 0) << "a load failure is reported";
         const int depth = place.inPkg3 ? 1 : 0;
         if (place.inPkg3) {
-            desk.Click(desk.InClient(main, ExpandBox(1)));
+            desk.Click(desk.InClient(main, layout::ElementExpandBox(1)));
             desk.Settle();
         }
-        desk.Click(desk.InClient(main, ExpandBox(place.row, depth)));
+        desk.Click(desk.InClient(main, layout::ElementExpandBox(place.row, depth)));
         desk.Settle();
-        desk.DoubleClick(desk.InClient(main, Row(place.row + 2, depth + 1)));
+        desk.DoubleClick(desk.InClient(main, layout::ElementRow(place.row + 2, depth + 1)));
         ScreenPoint box;
         EXPECT_TRUE(desk.WaitFor([&] { return FindColour(desk.Grab(), client, layout::kSymbolFill, &box); }))
             << "SubPkg's diagram shows no box";
@@ -146,11 +133,11 @@ protected:
         int ink = DarkPixels(desk.Shot(step), { box.x - 4, box.y - 4, 700, 220 });
         // The attribute a of User (Users' first row) in the property pane,
         // which names its type.
-        desk.Click(desk.InClient(main, ExpandBox(0)));
+        desk.Click(desk.InClient(main, layout::ElementExpandBox(0)));
         desk.Settle();
-        desk.Click(desk.InClient(main, ExpandBox(1, 1)));
+        desk.Click(desk.InClient(main, layout::ElementExpandBox(1, 1)));
         desk.Settle();
-        desk.Click(desk.InClient(main, Row(2, 2)));
+        desk.Click(desk.InClient(main, layout::ElementRow(2, 2)));
         const ScreenRect pane{ client.Right() - 190, client.y + 60, 185, 200 };
         // The click on its Base category opens it: the attribute's type
         // shows in the category's last row.
@@ -172,7 +159,7 @@ TEST_F(UnitMoves, AUnitMovedByDragUndoRedoOrCutAndPasteIsFoundAtTheNextStart)
 
     // SubPkg dragged onto Pkg3: its File is taken from sub/ now.
     XWindow main = Start();
-    DragRow(desk, desk.InClient(main, Row(1)), desk.InClient(main, Row(2)));
+    DragRow(desk, desk.InClient(main, layout::ElementRow(1)), desk.InClient(main, layout::ElementRow(2)));
     desk.Shot("dragged-in");
     SaveAllAndExit();
     EXPECT_TRUE(Holds(desk.ReadFile("Units/sub/Other.uml"), "<Package Name=\"SubPkg\" File=\"../Sub.uml\""))
@@ -181,9 +168,9 @@ TEST_F(UnitMoves, AUnitMovedByDragUndoRedoOrCutAndPasteIsFoundAtTheNextStart)
 
     // Back onto "Model".
     main = Start();
-    desk.Click(desk.InClient(main, ExpandBox(1)));
+    desk.Click(desk.InClient(main, layout::ElementExpandBox(1)));
     desk.Settle();
-    DragRow(desk, desk.InClient(main, Row(2, 1)), desk.InClient(main, kModelRow));
+    DragRow(desk, desk.InClient(main, layout::ElementRow(2, 1)), desk.InClient(main, kModelRow));
     desk.Shot("dragged-back");
     SaveAllAndExit();
     EXPECT_TRUE(Holds(desk.ReadFile("Units/Units.uml"), "<Package Name=\"SubPkg\" File=\"Sub.uml\""))
@@ -192,7 +179,7 @@ TEST_F(UnitMoves, AUnitMovedByDragUndoRedoOrCutAndPasteIsFoundAtTheNextStart)
 
     // Dragged in again and undone.
     main = Start();
-    DragRow(desk, desk.InClient(main, Row(2)), desk.InClient(main, Row(1)));
+    DragRow(desk, desk.InClient(main, layout::ElementRow(2)), desk.InClient(main, layout::ElementRow(1)));
     desk.Key("ctrl+z");
     desk.Settle();
     desk.Shot("undone");
@@ -201,7 +188,7 @@ TEST_F(UnitMoves, AUnitMovedByDragUndoRedoOrCutAndPasteIsFoundAtTheNextStart)
 
     // Dragged in, undone and redone.
     main = Start();
-    DragRow(desk, desk.InClient(main, Row(2)), desk.InClient(main, Row(1)));
+    DragRow(desk, desk.InClient(main, layout::ElementRow(2)), desk.InClient(main, layout::ElementRow(1)));
     desk.Key("ctrl+z");
     desk.Settle();
     desk.Key("ctrl+y");
@@ -214,14 +201,14 @@ TEST_F(UnitMoves, AUnitMovedByDragUndoRedoOrCutAndPasteIsFoundAtTheNextStart)
 
     // Dragged back, then cut and pasted onto Pkg3: SubPkg joins Pkg3's unit.
     main = Start();
-    desk.Click(desk.InClient(main, ExpandBox(1)));
+    desk.Click(desk.InClient(main, layout::ElementExpandBox(1)));
     desk.Settle();
-    DragRow(desk, desk.InClient(main, Row(2, 1)), desk.InClient(main, kModelRow));
+    DragRow(desk, desk.InClient(main, layout::ElementRow(2, 1)), desk.InClient(main, kModelRow));
     // SubPkg stays selected after the drag: a click on its label would
     // rename it.
     desk.Key("ctrl+x");
     desk.Settle();
-    desk.Click(desk.InClient(main, Row(1)));
+    desk.Click(desk.InClient(main, layout::ElementRow(1)));
     desk.Settle();
     desk.Key("ctrl+v");
     desk.Settle();

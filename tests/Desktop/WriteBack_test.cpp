@@ -46,19 +46,6 @@ const char* const kCarried = "<Package Name=\"Grp\" GUID=\"GG\">\r\n"
                              "</Class>\r\n"
                              "<Package Name=\"Pkg\" GUID=\"GP\"/>\r\n";
 
-// The label of the n-th row under "Model" at the given depth below it, and
-// its expand box.
-ScreenPoint Row(int n, int depth = 0)
-{
-    const ScreenPoint label = layout::ElementRow(n);
-    return { label.x + depth * 16, label.y };
-}
-
-ScreenPoint ExpandBox(int n, int depth = 0)
-{
-    return { layout::kModelExpandBox.x + 16 + depth * 16, layout::ElementRow(n).y };
-}
-
 // Waits until the row's label changed from what the shot held.
 bool RowChanges(DesktopSession& desk, XWindow main, int n, const QImage& before)
 {
@@ -182,7 +169,7 @@ TEST(WriteBack, AMovedStereotypeLeavesAnElementGivenAnotherOneMeanwhileAlone)
     const XWindow main = desk.OpenVexal(desk.MakeProject("Carried", kCarried), Placement::AsOpened);
     ASSERT_NE(main, 0u);
     ASSERT_TRUE(layout::ShowModelElements(desk, main));
-    desk.Click(desk.InClient(main, Row(0)));
+    desk.Click(desk.InClient(main, layout::ElementRow(0)));
     desk.Settle();
     const QImage before = desk.Grab();
     desk.Key("ctrl+x");
@@ -191,16 +178,16 @@ TEST(WriteBack, AMovedStereotypeLeavesAnElementGivenAnotherOneMeanwhileAlone)
 
     // St2, E and Pkg. The pane's rows: Name, Type, Stereotype and below it,
     // once the pane shows St2, the row of its tag.
-    desk.Click(desk.InClient(main, Row(1)));
+    desk.Click(desk.InClient(main, layout::ElementRow(1)));
     ASSERT_TRUE(layout::FocusPropertyPane(desk, main)) << "the pane shows no rows";
     for (const char* key : { "Home", "Down", "Down", "Down", "Return", "Down" }) {
         desk.Key(key);
         desk.Settle();
     }
     desk.Shot("st2-chosen");
-    desk.Click(desk.InClient(main, Row(0)));
+    desk.Click(desk.InClient(main, layout::ElementRow(0)));
     desk.Settle();
-    desk.Click(desk.InClient(main, Row(1)));
+    desk.Click(desk.InClient(main, layout::ElementRow(1)));
     desk.Settle();
     const ScreenRect client = desk.ClientRect(main);
     desk.Click({ client.Right() - layout::kBaseCategoryFromRight + 30, client.y + layout::kBaseCategoryY + 3 * 21 });
@@ -214,28 +201,28 @@ TEST(WriteBack, AMovedStereotypeLeavesAnElementGivenAnotherOneMeanwhileAlone)
     desk.Key("Return");
     desk.Settle();
     desk.Shot("value-typed");
-    desk.Click(desk.InClient(main, Row(0)));
+    desk.Click(desk.InClient(main, layout::ElementRow(0)));
     desk.Settle();
-    desk.Click(desk.InClient(main, Row(1)));
+    desk.Click(desk.InClient(main, layout::ElementRow(1)));
     desk.Settle();
     const QImage named = desk.Grab();
     layout::RenameWithF2(desk, "E2");
     ASSERT_TRUE(RowChanges(desk, main, 1, named)) << "F2 did not rename E";
     desk.Settle();
 
-    desk.Click(desk.InClient(main, Row(2)));
+    desk.Click(desk.InClient(main, layout::ElementRow(2)));
     desk.Settle();
     desk.Key("ctrl+v");
     desk.Settle();
     // Pkg, then Grp under it, then St and X under Grp.
-    for (const auto& [box, below] : { std::pair<ScreenPoint, int>{ ExpandBox(2), 3 }, { ExpandBox(3, 1), 4 } }) {
+    for (const auto& [box, below] : { std::pair<ScreenPoint, int>{ layout::ElementExpandBox(2), 3 }, { layout::ElementExpandBox(3, 1), 4 } }) {
         const QImage closed = desk.Grab();
         desk.Click(desk.InClient(main, box));
         ASSERT_TRUE(RowChanges(desk, main, below, closed)) << "a row did not open";
         desk.Settle();
     }
     desk.Shot("pasted");
-    desk.Click(desk.InClient(main, Row(4, 2)));
+    desk.Click(desk.InClient(main, layout::ElementRow(4, 2)));
     desk.Settle();
     const QImage shown = desk.Grab();
     desk.Key("Delete");

@@ -10,6 +10,7 @@
 #include "App/ShellServices.h"
 #include "File/ModifiedUnits.h"
 #include "File/ProjectStore.h"
+#include "MemDB/EachRow.h"
 #include "MemDB/UndoLog.h"
 #include "MemDB/db.h"
 #include "MemDB/dbQueryText.h"
@@ -54,30 +55,18 @@ const char* const kModel =
     "<Association sid=\"S3\" mid=\"GR0\" src=\"S1\" dest=\"S0\" area=\"1F40,FA0,2EE0,FA0\"/>\r\n"
     "</Page>\r\n</Classdiagram>\r\n";
 
-template <class Row, class Visit>
-void EachRow(Visit visit, const char* all = "ID>0")
-{
-    dbQueryText q;
-    q.Append(dbFragText, all);
-    dbTypedCursor<Row> c(&Row::TableInfo);
-    if (c.Select(q, dbCursorViewOnly) > 0)
-        do
-            visit(*c.GetRecord());
-        while (c.Next());
-}
-
 // The model as lines naming rows by GUID and SGUID: elements with owner,
 // place, name, use and stereotype; symbols; stereotype links and values.
 std::multiset<std::string> Model()
 {
     std::map<int, std::string> guidOf{{theModelRootId, "model"}}, sguidOf;
-    EachRow<ModelT>([&](const ModelT& e) {
+    EachRow<ModelT>("ID>0", [&](const ModelT& e) {
         if (e.ID != theModelRootId)
             guidOf[e.ID] = Text(e.GUID);
     });
-    EachRow<SymbolT>([&](const SymbolT& s) { sguidOf[s.ID] = Text(s.SGUID); });
+    EachRow<SymbolT>("ID>0", [&](const SymbolT& s) { sguidOf[s.ID] = Text(s.SGUID); });
     std::multiset<std::string> lines;
-    EachRow<ModelT>([&](const ModelT& e) {
+    EachRow<ModelT>("ID>0", [&](const ModelT& e) {
         if (e.ID == theModelRootId || e.FID == theLibraryRootId || e.ID == theLibraryRootId || (e.ItemState & ITEM_FIXED))
             return;
         const std::vector<int> siblings = ChildElementIds(e.FID);
@@ -85,16 +74,15 @@ std::multiset<std::string> Model()
         lines.insert("element " + Text(e.GUID) + " in " + guidOf[e.FID] + " #" + std::to_string(place) + " " +
                      Text(e.Type) + " " + Text(e.Name) + " use=" + Text(e.Use) + " st=" + Text(e.Stereotype));
     });
-    EachRow<SymbolT>([&](const SymbolT& s) {
+    EachRow<SymbolT>("ID>0", [&](const SymbolT& s) {
         lines.insert("symbol " + Text(s.SGUID) + " on " + guidOf[s.PID] + " in " + sguidOf[s.FID] + " of " +
                      Text(s.GUID) + " " + Text(s.SrcID) + "-" + Text(s.DestID) + " st=" + Text(s.Stereotype));
     });
     auto owner = [&](int oid) { return oid > 0 ? guidOf[oid] : sguidOf[-oid]; };
-    EachRow<StereotypeObj>([&](const StereotypeObj& l) { lines.insert("link " + owner(l.OID) + " " + Text(l.StereotypeGUID)); },
-                           "OID>0 or OID<0");
-    EachRow<StereotypeT>([&](const StereotypeT& v) {
+    EachRow<StereotypeObj>("OID>0 or OID<0", [&](const StereotypeObj& l) { lines.insert("link " + owner(l.OID) + " " + Text(l.StereotypeGUID)); });
+    EachRow<StereotypeT>("OID>0 or OID<0", [&](const StereotypeT& v) {
         lines.insert("value " + owner(v.OID) + " " + Text(v.SSGUID) + "=" + Text(v.Value));
-    }, "OID>0 or OID<0");
+    });
     return lines;
 }
 
@@ -316,7 +304,7 @@ TEST_P(Interleavings, EveryStepLeavesAConsistentModelAndEveryUndoTheOneBefore)
     // The GUIDs of the rows of a kind (first letter after G) now in the model.
     auto rows = [](const std::string& kinds) {
         std::vector<std::string> found;
-        EachRow<ModelT>([&](const ModelT& e) {
+        EachRow<ModelT>("ID>0", [&](const ModelT& e) {
             if (e.GUID && e.GUID[0] == 'G' && kinds.find(e.GUID[1]) != std::string::npos && !(e.ItemState & ITEM_FIXED))
                 found.push_back(e.GUID);
         });
