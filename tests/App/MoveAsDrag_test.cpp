@@ -7,6 +7,7 @@
 
 #include "App/MainFrm.h"
 #include "File/ModifiedUnits.h"
+#include "MemDB/EachRow.h"
 #include "MemDB/db.h"
 #include "MemDB/dbQueryText.h"
 #include "UML/Model/ModelConsistency.h"
@@ -102,18 +103,6 @@ std::string RandomModel(std::mt19937& random)
     return top;
 }
 
-template <class Row, class Visit>
-void EachRow(Visit visit, const char* all = "ID>0")
-{
-    dbQueryText q;
-    q.Append(dbFragText, all);
-    dbTypedCursor<Row> c(&Row::TableInfo);
-    if (c.Select(q, dbCursorViewOnly) > 0)
-        do
-            visit(*c.GetRecord());
-        while (c.Next());
-}
-
 // The model as a set of lines that name rows by GUID and SGUID, never by
 // number: elements with owner, place among siblings and references;
 // symbols with page, box, ends and geometry; stereotype links and values of
@@ -121,13 +110,13 @@ void EachRow(Visit visit, const char* all = "ID>0")
 std::multiset<std::string> Model()
 {
     std::map<int, std::string> guidOf{{theModelRootId, "model"}}, sguidOf;
-    EachRow<ModelT>([&](const ModelT& e) {
+    EachRow<ModelT>("ID>0", [&](const ModelT& e) {
         if (e.ID != theModelRootId)
             guidOf[e.ID] = Text(e.GUID);
     });
-    EachRow<SymbolT>([&](const SymbolT& s) { sguidOf[s.ID] = Text(s.SGUID); });
+    EachRow<SymbolT>("ID>0", [&](const SymbolT& s) { sguidOf[s.ID] = Text(s.SGUID); });
     std::multiset<std::string> lines;
-    EachRow<ModelT>([&](const ModelT& e) {
+    EachRow<ModelT>("ID>0", [&](const ModelT& e) {
         if (e.ID == theModelRootId || e.FID == theLibraryRootId || e.ID == theLibraryRootId ||
             (e.ItemState & ITEM_FIXED))
             return;
@@ -136,7 +125,7 @@ std::multiset<std::string> Model()
         lines.insert("element " + Text(e.GUID) + " in " + guidOf[e.FID] + " #" + std::to_string(place) + " " +
                      Text(e.Type) + " " + Text(e.Name) + " use=" + Text(e.Use) + " st=" + Text(e.Stereotype));
     });
-    EachRow<SymbolT>([&](const SymbolT& s) {
+    EachRow<SymbolT>("ID>0", [&](const SymbolT& s) {
         lines.insert("symbol " + Text(s.SGUID) + " on " + guidOf[s.PID] + " in " + sguidOf[s.FID] + " " +
                      Text(s.Type) + " of " + Text(s.GUID) + " " + Text(s.SrcID) + "-" + Text(s.DestID) + " " +
                      std::to_string(s.x1) + "," + std::to_string(s.y1) + "," + std::to_string(s.x2) + "," +
@@ -147,14 +136,14 @@ std::multiset<std::string> Model()
             return guidOf.count(oid) ? guidOf[oid] : "";
         return sguidOf.count(-oid) ? sguidOf[-oid] : "";
     };
-    EachRow<StereotypeObj>([&](const StereotypeObj& link) {
+    EachRow<StereotypeObj>("OID>0 or OID<0", [&](const StereotypeObj& link) {
         if (!owner(link.OID).empty())
             lines.insert("link " + owner(link.OID) + " " + Text(link.StereotypeGUID));
-    }, "OID>0 or OID<0");
-    EachRow<StereotypeT>([&](const StereotypeT& value) {
+    });
+    EachRow<StereotypeT>("OID>0 or OID<0", [&](const StereotypeT& value) {
         if (!owner(value.OID).empty())
             lines.insert("value " + owner(value.OID) + " " + Text(value.SSGUID) + "=" + Text(value.Value));
-    }, "OID>0 or OID<0");
+    });
     return lines;
 }
 
@@ -192,7 +181,7 @@ TEST_P(MoveAsDrag, CutAndPasteGiveTheModelADragGives)
 
     // The moved element and an owner a drag of it accepts.
     std::vector<std::string> movable;
-    EachRow<ModelT>([&](const ModelT& e) {
+    EachRow<ModelT>("ID>0", [&](const ModelT& e) {
         if (e.GUID && e.GUID[0] == 'G' && std::string("KCSTDR").find(e.GUID[1]) != std::string::npos)
             movable.push_back(e.GUID);
     });
@@ -202,14 +191,16 @@ TEST_P(MoveAsDrag, CutAndPasteGiveTheModelADragGives)
         moved = movable[random() % movable.size()];
         SelectOnly(IdOf(moved));
         std::vector<std::string> owners{"model"};
-        EachRow<ModelT>([&](const ModelT& e) {
+        EachRow<ModelT>("ID>0", [&](const ModelT& e) {
             if (e.GUID && e.ID != theModelRootId && e.ID != IdOf(moved) && e.ID != BrowserDriver::Element(IdOf(moved)).FID &&
                 !(e.ItemState & ITEM_FIXED) && browser().AcceptsDrop(e.ID))
                 owners.push_back(e.GUID);
         });
         std::sort(owners.begin(), owners.end());
         const std::string owner = owners[random() % owners.size()];
-        if (owner != "model" || browser().AcceptsDrop(theModelRootId))
+        // The model takes a drag as any owner does, but not of its own child.
+        if (owner != "model" ||
+            (BrowserDriver::Element(IdOf(moved)).FID != theModelRootId && browser().AcceptsDrop(theModelRootId)))
             target = owner;
     }
     ASSERT_FALSE(target.empty());
