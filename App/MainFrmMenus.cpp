@@ -21,6 +21,19 @@ const int kWindowPopup = 4;
 // shortened to its topmost and lowest names.
 const int kWindowPathChars = 60;
 
+// A menu item's label shows a name as it is: an '&' in it would mark the
+// next character as the item's key.
+std::string MenuLabel(const char* name)
+{
+    std::string label;
+    for (const char* c = name; *c; ++c) {
+        if (*c == '&')
+            label += '&';
+        label += *c;
+    }
+    return label;
+}
+
 CExtMenu* Popup(CMenu* menu, int position)
 {
     return menu ? DYNAMIC_DOWNCAST(CExtMenu, menu->GetSubMenu(position)) : nullptr;
@@ -48,7 +61,7 @@ void CMainFrame::UpdateWindowMenu(int diagramId)
     for (size_t i = 0; i < OpenDiagramList.size(); ++i) {
         const std::string path = GetShortElementPath(OpenDiagramList[i], kWindowPathChars);
         CString text;
-        text.Format("&%d %s", int(i + 1), path.c_str());
+        text.Format("&%d %s", int(i + 1), MenuLabel(path.c_str()).c_str());
         window->AppendMenu(MF_STRING | (i == 0 ? MF_CHECKED : 0), FirstWindowId + UINT(i), text.GetString());
     }
 }
@@ -62,7 +75,8 @@ void CMainFrame::UpdateRecentMenu(const CStringArray& list, const char* currentP
         recent->DeleteMenu(0, MF_BYPOSITION);
     for (int i = 0; i < list.GetSize() && FirstRecentId + UINT(i) <= LastRecentId; ++i) {
         const bool current = currentPath && std::strcmp(list[i].GetString(), currentPath) == 0;
-        recent->AppendMenu(MF_STRING | (current ? MF_CHECKED : 0), FirstRecentId + UINT(i), list[i].GetString());
+        recent->AppendMenu(MF_STRING | (current ? MF_CHECKED : 0), FirstRecentId + UINT(i),
+                           MenuLabel(list[i].GetString()).c_str());
     }
 }
 

@@ -86,6 +86,27 @@ TEST(Services, TheWindowListKeepsSixteenDiagramsNewestFirst)
     EXPECT_TRUE(shell.Messages().empty());
 }
 
+// A name is shown as it is written: an '&' in a diagram's name or a
+// project's path marks no key of the item.
+TEST(Services, AnAmpersandInANameIsShownAsWritten)
+{
+    ShellHarness shell;
+    for (const auto& [relative, bytes] : ProjectFiles("P", "<Classdiagram Name=\"Sales &amp; Costs\"/>\r\n"))
+        shell.WriteFile("R&D/" + relative, bytes);
+    const std::string project = shell.Folder() + "R&D/P/P.fup";
+    ASSERT_TRUE(shell.Start({ project }));
+    ASSERT_TRUE(OpenDiagram(ElementNamed("Sales & Costs"), 0));
+    const std::vector<MenuItemState> window = shell.MenuItems({ 4 });
+    ASSERT_EQ(window.size(), 4u);
+    EXPECT_EQ(window[3].text.substr(window[3].text.size() - 15), "/Sales && Costs");
+    const std::vector<MenuItemState> recent = shell.MenuItems({ 0, 3 });
+    ASSERT_FALSE(recent.empty());
+    std::string doubled;
+    for (char c : project)
+        doubled += c == '&' ? "&&" : std::string(1, c);
+    EXPECT_EQ(recent[0].text, doubled);
+}
+
 // The symbol toolbar toggle does nothing while the toolbar has no button.
 TEST(Services, AnEmptySymbolToolbarIsNotShown)
 {
