@@ -238,7 +238,8 @@ int CFindResultList::RowAt(CPoint point) const
     GetClientRect(&client);
     if (!client.PtInRect(point))
         return 0;
-    const int row = point.y / m_rowHeight;
+    // Rows are drawn from the top margin down; the margin belongs to the first.
+    const int row = std::max(0, point.y - kMargin) / m_rowHeight;
     return row < int(m_rows.size()) ? row : 0;
 }
 

@@ -379,11 +379,21 @@ TEST(SearchResultList, PagesAHundredHitsTwentyAtATime)
     list.SendMessage(WM_VSCROLL, SB_TOP);
     EXPECT_EQ(list.GetFirstHit(), 0);
 
-    // The same search again reloads nothing; a double click opens the row.
+    // The same search again reloads nothing; a click selects the row drawn
+    // under it (rows start below a 4-pixel margin, which the first row
+    // takes), a double click opens it.
     list.SendMessage(WM_KEYDOWN, VK_NEXT);
     EXPECT_EQ(list.Search("Hit", "", false), 100);
     EXPECT_EQ(list.GetFirstHit(), 20);
-    list.SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(10, 3 * 16 + 2));
+    const struct {
+        int y, row;
+    } clicks[] = { { 1, 0 }, { 19, 0 }, { 20, 1 }, { 51, 2 }, { 52, 3 } };
+    for (const auto& click : clicks) {
+        list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, click.y));
+        list.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(10, click.y));
+        EXPECT_EQ(list.GetSelectedRow(), click.row) << "y " << click.y;
+    }
+    list.SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(10, 4 + 3 * 16 + 2));
     EXPECT_EQ(GetCheckedModel(), order[23]);
     list.DestroyWindow();
 }
