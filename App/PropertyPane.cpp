@@ -12,6 +12,7 @@
 #include "MemDB/UndoLog.h"
 #include "MemDB/db.h"
 #include "Platform/Dc.h"
+#include "Platform/MessageMap.h"
 #include "Platform/Resource.h"
 #include "Platform/StringIds.h"
 #include "Pub/OneLineText.h"
@@ -28,6 +29,14 @@
 #include <string>
 
 IMPLEMENT_DYNAMIC(CPropertyPane, COptionTree)
+
+namespace {
+const UINT kReloadRows = WM_USER + 1100;
+}
+
+BEGIN_MESSAGE_MAP(CPropertyPane, COptionTree)
+    ON_MESSAGE(kReloadRows, OnReloadRows)
+END_MESSAGE_MAP()
 
 CPropertyPane* thePropertyPane = nullptr;
 
@@ -134,6 +143,35 @@ void CPropertyPane::CommitEdit()
 {
     if (m_id <= 0)
         return;
+    const std::string before = ShownStereotypes();
+    WriteRows();
+    if (m_id > 0 && ShownStereotypes() != before && GetSafeHwnd())
+        PostMessage(kReloadRows);
+}
+
+LRESULT CPropertyPane::OnReloadRows(WPARAM, LPARAM)
+{
+    if (m_id > 0)
+        ShowItem(m_id, m_isElement);
+    return 0;
+}
+
+std::string CPropertyPane::ShownStereotypes() const
+{
+    ModelT element;
+    SymbolT symbol;
+    if (m_isElement)
+        return FetchElementById(m_id, element) ? Text(element.Stereotype) : "";
+    if (!FetchSymbolById(m_id, symbol))
+        return "";
+    const std::string own = Text(symbol.Stereotype);
+    if (symbol.GUID && *symbol.GUID && FetchElementByGuid(symbol.GUID, element))
+        return Text(element.Stereotype) + "/" + own;
+    return "/" + own;
+}
+
+void CPropertyPane::WriteRows()
+{
     if (HoldsForbiddenChar(GetRootItem())) {
         ::OutputMessage(kForbiddenXmlCharRefused);
         return;

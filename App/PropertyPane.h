@@ -39,6 +39,15 @@ public:
     std::string ShownMetaclass() const;
 
 protected:
+    // A commit that changed a stereotype posts this: the value rows shown
+    // are the old stereotype's tags, so the rows are built again, once the
+    // editor that committed has returned.
+    LRESULT OnReloadRows(WPARAM, LPARAM);
+    DECLARE_MESSAGE_MAP()
+
+    void WriteRows();
+    // The stereotypes of the item shown: the element's, then the symbol's.
+    std::string ShownStereotypes() const;
     void AddElementRows(const ModelT& element);
     void AddSymbolRows(const SymbolT& symbol);
     void ApplyElementRows(oid_t oid, ModelT& element);

@@ -243,6 +243,35 @@ TEST_F(PropertyPane, AStereotypeChangeDropsTheOldValuesAndTheSameOneKeepsThem)
     EXPECT_EQ(ModifiedUnits::IsModified(ModifiedUnits::FindUnitRoot(b)), 1);
 }
 
+// After another stereotype is chosen the pane shows the new one's tags, so
+// that a value typed next is written; it showed the old one's until the
+// element was selected again, and what was typed there was dropped.
+TEST_F(PropertyPane, AChosenStereotypeShowsItsOwnTagsAndTakesTheirValues)
+{
+    const int b = ElementNamed("B");
+    PropertyPaneReload(b, true);
+    auto chooser = [this] {
+        return dynamic_cast<COptionTreeComboBoxItem*>(RowKeyed(Category(*pane, "Base properties"), "Stereotype"));
+    };
+    auto tags = [&chooser] {
+        std::vector<std::string> keys;
+        for (COptionTreeItem* row = chooser()->GetFirstChild(); row; row = row->GetNextSibling())
+            keys.push_back(row->GetKey() ? row->GetKey() : "");
+        return keys;
+    };
+    ASSERT_NE(chooser(), nullptr);
+    ASSERT_EQ(tags(), (std::vector<std::string>{ "T1" }));
+    const int entry = chooser()->FindStringExact(-1, "S2");
+    ASSERT_NE(entry, CB_ERR);
+    Edit<COptionTreeComboBoxItem>(chooser(), [entry](COptionTreeComboBoxItem* row) { row->SetCurSel(entry); });
+    shell.Pump();
+    ASSERT_EQ(tags(), (std::vector<std::string>{ "T2" }));
+    auto* value = dynamic_cast<COptionTreeEditItem*>(chooser()->GetFirstChild());
+    ASSERT_NE(value, nullptr);
+    Edit<COptionTreeEditItem>(value, [](COptionTreeEditItem* row) { row->SetWindowText("v2"); });
+    EXPECT_EQ(ValuesOf(b), (std::vector<std::string>{ "T2=v2" }));
+}
+
 TEST_F(PropertyPane, AFixedElementShowsReadOnlyRows)
 {
     const int a = ElementNamed("A");
