@@ -10,7 +10,7 @@
 #include "App/MainFrm.h"
 #include "App/VexalApp.h"
 #include "BenchModel.h"
-#include "ShellBench.h"
+#include "MainWindowBench.h"
 #include "File/ProjectStore.h"
 #include "UML/Model/ElementPath.h"
 #include "UML/Model/ReadOnlyReason.h"
@@ -139,20 +139,5 @@ BENCHMARK(BM_ReadOnlyReasonOfTheDeepest)->Arg(10000)->Arg(100000)->Unit(benchmar
 int main(int argc, char** argv)
 {
     theHome = ShellBenchHome("browser-deep");
-    QApplication app(argc, argv);
-    AfxSetProfileFolder((theHome / "profile").string().c_str());
-    if (!theApp.InitInstance())
-        return 1;
-    Settle();
-    CMainFrame* frame = GetMainFrame();
-    frame->MoveWindow(0, 0, 1280, 1024);
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    frame->CloseProject();
-    frame->DestroyWindow();
-    std::filesystem::remove_all(theHome);
-    return 0;
+    return RunMainWindowBenchmarks(argc, argv, theHome);
 }

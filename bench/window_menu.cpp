@@ -12,7 +12,7 @@
 #include "App/VexalApp.h"
 #include "BenchModel.h"
 #include "Controls/ExtMenu.h"
-#include "ShellBench.h"
+#include "MainWindowBench.h"
 #include "Platform/DialogHook.h"
 #include "Platform/Menu.h"
 #include "UML/Model/ElementPath.h"
@@ -134,20 +134,5 @@ BENCHMARK(BM_SetTheTitleToTheWholePath)->Arg(1)->Arg(100000)->Unit(benchmark::kM
 int main(int argc, char** argv)
 {
     theHome = ShellBenchHome("window-menu");
-    QApplication app(argc, argv);
-    AfxSetProfileFolder((theHome / "profile").string().c_str());
-    if (!theApp.InitInstance())
-        return 1;
-    Settle();
-    CMainFrame* frame = GetMainFrame();
-    frame->MoveWindow(0, 0, 1280, 1024);
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    frame->CloseProject();
-    frame->DestroyWindow();
-    std::filesystem::remove_all(theHome);
-    return 0;
+    return RunMainWindowBenchmarks(argc, argv, theHome);
 }

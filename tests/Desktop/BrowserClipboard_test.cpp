@@ -75,17 +75,6 @@ const std::string kDamagedSub = kHeader + "<uml version=\"UML2.0\" tool=\"Vexal 
 const std::string kLibrary = kHeader + "<uml version=\"UML2.0\" tool=\"Vexal 1.10.00\">\r\n"
                                        "<Class Name=\"Shelf\" GUID=\"G50\"/>\r\n</uml>\r\n";
 
-// Waits until the row's label changed from what the shot held.
-bool RowChanges(DesktopSession& desk, XWindow main, int n, const QImage& before)
-{
-    const ScreenPoint at = desk.InClient(main, layout::ElementRow(n));
-    const ScreenRect label{ at.x - 4, at.y - 6, 60, 12 };
-    return desk.WaitFor([&] {
-        return desk.Grab().copy(label.x, label.y, label.width, label.height) !=
-               before.copy(label.x, label.y, label.width, label.height);
-    });
-}
-
 } // namespace
 
 // Alpha, Holder and Sub each cut with Ctrl+X and pasted on Pkg with Ctrl+V;
@@ -105,7 +94,7 @@ TEST(BrowserClipboard, CutAndPasteMoveWhatAnElementOwnsThroughSaveAllAndANewStar
         desk.Settle();
         const QImage before = desk.Grab();
         desk.Key("ctrl+x");
-        ASSERT_TRUE(RowChanges(desk, main, 0, before)) << "Cut left the row";
+        ASSERT_TRUE(layout::RowChanges(desk, main, 0, before)) << "Cut left the row";
         desk.Settle();
         desk.Click(desk.InClient(main, layout::ElementRow(pkgRow - 1)));
         desk.Settle();
@@ -162,7 +151,7 @@ TEST(BrowserClipboard, CutAndPasteOfAClassKeepWhatReferencesItThroughSaveAllAndA
     desk.Settle();
     const QImage before = desk.Grab();
     desk.Key("ctrl+x");
-    ASSERT_TRUE(RowChanges(desk, main, 1, before)) << "Cut left the row";
+    ASSERT_TRUE(layout::RowChanges(desk, main, 1, before)) << "Cut left the row";
     desk.Settle();
     desk.Click(desk.InClient(main, layout::ElementRow(1)));
     desk.Settle();
@@ -188,7 +177,7 @@ TEST(BrowserClipboard, CutAndPasteOfAClassKeepWhatReferencesItThroughSaveAllAndA
     ASSERT_TRUE(layout::ShowModelElements(desk, main));
     const QImage collapsed = desk.Grab();
     desk.Click(desk.InClient(main, layout::ElementExpandBox(1)));
-    EXPECT_TRUE(RowChanges(desk, main, 2, collapsed)) << "Pkg shows no Order";
+    EXPECT_TRUE(layout::RowChanges(desk, main, 2, collapsed)) << "Pkg shows no Order";
     desk.Settle();
     const QImage shot = desk.Shot("reopened");
     EXPECT_EQ(DarkPixels(shot, layout::MessagesArea(desk, main)), 0) << "a load failure is reported";
@@ -214,7 +203,7 @@ TEST(BrowserClipboard, CopyAndPasteOfReadOnlyClassesMakeWritableCopies)
     auto expand = [&](ScreenPoint box, int below) {
         const QImage closed = desk.Grab();
         desk.Click(desk.InClient(main, box));
-        const bool changed = RowChanges(desk, main, below, closed);
+        const bool changed = layout::RowChanges(desk, main, below, closed);
         desk.Settle();
         return changed;
     };
@@ -302,7 +291,7 @@ void CutAndPaste(DesktopSession& desk, XWindow main, int cutRow, int pasteRow)
     desk.Settle();
     const QImage before = desk.Grab();
     desk.Key("ctrl+x");
-    ASSERT_TRUE(RowChanges(desk, main, cutRow, before)) << "Cut left the row";
+    ASSERT_TRUE(layout::RowChanges(desk, main, cutRow, before)) << "Cut left the row";
     desk.Settle();
     desk.Click(desk.InClient(main, layout::ElementRow(pasteRow)));
     desk.Settle();
@@ -455,7 +444,7 @@ TEST(BrowserClipboard, NoCutDeletesADiagramThatNoPasteWouldTakeBack)
     desk.Settle();
     const QImage before = desk.Grab();
     desk.Key("ctrl+x");
-    ASSERT_TRUE(RowChanges(desk, main, 2, before)) << "Cut left UD";
+    ASSERT_TRUE(layout::RowChanges(desk, main, 2, before)) << "Cut left UD";
     desk.Settle();
     desk.Click(desk.InClient(main, layout::ElementRow(2)));
     desk.Settle();
@@ -491,7 +480,7 @@ TEST(BrowserClipboard, ARefusedDeleteLeavesTheRowSelectedForCopy)
                                       { layout::ElementExpandBox(3), 4 } }) {
         const QImage closed = desk.Grab();
         desk.Click(desk.InClient(main, box));
-        ASSERT_TRUE(RowChanges(desk, main, below, closed)) << "a row did not open";
+        ASSERT_TRUE(layout::RowChanges(desk, main, below, closed)) << "a row did not open";
         desk.Settle();
     }
     const ScreenRect messages = layout::MessagesArea(desk, main);

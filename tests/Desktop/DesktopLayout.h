@@ -34,6 +34,18 @@ inline ScreenPoint ElementExpandBox(int n, int depth = 0)
     return { kModelExpandBox.x + 16 + depth * kRowHeight, kFirstElement.y + n * kRowHeight };
 }
 
+// Waits until the label of the n-th element row changed from what the shot
+// held.
+inline bool RowChanges(DesktopSession& desk, XWindow main, int n, const QImage& before)
+{
+    const ScreenPoint at = desk.InClient(main, ElementRow(n));
+    const ScreenRect label{ at.x - 4, at.y - 6, 60, 12 };
+    return desk.WaitFor([&] {
+        return desk.Grab().copy(label.x, label.y, label.width, label.height) !=
+               before.copy(label.x, label.y, label.width, label.height);
+    });
+}
+
 // Expands the root row and "Model" so that the model's elements show;
 // false when a row did not appear. Before "Model" expands, the row of its
 // first element holds "Library": the row has changed once it has.

@@ -46,17 +46,6 @@ const char* const kCarried = "<Package Name=\"Grp\" GUID=\"GG\">\r\n"
                              "</Class>\r\n"
                              "<Package Name=\"Pkg\" GUID=\"GP\"/>\r\n";
 
-// Waits until the row's label changed from what the shot held.
-bool RowChanges(DesktopSession& desk, XWindow main, int n, const QImage& before)
-{
-    const ScreenPoint at = desk.InClient(main, layout::ElementRow(n));
-    const ScreenRect label{ at.x - 4, at.y - 6, 60, 12 };
-    return desk.WaitFor([&] {
-        return desk.Grab().copy(label.x, label.y, label.width, label.height) !=
-               before.copy(label.x, label.y, label.width, label.height);
-    });
-}
-
 } // namespace
 
 // D open on P1; Order cut with Ctrl+X, which takes its box and the line off
@@ -84,7 +73,7 @@ TEST(WriteBack, TheOpenPageShowsAMovedClassesBoxAndLineAtOnce)
     desk.Settle();
     const QImage before = desk.Grab();
     desk.Key("ctrl+x");
-    ASSERT_TRUE(RowChanges(desk, main, 1, before)) << "Cut left the row";
+    ASSERT_TRUE(layout::RowChanges(desk, main, 1, before)) << "Cut left the row";
     ASSERT_TRUE(desk.WaitFor([&] { return !FindColour(desk.Grab(), orderArea, layout::kSymbolFill, &order); }))
         << "Cut left Order's box on the page";
     desk.Settle();
@@ -125,7 +114,7 @@ TEST(WriteBack, AnUndoAfterAScriptTakesBackTheScriptsRun)
     desk.Settle();
     const QImage named = desk.Grab();
     layout::RenameWithF2(desk, "B1");
-    ASSERT_TRUE(RowChanges(desk, main, 0, named)) << "F2 did not rename B";
+    ASSERT_TRUE(layout::RowChanges(desk, main, 0, named)) << "F2 did not rename B";
     desk.Settle();
     ASSERT_TRUE(layout::ChooseLastToolsItem(desk));
     ASSERT_TRUE(desk.WaitFor([&] { return desk.Popups().empty(); }));
@@ -173,7 +162,7 @@ TEST(WriteBack, AMovedStereotypeLeavesAnElementGivenAnotherOneMeanwhileAlone)
     desk.Settle();
     const QImage before = desk.Grab();
     desk.Key("ctrl+x");
-    ASSERT_TRUE(RowChanges(desk, main, 0, before)) << "Cut left the row";
+    ASSERT_TRUE(layout::RowChanges(desk, main, 0, before)) << "Cut left the row";
     desk.Settle();
 
     // St2, E and Pkg. The pane's rows: Name, Type, Stereotype and below it,
@@ -207,7 +196,7 @@ TEST(WriteBack, AMovedStereotypeLeavesAnElementGivenAnotherOneMeanwhileAlone)
     desk.Settle();
     const QImage named = desk.Grab();
     layout::RenameWithF2(desk, "E2");
-    ASSERT_TRUE(RowChanges(desk, main, 1, named)) << "F2 did not rename E";
+    ASSERT_TRUE(layout::RowChanges(desk, main, 1, named)) << "F2 did not rename E";
     desk.Settle();
 
     desk.Click(desk.InClient(main, layout::ElementRow(2)));
@@ -218,7 +207,7 @@ TEST(WriteBack, AMovedStereotypeLeavesAnElementGivenAnotherOneMeanwhileAlone)
     for (const auto& [box, below] : { std::pair<ScreenPoint, int>{ layout::ElementExpandBox(2), 3 }, { layout::ElementExpandBox(3, 1), 4 } }) {
         const QImage closed = desk.Grab();
         desk.Click(desk.InClient(main, box));
-        ASSERT_TRUE(RowChanges(desk, main, below, closed)) << "a row did not open";
+        ASSERT_TRUE(layout::RowChanges(desk, main, below, closed)) << "a row did not open";
         desk.Settle();
     }
     desk.Shot("pasted");
@@ -226,7 +215,7 @@ TEST(WriteBack, AMovedStereotypeLeavesAnElementGivenAnotherOneMeanwhileAlone)
     desk.Settle();
     const QImage shown = desk.Grab();
     desk.Key("Delete");
-    ASSERT_TRUE(RowChanges(desk, main, 4, shown)) << "Delete left St";
+    ASSERT_TRUE(layout::RowChanges(desk, main, 4, shown)) << "Delete left St";
     desk.Settle();
     desk.Shot("st-deleted");
 
