@@ -617,21 +617,31 @@ int UnitElementOf(const TakenRow& taken)
     return owner > 0 ? owner : FetchSymbolById(-owner, symbol) ? symbol.PID : 0;
 }
 
-// The Stereotype the owner of stereotype rows carried before the changes:
-// as the first change of its row logged it, or as it is when none did.
-std::string CarriedBefore(const std::vector<UndoLog::Recorder::Change>& changes, int owner)
+// The Stereotype each element (by ID) and symbol (by negated ID) that the
+// changes touched carried before them: as the first change of its row
+// logged it. One pass, however many stereotype rows ask.
+std::unordered_map<int, std::string> CarriedBefore(const std::vector<UndoLog::Recorder::Change>& changes)
 {
+    std::unordered_map<int, std::string> carried;
     for (const auto& change : changes) {
-        if (change.table == &ModelT::TableInfo && owner > 0) {
+        if (change.table == &ModelT::TableInfo) {
             const TableRow row(change.table, change.image);
-            if (row.As<ModelT>().ID == owner)
-                return row.As<ModelT>().Stereotype ? row.As<ModelT>().Stereotype : "";
-        } else if (change.table == &SymbolT::TableInfo && owner < 0) {
+            carried.emplace(row.As<ModelT>().ID, row.As<ModelT>().Stereotype ? row.As<ModelT>().Stereotype : "");
+        } else if (change.table == &SymbolT::TableInfo) {
             const TableRow row(change.table, change.image);
-            if (row.As<SymbolT>().ID == -owner)
-                return row.As<SymbolT>().Stereotype ? row.As<SymbolT>().Stereotype : "";
+            carried.emplace(-row.As<SymbolT>().ID, row.As<SymbolT>().Stereotype ? row.As<SymbolT>().Stereotype : "");
         }
     }
+    return carried;
+}
+
+// What the owner carried before the changes: as logged, or as it is when no
+// change touched its row.
+std::string CarriedBy(const std::unordered_map<int, std::string>& before, int owner)
+{
+    const auto found = before.find(owner);
+    if (found != before.end())
+        return found->second;
     std::string carried;
     StereotypeCarried(owner, carried);
     return carried;
@@ -765,12 +775,13 @@ void NoteCutTaken(const std::vector<UndoLog::Recorder::Change>& changes)
         of.emplace(change.id, theCut.taken.size());
         theCut.taken.push_back({change.table, change.operation == UndoLog::Removed, change.image, {}, {}});
     }
+    const std::unordered_map<int, std::string> carried = CarriedBefore(changes);
     for (TakenRow& row : theCut.taken) {
         const TableRow image(row.table, row.before);
         if (row.table == &StereotypeObj::TableInfo)
-            row.carried = CarriedBefore(changes, image.As<StereotypeObj>().OID);
+            row.carried = CarriedBy(carried, image.As<StereotypeObj>().OID);
         else if (row.table == &StereotypeT::TableInfo)
-            row.carried = CarriedBefore(changes, image.As<StereotypeT>().OID);
+            row.carried = CarriedBy(carried, image.As<StereotypeT>().OID);
     }
     for (auto& [table, of] : rows)
         for (const auto& [oid, index] : of) {
