@@ -745,12 +745,25 @@ bool DesktopSession::PlaceWindow(XWindow window, ScreenRect client)
     hints.flags |= PWinGravity;
     hints.win_gravity = StaticGravity;
     XSetWMNormalHints(dpy, window, &hints);
-    XMoveResizeWindow(dpy, window, client.x, client.y, static_cast<unsigned>(client.width),
-                      static_cast<unsigned>(client.height));
-    XFlush(dpy);
+    const auto request = [&] {
+        XMoveResizeWindow(dpy, window, client.x, client.y, static_cast<unsigned>(client.width),
+                          static_cast<unsigned>(client.height));
+        XFlush(dpy);
+    };
+    request();
+    // A busy window manager may still be settling the restore when the
+    // request comes, and place the window by its own rule: the request is
+    // made again each second until the window lies where asked.
+    auto asked = std::chrono::steady_clock::now();
     return WaitFor([&] {
         const ScreenRect now = ClientRect(window);
-        return now.x == client.x && now.y == client.y && now.width == client.width && now.height == client.height;
+        if (now.x == client.x && now.y == client.y && now.width == client.width && now.height == client.height)
+            return true;
+        if (std::chrono::steady_clock::now() - asked > std::chrono::seconds(1)) {
+            request();
+            asked = std::chrono::steady_clock::now();
+        }
+        return false;
     });
 }
 
