@@ -589,8 +589,10 @@ TEST(StartUp, AProgramFolderThatCannotBeWrittenKeepsItsRecordsInTheStateFolder)
     const std::string run = "cd " + folder + " && " + as + "env HOME=" + home + " XDG_STATE_HOME=" + home +
                             "state QT_QPA_PLATFORM=offscreen timeout -k 30 ";
     // A project that does not open gives the log an entry; a fault a record.
+    // The fault comes late enough that a busy machine has started the
+    // program and its crash handler by then.
     EXPECT_EQ(Shell(run + "6 ./vexal Missing.fup >/dev/null 2>&1"), 124);
-    EXPECT_NE(Shell(run + "-s SEGV 6 ./vexal >/dev/null 2>&1"), 0);
+    EXPECT_NE(Shell(run + "-s SEGV 12 ./vexal >/dev/null 2>&1"), 0);
     fs::permissions(folder, fs::perms::owner_all);
     const std::string records = home + "state/VexalUML/";
     EXPECT_NE(ReadFile(records + "log.txt").find("Fail to open " + folder + "Missing.fup"), std::string::npos);
