@@ -19,10 +19,12 @@
 #include "UML/Model/SymbolRegistry.h"
 #include "UML/Model/SymbolRows.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -543,39 +545,6 @@ bool GiveBackFields(dbTableInfo* table, void* current, const void* before, const
     return changed;
 }
 
-// What could not be given back, by kind: the kind's name and count.
-struct LeftOut {
-    int references = 0, symbols = 0, links = 0, values = 0;
-    void Add(const TakenRow& taken)
-    {
-        const TableRow row(taken.table, taken.before);
-        if (taken.table == &SymbolT::TableInfo)
-            symbols += taken.removed;
-        else if (taken.table == &StereotypeObj::TableInfo)
-            ++links;
-        else if (taken.table == &StereotypeT::TableInfo)
-            ++values;
-        else if (taken.table == &ModelT::TableInfo && HasText(row.As<ModelT>().Use))
-            references += taken.removed || !HasText(TableRow(taken.table, taken.after).As<ModelT>().Use);
-    }
-    std::string Text() const
-    {
-        std::vector<std::string> parts;
-        auto count = [&parts](int n, const char* one, const char* many) {
-            if (n)
-                parts.push_back(std::to_string(n) + " " + (n == 1 ? one : many));
-        };
-        count(references, "reference", "references");
-        count(symbols, "symbol", "symbols");
-        count(links, "stereotype link", "stereotype links");
-        count(values, "tag value", "tag values");
-        std::string text;
-        for (size_t i = 0; i < parts.size(); ++i)
-            text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
-        return text;
-    }
-};
-
 // Whether a removed row may go back: what it lies in, shows, ends at or
 // belongs to is in the model (ModelConsistency.h), and no row holds its
 // number or SGUID.
@@ -650,10 +619,11 @@ std::string CarriedBy(const std::unordered_map<int, std::string>& before, int ow
 // Gives back what the cut took outside its elements: a changed row gets
 // back the fields the cut changed and nothing changed since, a removed one
 // comes back once what it lies in, ends at or belongs to is there (a line
-// after its ends, a nested symbol after its box). What cannot is counted.
-LeftOut GiveBackTaken(const std::vector<TakenRow>& taken)
+// after its ends, a nested symbol after its box). Returns the changed rows
+// that are gone and the removed rows that stay out.
+std::vector<const TakenRow*> GiveBackTaken(const std::vector<TakenRow>& taken)
 {
-    LeftOut left;
+    std::vector<const TakenRow*> left;
     std::vector<const TakenRow*> pending;
     for (const TakenRow& row : taken) {
         if (row.removed) {
@@ -669,7 +639,7 @@ LeftOut GiveBackTaken(const std::vector<TakenRow>& taken)
         else if (row.table == &SymbolT::TableInfo)
             found = FetchSymbolById(before.As<SymbolT>().ID, *reinterpret_cast<SymbolT*>(current.data.data()), &oid);
         if (!found) {
-            left.Add(row);
+            left.push_back(&row);
             continue;
         }
         if (GiveBackFields(row.table, current.data.data(), before.data.data(), after.data.data())) {
@@ -692,10 +662,215 @@ LeftOut GiveBackTaken(const std::vector<TakenRow>& taken)
         }
         pending.swap(later);
     }
-    for (const TakenRow* row : pending)
-        left.Add(*row);
+    left.insert(left.end(), pending.begin(), pending.end());
     return left;
 }
+
+// ---- what a Cut's paste could not give back
+
+// Why taken rows stay as the cut left them. Each reason gets a Messages line
+// of its own, in this order, and every line starts "<what> could not follow
+// the cut elements", which users and scripts look for.
+enum Reason { PageOrEndDeleted, HolderGone, GivenAnotherStereotype, ProjectClosed, ReasonCount };
+const char* const kReasonTexts[ReasonCount] = {
+    "a page or line end was deleted meanwhile",
+    "what held them is gone",
+    "an element given another stereotype meanwhile keeps that one and its values",
+    "the project they were cut from was closed",
+};
+
+// What the user made, counted once however many rows it took: a use of a
+// cut element, named by its holder; a box or a line, named by the element
+// it shows; a stereotype applied to an element, named by both, which takes
+// its tag values and the links of the element's boxes with it.
+enum Made { Reference, Box, Line, AppliedStereotype, MadeCount };
+const char* const kMadeNames[MadeCount][2] = {
+    {"reference", "references"}, {"box", "boxes"}, {"line", "lines"}, {"applied stereotype", "applied stereotypes"}};
+// A line names this many, then counts the rest as "and N more".
+const size_t kNamesShown = 3;
+
+// "a", "a and b", "a, b and c".
+std::string Listed(const std::vector<std::string>& parts)
+{
+    std::string text;
+    for (size_t i = 0; i < parts.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+    return text;
+}
+
+// The Messages lines for the taken rows a paste could not give back. After a
+// move the rows are judged against the model as the paste left it, and
+// names come from the model first, then from the images the cut took. After
+// the project was closed every row is left out for that reason alone, and
+// IDs of the images name nothing in the model.
+class LeftOutReport {
+public:
+    // nameOfGuid: the model's name now for the element a GUID of the block
+    // or of the model names; empty for none.
+    LeftOutReport(const std::vector<TakenRow>& taken, bool move, std::function<std::string(const char*)> nameOfGuid)
+        : move(move), nameOfGuid(std::move(nameOfGuid))
+    {
+        for (const TakenRow& row : taken) {
+            const TableRow image(row.table, row.before);
+            if (row.table == &ModelT::TableInfo) {
+                const ModelT& element = image.As<ModelT>();
+                guidsBefore[element.ID] = Text(element.GUID);
+                if (HasText(element.GUID))
+                    namesBefore[element.GUID] = Text(element.Name);
+            } else if (row.table == &SymbolT::TableInfo) {
+                shownBefore[image.As<SymbolT>().ID] = Text(image.As<SymbolT>().GUID);
+            }
+        }
+    }
+
+    void Add(const TakenRow& row)
+    {
+        const TableRow before(row.table, row.before);
+        if (row.table == &ModelT::TableInfo) {
+            const ModelT& element = before.As<ModelT>();
+            if (HasText(element.Use) && (row.removed || !HasText(TableRow(row.table, row.after).As<ModelT>().Use)))
+                Note("use " + std::to_string(element.ID), move ? HolderGone : ProjectClosed, Reference,
+                     Quoted(element.Name));
+        } else if (row.table == &SymbolT::TableInfo) {
+            if (row.removed)
+                AddSymbol(before.As<SymbolT>());
+        } else if (row.table == &StereotypeObj::TableInfo) {
+            AddStereotypeRow(before.As<StereotypeObj>().OID, row.carried);
+        } else if (row.table == &StereotypeT::TableInfo) {
+            AddStereotypeRow(before.As<StereotypeT>().OID, row.carried);
+        }
+    }
+
+    std::vector<std::string> Lines() const
+    {
+        std::vector<std::string> lines;
+        for (int reason = 0; reason < ReasonCount; ++reason) {
+            int counts[MadeCount] = {};
+            std::vector<std::pair<int, std::string>> named;
+            for (const Unit& unit : units)
+                if (unit.reason == reason) {
+                    ++counts[unit.made];
+                    if (!unit.name.empty())
+                        named.emplace_back(unit.made, unit.name);
+                }
+            // Names by kind in the order of the counts, then by name: the
+            // order the cut took rows in is none a user sees.
+            std::sort(named.begin(), named.end());
+            std::vector<std::string> names;
+            for (const auto& [made, name] : named)
+                names.push_back(name);
+            std::vector<std::string> counted;
+            for (int made = 0; made < MadeCount; ++made)
+                if (counts[made])
+                    counted.push_back(std::to_string(counts[made]) + " " + kMadeNames[made][counts[made] == 1 ? 0 : 1]);
+            if (counted.empty())
+                continue;
+            if (names.size() > kNamesShown) {
+                const size_t more = names.size() - kNamesShown;
+                names.resize(kNamesShown);
+                names.push_back(std::to_string(more) + " more");
+            }
+            lines.push_back(Listed(counted) + " could not follow the cut elements: " + kReasonTexts[reason] +
+                            (names.empty() ? "" : " (" + Listed(names) + ")"));
+        }
+        return lines;
+    }
+
+private:
+    struct Unit {
+        Reason reason;
+        Made made;
+        std::string name;
+    };
+
+    // The first row of a thing the user made decides its reason.
+    void Note(const std::string& key, Reason reason, Made made, const std::string& name)
+    {
+        if (keys.insert(key).second)
+            units.push_back({reason, made, name});
+    }
+
+    // A box or line whose element is gone went with that element; of the
+    // rest, one whose page or line end is gone says so.
+    void AddSymbol(const SymbolT& symbol)
+    {
+        const std::string shown = NameOfGuid(symbol.GUID);
+        const Made made = HasText(symbol.SrcID) || HasText(symbol.DestID) ? Line : Box;
+        const std::string key = "symbol " + std::to_string(symbol.ID);
+        if (!move) {
+            Note(key, ProjectClosed, made, shown.empty() ? "" : Quoted(shown.c_str()));
+            return;
+        }
+        ModelT element;
+        if (HasText(symbol.GUID) && !FetchElementByGuid(symbol.GUID, element))
+            return;
+        const bool endGone = (HasText(symbol.SrcID) && !SymbolWithSguid(symbol.SrcID)) ||
+                             (HasText(symbol.DestID) && !SymbolWithSguid(symbol.DestID));
+        Note(key, !FetchElementById(symbol.PID, element) || endGone ? PageOrEndDeleted : HolderGone, made,
+             shown.empty() ? "" : Quoted(shown.c_str()));
+    }
+
+    // A box's stereotype rows mirror those of the element it shows
+    // (CSymbol::SyncFromElement) and count with them: a box that went while
+    // its element carries the stereotype again lost nothing of the user's.
+    void AddStereotypeRow(int owner, const std::string& stereotype)
+    {
+        const std::string guid = CarrierGuid(owner);
+        ModelT element;
+        SymbolT box;
+        bool present = false;
+        std::string carried, carrier;
+        if (move && !guid.empty() && FetchElementByGuid(guid.c_str(), element)) {
+            present = true;
+            carried = Text(element.Stereotype);
+            carrier = Text(element.Name);
+        } else if (move && guid.empty() && owner < 0 && FetchSymbolById(-owner, box)) {
+            present = true;
+            carried = Text(box.Stereotype);
+        }
+        if (present && carried == stereotype)
+            return;
+        if (carrier.empty())
+            carrier = NameOfGuid(guid.c_str());
+        Note("applied " + (guid.empty() ? std::to_string(owner) : guid) + " " + stereotype,
+             !move ? ProjectClosed : present ? GivenAnotherStereotype : HolderGone, AppliedStereotype,
+             Quoted(NameOfGuid(stereotype.c_str()).c_str()) + (carrier.empty() ? "" : " on " + Quoted(carrier.c_str())));
+    }
+
+    // The GUID of the element that the owner of stereotype rows is or, for a
+    // box, shows; empty for a box of no element.
+    std::string CarrierGuid(int owner) const
+    {
+        ModelT element;
+        SymbolT symbol;
+        if (owner > 0 && move && FetchElementById(owner, element))
+            return Text(element.GUID);
+        if (owner < 0 && move && FetchSymbolById(-owner, symbol))
+            return Text(symbol.GUID);
+        const auto& before = owner > 0 ? guidsBefore : shownBefore;
+        const auto found = before.find(owner > 0 ? owner : -owner);
+        return found != before.end() ? found->second : "";
+    }
+
+    std::string NameOfGuid(const char* guid) const
+    {
+        if (!HasText(guid))
+            return "";
+        if (std::string name = nameOfGuid(guid); !name.empty())
+            return name;
+        const auto before = namesBefore.find(guid);
+        return before != namesBefore.end() ? before->second : "";
+    }
+
+    bool move;
+    std::function<std::string(const char*)> nameOfGuid;
+    // As the cut found them: element ID -> GUID, element GUID -> Name,
+    // symbol ID -> GUID of the element it showed.
+    std::unordered_map<int, std::string> guidsBefore, shownBefore;
+    std::unordered_map<std::string, std::string> namesBefore;
+    std::vector<Unit> units;
+    std::unordered_set<std::string> keys;
+};
 
 } // namespace
 
@@ -837,15 +1012,18 @@ int PasteElementBlock(const void* block, size_t size, int targetId)
     const int pasted = InsertPlan(plan, targetId, move);
     if (pasted)
         ModifiedUnits::Mark(targetId, ModifiedUnits::UnitModified);
-    LeftOut left;
+    LeftOutReport left(theCut.taken, move, [&plan](const char* guid) {
+        ModelT element;
+        return FetchElementByGuid(PastePlan::Follow(plan.guids, guid), element) ? Text(element.Name) : std::string();
+    });
     if (move)
-        left = GiveBackTaken(theCut.taken);
+        for (const TakenRow* row : GiveBackTaken(theCut.taken))
+            left.Add(*row);
     else if (cut && !sameProject)
         for (const TakenRow& row : theCut.taken)
             left.Add(row);
-    if (const std::string counted = left.Text(); !counted.empty())
-        OutputMessage(counted + " could not follow the cut elements: " +
-                      (move ? "what held them is gone" : "the project they were cut from was closed"));
+    for (const std::string& line : left.Lines())
+        OutputMessage(line);
     if (cut && !sameProject)
         theCut = {};
     // The page on view may show what the paste gave back.

@@ -19,7 +19,10 @@
 #include "Pub/Paths.h"
 #include "SpecialFiles.h"
 #include "TestFolder.h"
+#include "UML/Model/ElementWrite.h"
+#include "UML/Model/ModelConsistency.h"
 #include "UML/Model/Symbol.h"
+#include "UML/Model/SymbolRows.h"
 
 #include <gtest/gtest.h>
 
@@ -470,7 +473,7 @@ TEST_F(Move, UsesThatCannotFollowAreCounted)
     EXPECT_EQ(Text(BrowserDriver::Element(Id("Order")).GUID), "G4");
     EXPECT_EQ(Use("places"), "G4");
     EXPECT_EQ(shell.Messages().back(),
-              "1 reference could not follow the cut elements: what held them is gone");
+              "1 reference could not follow the cut elements: what held them is gone (\"order\")");
 
     Cut("Order");
     shell.Queue({DialogKind::MessageBox, IDNO, {}});
@@ -481,14 +484,15 @@ TEST_F(Move, UsesThatCannotFollowAreCounted)
     ASSERT_EQ(Children(Id("Far")), std::vector<std::string>{"Order"});
     EXPECT_NE(Text(BrowserDriver::Element(Id("Order")).GUID), "G4");
     EXPECT_EQ(shell.Messages().back(),
-              "1 reference could not follow the cut elements: the project they were cut from was closed");
+              "1 reference could not follow the cut elements: the project they were cut from was closed (\"places\")");
     const size_t lines = shell.Messages().size();
     PasteInto("Far");
     EXPECT_EQ(shell.Messages().size(), lines) << "counted once";
 }
 
 // Order is shown on P1 with an association line from Customer, and Entity,
-// applied to Customer with a value, is shown on P2 in a class box.
+// applied to Customer with a value, is shown on P2 in a class box. Bill, Card
+// and Deal in Ledger carry Entity too; Audit is a second stereotype.
 class MoveShown : public Move {
 protected:
     const char* ModelElements() const override
@@ -496,6 +500,12 @@ protected:
         return "<Stereotype Name=\"Entity\" GUID=\"G34\" Use=\"Class\">\r\n"
                "<Attribute Name=\"table\" GUID=\"G35\"/>\r\n"
                "</Stereotype>\r\n"
+               "<Stereotype Name=\"Audit\" GUID=\"G36\" Use=\"Class\"/>\r\n"
+               "<Package Name=\"Ledger\" GUID=\"G37\">\r\n"
+               "<Class Name=\"Bill\" GUID=\"G38\" Stereotype=\"G34\"/>\r\n"
+               "<Class Name=\"Card\" GUID=\"G39\" Stereotype=\"G34\"/>\r\n"
+               "<Class Name=\"Deal\" GUID=\"G40\" Stereotype=\"G34\"/>\r\n"
+               "</Package>\r\n"
                "<Class Name=\"Customer\" GUID=\"G1\" Stereotype=\"G34\">\r\n"
                "<Stereo SSGUID=\"G35\" Value=\"v\"/>\r\n"
                "<Association Name=\"places\" GUID=\"G3\" Use=\"G4\"/>\r\n"
@@ -525,6 +535,33 @@ protected:
         SelectOnly({Id(name)});
         ui.Command(kDelete);
     }
+    // A write of the element's row as the property pane makes it: one undo
+    // step; a new stereotype takes the old one's link and values.
+    static void PaneWrite(const char* name, const std::function<void(ModelT&)>& change)
+    {
+        const int id = Id(name);
+        UndoLog::NewGroup();
+        ASSERT_TRUE(WriteElementRows(id, [id, &change] {
+            ModelT row;
+            oid_t oid = 0;
+            if (!FetchElementById(id, row, &oid))
+                return false;
+            change(row);
+            return MemDbUpdate(&ModelT::TableInfo, &row, oid) != 0;
+        }));
+    }
+    static void GiveStereotype(const char* name, const char* stereotypeGuid)
+    {
+        PaneWrite(name, [stereotypeGuid](ModelT& row) { row.Stereotype = stereotypeGuid; });
+    }
+    // The project as its files hold it, whatever was done to it.
+    void Reopen()
+    {
+        if (ProjectStore::IsModified())
+            shell.Queue({DialogKind::MessageBox, IDNO, {}});
+        ASSERT_TRUE(shell.Frame()->CloseProject());
+        ASSERT_TRUE(shell.Frame()->OpenProject(shell.Folder() + "Tree/Tree.fup", false));
+    }
 };
 
 // What the cut took comes back where its page, line end or carrier is
@@ -541,7 +578,8 @@ TEST_F(MoveShown, WhatCannotFollowAMoveIsCountedByKind)
     PasteInto("Dest");
     EXPECT_EQ(Symbols("S2") + Symbols("S3"), 0);
     EXPECT_EQ(Use("places"), "G4");
-    EXPECT_EQ(shell.Messages().back(), "2 symbols could not follow the cut elements: what held them is gone");
+    EXPECT_EQ(shell.Messages().back(), "1 box and 1 line could not follow the cut elements: a page or line end was "
+                                       "deleted meanwhile (\"Order\" and \"places\")");
 
     Cut("Entity");
     EXPECT_EQ(Stereotype("Customer"), "");
@@ -549,12 +587,100 @@ TEST_F(MoveShown, WhatCannotFollowAMoveIsCountedByKind)
     PasteInto("Dest");
     EXPECT_EQ(Symbols("S4"), 0);
     EXPECT_EQ(shell.Messages().back(),
-              "1 stereotype link and 1 tag value could not follow the cut elements: what held them is gone");
+              "1 applied stereotype could not follow the cut elements: what held them is gone (\"Entity\" on "
+              "\"Customer\")");
     ui.Command(kUndo);
     ui.Command(kUndo);
     PasteInto("Shop");
     EXPECT_EQ(Stereotype("Customer"), "G34");
     EXPECT_EQ(Symbols("S4"), 1);
+}
+
+// What could not follow a move, by reason: each reason met gets one line,
+// which counts what the user made (a stereotype applied to a class with
+// its value and the links of its boxes is one) and names it.
+TEST_F(MoveShown, EachReasonThatKeepsARowFromFollowingHasALineNamingWhatItKept)
+{
+    const std::string follow = " could not follow the cut elements: ";
+    const std::string page = "a page or line end was deleted meanwhile", gone = "what held them is gone",
+                      another = "an element given another stereotype meanwhile keeps that one and its values",
+                      closed = "the project they were cut from was closed";
+    const struct {
+        const char* what;
+        std::vector<const char*> cut;
+        std::function<void()> meanwhile;
+        const char* target;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"nothing in the way", {"Order"}, [] {}, "Dest", {}},
+        {"the page deleted", {"Order"}, [this] { Delete("D1"); }, "Dest",
+         {"1 box and 1 line" + follow + page + " (\"Order\" and \"places\")"}},
+        {"a line's other end deleted: the box of Customer on P1",
+         {"Order"},
+         [] {
+             dbTypedCursor<SymbolT> c(&SymbolT::TableInfo);
+             ASSERT_EQ(c.SelectByKey("SGUID", "S1"), 1);
+             UndoLog::NewGroup();
+             DeleteSymbol(c->ID, false);
+         },
+         "Dest",
+         {"1 line" + follow + page + " (\"places\")"}},
+        {"the holder of a use deleted, with its line", {"Order"}, [this] { Delete("places"); }, "Dest",
+         {"1 reference" + follow + gone + " (\"places\")"}},
+        {"a carrier deleted, with its boxes", {"Entity"}, [this] { Delete("Customer"); }, "Dest",
+         {"1 applied stereotype" + follow + gone + " (\"Entity\" on \"Customer\")"}},
+        {"a carrier given another stereotype, then renamed",
+         {"Entity"},
+         [] {
+             GiveStereotype("Customer", "G36");
+             PaneWrite("Customer", [](ModelT& row) { row.Name = "Client"; });
+         },
+         "Dest",
+         {"1 applied stereotype" + follow + another + " (\"Entity\" on \"Client\")"}},
+        {"carriers that lost it again carry it back", {"Entity"},
+         [] {
+             GiveStereotype("Customer", "G36");
+             GiveStereotype("Customer", "");
+         },
+         "Dest", {}},
+        {"three reasons at once, four carriers",
+         {"Order", "Entity"},
+         [this] {
+             Delete("D1");
+             Delete("places");
+             for (const char* carrier : {"Customer", "Deal", "Card", "Bill"})
+                 GiveStereotype(carrier, "G36");
+         },
+         "Dest",
+         {"1 box" + follow + page + " (\"Order\")", "1 reference" + follow + gone + " (\"places\")",
+          "4 applied stereotypes" + follow + another +
+              " (\"Entity\" on \"Bill\", \"Entity\" on \"Card\", \"Entity\" on \"Customer\" and 1 more)"}},
+        {"another project",
+         {"Order"},
+         [this] {
+             shell.Queue({DialogKind::MessageBox, IDNO, {}});
+             ASSERT_TRUE(shell.Frame()->CloseProject());
+             ASSERT_TRUE(shell.Frame()->OpenProject(
+                 shell.MakeProject("Other", "<Package Name=\"Far\" GUID=\"G70\"/>\r\n"), false));
+         },
+         "Far",
+         {"1 reference, 1 box and 1 line" + follow + closed + " (\"places\", \"Order\" and \"places\")"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reopen();
+        std::vector<int> ids;
+        for (const char* name : c.cut)
+            ids.push_back(Id(name));
+        SelectOnly(ids);
+        ui.Command(kCut);
+        c.meanwhile();
+        const size_t before = shell.Messages().size();
+        PasteInto(c.target);
+        const std::vector<std::string> messages = shell.Messages();
+        EXPECT_EQ(std::vector<std::string>(messages.begin() + long(before), messages.end()), c.lines);
+        EXPECT_EQ(ModelInconsistencies(), std::vector<std::string>{});
+    }
 }
 
 // Each gesture refused on a row of the damaged unit writes one line naming

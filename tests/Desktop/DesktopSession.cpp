@@ -829,6 +829,38 @@ ScreenPoint DesktopSession::Pointer() const
     return { x, y };
 }
 
+std::string DesktopSession::ClipboardText()
+{
+    Display* dpy = Dpy(x_);
+    const Atom clipboard = XInternAtom(dpy, "CLIPBOARD", False), utf8 = XInternAtom(dpy, "UTF8_STRING", False),
+               property = XInternAtom(dpy, "VEXAL_TEST_CLIPBOARD", False);
+    if (XGetSelectionOwner(dpy, clipboard) == None)
+        return "";
+    const ::Window requestor = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+    XConvertSelection(dpy, clipboard, utf8, property, requestor, CurrentTime);
+    XFlush(dpy);
+    std::string text;
+    WaitFor([&] {
+        XEvent event;
+        if (!XCheckTypedWindowEvent(dpy, requestor, SelectionNotify, &event))
+            return false;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, left = 0;
+        unsigned char* data = nullptr;
+        if (event.xselection.property != None &&
+            XGetWindowProperty(dpy, requestor, property, 0, 1 << 20, True, AnyPropertyType, &type, &format, &count,
+                               &left, &data) == Success &&
+            data && format == 8)
+            text.assign(reinterpret_cast<const char*>(data), count);
+        if (data)
+            XFree(data);
+        return true;
+    }, 5000);
+    XDestroyWindow(dpy, requestor);
+    return text;
+}
+
 QImage DesktopSession::Grab() const
 {
     Display* dpy = Dpy(x_);

@@ -179,6 +179,9 @@ public:
     void Key(const std::string& keys);
     void Type(const std::string& text);
     ScreenPoint Pointer() const;
+    // The text on the clipboard, as a program asking its owner for UTF-8
+    // text gets it; empty when no one owns the clipboard or answers in time.
+    std::string ClipboardText();
 
     // The whole screen now; saved under the step's name.
     QImage Shot(const std::string& step);

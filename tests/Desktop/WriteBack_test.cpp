@@ -1,8 +1,8 @@
 // Write-backs onto a model that moved on, with the real keys and mouse: a
 // move's paste gives a stereotype's rows only to an element that still
-// carries it, an Undo after a script takes back the script's run, and the
-// open page shows a moved class's box and line as soon as the paste gives
-// them back.
+// carries it and says of the others why, an Undo after a script takes back
+// the script's run, and the open page shows a moved class's box and line as
+// soon as the paste gives them back.
 #include "DesktopLayout.h"
 
 #include <gtest/gtest.h>
@@ -150,7 +150,8 @@ TEST(WriteBack, AnUndoAfterAScriptTakesBackTheScriptsRun)
 
 // Grp, holding X and St, is cut with Ctrl+X; in the property pane E, which
 // carried St, is given St2 and its tag the value "v2new", then renamed E2
-// with F2. Ctrl+V on Pkg moves Grp back, and Delete on St deletes it: E2
+// with F2. Ctrl+V on Pkg moves Grp back, and the one line in the Messages
+// pane names St on E2 and why it stayed off. Delete on St deletes it: E2
 // keeps St2 with its value, and Save All writes no value of St for it.
 TEST(WriteBack, AMovedStereotypeLeavesAnElementGivenAnotherOneMeanwhileAlone)
 {
@@ -203,6 +204,17 @@ TEST(WriteBack, AMovedStereotypeLeavesAnElementGivenAnotherOneMeanwhileAlone)
     desk.Settle();
     desk.Key("ctrl+v");
     desk.Settle();
+    desk.Shot("paste-reported");
+    // The Messages pane's lines, copied with its own keys.
+    const ScreenRect messages = layout::MessagesArea(desk, main);
+    desk.Click({ messages.x + 40, messages.y + 6 });
+    desk.Settle();
+    desk.Key("ctrl+a");
+    desk.Key("ctrl+c");
+    std::string reported;
+    EXPECT_TRUE(desk.WaitFor([&] { return !(reported = desk.ClipboardText()).empty(); })) << "Messages copied nothing";
+    EXPECT_EQ(reported, "1 applied stereotype could not follow the cut elements: an element given another stereotype "
+                        "meanwhile keeps that one and its values (\"St\" on \"E2\")\r\n");
     // Pkg, then Grp under it, then St and X under Grp.
     for (const auto& [box, below] : { std::pair<ScreenPoint, int>{ layout::ElementExpandBox(2), 3 }, { layout::ElementExpandBox(3, 1), 4 } }) {
         const QImage closed = desk.Grab();

@@ -167,8 +167,8 @@ protected:
 };
 
 // X and St are cut; E is given St2 with a value and renamed before the
-// paste. The paste leaves E2 with St2 and its value alone and counts what it
-// could not give back; deleting the moved St then takes nothing of E2's, and
+// paste. The paste leaves E2 with St2 and its value alone and names what it
+// could not give back and why; deleting the moved St then takes nothing of E2's, and
 // the unit stores no value of St for it.
 TEST_F(WriteBack, APasteGivesAStereotypesRowsOnlyToAnOwnerCarryingIt)
 {
@@ -190,7 +190,8 @@ TEST_F(WriteBack, APasteGivesAStereotypesRowsOnlyToAnOwnerCarryingIt)
     EXPECT_EQ(ModelInconsistencies(), std::vector<std::string>{});
     ASSERT_FALSE(shell.Messages().empty());
     EXPECT_EQ(shell.Messages().back(),
-              "1 stereotype link and 1 tag value could not follow the cut elements: what held them is gone");
+              "1 applied stereotype could not follow the cut elements: an element given another stereotype meanwhile "
+              "keeps that one and its values (\"St\" on \"E2\")");
 
     SelectOnly({IdOf("GS0")});
     Command(kDelete);
