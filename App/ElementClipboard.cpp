@@ -708,23 +708,14 @@ public:
     // nameOfGuid: the model's name now for the element a GUID of the block
     // or of the model names; empty for none.
     LeftOutReport(const std::vector<TakenRow>& taken, bool move, std::function<std::string(const char*)> nameOfGuid)
-        : move(move), nameOfGuid(std::move(nameOfGuid))
+        : taken(taken), move(move), nameOfGuid(std::move(nameOfGuid))
     {
-        for (const TakenRow& row : taken) {
-            const TableRow image(row.table, row.before);
-            if (row.table == &ModelT::TableInfo) {
-                const ModelT& element = image.As<ModelT>();
-                guidsBefore[element.ID] = Text(element.GUID);
-                if (HasText(element.GUID))
-                    namesBefore[element.GUID] = Text(element.Name);
-            } else if (row.table == &SymbolT::TableInfo) {
-                shownBefore[image.As<SymbolT>().ID] = Text(image.As<SymbolT>().GUID);
-            }
-        }
     }
 
     void Add(const TakenRow& row)
     {
+        if (!indexed)
+            IndexTaken();
         const TableRow before(row.table, row.before);
         if (row.table == &ModelT::TableInfo) {
             const ModelT& element = before.As<ModelT>();
@@ -777,6 +768,23 @@ public:
     }
 
 private:
+    // Names and GUIDs as the cut found them, read once something is left out.
+    void IndexTaken()
+    {
+        indexed = true;
+        for (const TakenRow& row : taken) {
+            const TableRow image(row.table, row.before);
+            if (row.table == &ModelT::TableInfo) {
+                const ModelT& element = image.As<ModelT>();
+                guidsBefore[element.ID] = Text(element.GUID);
+                if (HasText(element.GUID))
+                    namesBefore[element.GUID] = Text(element.Name);
+            } else if (row.table == &SymbolT::TableInfo) {
+                shownBefore[image.As<SymbolT>().ID] = Text(image.As<SymbolT>().GUID);
+            }
+        }
+    }
+
     struct Unit {
         Reason reason;
         Made made;
@@ -815,12 +823,15 @@ private:
     // its element carries the stereotype again lost nothing of the user's.
     void AddStereotypeRow(int owner, const std::string& stereotype)
     {
-        const std::string guid = CarrierGuid(owner);
+        if (!ownersSeen.insert(std::to_string(owner) + " " + stereotype).second)
+            return;
         ModelT element;
         SymbolT box;
+        const bool elementNow = move && owner > 0 && FetchElementById(owner, element);
+        const std::string guid = elementNow ? Text(element.GUID) : CarrierGuid(owner);
         bool present = false;
         std::string carried, carrier;
-        if (move && !guid.empty() && FetchElementByGuid(guid.c_str(), element)) {
+        if (elementNow || (move && !guid.empty() && FetchElementByGuid(guid.c_str(), element))) {
             present = true;
             carried = Text(element.Stereotype);
             carrier = Text(element.Name);
@@ -852,24 +863,31 @@ private:
         return found != before.end() ? found->second : "";
     }
 
-    std::string NameOfGuid(const char* guid) const
+    std::string NameOfGuid(const char* guid)
     {
         if (!HasText(guid))
             return "";
-        if (std::string name = nameOfGuid(guid); !name.empty())
-            return name;
-        const auto before = namesBefore.find(guid);
-        return before != namesBefore.end() ? before->second : "";
+        const auto known = namesNow.find(guid);
+        if (known != namesNow.end())
+            return known->second;
+        std::string name = nameOfGuid(guid);
+        if (const auto before = namesBefore.find(guid); name.empty() && before != namesBefore.end())
+            name = before->second;
+        return namesNow.emplace(guid, name).first->second;
     }
 
-    bool move;
+    const std::vector<TakenRow>& taken;
+    bool move, indexed = false;
     std::function<std::string(const char*)> nameOfGuid;
     // As the cut found them: element ID -> GUID, element GUID -> Name,
     // symbol ID -> GUID of the element it showed.
     std::unordered_map<int, std::string> guidsBefore, shownBefore;
     std::unordered_map<std::string, std::string> namesBefore;
+    std::unordered_map<std::string, std::string> namesNow;  // what NameOfGuid answered
     std::vector<Unit> units;
-    std::unordered_set<std::string> keys;
+    // The things noted, and the owner and stereotype of each stereotype row
+    // judged: its link and values are judged as one.
+    std::unordered_set<std::string> keys, ownersSeen;
 };
 
 } // namespace
