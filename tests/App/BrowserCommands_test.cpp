@@ -19,7 +19,6 @@
 #include "Pub/Paths.h"
 #include "SpecialFiles.h"
 #include "TestFolder.h"
-#include "UML/Model/ElementWrite.h"
 #include "UML/Model/ModelConsistency.h"
 #include "UML/Model/Symbol.h"
 #include "UML/Model/SymbolRows.h"
@@ -535,20 +534,9 @@ protected:
         SelectOnly({Id(name)});
         ui.Command(kDelete);
     }
-    // A write of the element's row as the property pane makes it: one undo
-    // step; a new stereotype takes the old one's link and values.
     static void PaneWrite(const char* name, const std::function<void(ModelT&)>& change)
     {
-        const int id = Id(name);
-        UndoLog::NewGroup();
-        ASSERT_TRUE(WriteElementRows(id, [id, &change] {
-            ModelT row;
-            oid_t oid = 0;
-            if (!FetchElementById(id, row, &oid))
-                return false;
-            change(row);
-            return MemDbUpdate(&ModelT::TableInfo, &row, oid) != 0;
-        }));
+        ASSERT_TRUE(BrowserDriver::PaneWrite(Id(name), change)) << name;
     }
     static void GiveStereotype(const char* name, const char* stereotypeGuid)
     {

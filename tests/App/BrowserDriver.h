@@ -8,16 +8,20 @@
 #include "App/ModelBrowser.h"
 #include "App/VexalApp.h"
 #include "MemDB/ModelSchema.h"
+#include "MemDB/UndoLog.h"
+#include "MemDB/db.h"
 #include "MemDB/dbCursor.h"
 #include "Platform/Clipboard.h"
 #include "Platform/CommonDialogs.h"
 #include "Platform/GlobalMemory.h"
 #include "Platform/Playback.h"
 #include "Platform/TickCount.h"
+#include "UML/Model/ElementWrite.h"
 #include "UML/Model/SymbolRows.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,6 +57,21 @@ public:
     {
         const ModelT row = Element(id);
         return row.Name ? row.Name : "";
+    }
+    // A write of the element's row as the property pane makes it: one undo
+    // step, then what follows every element write (a new stereotype takes
+    // the old one's link and values). Whether the row changed.
+    static bool PaneWrite(int id, const std::function<void(ModelT&)>& change)
+    {
+        UndoLog::NewGroup();
+        return WriteElementRows(id, [&] {
+            ModelT row;
+            oid_t oid = 0;
+            if (!FetchElementById(id, row, &oid))
+                return false;
+            change(row);
+            return MemDbUpdate(&ModelT::TableInfo, &row, oid) != 0;
+        });
     }
 
     void Paint() const { Browser().UpdateWindow(); }

@@ -15,7 +15,6 @@
 #include "MemDB/db.h"
 #include "MemDB/dbQueryText.h"
 #include "TestFolder.h"
-#include "UML/Model/ElementWrite.h"
 #include "UML/Model/ModelConsistency.h"
 #include "UML/Model/PageState.h"
 
@@ -132,21 +131,12 @@ protected:
         for (int id : ids)
             browser().Select(id, CModelBrowser::SelectCheck | CModelBrowser::SelectKeep);
     }
-    // A write of the element's row as the property pane makes it: one undo
-    // step, then what follows every element write; values are then given to
-    // the tags of the stereotype it carries.
+    // A write of the element's row as the property pane makes it; values
+    // are then given to the tags of the stereotype it carries.
     static bool PaneWrite(int id, const std::function<void(ModelT&)>& change,
                           const std::vector<std::pair<std::string, std::string>>& values = {})
     {
-        UndoLog::NewGroup();
-        const bool written = WriteElementRows(id, [&] {
-            ModelT row;
-            oid_t oid = 0;
-            if (!FetchElementById(id, row, &oid))
-                return false;
-            change(row);
-            return MemDbUpdate(&ModelT::TableInfo, &row, oid) != 0;
-        });
+        const bool written = BrowserDriver::PaneWrite(id, change);
         for (const auto& [tag, value] : values) {
             StereotypeT row{id, tag.c_str(), value.c_str()};
             if (written)
