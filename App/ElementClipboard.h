@@ -45,15 +45,18 @@ void NoteCutTaken(const std::vector<UndoLog::Recorder::Change>& changes);
 // makes: what the cut took outside the block comes back (see NoteCutTaken),
 // a changed row getting back only the fields nothing changed since, a
 // stereotype link or tag value only to an owner that carries its stereotype
-// then (UML/Model/ModelConsistency.h), and one
-// message counts by kind what cannot, its page, box, line end or holder
-// being gone (all of it once that project was closed: the block then
-// pastes as a copy). References to rows of the block (owners, pages,
-// enclosing symbols, line ends, shown, used and applied elements,
-// stereotype links, values and tags) follow the copies, references to
-// anything else stay. Each copy loses
-// its File and its selected, fixed and read-only bits and takes its category
-// from its metaclass: a copied unit root joins the target's unit with what it
+// then (UML/Model/ModelConsistency.h). What cannot gets a message a
+// reason, each beginning "<what> could not follow the cut elements": a page
+// or line end deleted meanwhile, what held it gone, its element given
+// another stereotype meanwhile, or, for all of it, the project closed (the
+// block then pastes as a copy). A message counts what the user made (a use,
+// a box, a line, a stereotype applied to an element with its values and its
+// boxes' share) and names up to three. References to rows of the block
+// (owners, pages, enclosing symbols, line ends, shown, used and applied
+// elements, stereotype links, values and tags) follow the copies,
+// references to anything else stay. Each copy loses its File and its
+// selected, fixed and read-only bits and takes its category from its
+// metaclass: a copied unit root joins the target's unit with what it
 // holds. The order of siblings is kept; the copied elements come last among
 // the target's children. The view repaints the page it shows.
 //
