@@ -347,11 +347,11 @@ TEST_F(WriteBack, ThePageOnViewShowsWhatAPasteGaveBack)
 
 // Random gestures: pane and script writes, Cut, Paste, drag, Delete, Move Up
 // and Move Down in the browser, stereotypes applied and cleared, Undo and
-// Redo. After every step the model is consistent; an Undo gives back what the step it takes back (a
-// script's run being one) changed as it was before the step, a Redo as it
-// was after, and both leave what Move Up and Down wrote since, outside the
-// log, as it is; undoing every step gives back the model at the start but
-// for those moves.
+// Redo. After every step the model is consistent; an Undo gives back what
+// the step it takes back (a script's run being one) changed as it was
+// before the step, a Redo as it was after, and both leave what Move Up and
+// Down wrote since, outside the log, as it is; undoing every step gives
+// back the model at the start but for those moves.
 class Interleavings : public WriteBack, public ::testing::WithParamInterface<unsigned> {};
 
 TEST_P(Interleavings, EveryStepLeavesAConsistentModelAndEveryUndoTheOneBefore)
