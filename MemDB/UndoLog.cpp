@@ -23,6 +23,7 @@ struct UndoRecord {
     int32_t group;      // the group counter when the change was logged
     oid_t id;           // engine id of the row
     dbTableInfo* table;
+    MemDbColumns columns;  // of an update, the columns it changed; else 0
 };
 
 const size_t StackRoom = 10000;
@@ -181,6 +182,13 @@ void PushImage(Side& side, const UndoRecord& record, const char* image)
     Commit(side, record, size);
 }
 
+std::vector<char> ImageOf(dbTableInfo* table, const void* record)
+{
+    std::vector<char> image(MemDbImageSize(table, record));
+    MemDbFlatten(table, record, image.data());
+    return image;
+}
+
 // Drops the top record, reading the previous spill file back once the
 // buffer has run empty.
 void Pop(Side& side)
@@ -229,9 +237,10 @@ void RenameObject(Side& side, oid_t oldId, oid_t newId)
 
 // Replays the top group of from and moves its records onto to. Undoing
 // replays each change backwards (an insert is removed, a remove inserted
-// again), redoing forwards; an update writes the logged image back after
-// logging the row's current state. Each row changed is reported in
-// replayed.
+// again), redoing forwards; an update writes the record's columns of the
+// logged image back after logging the row's current state with the same
+// columns. A row removed is logged as it stands. Each row changed is
+// reported in replayed.
 int Replay(Side& from, Side& to, bool undo)
 {
     replayed.clear();
@@ -253,27 +262,32 @@ int Replay(Side& from, Side& to, bool undo)
         const char* image = from.buffer.data() + from.position;
         bool insertAgain = r.operation == (undo ? UndoLog::Removed : UndoLog::Inserted);
         bool removeAgain = r.operation == (undo ? UndoLog::Inserted : UndoLog::Removed);
-        std::vector<char> logImage(image, image + size);
+        void* current = Scratch(1, r.table->appSize);
         if (removeAgain) {
+            std::vector<char> gone = theModelDb.FetchRecord(r.id, r.table, current)
+                                         ? ImageOf(r.table, current)
+                                         : std::vector<char>(image, image + size);
             theModelDb.RemoveRecord(r.table, r.id);
-            PushImage(to, r, image);
-            replayed.push_back({r.table, std::move(logImage), {}});
+            r.imageSize = static_cast<int32_t>(gone.size());
+            PushImage(to, r, gone.data());
+            replayed.push_back({r.table, std::move(gone), {}});
         } else if (insertAgain) {
             oid_t id = theModelDb.InsertRecord(r.table, logged);
             if (id != 0) {
                 RenameObject(from, r.id, id);
                 r.id = id;
                 PushImage(to, r, image);
-                replayed.push_back({r.table, {}, std::move(logImage)});
+                replayed.push_back({r.table, {}, std::vector<char>(image, image + size)});
             }
         } else {
-            void* current = Scratch(1, r.table->appSize);
             if (theModelDb.FetchRecord(r.id, r.table, current)) {
-                std::vector<char> before(MemDbImageSize(r.table, current));
-                MemDbFlatten(r.table, current, before.data());
-                PushRecord(to, r, current);
-                theModelDb.UpdateRecord(r.id, r.table, logged);
-                replayed.push_back({r.table, std::move(before), std::move(logImage)});
+                std::vector<char> before = ImageOf(r.table, current);
+                r.imageSize = static_cast<int32_t>(before.size());
+                PushImage(to, r, before.data());
+                MemDbCopyColumns(r.table, r.columns, logged, current);
+                std::vector<char> after = ImageOf(r.table, current);
+                theModelDb.UpdateRecord(r.id, r.table, current);
+                replayed.push_back({r.table, std::move(before), std::move(after)});
             }
         }
         Pop(from);
@@ -282,17 +296,18 @@ int Replay(Side& from, Side& to, bool undo)
     return done;
 }
 
-// Whether the current group logged an update of the row last: that record
-// holds the row as it was before the group, all an Undo of the group needs,
-// and the Undo logs the row as the group left it for the Redo. A group that
-// writes one row many times (a script's run) keeps one image of it.
-bool UpdatedInGroup(oid_t id, dbTableInfo* table)
+// The row's last record when it is an update of the current group; null
+// otherwise. That record holds its columns as they were before the group,
+// all an Undo of the group needs for them, and the Undo logs the row as the
+// group left it for the Redo. A group that writes the same columns of one
+// row many times (a script's run) keeps one image of it.
+const UndoRecord* UpdateInGroup(oid_t id, dbTableInfo* table)
 {
     const int32_t top = TopOf(undoSide, id);
     if (top < 0)
-        return false;
+        return nullptr;
     const UndoRecord& r = undoSide.stack[size_t(top)];
-    return r.group == groupCounter && r.operation == UndoLog::Updated && r.table == table;
+    return r.group == groupCounter && r.operation == UndoLog::Updated && r.table == table ? &r : nullptr;
 }
 
 } // namespace
@@ -311,12 +326,16 @@ Recorder::Recorder() : outer(theRecorder) { theRecorder = this; }
 
 Recorder::~Recorder() { theRecorder = outer; }
 
-int Push(int operation, oid_t id, dbTableInfo* table, const void* record)
+int Push(int operation, oid_t id, dbTableInfo* table, const void* record, MemDbColumns columns)
 {
     if (quietDepth > 0)
         return 1;
-    if (!(operation == Updated && UpdatedInGroup(id, table)))
-        PushRecord(undoSide, UndoRecord{operation, 0, groupCounter, id, table}, record);
+    const UndoRecord* last = operation == Updated ? UpdateInGroup(id, table) : nullptr;
+    // A record taken now covers the last one's columns too, so that further
+    // updates of any of them need no record of their own.
+    if (!last || (columns & ~last->columns) != 0)
+        PushRecord(undoSide, UndoRecord{operation, 0, groupCounter, id, table, columns | (last ? last->columns : 0)},
+                   record);
     Empty(redoSide);
     if (theRecorder) {
         std::vector<char> image(MemDbImageSize(table, record));

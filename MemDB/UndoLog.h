@@ -1,12 +1,19 @@
 // The undo and redo log of the model database.
 //
 // The write wrapper logs each change with a flat image of the row: for an
-// insert the row as inserted, for an update or remove the row as it was.
+// insert the row as inserted, for an update or remove the row as it was. An
+// update also keeps the columns it changed (ColumnMask.h), and a replay of
+// it writes back those columns alone: a column written since outside the
+// log (Move Up, a unit's File rewritten, a Quiet write) stays as it now is.
+// A replay that removes a row logs the row as it stands then, so the replay
+// that brings it back keeps what was written outside the log before.
 // Changes are grouped: each user gesture starts a group, and Undo and Redo
 // replay a whole group. A replay writes through the engine directly, so it
 // is never logged itself. An update of a row whose last record is an update
-// in the same group is not logged again: that record already holds the row
-// as it was before the group.
+// in the same group covering every column it changes is not logged again:
+// that record already holds those columns as they were before the group.
+// An update of further columns gets a record of its own, since they may
+// have been written outside the log after that record was taken.
 //
 // Each direction keeps a stack of records and a buffer of their images,
 // stored back to back in push order, so the top record's image ends at the
@@ -22,6 +29,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "MemDB/ColumnMask.h"
 #include "MemDB/dbImage.h"
 
 class dbTableInfo;
@@ -33,8 +41,9 @@ enum Operation { Inserted = 1, Removed = 2, Updated = 3 };
 const size_t BufferSize = 0x40000;
 
 // Logs a change of row id of table with an image of record in the current
-// group and empties the redo side; returns 1.
-int Push(int operation, oid_t id, dbTableInfo* table, const void* record);
+// group and empties the redo side; returns 1. For an update, record is the
+// row as it was and columns those the update changes; 0 otherwise.
+int Push(int operation, oid_t id, dbTableInfo* table, const void* record, MemDbColumns columns);
 // Starts a new group: the next pushes form one undo step.
 void NewGroup();
 // Replays the top group backwards; 0 when there is nothing to undo.
@@ -89,7 +98,7 @@ public:
     const std::vector<Change>& Changes() const { return changes; }
 
 private:
-    friend int Push(int, oid_t, dbTableInfo*, const void*);
+    friend int Push(int, oid_t, dbTableInfo*, const void*, MemDbColumns);
     std::vector<Change> changes;
     Recorder* outer;
 };

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "MemDB/ColumnMask.h"
 #include "MemDB/OwnersHook.h"
 #include "MemDB/UndoLog.h"
 #include "Pub/Log.h"
@@ -32,12 +33,6 @@ private:
     alignas(std::max_align_t) unsigned char local[ScratchSize];
     std::vector<uint64_t> heap;
 };
-
-template <class T>
-bool Differ(const char* a, const char* b)
-{
-    return memcmp(a, b, sizeof(T)) != 0;
-}
 
 // Closes a database left open at exit. Registered after the first open,
 // it runs before the engine's own process-wide state and the table
@@ -78,7 +73,7 @@ oid_t MemDbInsert(dbTableInfo* table, const void* record)
 {
     oid_t id = theModelDb.InsertRecord(table, record);
     if (id != 0)
-        UndoLog::Push(UndoLog::Inserted, id, table, record);
+        UndoLog::Push(UndoLog::Inserted, id, table, record, 0);
     return id;
 }
 
@@ -87,11 +82,12 @@ int MemDbUpdate(dbTableInfo* table, const void* record, oid_t id)
     ScratchRecord stored(table);
     if (!theModelDb.FetchRecord(id, table, stored.Data()))
         return 0;
-    if (!MemDbRecordChanged(table, record, stored.Data()))
+    const MemDbColumns columns = MemDbChangedColumns(table, stored.Data(), record);
+    if (!columns)
         return 0;
     // The old image is taken while the fetched texts still point at the
     // stored values: the update may move the record.
-    UndoLog::Push(UndoLog::Updated, id, table, stored.Data());
+    UndoLog::Push(UndoLog::Updated, id, table, stored.Data(), columns);
     bool moved = false;
     if (table == &ModelT::TableInfo) {
         const auto* before = static_cast<const ModelT*>(stored.Data());
@@ -127,46 +123,12 @@ void MemDbRemove(dbTableInfo* table, oid_t id)
     // Only a removal that happened is undone; the fetched texts stay
     // readable until the commit.
     if (theModelDb.RemoveRecord(table, id))
-        UndoLog::Push(UndoLog::Removed, id, table, stored.Data());
+        UndoLog::Push(UndoLog::Removed, id, table, stored.Data(), 0);
 }
 
 int MemDbRecordChanged(dbTableInfo* table, const void* a, const void* b)
 {
-    dbFieldInfo* fd = table->columns;
-    if (!fd)
-        return 0;
-    do {
-        const char* pa = static_cast<const char*>(a) + fd->appOffs;
-        const char* pb = static_cast<const char*>(b) + fd->appOffs;
-        bool differ = false;
-        switch (fd->appType) {
-        case dbFieldInfo::tpInt1:
-            differ = Differ<int8_t>(pa, pb);
-            break;
-        case dbFieldInfo::tpInt2:
-            differ = Differ<int16_t>(pa, pb);
-            break;
-        case dbFieldInfo::tpInt4:
-            differ = Differ<int32_t>(pa, pb);
-            break;
-        case dbFieldInfo::tpInt8:
-            differ = Differ<int64_t>(pa, pb);
-            break;
-        case dbFieldInfo::tpString: {
-            const char* ta;
-            const char* tb;
-            memcpy(&ta, pa, sizeof ta);
-            memcpy(&tb, pb, sizeof tb);
-            differ = ta != tb && strcmp(ta ? ta : "", tb ? tb : "") != 0;
-            break;
-        }
-        default:
-            break;
-        }
-        if (differ)
-            return 1;
-    } while ((fd = fd->next) != table->columns);
-    return 0;
+    return MemDbChangedColumns(table, a, b) != 0 ? 1 : 0;
 }
 
 int MemDbSetId(dbTableInfo* table, void* record, int value)

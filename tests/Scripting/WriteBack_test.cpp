@@ -31,7 +31,8 @@
 
 namespace {
 
-const UINT kDelete = 32773, kCut = 57635, kPaste = 57637, kUndo = 57643, kRedo = 57644;
+const UINT kDelete = 32773, kCut = 57635, kPaste = 57637, kUndo = 57643, kRedo = 57644, kMoveUp = 32790,
+           kMoveDown = 32791;
 
 std::string Text(const char* text) { return text ? text : ""; }
 
@@ -54,9 +55,15 @@ const char* const kModel =
     "<Association sid=\"S3\" mid=\"GR0\" src=\"S1\" dest=\"S0\" area=\"1F40,FA0,2EE0,FA0\"/>\r\n"
     "</Page>\r\n</Classdiagram>\r\n";
 
-// The model as lines naming rows by GUID and SGUID: elements with owner,
-// place, name, use and stereotype; symbols; stereotype links and values.
-std::multiset<std::string> Model()
+// The model by GUID and SGUID: each element's owner, order number, metaclass,
+// name, use and stereotype under its GUID; symbols, stereotype links and
+// values as lines.
+struct ModelState {
+    std::map<std::string, std::vector<std::string>> elements;
+    std::multiset<std::string> lines;
+};
+
+ModelState Model()
 {
     std::map<int, std::string> guidOf{{theModelRootId, "model"}}, sguidOf;
     EachRow<ModelT>("ID>0", [&](const ModelT& e) {
@@ -64,32 +71,80 @@ std::multiset<std::string> Model()
             guidOf[e.ID] = Text(e.GUID);
     });
     EachRow<SymbolT>("ID>0", [&](const SymbolT& s) { sguidOf[s.ID] = Text(s.SGUID); });
-    std::multiset<std::string> lines;
+    ModelState model;
     EachRow<ModelT>("ID>0", [&](const ModelT& e) {
         if (e.ID == theModelRootId || e.FID == theLibraryRootId || e.ID == theLibraryRootId || (e.ItemState & ITEM_FIXED))
             return;
-        const std::vector<int> siblings = ChildElementIds(e.FID);
-        const size_t place = size_t(std::find(siblings.begin(), siblings.end(), e.ID) - siblings.begin());
-        lines.insert("element " + Text(e.GUID) + " in " + guidOf[e.FID] + " #" + std::to_string(place) + " " +
-                     Text(e.Type) + " " + Text(e.Name) + " use=" + Text(e.Use) + " st=" + Text(e.Stereotype));
+        const std::vector<std::string> fields{guidOf[e.FID], std::to_string(e.SN), Text(e.Type),
+                                              Text(e.Name),  Text(e.Use),          Text(e.Stereotype)};
+        if (!model.elements.emplace(Text(e.GUID), fields).second)
+            model.lines.insert("second element " + Text(e.GUID));
     });
     EachRow<SymbolT>("ID>0", [&](const SymbolT& s) {
-        lines.insert("symbol " + Text(s.SGUID) + " on " + guidOf[s.PID] + " in " + sguidOf[s.FID] + " of " +
-                     Text(s.GUID) + " " + Text(s.SrcID) + "-" + Text(s.DestID) + " st=" + Text(s.Stereotype));
+        model.lines.insert("symbol " + Text(s.SGUID) + " on " + guidOf[s.PID] + " in " + sguidOf[s.FID] + " of " +
+                           Text(s.GUID) + " " + Text(s.SrcID) + "-" + Text(s.DestID) + " st=" + Text(s.Stereotype));
     });
     auto owner = [&](int oid) { return oid > 0 ? guidOf[oid] : sguidOf[-oid]; };
-    EachRow<StereotypeObj>("OID>0 or OID<0", [&](const StereotypeObj& l) { lines.insert("link " + owner(l.OID) + " " + Text(l.StereotypeGUID)); });
-    EachRow<StereotypeT>("OID>0 or OID<0", [&](const StereotypeT& v) {
-        lines.insert("value " + owner(v.OID) + " " + Text(v.SSGUID) + "=" + Text(v.Value));
+    EachRow<StereotypeObj>("OID>0 or OID<0", [&](const StereotypeObj& l) {
+        model.lines.insert("link " + owner(l.OID) + " " + Text(l.StereotypeGUID));
     });
+    EachRow<StereotypeT>("OID>0 or OID<0", [&](const StereotypeT& v) {
+        model.lines.insert("value " + owner(v.OID) + " " + Text(v.SSGUID) + "=" + Text(v.Value));
+    });
+    return model;
+}
+
+std::multiset<std::string> Lines(const ModelState& model)
+{
+    std::multiset<std::string> lines = model.lines;
+    for (const auto& [guid, fields] : model.elements) {
+        std::string line = "element " + guid;
+        for (const std::string& field : fields)
+            line += " | " + field;
+        lines.insert(line);
+    }
     return lines;
 }
 
-std::vector<std::string> Difference(const std::multiset<std::string>& a, const std::multiset<std::string>& b)
+std::vector<std::string> Difference(const ModelState& a, const ModelState& b)
 {
+    const std::multiset<std::string> la = Lines(a), lb = Lines(b);
     std::vector<std::string> only;
-    std::set_symmetric_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(only));
+    std::set_symmetric_difference(la.begin(), la.end(), lb.begin(), lb.end(), std::back_inserter(only));
     return only;
+}
+
+// The model a replay of a step should leave, the step having taken the
+// model from source to target: each element field the step changed has
+// target's value, every other field stays as it now is (a Move Up's order
+// numbers), and the rows the step removed or brought are gone or back as
+// target holds them.
+ModelState Replayed(const ModelState& now, const ModelState& source, const ModelState& target)
+{
+    ModelState expected = now;
+    for (const auto& [guid, fields] : source.elements)
+        if (!target.elements.count(guid))
+            expected.elements.erase(guid);
+    for (const auto& [guid, fields] : target.elements) {
+        const auto from = source.elements.find(guid);
+        const auto at = expected.elements.find(guid);
+        if (from == source.elements.end())
+            expected.elements[guid] = fields;
+        else if (at != expected.elements.end())
+            for (size_t i = 0; i < fields.size(); ++i)
+                if (from->second[i] != fields[i])
+                    at->second[i] = fields[i];
+    }
+    std::vector<std::string> gone, back;
+    std::set_difference(source.lines.begin(), source.lines.end(), target.lines.begin(), target.lines.end(),
+                        std::back_inserter(gone));
+    std::set_difference(target.lines.begin(), target.lines.end(), source.lines.begin(), source.lines.end(),
+                        std::back_inserter(back));
+    for (const std::string& line : gone)
+        if (expected.lines.count(line))
+            expected.lines.erase(expected.lines.find(line));
+    expected.lines.insert(back.begin(), back.end());
+    return expected;
 }
 
 int IdOf(const std::string& guid)
@@ -281,11 +336,13 @@ TEST_F(WriteBack, ThePageOnViewShowsWhatAPasteGaveBack)
     shell.ViewScreenshot("WriteBack-pasted");
 }
 
-// Random gestures: pane and script writes, Cut, Paste, drag and Delete in
-// the browser, stereotypes applied and cleared, Undo and Redo. After every
-// step the model is consistent; an Undo gives back the model as it was
-// before the step it takes back (a script's run being one), a Redo the model
-// after it; undoing every step gives back the model at the start.
+// Random gestures: pane and script writes, Cut, Paste, drag, Delete, Move Up
+// and Move Down in the browser, stereotypes applied and cleared, Undo and
+// Redo. After every step the model is consistent; an Undo gives back what
+// the step it takes back (a script's run being one) changed as it was
+// before the step, a Redo as it was after, and both leave what Move Up and
+// Down wrote since, outside the log, as it is; undoing every step gives
+// back the model at the start but for those moves.
 class Interleavings : public WriteBack, public ::testing::WithParamInterface<unsigned> {};
 
 TEST_P(Interleavings, EveryStepLeavesAConsistentModelAndEveryUndoTheOneBefore)
@@ -302,20 +359,31 @@ TEST_P(Interleavings, EveryStepLeavesAConsistentModelAndEveryUndoTheOneBefore)
         std::sort(found.begin(), found.end());
         return found;
     };
-    const std::multiset<std::string> start = Model();
-    std::vector<std::multiset<std::string>> undone;  // the model before each step on the undo side
-    std::vector<std::multiset<std::string>> redone;         // the model after each step on the redo side
+    // A step on either side: replaying it takes the model from source to
+    // target where the step's own changes go.
+    struct Step {
+        ModelState source, target;
+    };
+    std::vector<Step> undone, redone;
     std::string trail;
+    // Replays the top step of from and checks the model it leaves.
+    auto replayed = [&](const ModelState& was, std::vector<Step>& from, std::vector<Step>& to) {
+        ASSERT_FALSE(from.empty());
+        const ModelState now = Model();
+        ASSERT_EQ(Difference(now, Replayed(was, from.back().source, from.back().target)), std::vector<std::string>{});
+        to.push_back({now, was});
+        from.pop_back();
+    };
     for (int step = 0; step < 60; ++step) {
-        const std::multiset<std::string> was = Model();
+        const ModelState was = Model();
         const size_t depth = UndoLog::UndoDepth();
         const std::vector<std::string> classes = rows("C"), owners = rows("K"), any = rows("CKS");
         const std::string name = "n" + std::to_string(step);
         // Deletes and cuts are rarer than what brings rows back, and a Redo
         // is likelier right after an Undo.
-        static const size_t kWeights[] = {2, 2, 2, 2, 2, 3, 3, 1, 3, 1};
+        static const size_t kWeights[] = {2, 2, 2, 2, 2, 3, 3, 1, 3, 1, 2, 2};
         size_t gesture = 0;
-        for (size_t n = pick(21); n >= kWeights[gesture]; n -= kWeights[gesture++]) {
+        for (size_t n = pick(25); n >= kWeights[gesture]; n -= kWeights[gesture++]) {
         }
         if (trail.size() >= 2 && trail.compare(trail.size() - 2, 2, "8 ") == 0 && pick(2) == 0)
             gesture = 9;
@@ -390,34 +458,40 @@ TEST_P(Interleavings, EveryStepLeavesAConsistentModelAndEveryUndoTheOneBefore)
             replay = true;
             Command(kUndo);
             break;
-        default:
+        case 9:
             replay = true;
             Command(kRedo);
             break;
+        default:
+            if (!any.empty()) {
+                SelectOnly({IdOf(any[pick(any.size())])});
+                Command(gesture == 10 ? kMoveUp : kMoveDown);
+            }
+            break;
         }
         ASSERT_EQ(ModelInconsistencies(), std::vector<std::string>{}) << ::testing::PrintToString(shell.Messages());
-        const std::multiset<std::string> now = Model();
         if (replay && gesture == 8 && UndoLog::UndoDepth() < depth) {
-            ASSERT_FALSE(undone.empty());
-            ASSERT_EQ(Difference(now, undone.back()), std::vector<std::string>{}) << "an Undo gives back the step";
-            redone.push_back(was);
-            undone.pop_back();
+            ASSERT_NO_FATAL_FAILURE(replayed(was, undone, redone));
         } else if (replay && gesture == 9 && UndoLog::UndoDepth() > depth) {
-            ASSERT_FALSE(redone.empty());
-            ASSERT_EQ(Difference(now, redone.back()), std::vector<std::string>{}) << "a Redo gives back the step";
-            redone.pop_back();
-            undone.push_back(was);
-        } else if (!replay && UndoLog::UndoDepth() != depth) {
-            undone.push_back(was);
+            ASSERT_NO_FATAL_FAILURE(replayed(was, redone, undone));
+        } else if (replay) {
+            ASSERT_EQ(Difference(Model(), was), std::vector<std::string>{}) << "a refused replay writes nothing";
+        } else if (UndoLog::UndoDepth() != depth) {
+            undone.push_back({Model(), was});
             redone.clear();
         }
     }
-    for (size_t steps = undone.size(); steps > 0; --steps) {
+    // The first Undo after a move is refused; the next goes through.
+    for (int tries = 0; !undone.empty() && tries < 200; ++tries) {
+        const ModelState was = Model();
+        const size_t depth = UndoLog::UndoDepth();
         Command(kUndo);
         ASSERT_EQ(ModelInconsistencies(), std::vector<std::string>{});
+        if (UndoLog::UndoDepth() < depth) {
+            ASSERT_NO_FATAL_FAILURE(replayed(was, undone, redone));
+        }
     }
     EXPECT_EQ(UndoLog::UndoDepth(), 0u);
-    EXPECT_EQ(Difference(Model(), start), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, Interleavings, ::testing::Range(1u, 13u));

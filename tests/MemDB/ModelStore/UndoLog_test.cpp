@@ -221,6 +221,137 @@ TEST_F(UndoLogTest, AGroupKeepsOneImageOfARowItUpdatesAgain)
     EXPECT_TRUE(SameTables(TakeSnapshot(), before));
 }
 
+// The siblings' order numbers and X's File by name, X's under its GUID.
+std::map<std::string, std::string> Siblings()
+{
+    std::map<std::string, std::string> rows;
+    for (oid_t id : RowIds(&ModelT::TableInfo)) {
+        ModelT e;
+        EXPECT_TRUE(theModelDb.FetchRecord(id, &ModelT::TableInfo, &e));
+        rows[e.GUID] = std::string(e.Name) + " SN=" + std::to_string(e.SN) + " File=" + e.File;
+    }
+    return rows;
+}
+
+// The columns written outside the log, as Move Up swaps order numbers
+// (straight through the engine) and a unit's File is rewritten (Quiet).
+void WriteUnlogged(const char* guid, int sn, const char* file)
+{
+    for (oid_t id : RowIds(&ModelT::TableInfo)) {
+        ModelT e;
+        ASSERT_TRUE(theModelDb.FetchRecord(id, &ModelT::TableInfo, &e));
+        if (strcmp(e.GUID, guid) != 0)
+            continue;
+        e.SN = sn;
+        theModelDb.UpdateRecord(id, &ModelT::TableInfo, &e);
+        if (file) {
+            UndoLog::Quiet quiet;
+            ASSERT_TRUE(theModelDb.FetchRecord(id, &ModelT::TableInfo, &e));
+            e.File = file;
+            ASSERT_EQ(MemDbUpdate(&ModelT::TableInfo, &e, id), 1);
+        }
+    }
+}
+
+oid_t RowOf(const char* guid)
+{
+    for (oid_t id : RowIds(&ModelT::TableInfo)) {
+        ModelT e;
+        if (theModelDb.FetchRecord(id, &ModelT::TableInfo, &e) && strcmp(e.GUID, guid) == 0)
+            return id;
+    }
+    return 0;
+}
+
+// X is logged (renamed, or inserted), moved up past Y outside the log and
+// given a File outside it, then Y is renamed. Undoing and redoing both steps
+// write only what each step changed: X and Y keep the order numbers the
+// move gave them, distinct, and X keeps its File.
+TEST_F(UndoLogTest, ReplaysWriteOnlyTheColumnsTheirChangeWrote)
+{
+    struct Case {
+        const char* what;
+        bool inserted;  // X's logged step inserts it rather than renames it
+        std::map<std::string, std::string> undone, redone;
+    };
+    const Case cases[] = {
+        {"X renamed", false,
+         {{"GX", "X SN=1 File=x.uml"}, {"GY", "Y SN=2 File="}},
+         {{"GX", "X2 SN=1 File=x.uml"}, {"GY", "Y2 SN=2 File="}}},
+        {"X inserted", true,
+         {{"GY", "Y SN=2 File="}},
+         {{"GX", "X SN=1 File=x.uml"}, {"GY", "Y2 SN=2 File="}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UndoLog::Reset();
+        MemDbClearModel();
+        auto insert = [](const char* name, const char* guid, int sn) {
+            ModelT e;
+            e.SN = sn;
+            e.FID = 1;
+            e.Name = name;
+            e.GUID = guid;
+            e.Type = "Class";
+            ASSERT_NE(MemDbInsert(&ModelT::TableInfo, &e), 0u);
+        };
+        UndoLog::NewGroup();
+        insert("Y", "GY", 1);
+        if (!c.inserted)
+            insert("X", "GX", 2);
+        UndoLog::NewGroup();
+        if (c.inserted)
+            insert("X", "GX", 2);
+        else
+            RenameElement(RowOf("GX"), "X2");
+        WriteUnlogged("GX", 1, "x.uml");
+        WriteUnlogged("GY", 2, nullptr);
+        UndoLog::NewGroup();
+        RenameElement(RowOf("GY"), "Y2");
+
+        ASSERT_EQ(UndoLog::Undo(), 1);
+        ASSERT_EQ(UndoLog::Undo(), 1);
+        EXPECT_EQ(Siblings(), c.undone);
+        ASSERT_EQ(UndoLog::Redo(), 1);
+        ASSERT_EQ(UndoLog::Redo(), 1);
+        EXPECT_EQ(Siblings(), c.redone);
+    }
+}
+
+// A group that writes a further column of a row it updated before keeps
+// that column's value from just before, which a write outside the log may
+// have given it since the group's first update.
+TEST_F(UndoLogTest, AGroupsLaterUpdateOfAFurtherColumnUndoesToTheValueJustBefore)
+{
+    UndoLog::NewGroup();
+    const oid_t id = InsertElement("A");
+    UndoLog::NewGroup();
+    const size_t depth = UndoLog::UndoDepth();
+    RenameElement(id, "B");
+    ModelT e;
+    ASSERT_TRUE(theModelDb.FetchRecord(id, &ModelT::TableInfo, &e));
+    e.Use = "quiet";
+    theModelDb.UpdateRecord(id, &ModelT::TableInfo, &e);
+    ASSERT_TRUE(theModelDb.FetchRecord(id, &ModelT::TableInfo, &e));
+    e.Use = "logged";
+    ASSERT_EQ(MemDbUpdate(&ModelT::TableInfo, &e, id), 1);
+    RenameElement(id, "C");
+    ASSERT_TRUE(theModelDb.FetchRecord(id, &ModelT::TableInfo, &e));
+    e.Use = "again";
+    ASSERT_EQ(MemDbUpdate(&ModelT::TableInfo, &e, id), 1);
+    EXPECT_EQ(UndoLog::UndoDepth(), depth + 2);
+
+    auto row = [id] {
+        ModelT now;
+        EXPECT_TRUE(theModelDb.FetchRecord(id, &ModelT::TableInfo, &now));
+        return std::string(now.Name) + " " + now.Use;
+    };
+    ASSERT_EQ(UndoLog::Undo(), 1);
+    EXPECT_EQ(row(), "A quiet");
+    ASSERT_EQ(UndoLog::Redo(), 1);
+    EXPECT_EQ(row(), "C again");
+}
+
 TEST_F(UndoLogTest, ReinsertedRowRenumbersTheEarlierRecordsOfIt)
 {
     UndoLog::NewGroup();
