@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "MemDB/ModelChanges.h"
 #include "MemDB/OwnersHook.h"
 #include "MemDB/UndoLog.h"
 #include "Pub/Log.h"
@@ -77,8 +78,10 @@ void MemDbCommitAtRest()
 oid_t MemDbInsert(dbTableInfo* table, const void* record)
 {
     oid_t id = theModelDb.InsertRecord(table, record);
-    if (id != 0)
+    if (id != 0) {
         UndoLog::Push(UndoLog::Inserted, id, table, record);
+        ModelChanges::Note(table, nullptr, record);
+    }
     return id;
 }
 
@@ -98,6 +101,7 @@ int MemDbUpdate(dbTableInfo* table, const void* record, oid_t id)
         const auto* after = static_cast<const ModelT*>(record);
         moved = before->FID != after->FID || std::strcmp(before->File ? before->File : "", after->File ? after->File : "");
     }
+    ModelChanges::Note(table, stored.Data(), record);
     theModelDb.UpdateRecord(id, table, record);
     if (moved)
         MemDbOwnersChanged();
@@ -126,8 +130,10 @@ void MemDbRemove(dbTableInfo* table, oid_t id)
         return;
     // Only a removal that happened is undone; the fetched texts stay
     // readable until the commit.
-    if (theModelDb.RemoveRecord(table, id))
+    if (theModelDb.RemoveRecord(table, id)) {
         UndoLog::Push(UndoLog::Removed, id, table, stored.Data());
+        ModelChanges::Note(table, stored.Data(), nullptr);
+    }
 }
 
 int MemDbRecordChanged(dbTableInfo* table, const void* a, const void* b)
@@ -211,4 +217,5 @@ void MemDbClearModel()
     };
     for (dbTableInfo* table : tables)
         theModelDb.DeleteTable(table);
+    ModelChanges::NoteEverything();
 }
