@@ -29,6 +29,9 @@
 
 class CVexalView;
 class ScriptHost;
+namespace ModelChanges {
+struct Set;
+}
 
 class CMainFrame : public CFrameWnd {
     DECLARE_DYNCREATE(CMainFrame)
@@ -85,6 +88,10 @@ public:
     void LocateElement(int elementId);
     // Runs the whole close of the program; false keeps it running.
     bool ShutDown();
+
+    // Each pane, the view, the Window menu and an open Search dialog redraw
+    // what they show of the model's changes.
+    void ShowModelChanges(const ModelChanges::Set& changes);
 
     // Menu upkeep.
     void UpdateWindowMenu(int diagramId);

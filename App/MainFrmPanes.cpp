@@ -1,5 +1,9 @@
-// The main window's panes and bars: their creation, docking and saved layout.
+// The main window's panes and bars: their creation, docking and saved layout,
+// and the model's changes handed to each of them.
 #include "App/MainFrm.h"
+
+#include "App/VexalView.h"
+#include "MemDB/ModelChanges.h"
 
 #include "Controls/CommandImageList.h"
 #include "Controls/SCBMiniDockFrameWnd.h"
@@ -106,4 +110,17 @@ void CMainFrame::OutputMessage(const char* text)
     }
     m_wndMessages.AddString(text);
     m_wndMessages.SetTopIndex(count);
+}
+
+// The Window menu names each diagram by its path: any element's name may be
+// part of one, and the menu holds few.
+void CMainFrame::ShowModelChanges(const ModelChanges::Set& changes)
+{
+    m_wndModelBrowser.ShowModelChanges(changes);
+    m_wndPropertyPane.ShowModelChanges(changes);
+    if (CVexalView* view = GetVexalView())
+        view->ShowModelChanges(changes);
+    if (changes.everything || changes.tree || !changes.elements.empty())
+        UpdateWindowMenu(0);
+    m_dlgSearch.ShowModelChanges(changes);
 }

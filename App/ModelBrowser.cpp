@@ -7,6 +7,7 @@
 #include "Controls/CommandImageList.h"
 #include "File/ModifiedUnits.h"
 #include "File/ProjectStore.h"
+#include "MemDB/ModelChanges.h"
 #include "MemDB/UndoLog.h"
 #include "MemDB/db.h"
 #include "MemDB/dbCursor.h"
@@ -123,6 +124,20 @@ bool HasChild(int ownerId)
 
 bool LeftButtonDown() { return GetKeyState(VK_LBUTTON) < 0; }
 
+// Whether the element has a row: every owner up to the top is expanded.
+bool HasRow(int elementId)
+{
+    ModelT row;
+    if (!FetchElement(elementId, row))
+        return false;
+    std::set<int> visited{elementId};
+    for (int owner = row.FID; owner > 0; owner = row.FID) {
+        if (!visited.insert(owner).second || !FetchElement(owner, row) || !(row.ItemState & ITEM_EXPANDED))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 IMPLEMENT_DYNAMIC(CModelBrowser, CWnd)
@@ -196,6 +211,18 @@ BOOL CModelBrowser::Refresh(bool rebuild)
     if (m_hWnd)
         Invalidate(FALSE);
     return TRUE;
+}
+
+void CModelBrowser::ShowModelChanges(const ModelChanges::Set& changes)
+{
+    if (!m_hWnd)
+        return;
+    const bool shown = changes.everything || changes.tree ||
+                       std::any_of(changes.elements.begin(), changes.elements.end(), HasRow);
+    if (shown)
+        Refresh(true);
+    else if (!changes.elements.empty())
+        Invalidate(FALSE);
 }
 
 int CModelBrowser::GetCheckedModel() const { return m_selection.empty() ? 0 : m_selection.front().id; }

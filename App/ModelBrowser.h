@@ -29,6 +29,9 @@
 class CCommandImageList;
 class CSymbol;
 struct ModelT;
+namespace ModelChanges {
+struct Set;
+}
 
 class CModelBrowser : public CWnd {
     DECLARE_DYNAMIC(CModelBrowser)
@@ -66,6 +69,10 @@ public:
     // asked and repaints.
     BOOL Refresh(bool rebuild);
     void EnableRefresh(bool enable) { m_refreshEnabled = enable; }
+    // Rebuilds the rows when the tree changed or a changed element has a
+    // row; otherwise repaints when any element changed, as a label may name
+    // another element (a dependency its target, any row its stereotype).
+    void ShowModelChanges(const ModelChanges::Set& changes);
     // The element of the first selection entry; 0 when none.
     int GetCheckedModel() const;
     // Expands the element's owners, selects it alone and scrolls it into view;

@@ -13,6 +13,7 @@
 #include "Controls/OptionTreeFileDialog.h"
 #include "File/ModifiedUnits.h"
 #include "File/ProjectStore.h"
+#include "MemDB/ModelChanges.h"
 #include "MemDB/UndoLog.h"
 #include "MemDB/db.h"
 #include "MemDB/dbCursor.h"
@@ -451,7 +452,10 @@ void CModelBrowser::MoveSiblings(bool up)
             std::any_of(m_selection.begin(), m_selection.end(), [before](const Entry& e) { return e.id == before; });
         if (selected || !FetchElementById(before, other, &otherOid))
             continue;
+        const ModelT was[2] = {element, other};
         std::swap(element.SN, other.SN);
+        ModelChanges::Note(&ModelT::TableInfo, &was[0], &element);
+        ModelChanges::Note(&ModelT::TableInfo, &was[1], &other);
         theModelDb.UpdateRecord(oid, &ModelT::TableInfo, &element);
         theModelDb.UpdateRecord(otherOid, &ModelT::TableInfo, &other);
         ModifiedUnits::Mark(element.FID, ModifiedUnits::UnitModified);

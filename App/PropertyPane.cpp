@@ -9,6 +9,7 @@
 #include "Controls/OptionTreeEditItem.h"
 #include "Controls/OptionTreeItem.h"
 #include "File/ModifiedUnits.h"
+#include "MemDB/ModelChanges.h"
 #include "MemDB/UndoLog.h"
 #include "MemDB/db.h"
 #include "Platform/Dc.h"
@@ -25,8 +26,10 @@
 #include "UML/Model/SymbolRegistry.h"
 #include "UML/Model/SymbolRows.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 IMPLEMENT_DYNAMIC(CPropertyPane, COptionTree)
 
@@ -145,8 +148,51 @@ void CPropertyPane::CommitEdit()
         return;
     const std::string before = ShownStereotypes();
     WriteRows();
+    m_committed = ModelChanges::Pending();
     if (m_id > 0 && ShownStereotypes() != before && GetSafeHwnd())
         PostMessage(kReloadRows);
+}
+
+std::vector<int> CPropertyPane::ShownElements() const
+{
+    std::vector<int> ids;
+    ModelT element;
+    SymbolT symbol;
+    std::string stereotypes[2];
+    if (m_isElement) {
+        if (FetchElementById(m_id, element)) {
+            ids.push_back(element.ID);
+            stereotypes[0] = Text(element.Stereotype);
+        }
+    } else if (FetchSymbolById(m_id, symbol)) {
+        stereotypes[1] = Text(symbol.Stereotype);
+        if (symbol.GUID && *symbol.GUID && FetchElementByGuid(symbol.GUID, element)) {
+            ids.push_back(element.ID);
+            stereotypes[0] = Text(element.Stereotype);
+        }
+    }
+    for (const std::string& guid : stereotypes)
+        if (!guid.empty() && FetchElementByGuid(guid.c_str(), element))
+            ids.push_back(element.ID);
+    return ids;
+}
+
+void CPropertyPane::ShowModelChanges(const ModelChanges::Set& changes)
+{
+    const bool committed = std::exchange(m_committed, false);
+    COptionTreeItem* focused = GetFocusedItem();
+    if (m_id <= 0 || committed || (focused && focused->IsEditing()))
+        return;
+    bool touched = changes.everything || (!m_isElement && changes.symbols.count(m_id));
+    const std::vector<int> shown = ShownElements();
+    for (size_t i = 0; i < shown.size() && !touched; ++i)
+        touched = changes.elements.count(shown[i]) != 0;
+    // A stereotype's tags are the elements it owns.
+    ModelT changed;
+    for (auto id = changes.elements.begin(); id != changes.elements.end() && !touched; ++id)
+        touched = FetchElementById(*id, changed) && std::find(shown.begin(), shown.end(), changed.FID) != shown.end();
+    if (touched)
+        ShowItem(m_id, m_isElement);
 }
 
 LRESULT CPropertyPane::OnReloadRows(WPARAM, LPARAM)

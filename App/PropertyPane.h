@@ -11,6 +11,11 @@
 #include "MemDB/ModelSchema.h"
 
 #include <string>
+#include <vector>
+
+namespace ModelChanges {
+struct Set;
+}
 
 class CPropertyPane : public COptionTree {
     DECLARE_DYNAMIC(CPropertyPane)
@@ -29,6 +34,11 @@ public:
     // command that saves, closes, opens, runs a script, undoes or redoes must
     // not lose it.
     void CommitOpenEdit();
+    // Builds the rows again when the changes touch the item shown: its rows,
+    // the element a symbol shows, or the stereotype either carries and its
+    // tags. The pane's own commit shows its values already, and an open
+    // editor is left alone: the user's edit is not taken away.
+    void ShowModelChanges(const ModelChanges::Set& changes);
     // Keeps the category's bit of the expanded set in step with the user.
     void OnItemExpanded(COptionTreeItem* otiItem, BOOL bExpanded) override;
 
@@ -53,8 +63,14 @@ protected:
     void ApplyElementRows(oid_t oid, ModelT& element);
     void ApplySymbolRows(oid_t oid, SymbolT& symbol);
 
+    // The elements whose rows the pane shows: the element, or a symbol's
+    // element, then the stereotypes they carry.
+    std::vector<int> ShownElements() const;
+
     int m_id = 0;
     bool m_isElement = false;
+    // The pane's commit wrote the changes pending now.
+    bool m_committed = false;
 };
 
 extern CPropertyPane* thePropertyPane;

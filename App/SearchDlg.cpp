@@ -4,6 +4,7 @@
 
 #include "App/MainFrm.h"
 #include "Controls/CommandImageList.h"
+#include "MemDB/ModelChanges.h"
 #include "Platform/ControlIds.h"
 #include "Platform/MessageMap.h"
 #include "UML/Model/Symbol.h"
@@ -99,6 +100,15 @@ void CSearchDlg::RunSearch(bool force)
     std::snprintf(count, sizeof count, "Found: %d %s", hits, noun);
     m_count.SetWindowText(count);
     UpdateStatus();
+}
+
+void CSearchDlg::ShowModelChanges(const ModelChanges::Set& changes)
+{
+    if (!GetSafeHwnd() || !IsWindowVisible())
+        return;
+    const bool symbols = m_inDiagram.GetCheck() == BST_CHECKED;
+    if (changes.everything || changes.tree || !changes.elements.empty() || (symbols && !changes.symbols.empty()))
+        RunSearch(true);
 }
 
 void CSearchDlg::FillMetaclassFilter(bool elementMode)

@@ -14,6 +14,10 @@
 #include "Platform/Dialog.h"
 #include "Platform/Static.h"
 
+namespace ModelChanges {
+struct Set;
+}
+
 class CSearchDlg : public CDialog {
     DECLARE_DYNAMIC(CSearchDlg)
 public:
@@ -34,6 +38,9 @@ public:
     void FillMetaclassFilter(bool elementMode);
     // Shows the path of the selected hit.
     void UpdateStatus();
+    // While shown, searches again when an element changed (a hit's name, or
+    // a name on a hit's path) or, searching diagrams, a symbol changed.
+    void ShowModelChanges(const ModelChanges::Set& changes);
 
     CFindResultList& GetResultList() { return m_list; }
     CComboBox& GetSearchText() { return m_text; }

@@ -8,6 +8,7 @@
 #include "Controls/CommandImageList.h"
 #include "Controls/ExtMenu.h"
 #include "File/ModifiedUnits.h"
+#include "MemDB/ModelChanges.h"
 #include "MemDB/db.h"
 #include "Platform/Resource.h"
 #include "Platform/WinApp.h"
@@ -82,6 +83,15 @@ void RefreshModelTree()
     CVexalView* view = GetMainView();
     if (view && view->GetDiagramId() > 0 && view->GetController()->CountPages())
         view->Invalidate(FALSE);
+}
+
+void DeliverModelChanges()
+{
+    if (!ModelChanges::Pending())
+        return;
+    const ModelChanges::Set changes = ModelChanges::Take();
+    if (CMainFrame* frame = GetMainFrame())
+        frame->ShowModelChanges(changes);
 }
 
 namespace {

@@ -20,6 +20,12 @@ void RefreshDiagram(int symbolId);
 bool OpenDiagram(int diagramId, int pageId);
 void CloseDiagram(int diagramId);
 void RefreshModelTree();
+// Hands the model's pending change set (MemDB/ModelChanges.h) to every open
+// view once: the browser, the property pane, the page on view, the Window
+// menu and the Search dialog each redraw what they show of it. The shell's
+// idle time calls it, so every gesture and every script's run ends with the
+// views showing what the model holds.
+void DeliverModelChanges();
 // Inserts the element undoably, refreshes the tree and marks the unit of
 // its owner; the record's ID.
 int InsertModelElement(ModelT& element);

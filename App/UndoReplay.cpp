@@ -12,6 +12,7 @@
 #include "App/VexalView.h"
 #include "File/ModifiedUnits.h"
 #include "MemDB/FlatImage.h"
+#include "MemDB/ModelChanges.h"
 #include "MemDB/ModelSchema.h"
 #include "MemDB/UndoLog.h"
 #include "MemDB/OwnersHook.h"
@@ -98,6 +99,7 @@ int ReplayUndoLog(bool redo)
     for (const UndoLog::ReplayedRow& row : UndoLog::LastReplayed()) {
         Touched(row.table, row.before, elements, record);
         Touched(row.table, row.after, elements, record);
+        ModelChanges::NoteImages(row.table, row.before, row.after);
         ModelT gone;
         if (row.table == &ModelT::TableInfo && row.after.empty()
             && MemDbReadImage(row.table, row.before.data(), row.before.size(), &gone))

@@ -5,6 +5,7 @@
 #include "App/HelpViewer.h"
 #include "App/MainFrm.h"
 #include "App/ModulePath.h"
+#include "App/ShellServices.h"
 #include "App/VexalDoc.h"
 #include "App/VexalView.h"
 #include "Controls/CommandImageList.h"
@@ -99,13 +100,16 @@ int CVexalApp::ExitInstance()
     return result;
 }
 
-// A modal loop may run inside a command that holds texts it fetched, so
-// only the main loop's idle time commits.
+// A modal loop may run inside a command that holds texts it fetched, or
+// inside a pane's editor that a view's redraw would take away, so only the
+// main loop's idle time shows the model's changes and commits.
 BOOL CVexalApp::OnIdle(LONG lCount)
 {
     const BOOL more = CWinApp::OnIdle(lCount);
-    if (lCount == 0 && !AfxInNestedLoop())
+    if (lCount == 0 && !AfxInNestedLoop()) {
+        DeliverModelChanges();
         MemDbCommitAtRest();
+    }
     // Asked to end, the program closes once no work or dialog is under way.
     if (lCount == 0 && AfxEndRequested() && !AfxInNestedLoop() && !PaintedWork::Busy() && m_pMainWnd &&
         IsWindow(m_pMainWnd->GetSafeHwnd()))

@@ -11,6 +11,7 @@
 #include "Controls/CommandImageList.h"
 #include "File/ProjectStore.h"
 #include "MemDB/ModelSchema.h"
+#include "MemDB/ModelChanges.h"
 #include "MemDB/UndoLog.h"
 #include "MemDB/dbCursor.h"
 #include "Platform/CommandIds.h"
@@ -43,6 +44,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 
 IMPLEMENT_DYNCREATE(CVexalView, CScrollView)
 
@@ -154,6 +156,44 @@ void CVexalView::RefreshPage()
         UpdateScrollSizes();
     m_controller->ScheduleLayout();
     Invalidate(FALSE);
+}
+
+void CVexalView::ShowModelChanges(const ModelChanges::Set& changes)
+{
+    if (!m_controller)
+        return;
+    bool repaint = changes.everything || changes.tree || changes.pages.count(thePageState.PageId) ||
+                   changes.Element(thePageState.PageId);
+    ModelT element;
+    if (changes.Element(m_diagramId) && FetchElementById(m_diagramId, element)) {
+        SafeStrCopy(thePageState.Title, element.Name ? element.Name : "", sizeof thePageState.Title);
+        repaint = true;
+    }
+    std::unordered_set<std::string> guids;
+    for (int id : changes.elements)
+        if (FetchElementById(id, element) && element.GUID && *element.GUID)
+            guids.insert(element.GUID);
+    std::vector<int> relayout;
+    if (changes.everything || !guids.empty()) {
+        dbTypedCursor<SymbolT> symbols(&SymbolT::TableInfo);
+        if (symbols.SelectByKey("PID", thePageState.PageId) > 0)
+            do {
+                const std::string stereotype = symbols->Stereotype ? symbols->Stereotype : "";
+                if (!stereotype.empty() && (changes.everything || guids.count(stereotype)))
+                    relayout.push_back(symbols->ID);
+                else if (symbols->GUID && guids.count(symbols->GUID))
+                    repaint = true;
+            } while (symbols.Next());
+    }
+    // The layout follows from the names stored: no Undo takes it back, and
+    // the Redo side stays.
+    UndoLog::Quiet derived;
+    if (!relayout.empty())
+        if (std::unique_ptr<CDC> dc = MeasuringDC())
+            for (int id : relayout)
+                RelayoutSymbol(id, dc.get());
+    if (repaint || !relayout.empty())
+        Invalidate(FALSE);
 }
 
 void CVexalView::CloseDiagram()

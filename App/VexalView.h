@@ -23,6 +23,9 @@
 #include <vector>
 
 class CDiagramController;
+namespace ModelChanges {
+struct Set;
+}
 
 class CVexalView : public CScrollView {
     DECLARE_DYNCREATE(CVexalView)
@@ -36,6 +39,11 @@ public:
     // property pane): takes the page's size and edges again, lays out the
     // symbols never laid out and paints the page again.
     void RefreshPage();
+    // Paints the page again when the changes touch it: its symbols, its
+    // diagram (whose name is the page's title) or page, an element a symbol
+    // shows, or a stereotype a symbol carries, whose symbols are laid out
+    // again for the new name.
+    void ShowModelChanges(const ModelChanges::Set& changes);
     int GetDiagramId() const { return m_controller ? m_diagramId : 0; }
     CDiagramController* GetController() const { return m_controller; }
     CColorEdit& GetEditor() { return m_editor; }

@@ -3,6 +3,7 @@
 // element table.
 #include "File/ModifiedUnits.h"
 
+#include "MemDB/ModelChanges.h"
 #include "MemDB/db.h"
 #include "MemDB/dbCursor.h"
 
@@ -124,6 +125,7 @@ void SetUnitFile(int elementId, const char* path)
         entry.flagged = true;
     }
     row.File = newFile.c_str();
+    ModelChanges::Note(&ModelT::TableInfo, c.GetRecord(), &row);
     theModelDb.UpdateRecord(c.GetCurrentOid(), &ModelT::TableInfo, &row);
     Mark(row.FID, UnitModified);
 }

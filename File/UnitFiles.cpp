@@ -11,6 +11,7 @@
 #include "File/KeepPainted.h"
 #include "File/ModifiedUnits.h"
 #include "File/SafeSave.h"
+#include "MemDB/ModelChanges.h"
 #include "MemDB/UndoLog.h"
 #include "MemDB/db.h"
 #include "MemDB/dbCursor.h"
@@ -283,6 +284,7 @@ void KeepUnitFile(int root)
         return;
     ModelT row = *c.GetRecord();
     row.File = stored.c_str();
+    ModelChanges::Note(&ModelT::TableInfo, c.GetRecord(), &row);
     theModelDb.UpdateRecord(c.GetCurrentOid(), &ModelT::TableInfo, &row);
     ModifiedUnits::Mark(row.FID, ModifiedUnits::UnitModified);
 }
@@ -1230,6 +1232,7 @@ std::string SaveUnitAs(int elementId, const char* path, FileFailures* failures)
         ModelT row;
         if (theModelDb.FetchRecord(oid, &ModelT::TableInfo, &row) && file != (row.File ? row.File : "")) {
             row.File = file.c_str();
+            ModelChanges::Note(&ModelT::TableInfo, &row, &row);
             theModelDb.UpdateRecord(oid, &ModelT::TableInfo, &row);
         }
     }

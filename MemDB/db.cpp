@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "MemDB/ColumnMask.h"
+#include "MemDB/ModelChanges.h"
 #include "MemDB/OwnersHook.h"
 #include "MemDB/UndoLog.h"
 #include "Pub/Log.h"
@@ -72,8 +73,10 @@ void MemDbCommitAtRest()
 oid_t MemDbInsert(dbTableInfo* table, const void* record)
 {
     oid_t id = theModelDb.InsertRecord(table, record);
-    if (id != 0)
+    if (id != 0) {
         UndoLog::Push(UndoLog::Inserted, id, table, record, 0);
+        ModelChanges::Note(table, nullptr, record);
+    }
     return id;
 }
 
@@ -94,6 +97,7 @@ int MemDbUpdate(dbTableInfo* table, const void* record, oid_t id)
         const auto* after = static_cast<const ModelT*>(record);
         moved = before->FID != after->FID || std::strcmp(before->File ? before->File : "", after->File ? after->File : "");
     }
+    ModelChanges::Note(table, stored.Data(), record);
     theModelDb.UpdateRecord(id, table, record);
     if (moved)
         MemDbOwnersChanged();
@@ -122,8 +126,10 @@ void MemDbRemove(dbTableInfo* table, oid_t id)
         return;
     // Only a removal that happened is undone; the fetched texts stay
     // readable until the commit.
-    if (theModelDb.RemoveRecord(table, id))
+    if (theModelDb.RemoveRecord(table, id)) {
         UndoLog::Push(UndoLog::Removed, id, table, stored.Data(), 0);
+        ModelChanges::Note(table, stored.Data(), nullptr);
+    }
 }
 
 int MemDbRecordChanged(dbTableInfo* table, const void* a, const void* b)
@@ -173,4 +179,5 @@ void MemDbClearModel()
     };
     for (dbTableInfo* table : tables)
         theModelDb.DeleteTable(table);
+    ModelChanges::NoteEverything();
 }

@@ -1,7 +1,8 @@
 // The model database wrapper: opening and closing theModelDb, and the one
 // road by which a user's change of a row reaches the engine. Every insert,
 // update and remove made here is first logged in the undo log, so that one
-// gesture can be undone and redone as a whole. Writes that must not be
+// gesture can be undone and redone as a whole, and noted in the pending
+// change set (ModelChanges.h), so that the views show it. Writes that must not be
 // undoable (loading, metamodel, tree and selection state) call the engine
 // directly.
 #pragma once

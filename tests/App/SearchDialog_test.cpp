@@ -12,6 +12,7 @@
 #include "App/ShellServices.h"
 #include "MemDB/ModelSchema.h"
 #include "MemDB/dbCursor.h"
+#include "MemDB/db.h"
 #include "MemDB/dbQueryText.h"
 #include "Platform/Playback.h"
 #include "Platform/WndData.h"
@@ -163,6 +164,29 @@ TEST_F(SearchDialog, TypingSearchesAsEachCharacterArrives)
     EXPECT_EQ(dlg->GetResultList().GetLoadedIds(), std::vector<int>{ ElementNamed("it's") });
     const std::string path = dlg->GetPathText().GetString();
     EXPECT_EQ(path.substr(path.size() - 5), "/it's") << path;
+}
+
+// While the dialog is open, a write elsewhere shows in it at once: the
+// owner's new name in the path line, then the hit renamed away from the text
+// gone from the rows and the count.
+TEST_F(SearchDialog, TheHitsAndThePathShowWhatAWriteChanged)
+{
+    ASSERT_EQ(Search("AlphaInner"), 1);
+    auto rename = [this](const char* old, const char* name) {
+        ModelT row;
+        oid_t oid = 0;
+        ASSERT_TRUE(FetchElementById(ElementNamed(old), row, &oid));
+        row.Name = name;
+        ASSERT_EQ(MemDbUpdate(&ModelT::TableInfo, &row, oid), 1);
+        shell.Pump();
+    };
+    rename("Alphabet", "Letters");
+    const std::string path = dlg->GetPathText().GetString();
+    EXPECT_NE(path.find("/Letters/AlphaInner"), std::string::npos) << path;
+    rename("AlphaInner", "Inner");
+    EXPECT_EQ(dlg->GetResultList().GetLoadedIds(), std::vector<int>{});
+    EXPECT_EQ(std::string(dlg->GetCountText().GetString()), "Found: 0 elements");
+    EXPECT_EQ(std::string(dlg->GetPathText().GetString()), "");
 }
 
 namespace {

@@ -817,7 +817,16 @@ TEST_F(ScriptWrites, EachMetaclassWritesWhatItsPaneOffersAndNothingElse)
         ++kinds;
         const Row row{ true, guid };
         const int id = IdOf(row);
-        const std::map<std::string, COptionTreeItem*> offered = EditableRows(pane, id);
+        // The rows' kinds, read before the script's writes build the pane's
+        // rows again.
+        struct Offered {
+            bool combo;
+            bool check;
+        };
+        std::map<std::string, Offered> offered;
+        for (const auto& [column, item] : EditableRows(pane, id))
+            offered[column] = {dynamic_cast<COptionTreeComboBoxItem*>(item) != nullptr,
+                               dynamic_cast<COptionTreeCheckBoxItem*>(item) != nullptr};
         std::vector<dbTableInfo*> tables{ &ModelT::TableInfo };
         for (dbTableInfo* table : { prototype->GetExtensionTable(), prototype->GetSecondExtensionTable() })
             if (table)
@@ -839,11 +848,11 @@ TEST_F(ScriptWrites, EachMetaclassWritesWhatItsPaneOffersAndNothingElse)
                 }
                 else if (IsColumn(column, "Use"))
                     value = key == "Stereotype" ? "Class" : "C2";
-                else if (dynamic_cast<COptionTreeComboBoxItem*>(shown->second))
+                else if (shown->second.combo)
                     value = "2";
                 else if (IsColumn(column, "PageWidth") || IsColumn(column, "PageHeight"))
                     value = "20000";
-                else if (!text && !dynamic_cast<COptionTreeCheckBoxItem*>(shown->second))
+                else if (!text && !shown->second.check)
                     value = "7";
             }
             const std::string before = ReadBack(row, column);
