@@ -140,7 +140,7 @@ inline bool SearchAndOpen(DesktopSession& desk, XWindow main, const std::string&
 {
     desk.Settle();
     desk.Key("F7");
-    if (DialogWithTheKeys(desk, { main }) == 0)
+    if (desk.WaitOtherWindow({ main }) == 0)
         return false;
     desk.Settle();
     desk.Type(text);
