@@ -25,6 +25,8 @@
 #include "Pub/ModuleDir.h"
 #include "Pub/SYSConfig.h"
 
+#include <cstdio>
+
 unsigned int theMdlClipboardFormat = 0;
 unsigned int theSymClipboardFormat = 0;
 
@@ -95,8 +97,10 @@ int CVexalApp::ExitInstance()
         viewer->DestroyWindow();
     const int result = CWinApp::ExitInstance();
     m_pMainWnd = nullptr;
-    if (const CString unwritten = AfxProfileUnwritten(this); !unwritten.IsEmpty())
+    if (const CString unwritten = AfxProfileUnwritten(this); !unwritten.IsEmpty()) {
         LOG_FAILURE(LogWarning, unwritten + ": the profile is left unwritten");
+        std::fprintf(stderr, "vexal: %s: the profile is left unwritten\n", unwritten.GetString());
+    }
     return result;
 }
 

@@ -8,12 +8,22 @@
 //
 // The process reads the file once, at its first use, and from then on sees
 // its own view of it. A write out (at once, or at the end of the outermost
-// batch) takes the lock file beside the profile once (waiting a moment at
-// most, else the file is left unwritten), reads the file once,
+// batch) takes the lock beside the profile once, reads the file once,
 // merges into it the keys this process changed since its last write out
 // (and the lists, see AfxProfileMergesList), and writes it whole to a new
 // file renamed over it, only when that changes it: what other processes
 // wrote meanwhile stays, unless this process changed the same key.
+//
+// The lock is the kernel's lock (flock) on the file <profile>.lock, made
+// when missing and never removed. The kernel drops it when its holder ends,
+// however it ends, so the lock is held only by a live process and never
+// goes stale: a file a dead program left is taken at once. A holder keeps
+// it only while it reads, merges and writes a file of a few KB, so a write
+// out waits as long as the lock is held, and never gives up on a live
+// holder; it says on the error stream once that it waits, after a moment.
+// The lock files of the toolkit take the same kernel lock on their file and
+// remove it when they let go, so a lock file replaced while this process
+// waited on it is locked anew by its name.
 #include "Platform/CString.h"
 #include "Platform/File.h"
 #include "Platform/UserFolders.h"
@@ -21,14 +31,20 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QMap>
 #include <QSet>
 #include <QSettings>
 #include <QTemporaryFile>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -50,10 +66,8 @@ QString ProfilePath(const CWinApp* app)
 // The program writes a profile of a few KB: one far larger is not its own,
 // and reading it would cost many times its size.
 constexpr qint64 kProfileLimit = 1 << 20;
-// Another program holds the lock for a moment as it writes; a lock held
-// longer, or a stale one that cannot be removed, leaves the profile
-// unwritten.
-constexpr int kLockWaitMs = 2000;
+// A wait for the lock longer than this is said on the error stream.
+constexpr std::chrono::seconds kQuietWait(1);
 
 // Why the profile file is not used; empty when it is. The file and the
 // lock file beside it are opened and replaced by name, so either of them
@@ -214,27 +228,94 @@ Cache* Use(const CWinApp* app)
     return &cache;
 }
 
-// Why the profile cannot be written now; empty when the lock is taken.
-QString Lock(const QString& path, QLockFile& lock)
+// The lock on the profile, held from a successful Take to its end.
+class ProfileLock {
+public:
+    ProfileLock() = default;
+    ~ProfileLock()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    ProfileLock(const ProfileLock&) = delete;
+    ProfileLock& operator=(const ProfileLock&) = delete;
+
+    // Why the profile cannot be written now; empty once the lock is held.
+    QString Take(const QString& path);
+
+private:
+    // Why the lock file cannot be opened; empty once fd_ is open on it.
+    QString Open(const QString& lockPath);
+    // Whether fd_ is still the file the name gives.
+    bool StillNamed(const QString& lockPath) const;
+
+    int fd_ = -1;
+};
+
+QString ErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+QString ProfileLock::Open(const QString& lockPath)
+{
+    const QByteArray name = QFile::encodeName(lockPath);
+    // The lock of another user's file is taken through a read-only open.
+    const int flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    fd_ = open(name.constData(), O_RDWR | O_CREAT | flags, 0644);
+    const int error = errno;
+    if (fd_ < 0 && error == EACCES)
+        fd_ = open(name.constData(), O_RDONLY | flags);
+    if (fd_ < 0)
+        return lockPath + " cannot be made (" + ErrorText(error) + ")";
+    struct stat status;
+    if (fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode))
+        return lockPath + " is not a regular file";
+    return QString();
+}
+
+bool ProfileLock::StillNamed(const QString& lockPath) const
+{
+    struct stat held, named;
+    return fstat(fd_, &held) == 0 && stat(QFile::encodeName(lockPath).constData(), &named) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+QString ProfileLock::Take(const QString& path)
 {
     if (const QString refusal = Refusal(path); !refusal.isEmpty())
         return refusal;
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         return "the folder " + folder + " cannot be made";
-    if (lock.tryLock(kLockWaitMs))
-        return QString();
-    if (lock.error() == QLockFile::LockFailedError)
-        return lock.fileName() + " is held by another program or is stale and cannot be removed";
-    return lock.fileName() + " cannot be made";
+    const QString lockPath = path + ".lock";
+    if (const QString failure = Open(lockPath); !failure.isEmpty())
+        return failure;
+    const auto start = std::chrono::steady_clock::now();
+    bool said = false;
+    for (;;) {
+        if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+            if (StillNamed(lockPath))
+                return QString();
+            close(fd_);
+            if (const QString failure = Open(lockPath); !failure.isEmpty())
+                return failure;
+        } else if (errno == EWOULDBLOCK || errno == EINTR) {
+            if (!said && std::chrono::steady_clock::now() - start >= kQuietWait) {
+                std::fprintf(stderr, "vexal: waiting for %s, which another program holds\n",
+                             lockPath.toLocal8Bit().constData());
+                said = true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        } else {
+            return lockPath + " cannot be locked (" + ErrorText(errno) + ")";
+        }
+    }
 }
 
 bool WriteOut(Cache& cache)
 {
     if (cache.changed.isEmpty())
         return true;
-    QLockFile lock(cache.path + ".lock");
-    cache.unwritten = Lock(cache.path, lock);
+    ProfileLock lock;
+    cache.unwritten = lock.Take(cache.path);
     if (!cache.unwritten.isEmpty())
         return false;
     const Values file = ReadValues(cache.path);

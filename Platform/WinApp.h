@@ -148,8 +148,9 @@ void AfxProfileMergesList(LPCTSTR section, LPCTSTR prefix, int length);
 // empty when it is.
 CString AfxProfileRefusal(const CWinApp* app);
 // Why the application's last write out left its profile unwritten (the
-// lock could not be had within a moment, or the folder or file cannot be
-// written); empty when it was written or had nothing to write.
+// lock file cannot be made or locked, or the folder or file cannot be
+// written); empty when it was written or had nothing to write. A lock
+// another program holds is waited for as long as it holds it.
 CString AfxProfileUnwritten(const CWinApp* app);
 
 CWinApp* AfxGetApp();

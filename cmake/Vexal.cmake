@@ -48,9 +48,11 @@ function(vexal_tests area)
   target_compile_definitions(${exe} PRIVATE
     VEXAL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     VEXAL_TEST_OUTPUT="${CMAKE_BINARY_DIR}/test-output")
+  # The listing runs the test program as the build ends; a loaded machine,
+  # or a sanitizer build, may take long to start it.
   gtest_discover_tests(${exe}
     PROPERTIES LABELS ${label}
-    DISCOVERY_TIMEOUT 60
+    DISCOVERY_TIMEOUT 300
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 endfunction()
 

@@ -19,32 +19,40 @@ inline bool Alive(int pid)
     return state < line.size() && line[state] != 'Z';
 }
 
+// A loaded machine may take long to start or end a process: a ceiling a
+// sound run never reaches.
+constexpr std::chrono::seconds kProcessPatience(60);
+
 // The numbers in the file at path once it holds count of them; empty when it
-// does not within five seconds.
+// does not within the ceiling.
 inline std::vector<int> WaitForPids(const std::string& path, size_t count)
 {
-    for (int tries = 0; tries < 500; ++tries) {
+    const auto ceiling = std::chrono::steady_clock::now() + kProcessPatience;
+    for (;;) {
         std::ifstream in(path);
         std::vector<int> pids;
         for (int pid; in >> pid;)
             pids.push_back(pid);
         if (pids.size() >= count)
             return pids;
+        if (std::chrono::steady_clock::now() >= ceiling)
+            return {};
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return {};
 }
 
-// True once none of pids is alive; false when one still is after two seconds.
+// True once none of pids is alive; false when one still is at the ceiling.
 inline bool AllEnd(const std::vector<int>& pids)
 {
-    for (int tries = 0; tries < 200; ++tries) {
+    const auto ceiling = std::chrono::steady_clock::now() + kProcessPatience;
+    for (;;) {
         bool any = false;
         for (int pid : pids)
             any = any || Alive(pid);
         if (!any)
             return true;
+        if (std::chrono::steady_clock::now() >= ceiling)
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return false;
 }

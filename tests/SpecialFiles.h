@@ -79,10 +79,12 @@ inline std::string DescribeFile(const std::string& path)
 }
 
 // Ends the process with SIGALRM unless it is cancelled within seconds: a
-// hang fails the test instead of holding the suite.
+// hang fails the test instead of holding the suite. The ceiling bounds a
+// hang only, never the time a loaded machine takes for the work.
 class AlarmGuard {
 public:
-    explicit AlarmGuard(unsigned seconds) { alarm(seconds); }
+    static constexpr unsigned kHang = 120;
+    explicit AlarmGuard(unsigned seconds = kHang) { alarm(seconds); }
     ~AlarmGuard() { alarm(0); }
     AlarmGuard(const AlarmGuard&) = delete;
     AlarmGuard& operator=(const AlarmGuard&) = delete;

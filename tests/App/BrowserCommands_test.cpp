@@ -1023,7 +1023,7 @@ TEST_F(Commands, SaveAsStoresTheElementAnywhereButInAFileOfTheProject)
         const std::string modelBefore = TestFolder::Read(dir + "Tree.uml");
         ChooseFile(DialogKind::FileSave, c.path);
         {
-            AlarmGuard guard(10);
+            AlarmGuard guard;
             browser().SendMessage(WM_COMMAND, kSaveAs);
         }
         EXPECT_STREQ(BrowserDriver::Element(pkg).File, c.file.c_str());

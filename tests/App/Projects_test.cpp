@@ -164,7 +164,7 @@ TEST(Projects, ANewThatCannotBeSavedKeepsTheOpenProject)
         const size_t asked = shell.Questions().size();
         shell.Queue(ChooseFile(DialogKind::FileSave, c.path));
         {
-            AlarmGuard guard(10);
+            AlarmGuard guard;
             shell.Command(57600);
         }
         EXPECT_EQ(shell.Questions().size(), asked + 1) << "the save question was asked";

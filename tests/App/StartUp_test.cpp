@@ -26,9 +26,12 @@
 #include <functional>
 #include <fstream>
 #include <sstream>
+#include <csignal>
+#include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -68,6 +71,111 @@ std::string Said(const std::string& path)
         said.erase(0, said.find('\n') + 1);
     return said;
 }
+
+// A run of the real program in its folder: variables of the environment
+// set ("NAME=value") over the test's or removed ("-NAME"), its standard
+// error into the file err, as another user when the test runs as root and
+// asked so.
+struct ProgramRun {
+    std::string folder;
+    std::vector<std::string> environment;
+    std::vector<std::string> arguments;
+    std::string err = "/dev/null";
+    bool asAnotherUser = false;
+};
+
+// Whether the child has not ended yet; it is left to be waited for.
+bool Running(pid_t pid)
+{
+    siginfo_t info{};
+    return waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+}
+
+// Whether the process catches the signal now, as its status says.
+bool Catches(pid_t pid, int sig)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (sig - 1)) & 1;
+    return false;
+}
+
+// A loaded machine, or a sanitizer build, may take long to start the
+// program or to end it: a ceiling for each, never reached by a sound run.
+constexpr std::chrono::seconds kPatience(120);
+
+// Starts the runs side by side; once each catches the end signals (it asks
+// its project to open only later, and a TERM from then on ends it as File >
+// Exit does, after its start) and the signal given, sends it the signal.
+// The exit statuses once all have ended, as a shell gives them (128 + the
+// signal for a program a signal ended); one that took past the ceiling to
+// start or to end is killed (137).
+std::vector<int> RunUntilSignalled(const std::vector<ProgramRun>& runs, int sig = SIGTERM)
+{
+    std::vector<pid_t> pids;
+    for (const ProgramRun& run : runs) {
+        // Made before the fork: the child only calls what is safe there.
+        std::vector<std::string> environment;
+        for (char** variable = environ; *variable; ++variable) {
+            const std::string entry = *variable;
+            const std::string name = entry.substr(0, entry.find('='));
+            if (std::none_of(run.environment.begin(), run.environment.end(), [&](const std::string& change) {
+                    return change == "-" + name || change.rfind(name + "=", 0) == 0;
+                }))
+                environment.push_back(entry);
+        }
+        for (const std::string& change : run.environment)
+            if (change.rfind('-', 0) != 0)
+                environment.push_back(change);
+        std::vector<std::string> argv;
+        if (run.asAnotherUser && geteuid() == 0)
+            argv = { "/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups" };
+        argv.push_back("./vexal");
+        argv.insert(argv.end(), run.arguments.begin(), run.arguments.end());
+        std::vector<char*> args, envp;
+        for (std::string& a : argv)
+            args.push_back(a.data());
+        args.push_back(nullptr);
+        for (std::string& e : environment)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int err = open(run.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            const int out = open("/dev/null", O_WRONLY | O_CLOEXEC);
+            if (chdir(run.folder.c_str()) != 0 || err < 0 || out < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
+                _exit(126);
+            execve(args[0], args.data(), envp.data());
+            _exit(127);
+        }
+        pids.push_back(pid);
+    }
+    for (const pid_t pid : pids) {
+        const auto ceiling = std::chrono::steady_clock::now() + kPatience;
+        while (!(Catches(pid, SIGTERM) && Catches(pid, sig)) && std::chrono::steady_clock::now() < ceiling &&
+               Running(pid))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    for (const pid_t pid : pids)
+        kill(pid, sig);
+    std::vector<int> statuses;
+    for (const pid_t pid : pids) {
+        const auto ceiling = std::chrono::steady_clock::now() + kPatience;
+        int status = 0;
+        pid_t ended = 0;
+        while ((ended = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < ceiling)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (ended == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        statuses.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+    }
+    return statuses;
+}
+
+int RunUntilSignalled(const ProgramRun& run, int sig = SIGTERM) { return RunUntilSignalled(std::vector<ProgramRun>{ run }, sig)[0]; }
 
 // A program folder of its own in the shell's: cfg/ copied, Img/ and the
 // program linked.
@@ -314,18 +422,19 @@ TEST(StartUp, TheProgramRunsOnWithACommandLineProjectThatOpensOrNot)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.project);
         fs::remove(shell.Folder() + "log.txt");
-        // Still running when the time is up: timeout ends it with 124 (its
-        // TERM ends the program as File > Exit does, the log written out).
-        EXPECT_EQ(Shell("cd " + shell.Folder() + " && XDG_CONFIG_HOME=" + shell.Folder() +
-                        "config QT_QPA_PLATFORM=offscreen timeout 8 ./vexal " + c.project + " >/dev/null 2>&1"),
-                  124);
+        // Still running at the TERM, which ends it as File > Exit does, the
+        // log written out.
+        EXPECT_EQ(RunUntilSignalled({ shell.Folder(),
+                                      { "XDG_CONFIG_HOME=" + shell.Folder() + "config", "QT_QPA_PLATFORM=offscreen" },
+                                      { c.project } }),
+                  0);
         EXPECT_EQ(ReadFile(shell.Folder() + "log.txt"), c.logged);
     }
 }
 
 // The real program with FIFOs for its profile, its settings and its
-// resource library runs on as if they were missing and logs why. A watchdog
-// ends it: its TERM ends a program that runs, its KILL one held by a FIFO.
+// resource library runs on as if they were missing and logs why: its TERM
+// ends it, where one held by a FIFO would be killed.
 TEST(StartUp, FifosInPlaceOfTheFilesReadAtStartHoldNothing)
 {
     ShellHarness shell;
@@ -335,9 +444,9 @@ TEST(StartUp, FifosInPlaceOfTheFilesReadAtStartHoldNothing)
     for (const char* fifo : { "cfg/sys.xml", "VexalEN.so", "config/VexalUML/Vexal.ini" })
         ASSERT_EQ(mkfifo((shell.Folder() + fifo).c_str(), 0600), 0) << fifo;
     fs::remove(shell.Folder() + "log.txt");
-    EXPECT_EQ(Shell("cd " + shell.Folder() + " && XDG_CONFIG_HOME=" + shell.Folder() +
-                    "config QT_QPA_PLATFORM=offscreen timeout -k 30 8 ./vexal >/dev/null 2>&1"),
-              124)
+    EXPECT_EQ(RunUntilSignalled(
+                  { shell.Folder(), { "XDG_CONFIG_HOME=" + shell.Folder() + "config", "QT_QPA_PLATFORM=offscreen" }, {} }),
+              0)
         << "held by a FIFO";
     const std::string log = ReadFile(shell.Folder() + "log.txt");
     EXPECT_NE(log.find("Fail to open " + shell.Folder() + "cfg/sys.xml"), std::string::npos) << log;
@@ -369,7 +478,7 @@ TEST(StartUp, FilesWrittenAtExitThatAreNoRegularFilesAreLeftAsTheyWere)
         { "config/VexalUML/Vexal.ini.lock", "%s is not a regular file" },
     };
     std::vector<Case> cases;
-    std::string runs;
+    std::vector<ProgramRun> runs;
     for (const auto& f : files) {
         for (const SpecialFile& special : SpecialFiles()) {
             const std::string folder = ProgramFolder(shell, "run" + std::to_string(cases.size()));
@@ -384,15 +493,15 @@ TEST(StartUp, FilesWrittenAtExitThatAreNoRegularFilesAreLeftAsTheyWere)
             if (const size_t at = logged.find("%s"); at != std::string::npos)
                 logged.replace(at, 2, path);
             cases.push_back({ folder, f.file + std::string(" as ") + special.name, logged, DescribeFile(path) });
-            runs += "(cd " + folder + " && XDG_CONFIG_HOME=" + folder +
-                    "config QT_QPA_PLATFORM=offscreen timeout -k 30 15 ./vexal Missing.fup >/dev/null 2>&1; echo $? >status) & ";
+            runs.push_back(
+                { folder, { "XDG_CONFIG_HOME=" + folder + "config", "QT_QPA_PLATFORM=offscreen" }, { "Missing.fup" } });
         }
     }
-    Shell(runs + "wait");
+    const std::vector<int> statuses = RunUntilSignalled(runs);
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.file);
-        EXPECT_EQ(ReadFile(c.folder + "status"), "124\n") << "ended by the TERM, not held to the KILL";
+        EXPECT_EQ(statuses[i], 0) << "ended by the TERM, not held to the KILL";
         const std::string file = c.file.substr(0, c.file.find(" as "));
         EXPECT_EQ(DescribeFile(c.folder + file), c.before);
         // A log.txt that is a FIFO would hold the reader too.
@@ -425,7 +534,8 @@ TEST(StartUp, FromAFolderPastThePathLimitTheProgramSaysSo)
     for (size_t length = dir.size(); length <= 4096; length += 201)
         steps += " && mkdir " + std::string(200, 'd') + " && cd " + std::string(200, 'd');
     const int status = Shell("bash -c '" + steps + " && cp " + std::string(VEXAL_PROGRAM) +
-                             " vexal && QT_QPA_PLATFORM=offscreen timeout 20 ./vexal >/dev/null 2>" + out + "'");
+                             " vexal && QT_QPA_PLATFORM=offscreen timeout " + std::to_string(kPatience.count()) +
+                             " ./vexal >/dev/null 2>" + out + "'");
     Shell("rm -rf " + dir);
     EXPECT_NE(status, 0);
     EXPECT_NE(status, 124) << "the program did not end";
@@ -465,7 +575,8 @@ TEST(StartUp, AnUnusableMetaModelIsNamedOnTheStandardError)
         fs::create_directory(runtime);
         fs::permissions(runtime, fs::perms::owner_all);
         EXPECT_EQ(Shell("cd " + shell.Folder() + " && XDG_RUNTIME_DIR=" + runtime +
-                        " QT_QPA_PLATFORM=offscreen timeout -k 5 20 ./vexal >/dev/null 2>" + out),
+                        " QT_QPA_PLATFORM=offscreen timeout -k 5 " + std::to_string(kPatience.count()) +
+                        " ./vexal >/dev/null 2>" + out),
                   1);
         EXPECT_EQ(Said(out), "vexal: cannot read " + meta + ": " + c.reason + "\n");
     }
@@ -498,11 +609,12 @@ TEST(StartUp, TwoProgramsEndingTogetherKeepBothRecentProjects)
     for (int round = 0; round < 10; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         fs::remove_all(folder + "config");
-        std::string runs;
+        std::vector<ProgramRun> runs;
         for (const char* project : { "One", "Two" })
-            runs += "XDG_CONFIG_HOME=" + folder + "config QT_QPA_PLATFORM=offscreen timeout -k 30 6 ./vexal " +
-                    shell.Folder() + project + "/" + project + ".fup >/dev/null 2>&1 & ";
-        Shell("cd " + folder + " && (" + runs + "wait)");
+            runs.push_back({ folder,
+                             { "XDG_CONFIG_HOME=" + folder + "config", "QT_QPA_PLATFORM=offscreen" },
+                             { shell.Folder() + project + "/" + project + ".fup" } });
+        EXPECT_EQ(RunUntilSignalled(runs), (std::vector<int>{ 0, 0 }));
         const std::vector<std::string> recent = RecentProjects(ReadFile(folder + "config/VexalUML/Vexal.ini"));
         EXPECT_EQ(recent.size(), 2u);
         for (const char* project : { "One", "Two" })
@@ -530,10 +642,10 @@ TEST(StartUp, TheExitReadsAndWritesALargeProfileOnce)
     const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(watch, 0);
     ASSERT_GE(inotify_add_watch(watch, profiles.c_str(), IN_OPEN | IN_MOVED_TO), 0);
-    EXPECT_EQ(Shell("cd " + folder + " && XDG_CONFIG_HOME=" + folder +
-                    "config QT_QPA_PLATFORM=offscreen timeout -k 30 6 ./vexal " + shell.Folder() +
-                    "One/One.fup >/dev/null 2>&1"),
-              124);
+    EXPECT_EQ(RunUntilSignalled({ folder,
+                                  { "XDG_CONFIG_HOME=" + folder + "config", "QT_QPA_PLATFORM=offscreen" },
+                                  { shell.Folder() + "One/One.fup" } }),
+              0);
     int reads = 0, writes = 0;
     alignas(inotify_event) char buffer[65536];
     for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;) {
@@ -562,9 +674,7 @@ TEST(StartUp, WithoutAHomeNoProfileIsUsedAndTheLogSaysWhy)
     ShellHarness shell;
     const std::string folder = ProgramFolder(shell, "homeless");
     const bool rootProfile = fs::exists("/.config/VexalUML");
-    EXPECT_EQ(Shell("cd " + folder + " && env -u HOME -u XDG_CONFIG_HOME QT_QPA_PLATFORM=offscreen timeout -k 30 6 "
-                    "./vexal >/dev/null 2>&1"),
-              124);
+    EXPECT_EQ(RunUntilSignalled({ folder, { "-HOME", "-XDG_CONFIG_HOME", "QT_QPA_PLATFORM=offscreen" }, {} }), 0);
     const std::string log = ReadFile(folder + "log.txt");
     EXPECT_NE(log.find("App/VexalApp.cpp("), std::string::npos) << log;
     EXPECT_NE(log.find("No profile without a home folder (HOME is not set): the profile's defaults are used\r\n"),
@@ -583,16 +693,16 @@ TEST(StartUp, AProgramFolderThatCannotBeWrittenKeepsItsRecordsInTheStateFolder)
     const std::string home = shell.Folder() + "user/";
     fs::create_directories(home);
     fs::permissions(home, fs::perms::all);
-    const std::string as = AsAnotherUser();
-    if (as.empty())
+    if (AsAnotherUser().empty())
         fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-    const std::string run = "cd " + folder + " && " + as + "env HOME=" + home + " XDG_STATE_HOME=" + home +
-                            "state QT_QPA_PLATFORM=offscreen timeout -k 30 ";
+    ProgramRun run{ folder, { "HOME=" + home, "XDG_STATE_HOME=" + home + "state", "QT_QPA_PLATFORM=offscreen" }, {} };
+    run.asAnotherUser = true;
     // A project that does not open gives the log an entry; a fault a record.
-    // The fault comes late enough that a busy machine has started the
-    // program and its crash handler by then.
-    EXPECT_EQ(Shell(run + "6 ./vexal Missing.fup >/dev/null 2>&1"), 124);
-    EXPECT_NE(Shell(run + "-s SEGV 12 ./vexal >/dev/null 2>&1"), 0);
+    // The fault comes once the program runs, its crash handler installed.
+    run.arguments = { "Missing.fup" };
+    EXPECT_EQ(RunUntilSignalled(run), 0);
+    run.arguments.clear();
+    EXPECT_EQ(RunUntilSignalled(run, SIGSEGV), 128 + SIGSEGV);
     fs::permissions(folder, fs::perms::owner_all);
     const std::string records = home + "state/VexalUML/";
     EXPECT_NE(ReadFile(records + "log.txt").find("Fail to open " + folder + "Missing.fup"), std::string::npos);
@@ -602,37 +712,41 @@ TEST(StartUp, AProgramFolderThatCannotBeWrittenKeepsItsRecordsInTheStateFolder)
     EXPECT_FALSE(fs::exists(folder + "vexal.exp.xml"));
 }
 
-// A profile the program cannot use or write: a stale lock beside it in a
-// folder the user cannot write (removed by no one), or a file far larger
-// than any profile. The program ends within a moment of its TERM, leaves
-// the profile as it was, and its log says why. Run as root, the program
-// runs as another user; its log goes to the state folder then. Under the
-// sanitizers on a busy machine the exit's own checks can take many seconds,
-// so the KILL comes only long after the TERM: the old program never ended.
+// A profile the program cannot use or write: in a folder the user cannot
+// write, with a stale lock beside it (taken over) or none (none can be
+// made), or a file far larger than any profile. The program ends at its
+// TERM, leaves the profile as it was, and its log and error stream say
+// why. Run as root, the program runs as another user; its log goes to the
+// state folder then.
 TEST(StartUp, AProfileThatCannotBeWrittenHoldsTheExitAMomentAtMost)
 {
     ShellHarness shell;
     char host[256] = {};
     gethostname(host, sizeof host - 1);
+    const auto readOnly = [](const std::string& profiles) {
+        fs::permissions(profiles, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                      fs::perms::others_exec);
+    };
     const struct {
         const char* name;
         std::function<void(const std::string& profiles)> make;
         const char* logged;
+        bool said;
     } cases[] = {
         { "stale lock",
           [&](const std::string& profiles) {
               std::ofstream(profiles + "Vexal.ini.lock") << "2147483646\nvexal\n" << host << "\n";
               fs::last_write_time(profiles + "Vexal.ini.lock", fs::file_time_type::clock::now() - std::chrono::hours(24));
-              fs::permissions(profiles, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
-                                            fs::perms::others_exec);
+              readOnly(profiles);
           },
-          "Vexal.ini.lock is held by another program or is stale and cannot be removed: the profile is left "
-          "unwritten\r\n" },
+          "Vexal.ini cannot be written: the profile is left unwritten", true },
+        { "no lock", readOnly,
+          "Vexal.ini.lock cannot be made (Permission denied): the profile is left unwritten", true },
         { "large profile",
           [](const std::string& profiles) {
               std::ofstream(profiles + "Vexal.ini") << "[Large]\nText=" << std::string(2 << 20, 'v') << "\n";
           },
-          "Vexal.ini is larger than any profile (over 1 MB): the profile's defaults are used\r\n" },
+          "Vexal.ini is larger than any profile (over 1 MB): the profile's defaults are used", false },
     };
     int run = 0;
     for (const auto& c : cases) {
@@ -645,14 +759,18 @@ TEST(StartUp, AProfileThatCannotBeWrittenHoldsTheExitAMomentAtMost)
         fs::permissions(profiles, fs::perms::all);
         c.make(profiles);
         const std::string before = DescribeFile(profiles + "Vexal.ini") + DescribeFile(profiles + "Vexal.ini.lock");
-        EXPECT_EQ(Shell("cd " + folder + " && " + AsAnotherUser() + "env HOME=" + home + " XDG_CONFIG_HOME=" + home +
-                        "config XDG_STATE_HOME=" + home +
-                        "state QT_QPA_PLATFORM=offscreen timeout -k 30 6 ./vexal >/dev/null 2>&1"),
-                  124)
-            << "held past the TERM";
+        ProgramRun program{ folder,
+                     { "HOME=" + home, "XDG_CONFIG_HOME=" + home + "config", "XDG_STATE_HOME=" + home + "state",
+                       "QT_QPA_PLATFORM=offscreen" },
+                     {},
+                     folder + "said.txt" };
+        program.asAnotherUser = true;
+        EXPECT_EQ(RunUntilSignalled(program), 0) << "held past the TERM";
         fs::permissions(profiles, fs::perms::owner_all);
         EXPECT_EQ(DescribeFile(profiles + "Vexal.ini") + DescribeFile(profiles + "Vexal.ini.lock"), before);
         const std::string log = ReadFile(folder + "log.txt") + ReadFile(home + "state/VexalUML/log.txt");
-        EXPECT_NE(log.find(profiles + c.logged), std::string::npos) << log;
+        EXPECT_NE(log.find(profiles + c.logged + "\r\n"), std::string::npos) << log;
+        const std::string said = ReadFile(folder + "said.txt");
+        EXPECT_EQ(said.find("vexal: " + profiles + c.logged + "\n") != std::string::npos, c.said) << said;
     }
 }

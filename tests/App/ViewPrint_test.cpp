@@ -211,17 +211,18 @@ TEST_F(ViewPrint, APageAddedToTheShownDiagramIsPrinted)
     EXPECT_GT(sheets[4].right, sheets[4].left) << "the new page was drawn";
 }
 
-// Reads a FIFO, should a print still run ten seconds after it began: a
-// print that waits to open it, or to write into it, then goes on, and the
-// test fails instead of hanging. It reads without waiting, so that a print
-// that is only slow does not hold it.
+// Reads a FIFO, should a print still run a minute after it began (far
+// longer than a loaded machine takes to refuse one): a print that waits to
+// open it, or to write into it, then goes on, and the test fails instead of
+// hanging. It reads without waiting, so that a print that is only slow does
+// not hold it.
 class FifoWatchdog {
 public:
     explicit FifoWatchdog(const std::string& fifo)
         : thread_([this, fifo] {
               {
                   std::unique_lock<std::mutex> lock(mutex_);
-                  if (stop_.wait_for(lock, std::chrono::seconds(10), [this] { return stopped_.load(); }))
+                  if (stop_.wait_for(lock, std::chrono::seconds(60), [this] { return stopped_.load(); }))
                       return;
               }
               fired_ = true;

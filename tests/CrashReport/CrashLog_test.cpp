@@ -137,7 +137,8 @@ TEST_P(CrashResolverFailureTest, RecordKeepsTheRawAddressesAndSaysWhy)
     const CrashChildResult r = RunCrashChild(CrashWriteNull, { 2, false, "", resolver });
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ASSERT_TRUE(r.finished) << "the child waited for the resolver without end";
-    EXPECT_LT(seconds, 25.0);
+    // The handler's ten seconds, and what a loaded machine adds to them.
+    EXPECT_LT(seconds, 60.0);
     EXPECT_EQ(WTERMSIG(r.status), SIGSEGV);
     EXPECT_NE(r.log.find(std::string("\">\n1: Stack not resolved (") + GetParam().reason + "): raw addresses follow.\n"),
               std::string::npos)

@@ -80,11 +80,11 @@ TEST(CrashProgramTest, ProgramRecordsAKilledRunBesideItself)
 
     const unsigned long long fatal = Bit(SIGSEGV) | Bit(SIGBUS) | Bit(SIGFPE) | Bit(SIGILL) | Bit(SIGTRAP) | Bit(SIGABRT);
     // A sanitizer build on a loaded machine takes a while to start.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while ((CaughtSignals(child) & fatal) != fatal && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(CaughtSignals(child) & fatal, fatal) << "the reporter is not installed in the program";
-    const auto started = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto started = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (!WaitsInMain(child) && std::chrono::steady_clock::now() < started)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     kill(child, SIGSEGV);

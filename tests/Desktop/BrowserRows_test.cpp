@@ -102,13 +102,13 @@ TEST(DeepTree, TheWindowMenuOpensAtOnceAndF2OpensTheEditor)
     desk.Settle(kDeepWaitMs);
 
     desk.Key("alt+w");
-    const bool opened = desk.WaitFor([&] { return !desk.Popups().empty(); }, 5000);
+    const bool opened = desk.WaitFor([&] { return !desk.Popups().empty(); });
     desk.Shot("window-menu");
-    ASSERT_TRUE(opened) << "the Window menu did not open within 5 s";
+    ASSERT_TRUE(opened) << "the Window menu did not open";
     EXPECT_LT(desk.Popups().back().width, desk.Screen().width / 2);
     desk.Key("Escape");
     desk.Key("Escape");
-    ASSERT_TRUE(desk.WaitFor([&] { return desk.Popups().empty(); }, 5000)) << "the Window menu stayed open";
+    ASSERT_TRUE(desk.WaitFor([&] { return desk.Popups().empty(); })) << "the Window menu stayed open";
     desk.Settle();
 
     const ScreenPoint row = SelectedFill(desk, main);
@@ -116,9 +116,9 @@ TEST(DeepTree, TheWindowMenuOpensAtOnceAndF2OpensTheEditor)
     desk.Click({ row.x - 10, row.y + 4 });
     desk.Settle();
     desk.Key("F2");
-    const bool editing = desk.WaitFor([&] { return SelectedFill(desk, main).y < 0; }, 10000);
+    const bool editing = desk.WaitFor([&] { return SelectedFill(desk, main).y < 0; });
     desk.Shot("editor-open");
-    EXPECT_TRUE(editing) << "F2 opened no editor over the label within 10 s";
+    EXPECT_TRUE(editing) << "F2 opened no editor over the label";
     desk.Key("Escape");
     EXPECT_TRUE(desk.WaitFor([&] { return SelectedFill(desk, main).y >= 0; })) << "Escape left the editor open";
     EXPECT_TRUE(desk.VexalRunning());

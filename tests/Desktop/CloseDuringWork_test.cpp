@@ -94,7 +94,7 @@ XWindow EndOrQuestion(DesktopSession& desk, XWindow main, std::vector<XWindow> k
 {
     known.push_back(main);
     XWindow question = 0;
-    desk.WaitFor([&] { return !desk.VexalRunning() || (question = desk.WaitOtherWindow(known, 0)) != 0; }, 60000);
+    desk.WaitFor([&] { return !desk.VexalRunning() || (question = desk.WaitOtherWindow(known, 0)) != 0; });
     return question;
 }
 
@@ -116,7 +116,7 @@ TEST(CloseDuringWork, ALoadEndsThenTheWindowClosesWithoutAQuestion)
         desk.Shot("asked");
         ADD_FAILURE() << "the program asked before the load ended";
         desk.Key("n");
-        desk.WaitFor([&] { return !desk.VexalRunning(); }, 30000);
+        desk.WaitFor([&] { return !desk.VexalRunning(); });
     }
     EXPECT_FALSE(desk.VexalRunning()) << "the program did not end";
     EXPECT_TRUE(EndedNormally(desk.VexalStatus())) << "wait status " << desk.VexalStatus();
@@ -135,7 +135,7 @@ TEST(KeysDuringALoad, AShortcutActsAfterTheLoadWithItsModifiers)
     const ScreenRect status = layout::StatusText(desk, main);
     desk.Key("ctrl+o");
     ASSERT_EQ(DarkPixels(desk.Shot("typed"), status), 0) << "the load had ended before the key";
-    ASSERT_TRUE(desk.WaitFor([&] { return DarkPixels(desk.Grab(), status) > 10; }, 60000)) << "the load did not end";
+    ASSERT_TRUE(desk.WaitFor([&] { return DarkPixels(desk.Grab(), status) > 10; })) << "the load did not end";
     const XWindow dialog = desk.WaitOtherWindow({ main });
     desk.Shot("after-load");
     ASSERT_NE(dialog, 0u) << "Ctrl+O opened nothing";
@@ -181,9 +181,9 @@ XWindow StartRenaming(DesktopSession& desk, const Files& files)
 }
 
 // Waits for the program to end, and expects it to end normally.
-void ExpectNormalEnd(DesktopSession& desk, int timeoutMs = 30000)
+void ExpectNormalEnd(DesktopSession& desk)
 {
-    EXPECT_TRUE(desk.WaitFor([&] { return !desk.VexalRunning(); }, timeoutMs)) << "the program did not end";
+    EXPECT_TRUE(desk.WaitFor([&] { return !desk.VexalRunning(); })) << "the program did not end";
     EXPECT_TRUE(EndedNormally(desk.VexalStatus())) << "wait status " << desk.VexalStatus();
 }
 
@@ -309,7 +309,7 @@ TEST(SignalDuringWork, TermDuringSaveAllLeavesEveryUnitWhole)
     const XWindow main = desk.MainWindow();
     ASSERT_NE(main, 0u);
     const ScreenRect status = layout::StatusText(desk, main);
-    ASSERT_TRUE(desk.WaitFor([&] { return DarkPixels(desk.Grab(), status) > 10; }, 60000)) << "the load did not end";
+    ASSERT_TRUE(desk.WaitFor([&] { return DarkPixels(desk.Grab(), status) > 10; })) << "the load did not end";
     EXPECT_TRUE(layout::ChooseLastToolsItem(desk)) << "the Tools menu did not show";
     // On a loaded machine the 200 writes can outlast the script's patience:
     // its question is answered No, and the script goes on.
@@ -320,11 +320,10 @@ TEST(SignalDuringWork, TermDuringSaveAllLeavesEveryUnitWhole)
             if (const XWindow question = desk.WaitOtherWindow({ main }, 0)) {
                 desk.Settle();
                 desk.Key("n");
-                desk.WaitFor([&] { return desk.WaitOtherWindow({ main }, 0) != question; }, 10000);
+                desk.WaitFor([&] { return desk.WaitOtherWindow({ main }, 0) != question; });
             }
             return false;
-        },
-        60000);
+        });
     if (!ran)
         desk.Shot("script-not-run");
     ASSERT_TRUE(ran) << "the script did not run";
@@ -337,10 +336,10 @@ TEST(SignalDuringWork, TermDuringSaveAllLeavesEveryUnitWhole)
     };
     const std::string firstUnit = files[0].first;
     layout::ChooseSaveAll(desk);
-    ASSERT_TRUE(desk.WaitFor([&] { return !leftOver().empty() || desk.ReadFile(firstUnit) != files[0].second; }, 60000))
+    ASSERT_TRUE(desk.WaitFor([&] { return !leftOver().empty() || desk.ReadFile(firstUnit) != files[0].second; }))
         << "the save did not start";
     desk.SignalVexal(SIGTERM);
-    ExpectNormalEnd(desk, 60000);
+    ExpectNormalEnd(desk);
     EXPECT_EQ(leftOver(), std::vector<std::string>{});
     int saved = 0;
     for (const auto& [relative, bytes] : files) {
@@ -389,9 +388,8 @@ TEST_P(SignalWithAMenuOpen, EndsWithoutWaitingForInput)
     desk.SignalVexal(SIGTERM);
     if (GetParam().escape)
         desk.Key("Escape");
-    // Time enough for a loaded machine and the sanitizers' exit checks; the
-    // cases without Escape give no input at all.
-    ExpectNormalEnd(desk, 15000);
+    // The cases without Escape give no input at all.
+    ExpectNormalEnd(desk);
     ExpectUnchanged(desk, files);
 }
 

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace layout {
 
@@ -98,9 +99,18 @@ inline bool OpenDiagramRow(DesktopSession& desk, XWindow main, int n, ScreenPoin
 // Waits until no window but the main one is open and the main window has
 // the keys again: keys pressed before the window manager gives them back
 // after a dialog go nowhere. False when either did not happen in time.
-inline bool BackToTheMainWindow(DesktopSession& desk, XWindow main, int timeoutMs = 15000)
+inline bool BackToTheMainWindow(DesktopSession& desk, XWindow main, int timeoutMs = DesktopSession::kPatienceMs)
 {
     return desk.WaitFor([&] { return desk.WaitOtherWindow({ main }, 0) == 0 && desk.HasFocus(main); }, timeoutMs);
+}
+
+// The dialog that opens over the known windows, once it has the keys: keys
+// typed before the window manager gives them to it go elsewhere. 0 when
+// none opened, or it did not get the keys.
+inline XWindow DialogWithTheKeys(DesktopSession& desk, const std::vector<XWindow>& known)
+{
+    const XWindow dialog = desk.WaitOtherWindow(known);
+    return dialog != 0 && desk.WaitFor([&] { return desk.HasFocus(dialog); }) ? dialog : 0;
 }
 
 // Names path, a file that is there, in the save dialog opening over main,
@@ -108,13 +118,13 @@ inline bool BackToTheMainWindow(DesktopSession& desk, XWindow main, int timeoutM
 // come back to main. Empty when all went so, else the step that failed.
 inline std::string ReplaceInSaveDialog(DesktopSession& desk, XWindow main, const std::string& path)
 {
-    const XWindow dialog = desk.WaitOtherWindow({ main });
+    const XWindow dialog = DialogWithTheKeys(desk, { main });
     if (dialog == 0)
-        return "no file dialog: the main window did not have the keys";
+        return "no file dialog with the keys: the main window did not have them";
     desk.Settle();
     desk.Type(path);
     desk.Key("Return");
-    if (desk.WaitOtherWindow({ main, dialog }) == 0)
+    if (DialogWithTheKeys(desk, { main, dialog }) == 0)
         return "the dialog did not ask to replace the file";
     desk.Settle();
     desk.Key("y");
@@ -125,7 +135,8 @@ inline std::string ReplaceInSaveDialog(DesktopSession& desk, XWindow main, const
 // dialog did not show, or stayed or kept the keys. The list of hits is
 // saved as the step "found". timeoutMs bounds the wait for the dialog to
 // go: a hit deep in a large model takes the program longer to open.
-inline bool SearchAndOpen(DesktopSession& desk, XWindow main, const std::string& text, int timeoutMs = 15000)
+inline bool SearchAndOpen(DesktopSession& desk, XWindow main, const std::string& text,
+                          int timeoutMs = DesktopSession::kPatienceMs)
 {
     desk.Settle();
     desk.Key("F7");

@@ -204,8 +204,7 @@ DesktopSession::DesktopSession(bool withWindowManager)
             if (data)
                 XFree(data);
             return found;
-        },
-        30000);
+        });
     if (!managed)
         throw std::runtime_error("openbox did not start: " + ReadFile("openbox.log"));
 }
@@ -233,7 +232,7 @@ void DesktopSession::StartServer(bool resets)
         argv.push_back("-noreset");
     server_ = Spawn(argv, folder_, folder_ + "xvfb.log", {}, pipeFds[1]);
     close(pipeFds[1]);
-    const std::string number = ReadDisplayNumber(pipeFds[0], Scaled(30000));
+    const std::string number = ReadDisplayNumber(pipeFds[0], Scaled(kPatienceMs));
     close(pipeFds[0]);
     if (number.empty())
         throw std::runtime_error("Xvfb did not start: " + ReadFile("xvfb.log"));
@@ -486,14 +485,14 @@ void DesktopSession::EndServer()
 
 XWindow DesktopSession::MainWindow()
 {
-    const XWindow window = WaitWindow("Vexal", 60000);
+    const XWindow window = WaitWindow("Vexal");
     if (!window)
         return 0;
     // The window manager maximises the window after it maps it: points taken
     // from its place before then miss.
-    if (windowManager_ && !WaitFor([&] { return Maximised(window); }, 30000))
+    if (windowManager_ && !WaitFor([&] { return Maximised(window); }))
         return 0;
-    if (!WaitStill(window, 30000))
+    if (!WaitStill(window))
         return 0;
     // Painted once the menu bar's first pixels are no longer the server's black.
     const bool painted = WaitFor(
@@ -502,8 +501,7 @@ XWindow DesktopSession::MainWindow()
             const QImage screen = Grab();
             return client.width > 0 && screen.valid(client.x + 2, client.y + 2) &&
                    (screen.pixel(client.x + 2, client.y + 2) & 0xFFFFFF) != 0;
-        },
-        30000);
+        });
     return painted ? window : 0;
 }
 

@@ -15,8 +15,9 @@
 //
 // Points are screen pixels; InClient turns a point of a window's client area
 // into one, from the geometry the server reports. Every step that waits polls
-// with a bounded timeout (scaled by VEXAL_DESKTOP_SLOWDOWN, default 1), so
-// that a loaded machine only makes it slower. Screenshots go to
+// for a state with a bounded timeout (scaled by VEXAL_DESKTOP_SLOWDOWN,
+// default 1), by default kPatienceMs: a loaded machine only makes it slower,
+// and only a failing step waits the whole ceiling. Screenshots go to
 // build/test-output/desktop/<test>-<n>-<step>.png; the program's folder (a
 // copy of cfg/ and Img/ beside a link to the program, its projects, profile
 // and log) lies under build/test-output/desktop/run/ and is removed when the
@@ -64,6 +65,10 @@ inline void PrintTo(Placement placement, std::ostream* out) { *out << PlacementN
 
 class DesktopSession {
 public:
+    // The ceiling of a wait for a state that a sound run reaches: far past
+    // what a loaded machine or a sanitizer build takes.
+    static constexpr int kPatienceMs = 120000;
+
     // The screen is 1600x1000; openbox manages it once this returns.
     explicit DesktopSession(bool withWindowManager = true);
     // A server as xvfb-run starts one: no window manager and no connection
@@ -106,7 +111,7 @@ public:
     void StartAnotherVexal();
     // Sends the signal to every program started and waits until they have
     // ended; false when one ran on past the timeout.
-    bool EndVexals(int sig = SIGTERM, int timeoutMs = 15000);
+    bool EndVexals(int sig = SIGTERM, int timeoutMs = kPatienceMs);
     // The programs started that still run.
     int VexalsRunning();
     bool VexalRunning();
@@ -132,11 +137,11 @@ public:
     // bare server looked up through a connection made for the look alone.
     int TopLevelWindowsTitled(const std::string& title);
     // The first mapped window whose title holds the text; 0 on timeout.
-    XWindow WaitWindow(const std::string& title, int timeoutMs = 30000);
+    XWindow WaitWindow(const std::string& title, int timeoutMs = kPatienceMs);
     std::string Title(XWindow window) const;
     // The topmost mapped window the window manager decorates that is none of
     // the known ones (a dialog over the main window); 0 on timeout.
-    XWindow WaitOtherWindow(const std::vector<XWindow>& known, int timeoutMs = 15000);
+    XWindow WaitOtherWindow(const std::vector<XWindow>& known, int timeoutMs = kPatienceMs);
     // The client area in screen pixels, as the server places it.
     ScreenRect ClientRect(XWindow window) const;
     // The window with the window manager's decoration around it.
@@ -162,7 +167,7 @@ public:
     bool HasFocus(XWindow window) const;
     // Waits until the window's frame and client rectangles stay the same
     // over a few polls: the window manager has placed it.
-    bool WaitStill(XWindow window, int timeoutMs = 15000);
+    bool WaitStill(XWindow window, int timeoutMs = kPatienceMs);
     // Asks the window manager to close the window, as its title bar's close
     // button does: the program gets the close request while it runs.
     void RequestClose(XWindow window);
@@ -187,7 +192,7 @@ public:
     QImage Shot(const std::string& step);
     QImage Grab() const;
     // Polls until the condition holds; false when it did not in time.
-    bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 15000);
+    bool WaitFor(const std::function<bool()>& condition, int timeoutMs = kPatienceMs);
     // Waits until the screen stays the same for a moment (some 300 ms).
     bool Settle(int timeoutMs = 15000);
 

@@ -242,7 +242,7 @@ TEST(PropertyPaneKeys, CutAndDeleteShowGreyedAndTheToolbarsCutLeavesTheBox)
     const ScreenRect button{ cut.x - 8, cut.y - 8, 16, 16 };
     const int enabledInk = DarkPixels(desk.Shot("diagram-focused"), button);
     ASSERT_TRUE(layout::FocusPropertyPane(desk, main)) << "the pane shows no rows";
-    EXPECT_TRUE(desk.WaitFor([&] { return DarkPixels(desk.Grab(), button) < enabledInk; }, 5000))
+    EXPECT_TRUE(desk.WaitFor([&] { return DarkPixels(desk.Grab(), button) < enabledInk; }))
         << "the toolbar's Cut shows enabled";
     desk.Click(cut);
     desk.Settle();

@@ -37,7 +37,7 @@ TEST(HelpExport, ALongExportShowsItsProgressAndAsksNoQuestion)
     const XWindow progress = desk.WaitWindow("Help export");
     ASSERT_NE(progress, 0u) << "the export showed no progress";
     // Its text and its Stop button, painted while the export holds the thread.
-    EXPECT_TRUE(desk.WaitFor([&] { return DarkPixels(desk.Grab(), desk.ClientRect(progress)) > 150; }, 5000))
+    EXPECT_TRUE(desk.WaitFor([&] { return DarkPixels(desk.Grab(), desk.ClientRect(progress)) > 150; }))
         << "the progress window stayed blank";
     desk.Shot("progress");
     EXPECT_TRUE(desk.WaitFor([&] { return !desk.ReadFile("done.txt").empty(); }, 240000))

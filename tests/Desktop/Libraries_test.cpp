@@ -31,11 +31,11 @@ const ScreenPoint kFirstLibrary{ layout::kFirstElement.x, kLibraryRow.y + layout
 const int kBelowTheBox = 250;
 
 // Chooses the file in the open dialog the last command opened; false when
-// no dialog came, it stayed, or the main window did not get the keys back.
+// no dialog came or got the keys, it stayed, or the main window did not
+// get the keys back.
 bool ChooseInFileDialog(DesktopSession& desk, XWindow main, const std::string& path)
 {
-    const XWindow dialog = desk.WaitOtherWindow({ main });
-    if (dialog == 0)
+    if (layout::DialogWithTheKeys(desk, { main }) == 0)
         return false;
     desk.Settle();
     desk.Type(path);

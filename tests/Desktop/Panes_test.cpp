@@ -43,7 +43,7 @@ TEST(FloatingPane, ComesBackFloatingAboveTheMainWindow)
     const XWindow pane = desk.WaitOtherWindow({ main });
     ASSERT_NE(pane, 0u) << "the pane does not float";
     desk.Settle();
-    EXPECT_TRUE(desk.WaitFor([&] { return desk.StackedAbove(pane, main); }, 5000))
+    EXPECT_TRUE(desk.WaitFor([&] { return desk.StackedAbove(pane, main); }))
         << "the pane lies under the main window";
     desk.Settle();
     desk.Shot("restarted");

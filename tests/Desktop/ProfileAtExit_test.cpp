@@ -1,5 +1,5 @@
-// The profile at exit: a lock beside it that cannot be had holds File > Exit
-// a moment at most.
+// The profile at exit: a stale lock beside it holds File > Exit up in no
+// way.
 #include "DesktopLayout.h"
 
 #include <gtest/gtest.h>
@@ -15,10 +15,11 @@ namespace fs = std::filesystem;
 namespace {
 
 // A lock left by a program long gone, in a profile folder the user cannot
-// write, so that no one can remove it: File > Exit ends the program within
-// a few seconds, the profile left unwritten and the log saying so. Run as
-// root, the program runs as another user, its log in the state folder.
-TEST(ProfileAtExit, AStaleLockNoOneCanRemoveHoldsFileExitAMomentAtMost)
+// write, so that no one can remove it: it is taken over, and File > Exit
+// ends the program, the profile left unwritten (the folder cannot be
+// written) and the log and error stream saying so. Run as root, the program runs as another
+// user, its log in the state folder.
+TEST(ProfileAtExit, AStaleLockNoOneCanRemoveHoldsNothingUp)
 {
     DesktopSession desk;
     const std::string profiles = desk.Folder() + "home/config/VexalUML/";
@@ -33,16 +34,14 @@ TEST(ProfileAtExit, AStaleLockNoOneCanRemoveHoldsFileExitAMomentAtMost)
     desk.StartVexal();
     ASSERT_NE(desk.MainWindow(), 0u) << desk.ReadFile("vexal.out");
     layout::ChooseExit(desk);
-    // The old program never ended; under the sanitizers on a busy machine the
-    // exit's own checks take many seconds.
-    EXPECT_TRUE(desk.WaitFor([&] { return !desk.VexalRunning(); }, 30000)) << "held at exit";
+    EXPECT_TRUE(desk.WaitFor([&] { return !desk.VexalRunning(); })) << "held at exit";
     fs::permissions(profiles, fs::perms::owner_all);
     EXPECT_FALSE(fs::exists(profiles + "Vexal.ini"));
     const std::string log = desk.ReadFile("log.txt") + desk.ReadFile("home/.local/state/VexalUML/log.txt");
-    EXPECT_NE(log.find(profiles + "Vexal.ini.lock is held by another program or is stale and cannot be removed: "
-                                  "the profile is left unwritten\r\n"),
-              std::string::npos)
-        << log;
+    const std::string unwritten = profiles + "Vexal.ini cannot be written: the profile is left unwritten";
+    EXPECT_NE(log.find(unwritten + "\r\n"), std::string::npos) << log;
+    EXPECT_NE(desk.ReadFile("vexal.out").find("vexal: " + unwritten + "\n"), std::string::npos)
+        << desk.ReadFile("vexal.out");
 }
 
 } // namespace

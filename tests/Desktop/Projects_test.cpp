@@ -102,7 +102,7 @@ TEST(IncompleteUnit, TakesNoDeleteAndClosesWithoutAQuestion)
 
     desk.Key("ctrl+w");
     desk.Settle();
-    EXPECT_EQ(desk.WaitOtherWindow({ main }), 0u) << "Close asked";
+    EXPECT_EQ(desk.WaitOtherWindow({ main }, 15000), 0u) << "Close asked";
     layout::ChooseExit(desk);
     EXPECT_TRUE(desk.WaitFor([&] { return !desk.VexalRunning(); })) << "the program did not end";
     EXPECT_EQ(desk.ReadFile("Sample/Sample.uml"), unit);

@@ -35,7 +35,7 @@ TEST(Scripts, ALoopingScriptIsStoppedAndTheWindowThenAnswersAClick)
     const ScreenRect middle{ client.x + client.width / 4, client.y + client.height / 4, client.width / 2,
                              client.height / 2 };
     layout::ChooseLastToolsItem(desk);
-    ASSERT_TRUE(desk.WaitFor([&] { return Changed(before, desk.Grab(), middle) > 200; }, 30000));
+    ASSERT_TRUE(desk.WaitFor([&] { return Changed(before, desk.Grab(), middle) > 200; }));
     desk.Shot("question");
     desk.Key("Return");
     desk.Settle();

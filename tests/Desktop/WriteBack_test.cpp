@@ -82,7 +82,7 @@ TEST(WriteBack, TheOpenPageShowsAMovedClassesBoxAndLineAtOnce)
     desk.Click(desk.InClient(main, layout::ElementRow(1)));
     desk.Settle();
     desk.Key("ctrl+v");
-    EXPECT_TRUE(desk.WaitFor([&] { return FindColour(desk.Grab(), orderArea, layout::kSymbolFill, &order); }, 5000))
+    EXPECT_TRUE(desk.WaitFor([&] { return FindColour(desk.Grab(), orderArea, layout::kSymbolFill, &order); }))
         << "the page does not show Order's box";
     desk.Settle();
     const QImage pasted = desk.Shot("pasted");

@@ -120,7 +120,9 @@ TEST_F(dbBackup, PeriodicBackupRunsUntilClose)
     ASSERT_TRUE(db.StartBackup(path.c_str(), 3600));
     EXPECT_FALSE(db.StartBackup(path.c_str(), 3600)); // one backup thread
     std::vector<char> data;
-    for (int i = 0; i < 500 && data.size() != db.GetHeader()->size; i++) {
+    // A loaded machine may run the backup thread late.
+    const auto ceiling = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (data.size() != db.GetHeader()->size && std::chrono::steady_clock::now() < ceiling) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         data = ReadFile(path);
     }

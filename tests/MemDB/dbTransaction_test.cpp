@@ -202,32 +202,36 @@ TEST_F(dbTransaction, WriterWaitsForReaders)
     db.Commit();
 }
 
+// Two readers both ask to upgrade: whichever asks second is told of the
+// deadlock, and the first writes only once the second has ended its
+// transaction. The order of their asks is left to the scheduler.
 TEST_F(dbTransaction, SecondUpgradingReaderGetsDeadlock)
 {
-    ASSERT_TRUE(db.BeginTransaction(dbEngine::dbSharedLock));
-    std::atomic<bool> otherReads{false}, otherWrites{false};
+    std::atomic<int> reading{0}, deadlocks{0}, writes{0};
+    const auto upgrade = [&] {
+        db.BeginTransaction(dbEngine::dbSharedLock);
+        ++reading;
+        while (reading < 2)
+            std::this_thread::yield();
+        try {
+            db.BeginTransaction(dbEngine::dbExclusiveLock);
+            ++writes;
+        } catch (const dbException& e) {
+            EXPECT_EQ(e.GetErrCode(), dbDeadlock);
+            EXPECT_EQ(writes, 0) << "the other wrote while this one read";
+            ++deadlocks;
+        }
+        db.Commit(); // releasing the shared lock lets the other reader upgrade
+    };
     std::thread other([&] {
         db.Attach();
-        db.BeginTransaction(dbEngine::dbSharedLock);
-        otherReads = true;
-        db.BeginTransaction(dbEngine::dbExclusiveLock); // waits to upgrade
-        otherWrites = true;
-        db.Commit();
+        upgrade();
         db.Detach();
     });
-    while (!otherReads)
-        std::this_thread::yield();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    try {
-        db.BeginTransaction(dbEngine::dbExclusiveLock);
-        ADD_FAILURE() << "no deadlock reported";
-    } catch (const dbException& e) {
-        EXPECT_EQ(e.GetErrCode(), dbDeadlock);
-    }
-    EXPECT_FALSE(otherWrites);
-    db.Commit(); // releasing the shared lock lets the other reader upgrade
+    upgrade();
     other.join();
-    EXPECT_TRUE(otherWrites);
+    EXPECT_EQ(deadlocks, 1);
+    EXPECT_EQ(writes, 1);
 }
 
 TEST(dbLockTimeout, AWriterThatHoldsTooLongLosesItsLock)
@@ -297,7 +301,9 @@ TEST(dbDelayedCommit, CommitIsWrittenAfterTheDelay)
     int curr = db.GetHeader()->curr;
     db.Commit();
     EXPECT_EQ(db.GetHeader()->curr, curr); // handed to the commit thread
-    for (int i = 0; i < 300 && db.GetHeader()->curr == curr; i++)
+    // The delay is a second; a loaded machine may run the thread much later.
+    const auto ceiling = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (db.GetHeader()->curr == curr && std::chrono::steady_clock::now() < ceiling)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(db.GetHeader()->curr, 1 - curr);
 

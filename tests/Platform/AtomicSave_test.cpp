@@ -163,7 +163,7 @@ TEST_F(AtomicSaveTest, ANameThatIsNoRegularFileIsLeftAsItIs)
         bool written = false;
         BOOL saved;
         {
-            AlarmGuard guard(10);
+            AlarmGuard guard;
             saved = SaveFileAtomically(name.c_str(), [&](const char* p) { return written = WriteWithFile(p, "new"); });
         }
         EXPECT_FALSE(saved);

@@ -107,7 +107,7 @@ TEST_F(CheckedOpenTest, TakesARegularFileOrNoneAndRefusesEveryOtherKindAtOnce)
         errno = 0;
         int fd;
         {
-            AlarmGuard guard(10);
+            AlarmGuard guard;
             fd = OpenRegularFile(path.c_str(), c.flags, 0666, &reason);
         }
         if (c.error) {

@@ -111,7 +111,7 @@ TEST(DcTargets, APictureIsNotWrittenOverWhatIsNoRegularFile)
             continue;
         }
         const std::string before = DescribeFile(name);
-        AlarmGuard guard(10);
+        AlarmGuard guard;
         CMetaFileDC meta;
         ASSERT_TRUE(meta.CreateEnhanced(nullptr, name.c_str(), &bounds, nullptr));
         EXPECT_EQ(meta.CloseEnhanced(), nullptr);

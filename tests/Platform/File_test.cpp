@@ -146,7 +146,7 @@ TEST_F(FileTest, ACopyTakesOnlyRegularFiles)
             continue;
         }
         const std::string before = DescribeFile(name);
-        AlarmGuard guard(10);
+        AlarmGuard guard;
         EXPECT_FALSE(CopyFile(name.c_str(), P("copy").c_str(), FALSE)) << "from it";
         EXPECT_FALSE(CopyFile(P("file").c_str(), name.c_str(), FALSE)) << "onto it";
         EXPECT_EQ(DescribeFile(name), before);

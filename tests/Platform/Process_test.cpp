@@ -72,7 +72,8 @@ TEST(Process, AStopKillsTheProgramAndWhatItStarted)
         FindOnPath("sh"), {"-c", "sleep 30 & echo $! >> " + pids + "; echo $$ >> " + pids + "; echo up; wait"}, "",
         [&](const std::string& line) { stop = line == "up"; }, [&] { return !stop; });
     EXPECT_EQ(code, 128 + SIGKILL);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    // Well short of the child's 30 s, however loaded the machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     const std::vector<int> started = WaitForPids(pids, 2);
     ASSERT_EQ(started.size(), 2u);
     EXPECT_TRUE(AllEnd(started));

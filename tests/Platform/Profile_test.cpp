@@ -12,12 +12,19 @@
 #include "SpecialFiles.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -133,7 +140,7 @@ TEST_F(ProfileTest, AProfileThatIsNoRegularFileGivesTheDefaults)
             const std::string before = DescribeFile(path);
             EXPECT_EQ(std::string(AfxProfileRefusal(app.get()).GetString()), path + " is not a regular file");
             {
-                AlarmGuard guard(10);
+                AlarmGuard guard;
                 EXPECT_EQ(app->GetProfileInt("Settings", "Zoom", 7), 7u);
                 EXPECT_FALSE(app->WriteProfileInt("Settings", "Zoom", 9));
                 CProfileWriteBatch batch;
@@ -175,28 +182,144 @@ TEST_F(ProfileTest, AProfilePastTheLimitIsNeitherReadNorWritten)
     }
 }
 
-// The lock held by another (this process's own here, which never goes
-// stale) holds a write out a moment at most: the profile is left unwritten
-// and the reason kept, until a write out succeeds.
-TEST_F(ProfileTest, ALockThatCannotBeHadLeavesTheProfileUnwrittenAfterAMoment)
+// A process of its own running body, its standard error into the file
+// at err when one is named; its exit code is body's.
+pid_t Child(const std::function<int()>& body, const std::string& err = "")
 {
-    const QString file = dir.path() + "/VexalUML/Vexal.ini";
-    ASSERT_TRUE(app->WriteProfileInt("Settings", "Zoom", 5));
-    EXPECT_EQ(AfxProfileUnwritten(app.get()), CString());
-    {
-        QLockFile held(file + ".lock");
-        ASSERT_TRUE(held.tryLock(0));
-        AlarmGuard guard(20);
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_FALSE(app->WriteProfileInt("Settings", "Zoom", 6));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-        EXPECT_EQ(std::string(AfxProfileUnwritten(app.get()).GetString()),
-                  (file + ".lock is held by another program or is stale and cannot be removed").toStdString());
-        EXPECT_EQ(QSettings(file, QSettings::IniFormat).value("Settings/Zoom").toInt(), 5);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!err.empty()) {
+            const int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(fd, 2);
+        }
+        _exit(body());
     }
-    EXPECT_TRUE(app->WriteProfileInt("Settings", "Name", 1));
-    EXPECT_EQ(AfxProfileUnwritten(app.get()), CString());
-    EXPECT_EQ(QSettings(file, QSettings::IniFormat).value("Settings/Zoom").toInt(), 6) << "kept for the next";
+    return pid;
+}
+
+int ExitCode(pid_t pid)
+{
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The ways another program holds the lock: the kernel's lock on the lock
+// file, as the program takes it, and the toolkit's lock file, as older
+// programs take it (and remove when they let go).
+enum class Holder { KernelLock, ToolkitLockFile };
+
+// Holds the profile's lock in a process of its own for the time, then ends;
+// returns once the lock is held.
+pid_t HoldLock(Holder holder, const std::string& lock, std::chrono::milliseconds time)
+{
+    int ready[2];
+    if (pipe(ready) != 0)
+        return -1;
+    const pid_t pid = Child([&] {
+        std::unique_ptr<QLockFile> file;
+        if (holder == Holder::ToolkitLockFile) {
+            file = std::make_unique<QLockFile>(QString::fromStdString(lock));
+            if (!file->tryLock(0))
+                return 1;
+        } else if (flock(open(lock.c_str(), O_RDWR | O_CREAT, 0644), LOCK_EX) != 0) {
+            return 1;
+        }
+        if (write(ready[1], "", 1) != 1)
+            return 1;
+        std::this_thread::sleep_for(time);
+        return 0;
+    });
+    close(ready[1]);
+    char byte;
+    const bool held = read(ready[0], &byte, 1) == 1;
+    close(ready[0]);
+    return held ? pid : -1;
+}
+
+// Two programs write their settings at exit while a third holds the lock
+// for five seconds: each waits as long as the lock is held, says so once
+// on its error stream, and then writes; both keep their settings and
+// their projects in the recent list.
+TEST_F(ProfileTest, ProgramsWaitWhileALiveProgramHoldsTheLockAndKeepTheirSettings)
+{
+    const std::string folder = dir.path().toStdString() + "/VexalUML/";
+    std::filesystem::create_directories(folder);
+    AfxProfileMergesList("Recent", "File", 4);
+    for (const Holder holder : { Holder::KernelLock, Holder::ToolkitLockFile }) {
+        SCOPED_TRACE(holder == Holder::KernelLock ? "kernel lock" : "toolkit lock file");
+        std::filesystem::remove(folder + "Vexal.ini");
+        std::filesystem::remove(folder + "Vexal.ini.lock");
+        AlarmGuard guard;
+        const pid_t third = HoldLock(holder, folder + "Vexal.ini.lock", std::chrono::seconds(5));
+        ASSERT_GT(third, 0);
+        std::vector<pid_t> writers;
+        for (const char* name : { "One", "Two" }) {
+            writers.push_back(Child(
+                [&] {
+                    app->GetProfileInt("Settings", "Zoom", 0);
+                    CProfileWriteBatch batch;
+                    app->WriteProfileString("Recent", "File1", name);
+                    app->WriteProfileString("Own", name, "kept");
+                    return 0;
+                },
+                folder + name + ".err"));
+        }
+        for (const pid_t writer : writers)
+            EXPECT_EQ(ExitCode(writer), 0);
+        EXPECT_EQ(ExitCode(third), 0);
+        const QSettings written(QString::fromStdString(folder + "Vexal.ini"), QSettings::IniFormat);
+        QStringList recent;
+        for (int i = 1; written.contains(QString("Recent/File%1").arg(i)); ++i)
+            recent << written.value(QString("Recent/File%1").arg(i)).toString();
+        recent.sort();
+        EXPECT_EQ(recent, QStringList({ "One", "Two" }));
+        for (const char* name : { "One", "Two" }) {
+            EXPECT_EQ(written.value(QString("Own/") + name).toString(), "kept") << name;
+            std::ifstream err(folder + name + ".err");
+            const std::string said((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+            EXPECT_EQ(said, "vexal: waiting for " + folder + "Vexal.ini.lock, which another program holds\n")
+                << name;
+        }
+    }
+}
+
+// A lock file no live program holds is taken at once, whatever it holds:
+// the toolkit's record of a program killed while it held the lock, or an
+// empty file of one killed as it made it.
+TEST_F(ProfileTest, AStaleLockIsTakenOver)
+{
+    const std::string folder = dir.path().toStdString() + "/VexalUML/";
+    const std::string lock = folder + "Vexal.ini.lock";
+    std::filesystem::create_directories(folder);
+    const struct {
+        const char* name;
+        std::function<void()> leave;
+    } cases[] = {
+        { "left by a killed program",
+          [&] {
+              ExitCode(Child([&] {
+                  QLockFile held(QString::fromStdString(lock));
+                  if (held.tryLock(0))
+                      raise(SIGKILL);
+                  return 1;
+              }));
+          } },
+        { "empty", [&] { std::ofstream(lock) << ""; } },
+    };
+    int zoom = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(lock);
+        c.leave();
+        ASSERT_TRUE(std::filesystem::exists(lock));
+        AlarmGuard guard;
+        EXPECT_TRUE(app->WriteProfileInt("Settings", "Zoom", ++zoom));
+        EXPECT_EQ(AfxProfileUnwritten(app.get()), CString());
+        EXPECT_EQ(QSettings(QString::fromStdString(folder + "Vexal.ini"), QSettings::IniFormat)
+                      .value("Settings/Zoom")
+                      .toInt(),
+                  zoom);
+    }
 }
 
 // The profile is written only when a value in it changes: writing what it

@@ -152,7 +152,7 @@ TEST_F(LogTest, LogThatIsNoRegularFileIsLeftAsItWasWithoutWaiting)
                 Put("log.txt", std::string(CLogFile::RotateSize + 1, 'p'));
             const std::string before = DescribeFile(dir + name);
             {
-                AlarmGuard guard(10);
+                AlarmGuard guard;
                 auto log = std::make_unique<CLogFile>();
                 log->Write("an entry at exit\r\n");
             }

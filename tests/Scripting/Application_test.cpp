@@ -95,7 +95,7 @@ TEST_F(ApplicationTest, ProjectCommandsGoThroughTheMainWindow)
     const std::string fifo = shell.Folder() + "Fifo.fup";
     ASSERT_TRUE(MakeSpecialFile(SpecialFile::Fifo, fifo));
     {
-        AlarmGuard guard(10);
+        AlarmGuard guard;
         EXPECT_EQ(shell.Run("print(a.newProject('" + fifo + "'), a.projectOpened)"),
                   (Lines{ "Cannot create the project " + fifo + ": it is a FIFO, not a regular file", "false true" }));
     }

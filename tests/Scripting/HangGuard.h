@@ -1,6 +1,7 @@
 // Ends the test program when the scope it guards does not finish in time, so
 // that a call that blocks in the kernel or spins for ever fails the run
-// instead of holding it.
+// instead of holding it. The limit bounds a hang only, never the time a
+// loaded machine takes for the work.
 #pragma once
 
 #include <chrono>
@@ -13,7 +14,7 @@
 
 class HangGuard {
 public:
-    explicit HangGuard(std::string what, std::chrono::seconds limit = std::chrono::seconds(20))
+    explicit HangGuard(std::string what, std::chrono::seconds limit = std::chrono::seconds(120))
         : what_(std::move(what)), thread_([this, limit] {
               std::unique_lock<std::mutex> guard(lock_);
               if (!wake_.wait_for(guard, limit, [this] { return done_; })) {

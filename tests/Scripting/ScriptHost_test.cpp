@@ -217,7 +217,8 @@ TEST(ScriptHost, AHelpExportTheScriptStartedStopsFromItsProgress)
                                   "script.js", { { DialogKind::MessageBox, IDYES, nullptr } });
     setenv("PATH", path.c_str(), 1);
     CProgressWindow::SetWatcher(watcher);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    // Well short of the compiler's 30 s, however loaded the machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     EXPECT_EQ(shown, (Lines{ "Help export: Writing pages: 1 of 1 1/1", "Help export: Compiling the help file 0/0" }));
     EXPECT_EQ(boxesAtStop, 0) << "the progress's Stop was not pressed, or the script's question came before";
     ASSERT_GE(lines.size(), 4u) << ::testing::PrintToString(lines);

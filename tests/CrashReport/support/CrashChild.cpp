@@ -96,8 +96,9 @@ CrashChildResult RunCrashChild(const std::function<void()>& crash, const CrashCh
         crash();
         _exit(0);
     }
-    // The handler waits for the resolver ten seconds at most.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    // The handler waits for the resolver ten seconds at most; a loaded
+    // machine adds to that, a hang never ends.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (child > 0 && !r.finished) {
         const pid_t done = waitpid(child, &r.status, WNOHANG);
         if (done == child)

@@ -154,7 +154,7 @@ TEST_F(ExportFolders, TheHelpFileReplacesOnlyARegularFileOrALinkToOne)
         const std::string before = DescribeFile(target);
         theMessages.clear();
         {
-            AlarmGuard guard(60);
+            AlarmGuard guard;
             EXPECT_FALSE(::ExportChm(cls, (dir + "out").c_str()));
         }
         EXPECT_EQ(DescribeFile(target), before);
@@ -349,7 +349,7 @@ TEST_F(ExportFolders, AMarkerThatIsNoRegularFileMakesTheFolderAnothers)
         const std::string before = DescribeFile(marker);
         theMessages.clear();
         {
-            AlarmGuard guard(10);
+            AlarmGuard guard;
             ASSERT_TRUE(::ExportChm(cls, (dir + "out").c_str())) << ::testing::PrintToString(theMessages);
         }
         EXPECT_EQ(theMessages.front(), "Class1");

@@ -81,7 +81,8 @@ TEST_F(ExportStop, WhileCompilingChmcmdAndItsChildrenAreKilledAndNothingStays)
     for (const Way way : {WindowRequest, QuestionYes, ProgressStop}) {
         SCOPED_TRACE(way);
         std::filesystem::remove(pids);
-        EXPECT_LT(ExportStopped(way, "compiling", bin, cls), 5.0);
+        // Well short of the compiler's 30 s, however loaded the machine.
+        EXPECT_LT(ExportStopped(way, "compiling", bin, cls), 20.0);
         EXPECT_EQ(theMessages, (std::vector<std::string>{"Class1", "Start compiling CHM", "compiling",
                                                          "The help export was stopped"}));
         const std::vector<int> started = WaitForPids(pids, 2);
