@@ -97,7 +97,8 @@ void BM_LocateTheDeepest(benchmark::State& state)
 BENCHMARK(BM_LocateTheDeepest)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Search's Enter on the diagram's hit, every package closed: the diagram
-// opens and its row is shown selected in the pane.
+// opens and its row is shown selected in the pane; the main loop's idle
+// work after it (the engine's commit of the opened rows) counts.
 void BM_SearchEnterOnTheDeepestDiagram(benchmark::State& state)
 {
     const Chain chain = MakeChain(int(state.range(0)));
@@ -116,13 +117,15 @@ void BM_SearchEnterOnTheDeepestDiagram(benchmark::State& state)
         state.ResumeTiming();
         search.PreTranslateMessage(&enter);
         Settle();
+        RunIdle();
     }
     state.counters["selected"] = Browser().GetCheckedModel() == chain.diagram;
 }
 BENCHMARK(BM_SearchEnterOnTheDeepestDiagram)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // F2 on the class's selected row, the chain open, until the editor and the
-// pane have painted; Escape closes the editor between the keys.
+// pane have painted and the main loop's idle work is done; Escape closes the
+// editor between the keys.
 void BM_F2OnTheDeepest(benchmark::State& state)
 {
     const Chain chain = MakeChain(100000, size_t(state.range(0)));
@@ -133,6 +136,7 @@ void BM_F2OnTheDeepest(benchmark::State& state)
         Browser().SetFocus();
         Browser().PreTranslateMessage(&f2);
         Settle();
+        RunIdle();
         state.PauseTiming();
         const bool editing = Browser().GetState() == CModelBrowser::Renaming;
         MSG escape{Browser().GetEditor().GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 0, 0, {}};
