@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <set>
 #include <utility>
 
@@ -226,7 +227,8 @@ void CModelBrowser::Rebuild()
 
 void CModelBrowser::BuildRows(Extent& extent)
 {
-    std::vector<Level> levels;
+    // A deque: a level deeper never moves the levels above it.
+    std::deque<Level> levels;
     levels.push_back({ShownChildren(0), 1});
     int y = 1;
     // Ends the row of the level's current child, whose subtree reached y
