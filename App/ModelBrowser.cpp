@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <set>
 #include <utility>
 
@@ -253,7 +254,8 @@ void CModelBrowser::Rebuild()
 
 void CModelBrowser::BuildRows(Extent& extent)
 {
-    std::vector<Level> levels;
+    // A deque: a level deeper never moves the levels above it.
+    std::deque<Level> levels;
     levels.push_back({ShownChildren(0), 1});
     int y = 1;
     // Ends the row of the level's current child, whose subtree reached y
@@ -595,13 +597,15 @@ void CModelBrowser::LocateElement(int elementId)
         OpenDiagram(elementId, 0);
     else if (prototype && prototype->GetMmc() == MMC_PAGE)
         OpenDiagram(element.FID, elementId);
-    std::set<int> visited;
-    for (int id = elementId; id > 0 && visited.insert(id).second;) {
-        ModelT row;
-        if (!FetchElement(id, row))
-            break;
-        SetItemBits(id, ITEM_EXPANDED, 0);
-        id = row.FID;
+    // One look-up per owner, and a write only where the owner was closed.
+    std::unordered_set<int> visited;
+    ModelT row;
+    oid_t oid = 0;
+    for (int id = elementId; id > 0 && visited.insert(id).second && FetchElement(id, row, &oid); id = row.FID) {
+        if (row.ItemState & ITEM_EXPANDED)
+            continue;
+        row.ItemState = static_cast<int16_t>(row.ItemState | ITEM_EXPANDED);
+        theModelDb.UpdateRecord(oid, &ModelT::TableInfo, &row);
     }
     Select(elementId, SelectCheck);
     EnableRefresh(true);

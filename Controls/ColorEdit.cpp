@@ -233,7 +233,11 @@ void CColorEdit::BeginEdit(LPCTSTR text, const RECT& rect, const RECT* limit, PO
     m_limitRect = limit ? *limit : rect;
     LoadText(text, colourKey);
     EnableWindow(TRUE);
-    MoveToRect(rect, TRUE);
+    // A label wider than the limit (a long name) covers only what the limit
+    // shows: a window as wide as the whole text would need a buffer as large.
+    CRect place(rect);
+    place &= m_limitRect;
+    MoveToRect(place.IsRectEmpty() ? CRect(CPoint(rect.left, rect.top), CSize(0, 0)) : place, TRUE);
     Layout();
     ShowWindow(SW_SHOW);
     SetFocus();
@@ -609,7 +613,9 @@ void CColorEdit::PaintRect(CDC* dc, const CRect& clip)
     // Lines meeting the clip, one more on each side for the rounding of metric units.
     const int first = ToLogical(clip.top + m_vOffset) / m_lineHeight - 1;
     const int last = ToLogical(clip.bottom + m_vOffset) / m_lineHeight + 1;
-    DrawLines(&buffer, std::max(0, first), last);
+    const int margin = 2 * m_lineHeight;
+    DrawLines(&buffer, std::max(0, first), last, ToLogical(clip.left + m_hOffset) - margin,
+              ToLogical(clip.right + m_hOffset) + margin);
     buffer.SelectObject(oldFont);
 }
 
@@ -677,7 +683,7 @@ template <class Visit> void CColorEdit::WalkLines(int first, int last, Visit&& v
     }
 }
 
-void CColorEdit::DrawLines(CDC* dc, int first, int last)
+void CColorEdit::DrawLines(CDC* dc, int first, int last, int left, int right)
 {
     const int sign = m_mapMode == MM_HIMETRIC ? -1 : 1;
     std::vector<int> advances;
@@ -689,25 +695,41 @@ void CColorEdit::DrawLines(CDC* dc, int first, int last)
         if (segment.from == 0)
             x = 0;
         AddToSignature(hash, m_signatures, line, text, segment);
-        if (segment.from == segment.to)
+        if (segment.from == segment.to || x >= right)
             return;
-        const int y = sign * line * m_lineHeight, left = x;
-        advances.clear();
-        for (int column = segment.from; column < segment.to;) {
-            const int n = EditCharLength(text, column);
-            advances.push_back(CharWidth(dc, text.GetString() + column, n));
-            x += advances.back();
-            column += n;
+        // Only the characters between left and right are measured and drawn:
+        // a long line costs what the window shows of it.
+        int from = segment.from;
+        while (from < segment.to && x < left) {
+            const int n = EditCharLength(text, from);
+            const int width = CharWidth(dc, text.GetString() + from, n);
+            if (x + width > left)
+                break;
+            x += width;
+            from += n;
         }
+        const int y = sign * line * m_lineHeight, start = x;
+        advances.clear();
+        int to = from;
+        while (to < segment.to && x < right) {
+            const int n = EditCharLength(text, to);
+            advances.push_back(CharWidth(dc, text.GetString() + to, n));
+            x += advances.back();
+            to += n;
+        }
+        if (to < segment.to)
+            x = right;
+        if (from == to)
+            return;
         if (segment.selected)
-            dc->FillSolidRect(left, y, x - left, sign * m_lineHeight, m_selBkColor);
+            dc->FillSolidRect(start, y, x - start, sign * m_lineHeight, m_selBkColor);
         dc->SetTextColor(segment.selected ? m_selTextColor : segment.colour);
-        const char* bytes = text.GetString() + segment.from;
-        const int count = segment.to - segment.from;
+        const char* bytes = text.GetString() + from;
+        const int count = to - from;
         if (count == 4 && advances.size() == 1)
-            dc->TextOut(left, y, bytes, count);
+            dc->TextOut(start, y, bytes, count);
         else
-            dc->ExtTextOut(left, y, 0, nullptr, bytes, UINT(count), advances.data());
+            dc->ExtTextOut(start, y, 0, nullptr, bytes, UINT(count), advances.data());
     });
 }
 

@@ -161,7 +161,9 @@ private:
     void Layout();
     void SetScrollExtent(int bar, int text, int client);
     template <class Visit> void WalkLines(int first, int last, Visit&& visit);
-    void DrawLines(CDC* dc, int first, int last);
+    // Draws lines first..last, of each only the characters that reach into
+    // the logical columns left..right.
+    void DrawLines(CDC* dc, int first, int last, int left, int right);
     void InvalidateChangedLines();
     int ToDevice(int logical) const;
     int ToLogical(int device) const;

@@ -153,6 +153,7 @@ void InstallHooks()
     theShellHooks.GetLibraryRoot = GetLibraryRoot;
     theShellHooks.GetPredefinedRoot = GetPredefinedRoot;
     theShellHooks.WithinIncompleteUnit = [](int elementId) { return ModifiedUnits::WithinIncomplete(elementId) != FALSE; };
+    theShellHooks.IsIncompleteUnit = [](int elementId) { return ModifiedUnits::IsIncomplete(elementId) != FALSE; };
     MemDbSetOwnersHook(KeepUnitFiles);
 }
 

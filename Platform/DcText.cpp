@@ -221,6 +221,27 @@ bool OutsideDevice(QPainter* painter, const Metrics& m, QPointF topLeft, const Q
     return topLeft.x() + reach + margin < 0;
 }
 
+// The part of a long left-to-right text, drawn with its left edge at a
+// device x, that can reach a pixel of the device: a name of a megabyte is
+// shaped and drawn only as far as the window shows it. Prefixes of doubling
+// length are measured until one passes the device's right edge with the
+// margin OutsideDevice allows, so the cost follows the part shown. Only
+// texts whose shaping depends on nothing but the font are cut (their glyphs
+// lie left to right in the order of their characters); others are whole.
+QString ReachingPrefix(const QPainter* painter, const QFont& font, const Metrics& m, double left, const QString& text)
+{
+    const qsizetype kShortText = 512;
+    if (text.size() <= kShortText || !KeepsShaping(painter, font, text))
+        return text;
+    const double room = painter->device()->width() - left + m.height + m.maxWidth;
+    const QFontMetricsF fm(font);
+    for (qsizetype n = kShortText; n < text.size(); n *= 2) {
+        if (fm.horizontalAdvance(text.left(n)) > room)
+            return text.left(n);
+    }
+    return text;
+}
+
 struct Line {
     QString text;
     int underlineAt = -1;
@@ -389,7 +410,8 @@ BOOL CDC::TextOut(int x, int y, LPCTSTR text, int count)
         painter->rotate(-escapement / 10.0);
         painter->translate(-p);
     }
-    DrawRun(*dc, painter, font, m, QPointF(left, top), s, -1, width);
+    const QString shown = needWidth || escapement ? s : ReachingPrefix(painter, font, m, left, s);
+    DrawRun(*dc, painter, font, m, QPointF(left, top), shown, -1, width);
     if (escapement)
         painter->restore();
     return TRUE;

@@ -5,32 +5,30 @@
 
 #include <unordered_set>
 
-namespace {
-
-// Fixed, or in the library or the predefined elements, as the pane shows it.
-// The walk costs one look-up per owner: an element 100,000 levels deep is
-// answered as fast as the browser locates it.
-bool IsReadOnlyElement(int elementId)
-{
-    const int library = theShellHooks.GetLibraryRoot();
-    const int predefined = theShellHooks.GetPredefinedRoot();
-    ModelT row;
-    std::unordered_set<int> seen;
-    for (int at = elementId; at > 0 && FetchElementById(at, row); at = row.FID) {
-        if ((at == elementId && (row.ItemState & ITEM_FIXED)) || at == library || at == predefined ||
-            !seen.insert(at).second)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 ReadOnlyCause ReadOnlyCauseOf(int elementId)
 {
-    if (theShellHooks.WithinIncompleteUnit(elementId))
-        return ReadOnlyCause::Incomplete;
-    return IsReadOnlyElement(elementId) ? ReadOnlyCause::ReadOnly : ReadOnlyCause::None;
+    // One walk answers both causes, one look-up per owner: an element
+    // 100,000 levels deep is answered as fast as the browser locates it. An
+    // incomplete unit anywhere above wins; a fixed element, the library or
+    // the predefined elements, or a loop of owners, make it read-only.
+    const int library = theShellHooks.GetLibraryRoot();
+    const int predefined = theShellHooks.GetPredefinedRoot();
+    bool readOnly = false;
+    ModelT row;
+    std::unordered_set<int> seen;
+    for (int at = elementId; at > 0; at = row.FID) {
+        if (theShellHooks.IsIncompleteUnit(at))
+            return ReadOnlyCause::Incomplete;
+        if (!seen.insert(at).second) {
+            readOnly = true;
+            break;
+        }
+        if (!FetchElementById(at, row))
+            break;
+        if ((at == elementId && (row.ItemState & ITEM_FIXED)) || at == library || at == predefined)
+            readOnly = true;
+    }
+    return readOnly ? ReadOnlyCause::ReadOnly : ReadOnlyCause::None;
 }
 
 const char* ReadOnlyReason(int elementId)

@@ -22,7 +22,7 @@ bool NoIncompleteUnit(int) { return false; }
 const ShellHooks kDefaults = {
     InsertElement, Nothing,  NothingFor, NothingForItem, NothingForItem, Nothing, nullptr,
     NoUnit,        NoMessage, NoMenu,    NoRoot,         NoRoot,         NoRoot,         NoIncompleteUnit,
-    NoView,
+    NoIncompleteUnit, NoView,
 };
 
 } // namespace

@@ -3,7 +3,8 @@
 // instead of being linked to. Every entry is always callable: the defaults
 // need no window (InsertModelElement inserts through the undoable wrapper,
 // MarkModified marks nothing and answers -1, the root getters answer -1, GetMainView
-// answers null, WithinIncompleteUnit answers false, the rest do nothing). LocateElement stays null while there is no main window.
+// answers null, WithinIncompleteUnit and IsIncompleteUnit answer false, the rest do
+// nothing). LocateElement stays null while there is no main window.
 #pragma once
 
 #include "Platform/Geometry.h"
@@ -46,6 +47,9 @@ struct ShellHooks {
     // Whether the element lies in a unit that did not load whole, or is the
     // root of one: no file would hold a row moved into it.
     bool (*WithinIncompleteUnit)(int elementId);
+    // Whether the element is the root of a unit that did not load whole; a
+    // walk over owners that asks more than this asks it at each owner.
+    bool (*IsIncompleteUnit)(int elementId);
     // The active diagram view of the main window; null without one.
     CWnd* (*GetMainView)();
 };

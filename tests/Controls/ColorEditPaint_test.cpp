@@ -222,8 +222,11 @@ TEST(ColorEditPaint, AClippedPaintEqualsTheWholeOne)
         SCOPED_TRACE(mode);
         Host host(mode, mode == MM_TEXT ? 18 : 476);
         std::string text;
+        // Lines 3 and 9 run far past the window, selected and not: each
+        // piece draws the characters that reach into it.
         for (int i = 0; i < 14; ++i)
-            text += "line " + std::to_string(i) + " Größe: Integer [0..1]\n";
+            text += (i == 3 || i == 9 ? std::string(300, 'W') + " " : "") + "line " + std::to_string(i) +
+                    " Größe: Integer [0..1]\n";
         host.Edit(text.c_str(), 1);
         host.editor.SetSelection(4, 2, 9, 7);
         const CRect client = host.Client();

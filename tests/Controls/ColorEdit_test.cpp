@@ -237,6 +237,11 @@ TEST(ColorEditProtocol, GrowsWithinTheLimitInBothModes)
         editor.BeginEdit("a", box, nullptr, POINT{ 0, 0 }, -1);
         owner.Type("many more characters\r\r");
         EXPECT_EQ(owner.EditorRect(), box);
+
+        // A rectangle wider than the limit (the label of a long name) is
+        // cut to it from the start.
+        editor.BeginEdit("a", CRect(10, 10, 40000, 30), &limit, POINT{ 0, 0 }, -1);
+        EXPECT_EQ(owner.EditorRect(), CRect(10, 10, 150, 30));
         editor.HideEdit();
     }
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -33,14 +34,15 @@ ScreenPoint SelectedFill(DesktopSession& desk, XWindow main, const ScreenRect& a
 constexpr int kDeepWaitMs = 120000;
 
 // Packages L0 to L99999, each inside the one before; the innermost holds
-// the class Deepest and the class diagram DeepDiagram whose page shows it.
-std::string DeepChain()
+// the class (Deepest unless named) and the class diagram DeepDiagram whose
+// page shows it.
+std::string DeepChain(const std::string& className = "Deepest")
 {
     const int depth = 100000;
     std::string chain;
     for (int level = 0; level < depth; ++level)
         chain += "<Package Name=\"L" + std::to_string(level) + "\" GUID=\"C" + std::to_string(level) + "\">\r\n";
-    chain += "<Class Name=\"Deepest\" GUID=\"G2\"/>\r\n"
+    chain += "<Class Name=\"" + className + "\" GUID=\"G2\"/>\r\n"
              "<Classdiagram Name=\"DeepDiagram\" GUID=\"G6\">\r\n"
              "<Page Name=\"P1\" GUID=\"G7\">\r\n"
              "<Class sid=\"S1\" mid=\"G2\" area=\"7D0,7D0,2710,1770\" text=\"Deepest\"/>\r\n"
@@ -121,6 +123,55 @@ TEST(DeepTree, TheWindowMenuOpensAtOnceAndF2OpensTheEditor)
     EXPECT_TRUE(editing) << "F2 opened no editor over the label";
     desk.Key("Escape");
     EXPECT_TRUE(desk.WaitFor([&] { return SelectedFill(desk, main).y >= 0; })) << "Escape left the editor open";
+    EXPECT_TRUE(desk.VexalRunning());
+}
+
+// F2 on the class at the end of the chain, named by a megabyte, opens the
+// editor over its label at once, each time; what is typed replaces the
+// name, and Save All writes exactly that. The editor took a window as wide
+// as the whole name, and each F2 left the program not answering for
+// seconds (some 40 s on a slower machine): six took far beyond the ceiling.
+TEST(DeepTree, F2OnAMegabyteNameOpensTheEditorAtOnce)
+{
+    DesktopSession desk;
+    const std::string longName(1 << 20, 'n');
+    const XWindow main = desk.OpenVexal(desk.MakeProject("Deep", DeepChain(longName)), Placement::AsOpened);
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(layout::SearchAndOpen(desk, main, "nnnn", kDeepWaitMs)) << "no Search dialog, or it stayed";
+    ASSERT_TRUE(desk.WaitFor([&] { return SelectedFill(desk, main).y >= 0; }, kDeepWaitMs)) << "no row selected";
+    desk.Settle(kDeepWaitMs);
+    desk.Shot("class-located");
+
+    // The editor hides the selection's fill; Escape brings it back.
+    const int kRounds = 6;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto left = [&] {
+        using std::chrono::milliseconds;
+        const auto ms = std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
+        return std::max(0, int(ms.count()));
+    };
+    for (int round = 1; round <= kRounds; ++round) {
+        SCOPED_TRACE(round);
+        desk.Key("F2");
+        ASSERT_TRUE(desk.WaitFor([&] { return SelectedFill(desk, main).y < 0; }, left()))
+            << kRounds << " F2 did not open the editor within 20 s";
+        if (round == kRounds)
+            break;
+        desk.Key("Escape");
+        ASSERT_TRUE(desk.WaitFor([&] { return SelectedFill(desk, main).y >= 0; }, left()))
+            << "Escape left the editor open";
+    }
+    desk.Shot("editor-open");
+    desk.Type("Short");
+    desk.Key("Return");
+    ASSERT_TRUE(desk.WaitFor([&] { return SelectedFill(desk, main).y >= 0; }, kDeepWaitMs))
+        << "Enter left the editor open";
+    desk.Settle(kDeepWaitMs);
+    desk.Shot("renamed");
+    const std::string saved = layout::SaveAllAndWait(desk, "Deep/Deep.uml", kDeepWaitMs);
+    ASSERT_FALSE(saved.empty()) << "Save All wrote nothing: the rename did not happen";
+    EXPECT_TRUE(layout::Holds(saved, "<Class Name=\"Short\" GUID=\"G2\""));
+    EXPECT_FALSE(layout::Holds(saved, "nnnn"));
     EXPECT_TRUE(desk.VexalRunning());
 }
 

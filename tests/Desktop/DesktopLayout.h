@@ -219,24 +219,25 @@ inline void ChooseExit(DesktopSession& desk)
 
 // Waits until a unit file of the program folder differs from the bytes and
 // is written to its end; its bytes then, or "" on timeout.
-inline std::string WaitSaved(DesktopSession& desk, const std::string& relative, const std::string& before)
+inline std::string WaitSaved(DesktopSession& desk, const std::string& relative, const std::string& before,
+                             int timeoutMs = 15000)
 {
     std::string now;
     const std::string end = "</uml>\r\n";
     const bool saved = desk.WaitFor([&] {
         now = desk.ReadFile(relative);
         return now != before && now.size() >= end.size() && now.compare(now.size() - end.size(), end.size(), end) == 0;
-    });
+    }, timeoutMs);
     return saved ? now : "";
 }
 
 // Chooses File > Save All and waits for the unit at relative to be written
 // anew; what it holds then, or empty when it was not written.
-inline std::string SaveAllAndWait(DesktopSession& desk, const std::string& relative)
+inline std::string SaveAllAndWait(DesktopSession& desk, const std::string& relative, int timeoutMs = 15000)
 {
     const std::string before = desk.ReadFile(relative);
     ChooseSaveAll(desk);
-    return WaitSaved(desk, relative, before);
+    return WaitSaved(desk, relative, before, timeoutMs);
 }
 
 // The Messages pane's text area: dark pixels there are a reported failure.

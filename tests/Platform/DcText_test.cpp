@@ -19,6 +19,27 @@ LOGFONT Font(int height, const char* face = "Arial")
     return lf;
 }
 
+// How many pixels of the canvas differ from what drawText leaves on white
+// with the canvas's font, a pen of RGB(0, 0, 200), the text's top-left
+// corner at x, y.
+int PixelsUnlikeDrawText(const DcCanvas& canvas, int width, int height, int x, int y, const char* text)
+{
+    QImage reference(width, height, QImage::Format_RGB32);
+    reference.fill(Qt::white);
+    {
+        QPainter painter(&reference);
+        const QFont font = DcFont(*DcOf(&canvas.dc));
+        painter.setFont(font);
+        painter.setPen(QColor(0, 0, 200));
+        painter.drawText(QPointF(x, y + QFontMetrics(font).ascent()), QString::fromUtf8(text));
+    }
+    int differing = 0;
+    for (int py = 0; py < height; ++py)
+        for (int px = 0; px < width; ++px)
+            differing += canvas.Pixel(px, py) != ColorRefFromRgb(reference.pixel(px, py));
+    return differing;
+}
+
 TEST(DcText, NegativeHeightIsTheCharacterHeightPositiveTheCell)
 {
     struct Case {
@@ -329,22 +350,44 @@ TEST(DcText, KeptShapingLeavesWhatDrawTextLeaves)
                 for (int round = 0; round < 2; ++round) {
                     canvas.dc.FillSolidRect(0, 0, width, height, RGB(255, 255, 255));
                     canvas.dc.TextOut(x, 5, text);
-                    QImage reference(width, height, QImage::Format_RGB32);
-                    reference.fill(Qt::white);
-                    {
-                        QPainter painter(&reference);
-                        const QFont qfont = DcFont(*DcOf(&canvas.dc));
-                        painter.setFont(qfont);
-                        painter.setPen(QColor(0, 0, 200));
-                        painter.drawText(QPointF(x, 5 + QFontMetrics(qfont).ascent()), QString::fromUtf8(text));
-                    }
-                    int differing = 0;
-                    for (int py = 0; py < height; ++py)
-                        for (int px = 0; px < width; ++px)
-                            differing += canvas.Pixel(px, py) != ColorRefFromRgb(reference.pixel(px, py));
-                    EXPECT_EQ(differing, 0) << "round " << round;
+                    EXPECT_EQ(PixelsUnlikeDrawText(canvas, width, height, x, 5, text), 0) << "round " << round;
                 }
             }
+        }
+    }
+}
+
+// A text far longer than the device reaches is drawn only as far as the
+// device shows it, and leaves what drawText leaves with the whole text:
+// ligatures, marks and kerning pairs at the cut included, and texts that a
+// cut could reorder (right to left) drawn whole.
+TEST(DcText, ALongTextLeavesWhatDrawTextLeavesWithTheWholeText)
+{
+    auto repeated = [](const char* piece, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i)
+            text += piece;
+        return text;
+    };
+    const std::string texts[] = {
+        repeated("Wavy AVA ffi fl ", 400),
+        repeated("e\xCC\x81n\xCC\x83", 800),
+        repeated("\xD7\xA9\xD7\x9C ", 800),
+        std::string(1 << 16, 'n'),
+    };
+    const int width = 240, height = 40;
+    CFont font;
+    const LOGFONT lf = Font(-17);
+    font.CreateFontIndirect(&lf);
+    for (const std::string& text : texts) {
+        for (const int x : {3, -4, 230}) {
+            SCOPED_TRACE(testing::Message() << text.substr(0, 12) << " at " << x);
+            DcCanvas canvas(width, height);
+            canvas.dc.SelectObject(&font);
+            canvas.dc.SetBkMode(TRANSPARENT);
+            canvas.dc.SetTextColor(RGB(0, 0, 200));
+            canvas.dc.TextOut(x, 5, text.c_str());
+            EXPECT_EQ(PixelsUnlikeDrawText(canvas, width, height, x, 5, text.c_str()), 0);
         }
     }
 }
