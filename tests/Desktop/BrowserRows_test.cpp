@@ -130,7 +130,8 @@ TEST(DeepTree, TheWindowMenuOpensAtOnceAndF2OpensTheEditor)
 // editor over its label at once, each time; what is typed replaces the
 // name, and Save All writes exactly that. The editor took a window as wide
 // as the whole name, and each F2 left the program not answering for
-// seconds (some 40 s on a slower machine): six took far beyond the ceiling.
+// seconds (some 40 s on a slower machine). The ceiling is only a hang
+// guard, so a loaded machine passes; bench_browser_deep times the F2.
 TEST(DeepTree, F2OnAMegabyteNameOpensTheEditorAtOnce)
 {
     DesktopSession desk;
@@ -144,7 +145,7 @@ TEST(DeepTree, F2OnAMegabyteNameOpensTheEditorAtOnce)
 
     // The editor hides the selection's fill; Escape brings it back.
     const int kRounds = 6;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDeepWaitMs);
     auto left = [&] {
         using std::chrono::milliseconds;
         const auto ms = std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -154,7 +155,7 @@ TEST(DeepTree, F2OnAMegabyteNameOpensTheEditorAtOnce)
         SCOPED_TRACE(round);
         desk.Key("F2");
         ASSERT_TRUE(desk.WaitFor([&] { return SelectedFill(desk, main).y < 0; }, left()))
-            << kRounds << " F2 did not open the editor within 20 s";
+            << kRounds << " F2 did not open the editor within " << kDeepWaitMs / 1000 << " s";
         if (round == kRounds)
             break;
         desk.Key("Escape");
