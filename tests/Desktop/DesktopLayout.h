@@ -220,7 +220,7 @@ inline void ChooseExit(DesktopSession& desk)
 // Waits until a unit file of the program folder differs from the bytes and
 // is written to its end; its bytes then, or "" on timeout.
 inline std::string WaitSaved(DesktopSession& desk, const std::string& relative, const std::string& before,
-                             int timeoutMs = 15000)
+                             int timeoutMs = DesktopSession::kPatienceMs)
 {
     std::string now;
     const std::string end = "</uml>\r\n";
@@ -233,7 +233,7 @@ inline std::string WaitSaved(DesktopSession& desk, const std::string& relative, 
 
 // Chooses File > Save All and waits for the unit at relative to be written
 // anew; what it holds then, or empty when it was not written.
-inline std::string SaveAllAndWait(DesktopSession& desk, const std::string& relative, int timeoutMs = 15000)
+inline std::string SaveAllAndWait(DesktopSession& desk, const std::string& relative, int timeoutMs = DesktopSession::kPatienceMs)
 {
     const std::string before = desk.ReadFile(relative);
     ChooseSaveAll(desk);

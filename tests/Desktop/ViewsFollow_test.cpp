@@ -39,7 +39,7 @@ QImage Part(const QImage& shot, ScreenRect area)
 }
 
 // Waits until the area shows something else than it did in the shot.
-bool AreaChanges(DesktopSession& desk, ScreenRect area, const QImage& before, int timeoutMs = 15000)
+bool AreaChanges(DesktopSession& desk, ScreenRect area, const QImage& before, int timeoutMs = DesktopSession::kPatienceMs)
 {
     const QImage was = Part(before, area);
     return desk.WaitFor([&] { return Part(desk.Grab(), area) != was; }, timeoutMs);
