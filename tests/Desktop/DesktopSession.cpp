@@ -854,7 +854,7 @@ std::string DesktopSession::ClipboardText()
         if (data)
             XFree(data);
         return true;
-    }, 5000);
+    }, kPatienceMs);
     XDestroyWindow(dpy, requestor);
     return text;
 }
