@@ -24,6 +24,7 @@
 #include "Platform/CString.h"
 #include "Platform/Types.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -131,8 +132,9 @@ BOOL CheckToolVersion(const char* text);
 // rather than the user's whichever loaded first.
 BOOL LoadUnit(int ownerId, const char* path, BOOL readOnly);
 BOOL CheckUmlVersion(const char* text);
-// Writes the element's children, in sibling order, as unit file elements.
-void WriteChildren(int elementId, CXmlFile& xml);
+// Writes the element's children, in sibling order, as unit file elements;
+// the hash (HashBytes) of each GUID written goes to guidHashes when given.
+void WriteChildren(int elementId, CXmlFile& xml, std::vector<uint64_t>* guidHashes = nullptr);
 // Adds a library element under the "Library" root and loads the file into
 // it; a relative path is kept as written, an absolute one made relative when
 // it lies inside the project folder. An element whose file did not load
