@@ -29,6 +29,20 @@ std::string ProjectFile(const std::string& entries)
     return kHeader + "<Settings/>\r\n<Project tool=\"Vexal 1.10.00\">\r\n" + entries + "</Project>\r\n";
 }
 
+// Moves the element under owner as a drag in the browser does: one undo
+// group, both units marked.
+void DragUnder(int elementId, int owner)
+{
+    UndoLog::NewGroup();
+    ModelT row;
+    oid_t oid = 0;
+    ASSERT_TRUE(FetchElementById(elementId, row, &oid)) << elementId;
+    ModifiedUnits::Mark(row.FID, ModifiedUnits::UnitModified);
+    row.FID = owner;
+    ASSERT_TRUE(MemDbUpdate(&ModelT::TableInfo, &row, oid));
+    ModifiedUnits::Mark(owner, ModifiedUnits::UnitModified);
+}
+
 TEST(ReexpressedFile, NamesTheSameFileFromTheNewFolder)
 {
     TestFolder t("reexpress");
@@ -103,19 +117,7 @@ protected:
         StoreTest::TearDown();
     }
 
-    // Moves the element under owner as a drag in the browser does: one undo
-    // group, both units marked.
-    static void Drag(const char* name, int owner)
-    {
-        UndoLog::NewGroup();
-        ModelT row;
-        oid_t oid = 0;
-        ASSERT_TRUE(FetchElementById(Find(name), row, &oid)) << name;
-        ModifiedUnits::Mark(row.FID, ModifiedUnits::UnitModified);
-        row.FID = owner;
-        ASSERT_TRUE(MemDbUpdate(&ModelT::TableInfo, &row, oid));
-        ModifiedUnits::Mark(owner, ModifiedUnits::UnitModified);
-    }
+    static void Drag(const char* name, int owner) { DragUnder(Find(name), owner); }
     // Undo or Redo with what the shell does after the replay.
     static void Replay(bool redo)
     {
@@ -337,14 +339,7 @@ protected:
             ASSERT_TRUE(package->UpdateElementFields(Find(name), {"FID", fid.c_str()}));
             return;
         }
-        UndoLog::NewGroup();
-        ModelT row;
-        oid_t oid = 0;
-        ASSERT_TRUE(FetchElementById(Find(name), row, &oid)) << name;
-        ModifiedUnits::Mark(row.FID, ModifiedUnits::UnitModified);
-        row.FID = owner;
-        ASSERT_TRUE(MemDbUpdate(&ModelT::TableInfo, &row, oid));
-        ModifiedUnits::Mark(owner, ModifiedUnits::UnitModified);
+        DragUnder(Find(name), owner);
     }
 
     TestFolder p{"gonefolder"};
