@@ -937,8 +937,10 @@ struct GuidPlace {
 
 // The units each unit gave rows to since its file was last read or written:
 // for every element whose GUID RowsOnDisk places in one unit, the unit that
-// holds it now when that is another unit of the model. One pass over the
-// element table, each row climbed once.
+// holds it now when that is another unit of the model. No row moves into or
+// out of a read-only unit or one that did not load whole, so a GUID both
+// repeat (CheckRepeatedIdentifiers) is no gift. One pass over the element
+// table, each row climbed once.
 std::map<int, std::set<int>> GivenRows()
 {
     std::map<int, std::set<int>> given;
@@ -948,6 +950,7 @@ std::map<int, std::set<int>> GivenRows()
         return GuidPlace{row.FID, true, row.File && row.File[0], GuidHash(row.GUID)};
     });
     UnitHolders<GuidPlace> holder(rows);
+    const auto writable = [](int unit) { return !ModifiedUnits::IsReadOnly(unit) && !ModifiedUnits::IsIncomplete(unit); };
     for (size_t id = 1; id < rows.size(); ++id) {
         if (!rows[id].known || !rows[id].guid)
             continue;
@@ -955,7 +958,7 @@ std::map<int, std::set<int>> GivenRows()
         if (was <= 0)
             continue;
         const int now = holder(int(id));
-        if (now > 0 && now != was && now != theProjectRootId)
+        if (now > 0 && now != was && now != theProjectRootId && writable(was) && writable(now))
             given[was].insert(now);
     }
     return given;
@@ -1158,7 +1161,7 @@ void SaveInOrder(const std::vector<int>& units, const std::map<int, std::vector<
 void MarkMovedUnits(const std::map<int, std::set<int>>& given)
 {
     const auto mark = [](int root) {
-        if (!ModifiedUnits::IsReadOnly(root) && !ModifiedUnits::IsIncomplete(root) && !ModifiedUnits::IsModified(root))
+        if (!ModifiedUnits::IsModified(root))
             ModifiedUnits::Mark(root, ModifiedUnits::UnitModified);
     };
     for (const auto& [giver, receivers] : given) {
