@@ -17,13 +17,16 @@
 // or in symbols its page does not reach, a row held by a unit that did not
 // load whole that its file did not give) is named in the Messages pane and
 // keeps its unit, or every unit when it belongs to none, from being
-// written. A save that skips a unit, or that fails, names the file and the
-// reason.
+// written. Nor does a save write a unit that gave elements to another since
+// its file was read or written while that unit is not written: the elements
+// stay in its file. A save that skips a unit, or that fails, names the file
+// and the reason.
 #pragma once
 
 #include "Platform/CString.h"
 #include "Platform/Types.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -77,9 +80,11 @@ BOOL Open(const char* path);
 // Empties the model tables when a project is open; always clears the registry.
 void Close();
 // Writes the project file when its root is flagged, then the flagged units
-// (all for 0 or less, else the unit holding the element). 0 when the project
-// file could not be written (no unit is then written) or a unit was not;
-// every file not written goes to failures.
+// (all for 0 or less, else the unit holding the element, with the units it
+// gave elements to written first). The folder of a unit file the project
+// read or wrote is made again when it is gone. 0 when the project file could
+// not be written (no unit is then written) or a unit was not; every file not
+// written goes to failures.
 int Save(int unit, FileFailures* failures = nullptr);
 int SaveUnits(int unit, FileFailures* failures = nullptr);
 BOOL IsModified();
@@ -131,8 +136,9 @@ BOOL CheckToolVersion(const char* text);
 // rather than the user's whichever loaded first.
 BOOL LoadUnit(int ownerId, const char* path, BOOL readOnly);
 BOOL CheckUmlVersion(const char* text);
-// Writes the element's children, in sibling order, as unit file elements.
-void WriteChildren(int elementId, CXmlFile& xml);
+// Writes the element's children, in sibling order, as unit file elements;
+// the hash (HashBytes) of each GUID written goes to guidHashes when given.
+void WriteChildren(int elementId, CXmlFile& xml, std::vector<uint64_t>* guidHashes = nullptr);
 // Adds a library element under the "Library" root and loads the file into
 // it; a relative path is kept as written, an absolute one made relative when
 // it lies inside the project folder. An element whose file did not load

@@ -6,10 +6,25 @@
 // Each file read or written keeps a stamp (its status, and a hash of the bytes
 // read or written), so that a save notices a file another program changed in
 // the meantime.
+//
+// A save writes the units that moved rows between them together, or holds
+// back each unit that would lose a row. Which units gave rows to which is
+// found by comparison, not by record: RowsOnDisk knows the unit whose file
+// held each element when the project last read or wrote it, and GivenRows
+// sets that beside the unit that holds it now. A record of each move would
+// have to follow every way an owner changes (a drag, a script, a Cut and its
+// Paste, Undo and Redo, a File made or taken away) and undo itself with
+// them; the comparison sees only what the files will differ in. Each unit is
+// written after the units it gave rows to, and held back when one of them
+// was not written: the rows stay in its file. A unit whose file the project
+// read or wrote and whose folder is gone gets the folder made again.
+// Units that gave rows to each other in a ring are written one after the
+// other; only a failure of one written later in the ring leaves rows out.
 #include "File/UnitFiles.h"
 
 #include "File/KeepPainted.h"
 #include "File/ModifiedUnits.h"
+#include "File/RowsOnDisk.h"
 #include "File/SafeSave.h"
 #include "MemDB/ModelChanges.h"
 #include "MemDB/UndoLog.h"
@@ -142,6 +157,8 @@ struct SaveSession {
     FileFailures* failures;
     std::set<int> entered;
     std::map<int, bool> held; // unit root -> whether its file holds it after the save
+    std::map<int, bool> written; // unit root -> whether its file holds what the model gives it now
+    std::map<int, std::set<int>> given; // unit root -> the units it gave rows to (GivenRows)
     std::optional<std::vector<LostRow>> lost; // looked for before the first unit is written
 };
 
@@ -438,13 +455,13 @@ void ReadUnitNodes(CXmlFile& xml, int owner, BOOL readOnly, LoadCauses& causes)
         causes.Add("it holds no \"uml\" element");
 }
 
-void WriteUnitFile(int root, CXmlFile& xml)
+void WriteUnitFile(int root, CXmlFile& xml, std::vector<uint64_t>* guidHashes)
 {
     xml.WriteHeader();
     xml.BeginElement("uml");
     xml.WriteAttribute("version", kUmlVersion);
     xml.WriteAttribute("tool", kToolText);
-    ProjectStore::WriteChildren(root, xml);
+    ProjectStore::WriteChildren(root, xml, guidHashes);
     xml.EndElement();
 }
 
@@ -766,6 +783,35 @@ void PlaceUpward(std::vector<uint8_t>& places, std::vector<int>& path, int id, N
         places[size_t(row)] = found;
 }
 
+// The unit whose file holds each row of a table read by ById (rows with
+// fid, file and known): its nearest owner with a File, the model root at the
+// latest for a row placed Written; 0 when the climb leaves the table. Each
+// row is climbed once over all the calls.
+template <class Place>
+class UnitHolders {
+public:
+    explicit UnitHolders(const std::vector<Place>& rows) : rows_(rows), unitOf_(rows.size(), 0) {}
+    int operator()(int id)
+    {
+        climbed_.clear();
+        int at = rows_[size_t(id)].fid;
+        while (Known(at) && !unitOf_[size_t(at)] && !rows_[size_t(at)].file && climbed_.size() < rows_.size()) {
+            climbed_.push_back(at);
+            at = rows_[size_t(at)].fid;
+        }
+        const int unit = Known(at) ? (unitOf_[size_t(at)] ? unitOf_[size_t(at)] : at) : 0;
+        for (const int row : climbed_)
+            unitOf_[size_t(row)] = unit;
+        return unit;
+    }
+
+private:
+    bool Known(int id) const { return id > 0 && size_t(id) < rows_.size() && rows_[size_t(id)].known; }
+
+    const std::vector<Place>& rows_;
+    std::vector<int> unitOf_, climbed_;
+};
+
 std::string ElementText(const ModelT& row)
 {
     return std::string("the element \"") + (row.Name ? row.Name : "") + "\" (ID " + std::to_string(row.ID) + ")";
@@ -803,22 +849,9 @@ std::vector<LostRow> LostRows()
             return row.fid;
         return 0;
     };
-    // The unit whose file holds each row placed Written: its nearest owner
-    // with a File (the model root at the latest). A unit that did not load
-    // whole is never written, so it holds only the rows its file gave.
-    std::vector<int> unitOf(rows.size(), 0), climbed;
-    const auto holder = [&](int id) {
-        climbed.clear();
-        int at = rows[size_t(id)].fid;
-        while (known(at) && !unitOf[size_t(at)] && !rows[size_t(at)].file && climbed.size() < rows.size()) {
-            climbed.push_back(at);
-            at = rows[size_t(at)].fid;
-        }
-        const int unit = known(at) ? (unitOf[size_t(at)] ? unitOf[size_t(at)] : at) : 0;
-        for (const int row : climbed)
-            unitOf[size_t(row)] = unit;
-        return unit;
-    };
+    // A unit that did not load whole is never written, so it holds only the
+    // rows its file gave.
+    UnitHolders<ElementPlace> holder(rows);
     const auto heldWhole = [](int unit, int id, BOOL (*loaded)(int, int)) {
         return !ModifiedUnits::IsIncomplete(unit) || loaded(unit, id);
     };
@@ -892,6 +925,69 @@ std::vector<LostRow> LostRows()
     return lost;
 }
 
+uint64_t GuidHash(const char* guid)
+{
+    return guid && guid[0] ? HashBytes(guid, std::strlen(guid)) : 0;
+}
+
+struct GuidPlace {
+    int fid = 0;
+    bool known = false;
+    bool file = false;
+    uint64_t guid = 0; // GuidHash
+};
+
+// The units each unit gave rows to since its file was last read or written:
+// for every element whose GUID RowsOnDisk places in one unit, the unit that
+// holds it now when that is another unit of the model. No row moves into or
+// out of a read-only unit or one that did not load whole, so a GUID both
+// repeat (CheckRepeatedIdentifiers) is no gift. One pass over the element
+// table, each row climbed once.
+std::map<int, std::set<int>> GivenRows()
+{
+    std::map<int, std::set<int>> given;
+    if (RowsOnDisk::Empty())
+        return given;
+    const std::vector<GuidPlace> rows = ById<ModelT, GuidPlace>(theNextElementId, [](const ModelT& row, oid_t) {
+        return GuidPlace{row.FID, true, row.File && row.File[0], GuidHash(row.GUID)};
+    });
+    UnitHolders<GuidPlace> holder(rows);
+    const auto writable = [](int unit) { return !ModifiedUnits::IsReadOnly(unit) && !ModifiedUnits::IsIncomplete(unit); };
+    for (size_t id = 1; id < rows.size(); ++id) {
+        if (!rows[id].known || !rows[id].guid)
+            continue;
+        const int was = RowsOnDisk::UnitOf(rows[id].guid);
+        if (was <= 0)
+            continue;
+        const int now = holder(int(id));
+        if (now > 0 && now != was && now != theProjectRootId && writable(was) && writable(now))
+            given[was].insert(now);
+    }
+    return given;
+}
+
+// Notes in RowsOnDisk the unit whose file gave each element a load made
+// from firstId on: owners are made before what they own, so one pass in ID
+// order finds each from its owner's.
+void NoteLoadedRows(int firstId)
+{
+    std::vector<int> below(size_t(std::max(theNextElementId - firstId + 1, 0)), 0); // the unit holding a row's children
+    const auto inLoad = [&](int id) { return id >= firstId && size_t(id - firstId) < below.size(); };
+    dbTypedCursor<ModelT> c(&ModelT::TableInfo);
+    if (c.SelectByKeyRange("ID", int32_t(firstId), std::numeric_limits<int32_t>::max()) <= 0)
+        return;
+    do {
+        if (!inLoad(c->ID))
+            continue;
+        const int fid = c->FID;
+        const int unit = inLoad(fid) && below[size_t(fid - firstId)] ? below[size_t(fid - firstId)]
+                                                                     : ModifiedUnits::FindUnitRoot(fid);
+        below[size_t(c->ID - firstId)] = c->File && c->File[0] ? c->ID : unit;
+        if (unit > 0 && c->GUID && c->GUID[0])
+            RowsOnDisk::Note(GuidHash(c->GUID), unit);
+    } while (c.Next());
+}
+
 // Whether the unit would lose a row; names every lost row in Messages the
 // first time a save asks.
 bool LosesRows(int root, SaveSession& session)
@@ -920,19 +1016,37 @@ std::map<int, std::vector<int>> NamedUnits()
     return named;
 }
 
-// The file of the first unit the root names whose file does not hold it,
-// empty when every one does.
-std::string UnheldNamedFile(int root, const std::map<int, std::vector<int>>& named, const SaveSession& session)
+// The file of the first unit linked to root (in links) that the save has
+// found false in state; empty when there is none.
+template <class Units>
+std::string FirstFalseFile(int root, const std::map<int, Units>& links, const std::map<int, bool>& state)
 {
-    const auto names = named.find(root);
-    if (names == named.end())
+    const auto linked = links.find(root);
+    if (linked == links.end())
         return "";
-    for (const int unit : names->second) {
-        const auto held = session.held.find(unit);
-        if (held != session.held.end() && !held->second)
+    for (const int unit : linked->second) {
+        const auto found = state.find(unit);
+        if (found != state.end() && !found->second)
             return ProjectStore::UnitFilePath(unit);
     }
     return "";
+}
+
+// Makes the folder of a unit file the project read or wrote again, with the
+// folders above it, when it is gone: the unit stays where it was read from.
+// Empty when the folder is there or made, else why it cannot be.
+std::string MissingFolderMade(const std::string& path)
+{
+    const fs::path folder = fs::path(path).parent_path();
+    std::error_code error;
+    if (folder.empty() || fs::is_directory(folder, error) || !theStamps.count(FileKey(path)))
+        return "";
+    ReportStoreProblem("The folder " + folder.string() + " was deleted since " + path +
+                       " was read; the save makes it again");
+    fs::create_directories(folder, error);
+    if (!error && !fs::is_directory(folder, error))
+        error = std::make_error_code(std::errc::not_a_directory);
+    return error ? "its folder " + folder.string() + " could not be made again: " + error.message() : "";
 }
 
 // Writes the unit when it is flagged; whether its file holds it afterwards:
@@ -941,31 +1055,42 @@ std::string UnheldNamedFile(int root, const std::map<int, std::vector<int>>& nam
 bool SaveUnit(int root, const std::map<int, std::vector<int>>& named, SaveSession& session)
 {
     std::string file;
-    if (ModifiedUnits::IsModified(root) != 1 || !ModifiedUnits::GetUnitFile(root, file) || root == theProjectRootId)
+    if (ModifiedUnits::IsModified(root) != 1 || !ModifiedUnits::GetUnitFile(root, file) || root == theProjectRootId) {
+        session.written[root] = true;
         return true;
+    }
     const std::string path = ProjectStore::UnitFilePath(root);
     std::string reason;
     bool skipped = ModifiedUnits::IsReadOnly(root) || ModifiedUnits::IsIncomplete(root);
     const bool keptOnPurpose = skipped;
     uint64_t hash = 0;
+    std::vector<uint64_t> guids; // GuidHash of each element the file holds
     if (ModifiedUnits::IsReadOnly(root))
         reason = "the unit is read-only and was not written";
     else if (theRepeatingUnits.count(root))
         reason = "the unit repeats identifiers of other elements or symbols and was not written over its file";
     else if (ModifiedUnits::IsIncomplete(root))
         reason = "the unit did not load whole and was not written over its file";
-    else if (const std::string unheld = UnheldNamedFile(root, named, session); (skipped = !unheld.empty()))
+    else if (const std::string unheld = FirstFalseFile(root, named, session.held); (skipped = !unheld.empty()))
         reason = "it names " + unheld + ", which was not written; the file was left as it was";
+    else if (const std::string receiver = FirstFalseFile(root, session.given, session.written);
+             (skipped = !receiver.empty()))
+        reason = "it gave elements to " + receiver + ", which was not written; the file was left as it was";
     else if ((skipped = LosesRows(root, session)))
         reason = "the save would leave out rows named above; the file was left as it was";
+    else if (const std::string folder = MissingFolderMade(path); !folder.empty())
+        reason = folder;
     else if (!MayOverwrite(path))
         reason = "another program changed the file since the project read or saved it; it was not written";
     else
-        reason = SaveXmlFile(path, [root](CXmlFile& xml) { WriteUnitFile(root, xml); }, &hash);
+        reason = SaveXmlFile(path, [root, &guids](CXmlFile& xml) { WriteUnitFile(root, xml, &guids); }, &hash);
+    session.written[root] = reason.empty();
     struct stat written;
     if (reason.empty() && stat(path.c_str(), &written) == 0)
         theStamps[FileKey(path)] = StampOf(written, hash);
     if (reason.empty()) {
+        for (const uint64_t guid : guids)
+            RowsOnDisk::Note(guid, root);
         RememberUnitPath(root, path);
         ModifiedUnits::Mark(root, ModifiedUnits::UnitClean);
         return true;
@@ -974,28 +1099,104 @@ bool SaveUnit(int root, const std::map<int, std::vector<int>>& named, SaveSessio
     return keptOnPurpose || theStamps.count(FileKey(path)) > 0;
 }
 
-// Saves the unit and every unit nested in it, each after the units it names.
-// An explicit stack: nesting made by Save As has no bound.
-void SaveTree(int top, const std::map<int, std::vector<int>>& named, SaveSession& session)
+// The units the tops reach through the units each names and those each
+// gave rows to, tops among them, in the order first reached.
+std::vector<int> ReachedUnits(const std::vector<int>& tops, const std::map<int, std::vector<int>>& named,
+                              const std::map<int, std::set<int>>& given)
 {
-    if (!session.entered.insert(top).second)
-        return;
-    std::vector<std::pair<int, bool>> stack{{top, false}};
-    while (!stack.empty()) {
-        auto& [root, expanded] = stack.back();
-        if (expanded) {
-            const int done = root;
-            stack.pop_back();
-            session.held[done] = SaveUnit(done, named, session);
+    std::vector<int> reached;
+    std::set<int> seen;
+    for (const int top : tops) {
+        if (!seen.insert(top).second)
             continue;
+        reached.push_back(top);
+        for (size_t next = reached.size() - 1; next < reached.size(); ++next) {
+            const int unit = reached[next];
+            const auto reach = [&](const auto& links) {
+                if (const auto linked = links.find(unit); linked != links.end())
+                    for (const int other : linked->second)
+                        if (seen.insert(other).second)
+                            reached.push_back(other);
+            };
+            reach(named);
+            reach(given);
         }
-        expanded = true;
-        const int parent = root;
-        if (const auto names = named.find(parent); names != named.end())
-            for (const int unit : names->second)
-                if (session.entered.insert(unit).second)
-                    stack.emplace_back(unit, false);
     }
+    return reached;
+}
+
+// Saves the units, each after the units it gave rows to and after the units
+// it names that have no file the project read or wrote (one that has holds
+// its unit whatever the order). An explicit stack: nesting made by Save As
+// has no bound.
+void SaveInOrder(const std::vector<int>& units, const std::map<int, std::vector<int>>& named, SaveSession& session)
+{
+    const std::set<int> within(units.begin(), units.end());
+    const auto onDisk = [](int unit) { return theStamps.count(FileKey(ProjectStore::UnitFilePath(unit))) > 0; };
+    for (const int top : units) {
+        if (!session.entered.insert(top).second)
+            continue;
+        std::vector<std::pair<int, bool>> stack{{top, false}};
+        while (!stack.empty()) {
+            auto& [root, expanded] = stack.back();
+            if (expanded) {
+                const int done = root;
+                stack.pop_back();
+                session.held[done] = SaveUnit(done, named, session);
+                continue;
+            }
+            expanded = true;
+            const int parent = root;
+            if (const auto names = named.find(parent); names != named.end())
+                for (const int unit : names->second)
+                    if (within.count(unit) && !onDisk(unit) && session.entered.insert(unit).second)
+                        stack.emplace_back(unit, false);
+            if (const auto given = session.given.find(parent); given != session.given.end())
+                for (const int unit : given->second)
+                    if (within.count(unit) && session.entered.insert(unit).second)
+                        stack.emplace_back(unit, false);
+        }
+    }
+}
+
+// A unit that gave rows and one that took them both have files to change.
+void MarkMovedUnits(const std::map<int, std::set<int>>& given)
+{
+    const auto mark = [](int root) {
+        if (!ModifiedUnits::IsModified(root))
+            ModifiedUnits::Mark(root, ModifiedUnits::UnitModified);
+    };
+    for (const auto& [giver, receivers] : given) {
+        mark(giver);
+        for (const int receiver : receivers)
+            mark(receiver);
+    }
+}
+
+// Writes the flagged units (all for 0 or less, else the unit holding the
+// element) with the units they name. With rows, also the units each gave
+// rows to, first, holding a unit back when one of those was not written;
+// without, as named alone (Save As).
+int SaveFlagged(int unit, bool rows, FileFailures* failures)
+{
+    // A question about a file another program changed waits in a loop of its own.
+    const PaintedWork work;
+    FileFailures local;
+    SaveSession session{failures ? failures : &local, {}, {}, {}, {}, {}};
+    const size_t before = session.failures->size();
+    if (rows) {
+        session.given = GivenRows();
+        MarkMovedUnits(session.given);
+    }
+    if (unit > 0)
+        unit = ModifiedUnits::FindUnitRoot(unit);
+    std::vector<int> flagged = ModifiedUnits::FlaggedRoots();
+    std::sort(flagged.begin(), flagged.end());
+    flagged.erase(std::remove_if(flagged.begin(), flagged.end(), [unit](int root) { return unit > 0 && root != unit; }),
+                  flagged.end());
+    const std::map<int, std::vector<int>> named = NamedUnits();
+    SaveInOrder(ReachedUnits(flagged, named, session.given), named, session);
+    return session.failures->size() == before ? 1 : 0;
 }
 
 } // namespace
@@ -1034,6 +1235,7 @@ void ForgetLoadedUnitFiles()
     theStamps.clear();
     theUnitPaths.clear();
     theRepeatingUnits.clear();
+    RowsOnDisk::Clear();
 }
 
 std::string ReadRegularFile(const std::string& path, std::string& bytes, struct stat* readStatus)
@@ -1118,6 +1320,8 @@ BOOL LoadUnit(int ownerId, const char* path, BOOL readOnly)
     TextPool.Reset();
     // Checked once for a file and all the files nested in it.
     const bool repeats = theLoadChain.empty() && !CheckRepeatedIdentifiers(ownerId, firstElementId, firstSymbolId);
+    if (theLoadChain.empty() && !readOnly)
+        NoteLoadedRows(firstElementId);
     if (!causes.Empty())
         return refuse(causes.Text());
     return repeats ? FALSE : TRUE;
@@ -1225,7 +1429,7 @@ std::string SaveUnitAs(int elementId, const char* path, FileFailures* failures)
     if (!SetUnitPath(elementId, path))
         return "its unit did not load whole";
     ModifiedUnits::Mark(elementId, ModifiedUnits::UnitModified);
-    if (SaveUnits(elementId, failures))
+    if (SaveFlagged(elementId, false, failures))
         return "";
     ModifiedUnits::SetUnitFile(elementId, oldFile.c_str());
     for (const auto& [oid, file] : files) {
@@ -1244,7 +1448,7 @@ std::string SaveUnitAs(int elementId, const char* path, FileFailures* failures)
     return "its file could not be written, so it stays in its unit";
 }
 
-void WriteChildren(int elementId, CXmlFile& xml)
+void WriteChildren(int elementId, CXmlFile& xml, std::vector<uint64_t>* guidHashes)
 {
     // An explicit stack: the loader accepts nesting of any depth, so the
     // writer may not spend a stack frame per level.
@@ -1268,6 +1472,8 @@ void WriteChildren(int elementId, CXmlFile& xml)
         if (!theModelDb.FetchRecord(child, &ModelT::TableInfo, &element) || !FindMetaclass(element.Type, prototype))
             continue;
         const int id = element.ID;
+        if (guidHashes && element.GUID && element.GUID[0])
+            guidHashes->push_back(GuidHash(element.GUID));
         xml.BeginElement(element.Type);
         prototype->SaveElementXml(xml, element);
         if (element.Stereotype && element.Stereotype[0])
@@ -1282,18 +1488,7 @@ void WriteChildren(int elementId, CXmlFile& xml)
 
 int SaveUnits(int unit, FileFailures* failures)
 {
-    // A question about a file another program changed waits in a loop of its own.
-    const PaintedWork work;
-    FileFailures local;
-    SaveSession session{failures ? failures : &local, {}, {}, {}};
-    const size_t before = session.failures->size();
-    if (unit > 0)
-        unit = ModifiedUnits::FindUnitRoot(unit);
-    const std::map<int, std::vector<int>> named = NamedUnits();
-    for (const int root : ModifiedUnits::FlaggedRoots())
-        if (unit <= 0 || root == unit)
-            SaveTree(root, named, session);
-    return session.failures->size() == before ? 1 : 0;
+    return SaveFlagged(unit, true, failures);
 }
 
 namespace {

@@ -2,7 +2,8 @@
 // keys into a package whose unit lies in a subfolder and back, its drag
 // undone and redone, and cut and pasted into that package: after each, Save
 // All, Exit and a new start load the project whole, the moved package's
-// class and diagram included, and report nothing.
+// class and diagram included, and report nothing; so does a drag into the
+// package whose unit's folder another program removed.
 #include "DesktopLayout.h"
 
 #include <gtest/gtest.h>
@@ -218,6 +219,22 @@ TEST_F(UnitMoves, AUnitMovedByDragUndoRedoOrCutAndPasteIsFoundAtTheNextStart)
     EXPECT_TRUE(Holds(other, "<Package Name=\"SubPkg\" GUID=\"GSP\"") && Holds(other, "<Class Name=\"S\" GUID=\"GS\""))
         << other;
     EXPECT_NEAR(Reopened(kInside, "pasted-reopened"), shown, 12);
+}
+
+// Pkg3's folder removed by another program while the project is open:
+// Save All makes it again, and the next start finds SubPkg inside Pkg3.
+TEST_F(UnitMoves, AUnitDraggedIntoAUnitWhoseFolderWasRemovedIsFoundAtTheNextStart)
+{
+    const int shown = Reopened(kFirst, "gone-as-made");
+    ASSERT_GT(shown, 100) << "the boxes show no text";
+    const XWindow main = Start();
+    std::filesystem::remove_all(desk.Folder() + "Units/sub");
+    DragRow(desk, desk.InClient(main, layout::ElementRow(1)), desk.InClient(main, layout::ElementRow(2)));
+    desk.Shot("gone-dragged-in");
+    SaveAllAndExit();
+    EXPECT_TRUE(Holds(desk.ReadFile("Units/sub/Other.uml"), "<Package Name=\"SubPkg\" File=\"../Sub.uml\""))
+        << desk.ReadFile("Units/sub/Other.uml");
+    EXPECT_NEAR(Reopened(kInside, "gone-dragged-in-reopened"), shown, 12);
 }
 
 } // namespace

@@ -29,6 +29,20 @@ std::string ProjectFile(const std::string& entries)
     return kHeader + "<Settings/>\r\n<Project tool=\"Vexal 1.10.00\">\r\n" + entries + "</Project>\r\n";
 }
 
+// Moves the element under owner as a drag in the browser does: one undo
+// group, both units marked.
+void DragUnder(int elementId, int owner)
+{
+    UndoLog::NewGroup();
+    ModelT row;
+    oid_t oid = 0;
+    ASSERT_TRUE(FetchElementById(elementId, row, &oid)) << elementId;
+    ModifiedUnits::Mark(row.FID, ModifiedUnits::UnitModified);
+    row.FID = owner;
+    ASSERT_TRUE(MemDbUpdate(&ModelT::TableInfo, &row, oid));
+    ModifiedUnits::Mark(owner, ModifiedUnits::UnitModified);
+}
+
 TEST(ReexpressedFile, NamesTheSameFileFromTheNewFolder)
 {
     TestFolder t("reexpress");
@@ -103,19 +117,7 @@ protected:
         StoreTest::TearDown();
     }
 
-    // Moves the element under owner as a drag in the browser does: one undo
-    // group, both units marked.
-    static void Drag(const char* name, int owner)
-    {
-        UndoLog::NewGroup();
-        ModelT row;
-        oid_t oid = 0;
-        ASSERT_TRUE(FetchElementById(Find(name), row, &oid)) << name;
-        ModifiedUnits::Mark(row.FID, ModifiedUnits::UnitModified);
-        row.FID = owner;
-        ASSERT_TRUE(MemDbUpdate(&ModelT::TableInfo, &row, oid));
-        ModifiedUnits::Mark(owner, ModifiedUnits::UnitModified);
-    }
+    static void Drag(const char* name, int owner) { DragUnder(Find(name), owner); }
     // Undo or Redo with what the shell does after the replay.
     static void Replay(bool redo)
     {
@@ -277,6 +279,151 @@ TEST_F(UnitMoveTest, AnAbsoluteFileStaysAsWritten)
     Drag("SubPkg", Find("Pkg4"));
     EXPECT_EQ(File("SubPkg"), p.path + "Sub.uml");
     SavedAndOpenedAgain("an absolute File");
+}
+
+// The model unit names UA ("units a/UA.uml", holding the class A and the
+// unit UN, "UN.uml" beside it, holding N) and G ("far/gone/G.uml"); the
+// class User's attribute is typed A. G's folder is removed, as by another
+// program, while the project is open.
+class GoneFolderTest : public StoreTest {
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        Restart();
+    }
+    void TearDown() override
+    {
+        UndoLog::Reset();
+        StoreTest::TearDown();
+    }
+
+    void Restart()
+    {
+        ProjectStore::Close();
+        fs::remove_all(p.path);
+        TestFolder::Write(p.path + "P.fup", ProjectFile("<Model file=\"M.uml\"/>\r\n"));
+        TestFolder::Write(p.path + "M.uml", Unit("<Package Name=\"UA\" File=\"units a/UA.uml\" GUID=\"GUA\"/>\r\n"
+                                                 "<Package Name=\"G\" File=\"far/gone/G.uml\" GUID=\"GG\"/>\r\n"
+                                                 "<Class Name=\"User\" GUID=\"GU\">\r\n"
+                                                 "<Attribute Name=\"a\" GUID=\"GAT\" Use=\"GA\"/>\r\n"
+                                                 "</Class>\r\n"));
+        TestFolder::Write(p.path + "units a/UA.uml", Unit("<Class Name=\"A\" GUID=\"GA\"/>\r\n"
+                                                          "<Package Name=\"UN\" File=\"UN.uml\" GUID=\"GUN\"/>\r\n"));
+        TestFolder::Write(p.path + "units a/UN.uml", Unit("<Class Name=\"N\" GUID=\"GN\"/>\r\n"));
+        TestFolder::Write(p.path + "far/gone/G.uml", Unit("<Class Name=\"GC\" GUID=\"GGC\"/>\r\n"));
+        messages.clear();
+        ASSERT_TRUE(ProjectStore::Open((p.path + "P.fup").c_str()));
+        ASSERT_TRUE(messages.empty()) << Messages();
+        UndoLog::Reset();
+        fs::remove_all(p.path + "far/gone");
+    }
+    std::string Reopened()
+    {
+        ProjectStore::Close();
+        messages.clear();
+        UndoLog::Reset();
+        EXPECT_TRUE(ProjectStore::Open((p.path + "P.fup").c_str()));
+        return Tree(theModelRootId);
+    }
+    // Moves the element under owner as a drag in the browser does (one undo
+    // group, both units marked) or as a script's owner change does (to the
+    // engine without an undo record).
+    static void Move(const char* name, int owner, bool byScript = false)
+    {
+        if (byScript) {
+            CSymbol* package = nullptr;
+            ASSERT_TRUE(FindMetaclass("Package", package));
+            const std::string fid = std::to_string(owner);
+            const UndoLog::Quiet quiet;
+            ASSERT_TRUE(package->UpdateElementFields(Find(name), {"FID", fid.c_str()}));
+            return;
+        }
+        DragUnder(Find(name), owner);
+    }
+
+    TestFolder p{"gonefolder"};
+};
+
+// The folder is where G was read from: the save makes it again, writes G
+// holding UA, and the model unit without it.
+TEST_F(GoneFolderTest, TheSaveMakesTheFolderAgainAndEveryElementLoads)
+{
+    for (const bool byScript : {false, true})
+        for (const bool saveAll : {true, false}) {
+            SCOPED_TRACE(std::string(byScript ? "by script" : "by drag") + (saveAll ? ", Save All" : ", Save of M"));
+            Restart();
+            Move("UA", Find("G"), byScript);
+            const std::string model = Tree(theModelRootId);
+            EXPECT_EQ(model, "G(UA(A,UN(N)),GC),User(a)");
+            FileFailures failures;
+            EXPECT_EQ(ProjectStore::Save(saveAll ? -1 : Find("User"), &failures), 1);
+            for (const FileFailure& f : failures)
+                ADD_FAILURE() << f.path << ": " << f.reason;
+            EXPECT_FALSE(ProjectStore::IsModified());
+            EXPECT_TRUE(Said("The folder " + p.path + "far/gone was deleted since")) << Messages();
+            EXPECT_EQ(Reopened(), model);
+            EXPECT_TRUE(messages.empty()) << Messages();
+            EXPECT_EQ(Text(Element(Find("UA")).File), std::string("../../units a/UA.uml"));
+            EXPECT_EQ(Text(Element(Find("a")).Use), std::string("GA"));
+        }
+}
+
+// Where the folder cannot be made, G is not written, nor is any unit that
+// gave it rows, nor any that gave those rows, each with its reason; the
+// files on disk still hold every element.
+TEST_F(GoneFolderTest, AUnitThatGaveRowsToAUnitNotWrittenIsNotWritten)
+{
+    const struct {
+        const char* what;
+        const char* file; // a regular file where a folder was
+        bool saveAll;
+    } cases[] = {
+        {"a file in the folder's place, Save All", "far/gone", true},
+        {"a file in the folder's place, Save of UA", "far/gone", false},
+        {"the folder's parent a file, Save All", "far", true},
+        {"the folder's parent a file, Save of UA", "far", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        const std::string onDisk[] = {TestFolder::Read(p.path + "M.uml"), TestFolder::Read(p.path + "units a/UA.uml"),
+                                      TestFolder::Read(p.path + "units a/UN.uml")};
+        fs::remove_all(p.path + "far");
+        TestFolder::Write(p.path + c.file, "in the way");
+        // UA goes into G, A up into the model unit, N up into UA's: UN gave
+        // rows to UA, UA to M, and M to G.
+        Move("UA", Find("G"));
+        Move("A", theModelRootId);
+        Move("N", Find("UA"));
+        ASSERT_EQ(Tree(theModelRootId), "A,G(UA(UN,N),GC),User(a)");
+        FileFailures failures;
+        EXPECT_EQ(ProjectStore::Save(c.saveAll ? -1 : Find("N"), &failures), 0);
+        EXPECT_EQ(failures.size(), 4u);
+        const auto reason = [&failures](const std::string& file) {
+            for (const FileFailure& f : failures)
+                if (f.path == file)
+                    return f.reason;
+            return std::string("not named");
+        };
+        const std::string g = p.path + "far/gone/G.uml";
+        EXPECT_NE(reason(g).find("its folder " + p.path + "far/gone could not be made again: "), std::string::npos)
+            << reason(g);
+        const auto gave = [](const std::string& file) {
+            return "it gave elements to " + file + ", which was not written; the file was left as it was";
+        };
+        EXPECT_EQ(reason(p.path + "M.uml"), gave(g));
+        EXPECT_EQ(reason(p.path + "units a/UA.uml"), gave(p.path + "M.uml"));
+        EXPECT_EQ(reason(p.path + "units a/UN.uml"), gave(p.path + "units a/UA.uml"));
+        EXPECT_TRUE(ProjectStore::IsModified());
+        EXPECT_EQ(TestFolder::Read(p.path + "M.uml"), onDisk[0]);
+        EXPECT_EQ(TestFolder::Read(p.path + "units a/UA.uml"), onDisk[1]);
+        EXPECT_EQ(TestFolder::Read(p.path + "units a/UN.uml"), onDisk[2]);
+        // Only what was removed outside the program is missing.
+        EXPECT_EQ(Reopened(), "UA(A,UN(N)),G,User(a)");
+        ASSERT_EQ(messages.size(), 1u) << Messages();
+        EXPECT_EQ(messages[0].rfind("Fail to load far/gone/G.uml: ", 0), 0u) << messages[0];
+    }
 }
 
 } // namespace

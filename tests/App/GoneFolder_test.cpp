@@ -1,0 +1,164 @@
+// A package stored in its own file, holding a unit of its own, moved into a
+// unit whose folder another program removed while the project was open: by
+// a drag in the browser, by Cut and Paste, and by a script's owner change.
+// Save All makes the folder again and a fresh open loads every element;
+// where the folder cannot be made, no unit that gave it rows is written,
+// the Messages pane says so for each, a close asks, and the files on disk
+// still hold every element.
+#include "BrowserDriver.h"
+
+#include "File/ProjectStore.h"
+#include "MemDB/EachRow.h"
+#include "MemDB/UndoLog.h"
+#include "Platform/CommandIds.h"
+#include "UML/Model/Symbol.h"
+#include "UML/Model/SymbolRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Text(const char* text) { return text ? text : ""; }
+
+const std::string kHeader = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+
+std::string Unit(const std::string& elements)
+{
+    return kHeader + "<uml version=\"UML2.0\" tool=\"Vexal 1.10.00\">\r\n" + elements + "</uml>\r\n";
+}
+
+// Every element of the model's units by GUID, with its owner's.
+std::set<std::string> Model()
+{
+    std::map<int, std::string> guidOf{{theModelRootId, "model"}};
+    EachRow<ModelT>("ID>0", [&](const ModelT& e) {
+        if (e.ID != theModelRootId)
+            guidOf[e.ID] = Text(e.GUID);
+    });
+    std::set<std::string> lines;
+    EachRow<ModelT>("ID>0", [&](const ModelT& e) {
+        if (!(e.ItemState & ITEM_FIXED))
+            lines.insert(Text(e.GUID) + " in " + guidOf[e.FID] + " " + Text(e.Name) + " use=" + Text(e.Use));
+    });
+    return lines;
+}
+
+enum class Way { Drag, CutAndPaste, Script };
+
+class GoneFolder : public ::testing::TestWithParam<Way> {
+protected:
+    // Gone/Gone.fup: the model unit names UA ("units a/UA.uml", holding A
+    // and the unit UN beside it, holding N) and G ("g/G.uml"). Then g/ is
+    // removed.
+    void SetUp() override
+    {
+        project = shell.MakeProject("Gone", "<Package Name=\"UA\" File=\"units a/UA.uml\" GUID=\"GUA\"/>\r\n"
+                                            "<Package Name=\"G\" File=\"g/G.uml\" GUID=\"GG\"/>\r\n"
+                                            "<Class Name=\"User\" GUID=\"GU\">\r\n"
+                                            "<Attribute Name=\"a\" GUID=\"GAT\" Use=\"GA\"/>\r\n"
+                                            "</Class>\r\n");
+        dir = fs::path(project).parent_path().string() + "/";
+        shell.WriteFile("Gone/units a/UA.uml", Unit("<Class Name=\"A\" GUID=\"GA\"/>\r\n"
+                                                    "<Package Name=\"UN\" File=\"UN.uml\" GUID=\"GUN\"/>\r\n"));
+        shell.WriteFile("Gone/units a/UN.uml", Unit("<Class Name=\"N\" GUID=\"GN\"/>\r\n"));
+        shell.WriteFile("Gone/g/G.uml", Unit("<Class Name=\"GC\" GUID=\"GGC\"/>\r\n"));
+        ASSERT_TRUE(shell.Start({project}));
+        ASSERT_EQ(Model().size(), 8u) << ::testing::PrintToString(shell.Messages());
+        fs::remove_all(dir + "g");
+    }
+
+    void MoveUAIntoG()
+    {
+        const int ua = BrowserDriver::Id("UA"), g = BrowserDriver::Id("G");
+        ui.Paint();
+        switch (GetParam()) {
+        case Way::Drag:
+            shell.Frame()->MoveWindow(0, 0, 1000, 800);
+            shell.Pump();
+            ui.Expand(theProjectRootId);
+            ui.Expand(theModelRootId);
+            ui.Drag(ua, g);
+            break;
+        case Way::CutAndPaste:
+            ui.Browser().Select(0, 0);
+            ui.Browser().Select(ua, CModelBrowser::SelectCheck | CModelBrowser::SelectKeep);
+            ui.Command(ID_EDIT_CUT);
+            ui.Browser().Select(0, 0);
+            ui.Browser().Select(g, CModelBrowser::SelectCheck | CModelBrowser::SelectKeep);
+            ui.Command(ID_EDIT_PASTE);
+            break;
+        case Way::Script: {
+            CSymbol* package = nullptr;
+            ASSERT_TRUE(FindMetaclass("Package", package));
+            const std::string owner = std::to_string(g);
+            const UndoLog::Quiet quiet;
+            ASSERT_TRUE(package->UpdateElementFields(ua, {"FID", owner.c_str()}));
+            break;
+        }
+        }
+        ASSERT_EQ(BrowserDriver::Element(BrowserDriver::Id("UA")).FID, BrowserDriver::Id("G"))
+            << ::testing::PrintToString(shell.Messages());
+    }
+    bool Said(const std::string& part) const
+    {
+        for (const std::string& m : shell.Messages())
+            if (m.find(part) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    ShellHarness shell;
+    BrowserDriver ui{shell};
+    std::string project, dir;
+};
+
+TEST_P(GoneFolder, SaveAllMakesTheFolderAgainAndAFreshOpenLoadsEveryElement)
+{
+    MoveUAIntoG();
+    const std::set<std::string> model = Model();
+    shell.Command(ID_FILE_SAVE_ALL);
+    EXPECT_FALSE(ProjectStore::IsModified()) << ::testing::PrintToString(shell.Messages());
+    EXPECT_TRUE(fs::is_regular_file(dir + "g/G.uml"));
+    ASSERT_TRUE(shell.Frame()->OpenProject(project, false));
+    EXPECT_EQ(Model(), model);
+    EXPECT_FALSE(Said("Fail")) << ::testing::PrintToString(shell.Messages());
+}
+
+// A file named g stands where the folder was.
+TEST_P(GoneFolder, WhereTheFolderCannotBeMadeNoUnitThatGaveItRowsIsWritten)
+{
+    const std::set<std::string> before = Model();
+    std::ofstream(dir + "g") << "in the way";
+    MoveUAIntoG();
+    shell.Command(ID_FILE_SAVE_ALL);
+    EXPECT_TRUE(ProjectStore::IsModified());
+    EXPECT_TRUE(Said("Fail to save " + dir + "g/G.uml: its folder " + dir + "g could not be made again"))
+        << ::testing::PrintToString(shell.Messages());
+    EXPECT_TRUE(Said("Not saved " + dir + "Gone.uml: it gave elements to " + dir + "g/G.uml, which was not written"))
+        << ::testing::PrintToString(shell.Messages());
+    // UA's unit moved whole, or (by Cut and Paste) its root went with the
+    // Cut: no unit of UA's gave rows.
+    EXPECT_FALSE(Said("Not saved " + dir + "units a/")) << ::testing::PrintToString(shell.Messages());
+    // Reopening closes the project: the close asks, as for any unsaved change.
+    shell.Queue({DialogKind::MessageBox, IDNO, {}});
+    ASSERT_TRUE(shell.Frame()->OpenProject(project, false));
+    EXPECT_EQ(shell.Unanswered(), 0u);
+    // Only what was removed outside the program is missing, and G, whose
+    // file did not load, is read-only.
+    std::set<std::string> loaded = before;
+    loaded.erase("GGC in GG GC use=");
+    loaded.erase("GG in model G use=");
+    EXPECT_EQ(Model(), loaded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, GoneFolder, ::testing::Values(Way::Drag, Way::CutAndPaste, Way::Script));
+
+} // namespace
