@@ -32,6 +32,13 @@ inline const char* const kPackageWithTwoBoxes = "<Package Name=\"Pkg\" GUID=\"G1
                                                 "</Page>\r\n"
                                                 "</Classdiagram>\r\n";
 
+// A unit file holding the elements, as the program writes one.
+inline std::string UnitFile(const std::string& elements)
+{
+    return "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<uml version=\"UML2.0\" tool=\"Vexal 1.10.00\">\r\n" +
+           elements + "</uml>\r\n";
+}
+
 // The project <name>/<name>.fup with its model unit holding the elements:
 // each file's path relative to the program folder, and its bytes.
 inline std::vector<std::pair<std::string, std::string>> ProjectFiles(const std::string& name,
@@ -41,7 +48,6 @@ inline std::vector<std::pair<std::string, std::string>> ProjectFiles(const std::
     return {
         { name + "/" + name + ".fup", header + "<Settings/>\r\n<Project tool=\"Vexal 1.10.00\">\r\n<Model file=\"" +
                                           name + ".uml\"/>\r\n</Project>\r\n" },
-        { name + "/" + name + ".uml", header + "<uml version=\"UML2.0\" tool=\"Vexal 1.10.00\">\r\n" + elements +
-                                          "</uml>\r\n" },
+        { name + "/" + name + ".uml", UnitFile(elements) },
     };
 }

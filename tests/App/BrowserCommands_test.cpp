@@ -22,6 +22,7 @@
 #include "UML/Model/ModelConsistency.h"
 #include "UML/Model/Symbol.h"
 #include "UML/Model/SymbolRows.h"
+#include "TestProject.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +36,6 @@ namespace {
 
 const UINT kDelete = 32773, kCopy = 57634, kCut = 57635, kPaste = 57637, kUndo = 57643, kRedo = 57644, kMoveUp = 32790,
            kMoveDown = 32791, kSaveAs = 57604, kLoadLibrary = 32800, kRemoveLibrary = 32801;
-const std::string kHeader = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
-
 const char* kElements = "<Package Name=\"Pkg\" GUID=\"G10\">\r\n"
                         "<Class Name=\"Alpha\" GUID=\"G11\">\r\n"
                         "<Attribute Name=\"a1\" GUID=\"G14\"/>\r\n"
@@ -57,17 +56,12 @@ const char* kElements = "<Package Name=\"Pkg\" GUID=\"G10\">\r\n"
                         "<Class Name=\"D4\" GUID=\"G44\"/>\r\n"
                         "</Package>\r\n";
 
-std::string Unit(const std::string& elements)
-{
-    return kHeader + "<uml version=\"UML2.0\" tool=\"Vexal 1.10.00\">\r\n" + elements + "</uml>\r\n";
-}
-
 class Commands : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        shell.WriteFile("Tree/sub.uml", Unit(SubUnitElements()));
-        shell.WriteFile("Tree/lib.uml", Unit("<Class Name=\"Shelf\" GUID=\"G50\"/>\r\n"));
+        shell.WriteFile("Tree/sub.uml", UnitFile(SubUnitElements()));
+        shell.WriteFile("Tree/lib.uml", UnitFile("<Class Name=\"Shelf\" GUID=\"G50\"/>\r\n"));
         ASSERT_TRUE(shell.Start({shell.MakeProject("Tree", ModelElements())}));
         ASSERT_GT(Id("Inner"), 0);
         browser().SetFocus();
@@ -1105,8 +1099,8 @@ TEST_F(Commands, LibraryCommandsActFromAnyPaneAndALibraryLoadsAgain)
 TEST_F(Commands, ALibraryIsStoredFromTheProjectFolderAndAFailedOneNowhere)
 {
     shell.WriteFile("Tree/broken.uml", "<uml");
-    shell.WriteFile("Tree/twin.uml", Unit("<Class Name=\"Twin\" GUID=\"G12\"/>\r\n"));
-    shell.WriteFile("Shared/common.uml", Unit("<Class Name=\"Common\" GUID=\"G60\"/>\r\n"));
+    shell.WriteFile("Tree/twin.uml", UnitFile("<Class Name=\"Twin\" GUID=\"G12\"/>\r\n"));
+    shell.WriteFile("Shared/common.uml", UnitFile("<Class Name=\"Common\" GUID=\"G60\"/>\r\n"));
     ModifiedUnits::Mark(theProjectRootId, 0);
     for (const std::string& failing : {shell.Folder() + "Tree/broken.uml", shell.Folder() + "Tree/twin.uml"}) {
         SCOPED_TRACE(failing);

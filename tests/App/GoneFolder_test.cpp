@@ -13,6 +13,7 @@
 #include "Platform/CommandIds.h"
 #include "UML/Model/Symbol.h"
 #include "UML/Model/SymbolRegistry.h"
+#include "TestProject.h"
 
 #include <gtest/gtest.h>
 
@@ -27,13 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string Text(const char* text) { return text ? text : ""; }
-
-const std::string kHeader = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
-
-std::string Unit(const std::string& elements)
-{
-    return kHeader + "<uml version=\"UML2.0\" tool=\"Vexal 1.10.00\">\r\n" + elements + "</uml>\r\n";
-}
 
 // Every element of the model's units by GUID, with its owner's.
 std::set<std::string> Model()
@@ -66,10 +60,10 @@ protected:
                                             "<Attribute Name=\"a\" GUID=\"GAT\" Use=\"GA\"/>\r\n"
                                             "</Class>\r\n");
         dir = fs::path(project).parent_path().string() + "/";
-        shell.WriteFile("Gone/units a/UA.uml", Unit("<Class Name=\"A\" GUID=\"GA\"/>\r\n"
+        shell.WriteFile("Gone/units a/UA.uml", UnitFile("<Class Name=\"A\" GUID=\"GA\"/>\r\n"
                                                     "<Package Name=\"UN\" File=\"UN.uml\" GUID=\"GUN\"/>\r\n"));
-        shell.WriteFile("Gone/units a/UN.uml", Unit("<Class Name=\"N\" GUID=\"GN\"/>\r\n"));
-        shell.WriteFile("Gone/g/G.uml", Unit("<Class Name=\"GC\" GUID=\"GGC\"/>\r\n"));
+        shell.WriteFile("Gone/units a/UN.uml", UnitFile("<Class Name=\"N\" GUID=\"GN\"/>\r\n"));
+        shell.WriteFile("Gone/g/G.uml", UnitFile("<Class Name=\"GC\" GUID=\"GGC\"/>\r\n"));
         ASSERT_TRUE(shell.Start({project}));
         ASSERT_EQ(Model().size(), 8u) << ::testing::PrintToString(shell.Messages());
         fs::remove_all(dir + "g");

@@ -5,6 +5,7 @@
 // class and diagram included, and report nothing; so does a drag into the
 // package whose unit's folder another program removed.
 #include "DesktopLayout.h"
+#include "TestProject.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +19,6 @@ namespace {
 
 using layout::Holds;
 
-const std::string kHeader = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
-
-std::string Unit(const std::string& elements)
-{
-    return kHeader + "<uml version=\"UML2.0\" tool=\"Vexal 1.10.00\">\r\n" + elements + "</uml>\r\n";
-}
-
 // The rows under "Model": Users, SubPkg (its unit Sub.uml beside the model
 // unit) and Pkg3 (its unit sub/Other.uml). SubPkg holds the class S and the
 // diagram SD, whose page shows S and User, whose attribute a is typed S.
@@ -35,7 +29,7 @@ const char* const kModel = "<Package Name=\"Users\" GUID=\"GUS\">\r\n"
                            "</Package>\r\n"
                            "<Package Name=\"SubPkg\" File=\"Sub.uml\" GUID=\"GSP\"/>\r\n"
                            "<Package Name=\"Pkg3\" File=\"sub/Other.uml\" GUID=\"GP3\"/>\r\n";
-const std::string kSub = Unit("<Class Name=\"S\" GUID=\"GS\"/>\r\n"
+const std::string kSub = UnitFile("<Class Name=\"S\" GUID=\"GS\"/>\r\n"
                               "<Classdiagram Name=\"SD\" GUID=\"GD\">\r\n"
                               "<Page Name=\"P1\" GUID=\"GDP\">\r\n"
                               "<Class sid=\"S1\" mid=\"GS\" area=\"7D0,7D0,1F40,1770\" text=\"S\"/>\r\n"
@@ -74,7 +68,7 @@ protected:
     {
         project = desk.MakeProject("Units", kModel);
         desk.WriteFile("Units/Sub.uml", kSub);
-        desk.WriteFile("Units/sub/Other.uml", Unit(""));
+        desk.WriteFile("Units/sub/Other.uml", UnitFile(""));
     }
 
     std::filesystem::file_time_type Written(const std::string& relative) const

@@ -4,6 +4,7 @@
 // stereotype renamed with F2, and the property pane the File of a unit
 // package dragged under a unit in another folder.
 #include "DesktopLayout.h"
+#include "TestProject.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,6 @@
 #include <thread>
 
 namespace {
-
-const std::string kHeader = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
-
-std::string Unit(const std::string& elements)
-{
-    return kHeader + "<uml version=\"UML2.0\" tool=\"Vexal 1.10.00\">\r\n" + elements + "</uml>\r\n";
-}
 
 // The rows under "Model": St, Alpha, Beta and D, whose page shows Alpha,
 // which carries St.
@@ -170,8 +164,8 @@ TEST_F(ViewsFollow, TheBoxesShowAStereotypeRenamedWithF2AtOnce)
 // File taken from sub/ at once.
 TEST_F(ViewsFollow, ThePaneShowsTheFileOfAUnitPackageDraggedIntoAnotherFolderAtOnce)
 {
-    desk.WriteFile("Units/Sub.uml", Unit("<Class Name=\"S\" GUID=\"GSC\"/>\r\n"));
-    desk.WriteFile("Units/sub/Other.uml", Unit(""));
+    desk.WriteFile("Units/Sub.uml", UnitFile("<Class Name=\"S\" GUID=\"GSC\"/>\r\n"));
+    desk.WriteFile("Units/sub/Other.uml", UnitFile(""));
     ASSERT_NO_FATAL_FAILURE(Open("Units", "<Package Name=\"Users\" GUID=\"GUS\"/>\r\n"
                                           "<Package Name=\"SubPkg\" File=\"Sub.uml\" GUID=\"GSP\"/>\r\n"
                                           "<Package Name=\"Pkg3\" File=\"sub/Other.uml\" GUID=\"GP3\"/>\r\n"));

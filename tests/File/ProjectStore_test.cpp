@@ -3,6 +3,7 @@
 #include "Platform/AtomicSave.h"
 #include "Platform/DialogHook.h"
 #include "UML/Model/StereotypeValues.h"
+#include "TestProject.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -23,11 +24,6 @@ const std::string kEmptyUnit = kHeader + "<uml version=\"UML2.0\" tool=\"Vexal 1
 std::string ProjectFile(const std::string& entries)
 {
     return kHeader + "<Settings/>\r\n<Project tool=\"Vexal 1.10.00\">\r\n" + entries + "</Project>\r\n";
-}
-
-std::string Unit(const std::string& elements)
-{
-    return kHeader + "<uml version=\"UML2.0\" tool=\"Vexal 1.10.00\">\r\n" + elements + "</uml>\r\n";
 }
 
 using ProjectTest = StoreTest;
@@ -89,7 +85,7 @@ TEST_F(ProjectTest, NewThenSaveWritesTheProjectFileAndAnEmptyUnit)
 TEST_F(ProjectTest, NewRefusesAnExistingUnitFileAndAnOpenProject)
 {
     TestFolder p("refuse");
-    TestFolder::Write(p.path + "Demo.uml", Unit("<Class Name=\"Keep\"/>\r\n"));
+    TestFolder::Write(p.path + "Demo.uml", UnitFile("<Class Name=\"Keep\"/>\r\n"));
     EXPECT_FALSE(ProjectStore::New((p.path + "Demo.fup").c_str()));
     EXPECT_TRUE(ProjectStore::IsClosed());
     EXPECT_TRUE(Said(p.path + "Demo.uml")) << Messages();
@@ -115,7 +111,7 @@ protected:
         files = {
             {"Demo.fup", ProjectFile("<Model file=\"Demo.uml\"/>\r\n<Library file=\"libs/Inner.uml\"/>\r\n"
                                      "<Library file=\"" + outsideLib + "\"/>\r\n")},
-            {"Demo.uml", Unit("<Package Name=\"Core\" GUID=\"G1\">\r\n"
+            {"Demo.uml", UnitFile("<Package Name=\"Core\" GUID=\"G1\">\r\n"
                               "<Class Name=\"B\" Stereotype=\"ST\" GUID=\"G2\">\r\n"
                               "<Stereo SSGUID=\"T1\" Value=\"x &amp; y\"/>\r\n"
                               "</Class>\r\n"
@@ -136,12 +132,12 @@ protected:
                               "<Stereotype Name=\"ST\" GUID=\"ST\" Use=\"Class\">\r\n"
                               "<Attribute Name=\"tag\" GUID=\"T1\"/>\r\n"
                               "</Stereotype>\r\n")},
-            {"sub/Sub.uml", Unit("<Class Name=\"Inside\" GUID=\"G5\"/>\r\n")},
-            {"libs/Inner.uml", Unit("<Class Name=\"Lib1\" GUID=\"L1\"/>\r\n")},
+            {"sub/Sub.uml", UnitFile("<Class Name=\"Inside\" GUID=\"G5\"/>\r\n")},
+            {"libs/Inner.uml", UnitFile("<Class Name=\"Lib1\" GUID=\"L1\"/>\r\n")},
         };
         for (const auto& f : files)
             TestFolder::Write(p.path + f.first, f.second);
-        TestFolder::Write(outsideLib, Unit("<Class Name=\"Lib2\" GUID=\"L2\"/>\r\n"));
+        TestFolder::Write(outsideLib, UnitFile("<Class Name=\"Lib2\" GUID=\"L2\"/>\r\n"));
     }
     TestFolder p{"trip"};
     TestFolder outside{"trip-outside"};
@@ -190,8 +186,8 @@ TEST_F(RoundTripTest, ReadOnlyUnitsAreNeverWritten)
     EXPECT_EQ(ProjectStore::Save(-1, &failures), 0);
     EXPECT_TRUE(Names(failures, "libs/Inner.uml"));
     EXPECT_TRUE(Names(failures, "Outer.uml"));
-    EXPECT_EQ(TestFolder::Read(p.path + "libs/Inner.uml"), Unit("<Class Name=\"Lib1\" GUID=\"L1\"/>\r\n"));
-    EXPECT_EQ(TestFolder::Read(outsideLib), Unit("<Class Name=\"Lib2\" GUID=\"L2\"/>\r\n"));
+    EXPECT_EQ(TestFolder::Read(p.path + "libs/Inner.uml"), UnitFile("<Class Name=\"Lib1\" GUID=\"L1\"/>\r\n"));
+    EXPECT_EQ(TestFolder::Read(outsideLib), UnitFile("<Class Name=\"Lib2\" GUID=\"L2\"/>\r\n"));
 }
 
 TEST_F(RoundTripTest, SetUnitPathMovesChildrenIntoTheirOwnFile)
@@ -201,7 +197,7 @@ TEST_F(RoundTripTest, SetUnitPathMovesChildrenIntoTheirOwnFile)
     EXPECT_STREQ(Element(Find("Core")).File, "sub/Core.uml");
     EXPECT_EQ(ProjectStore::Save(Find("A"), nullptr), 1);
     EXPECT_EQ(TestFolder::Read(p.path + "sub/Core.uml"),
-              Unit("<Class Name=\"B\" Stereotype=\"ST\" GUID=\"G2\">\r\n"
+              UnitFile("<Class Name=\"B\" Stereotype=\"ST\" GUID=\"G2\">\r\n"
                    "<Stereo SSGUID=\"T1\" Value=\"x &amp; y\"/>\r\n"
                    "</Class>\r\n"
                    "<Class Name=\"A\" GUID=\"G3\" Visibility=\"2\"/>\r\n"));
@@ -377,7 +373,7 @@ TEST_F(ProjectTest, AMissingUnitIsNeverCreated)
 TEST_F(ProjectTest, OnlyARegularFileHoldingAProjectOpensAsOne)
 {
     TestFolder p("notproject");
-    const std::string unit = Unit("<Class Name=\"Keep\"/>\r\n");
+    const std::string unit = UnitFile("<Class Name=\"Keep\"/>\r\n");
     TestFolder::Write(p.path + "Demo.uml", unit);
     TestFolder::Write(p.path + "empty.fup", "");
     TestFolder::Write(p.path + "settings.fup", kHeader + "<Settings/>\r\n");
@@ -459,12 +455,12 @@ TEST_F(ProjectTest, NamesHoldingAColonStayInTheProjectFolder)
     TestFolder work("colon-work");
     TestFolder::Write(p.path + "Demo.fup",
                       ProjectFile("<Model file=\"Demo.uml\"/>\r\n<Library file=\"C:\\lib\\Base.uml\"/>\r\n"));
-    TestFolder::Write(p.path + "Demo.uml", Unit("<Package Name=\"Billing\" File=\"Billing:v2.uml\"/>\r\n"
+    TestFolder::Write(p.path + "Demo.uml", UnitFile("<Package Name=\"Billing\" File=\"Billing:v2.uml\"/>\r\n"
                                                 "<Package Name=\"Core\">\r\n<Class Name=\"A\"/>\r\n</Package>\r\n"));
-    const std::string billing = Unit("<Class Name=\"Invoice\"/>\r\n");
+    const std::string billing = UnitFile("<Class Name=\"Invoice\"/>\r\n");
     TestFolder::Write(p.path + "Billing:v2.uml", billing);
-    TestFolder::Write(p.path + "C:/lib/Base.uml", Unit("<Class Name=\"Lib1\"/>\r\n"));
-    const std::string decoy = Unit("<Class Name=\"Decoy\"/>\r\n");
+    TestFolder::Write(p.path + "C:/lib/Base.uml", UnitFile("<Class Name=\"Lib1\"/>\r\n"));
+    const std::string decoy = UnitFile("<Class Name=\"Decoy\"/>\r\n");
     for (const char* name : {"Billing:v2.uml", "C:/lib/Base.uml"})
         TestFolder::Write(work.path + name, decoy);
     struct WorkIn {
@@ -485,7 +481,7 @@ TEST_F(ProjectTest, NamesHoldingAColonStayInTheProjectFolder)
     FileFailures failures;
     EXPECT_EQ(ProjectStore::Save(-1, &failures), 1);
     EXPECT_TRUE(failures.empty());
-    EXPECT_EQ(TestFolder::Read(p.path + "New:unit.uml"), Unit("<Class Name=\"A\"/>\r\n"));
+    EXPECT_EQ(TestFolder::Read(p.path + "New:unit.uml"), UnitFile("<Class Name=\"A\"/>\r\n"));
     EXPECT_EQ(TestFolder::Read(p.path + "Billing:v2.uml"), billing);
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(work.path))
@@ -524,17 +520,17 @@ TEST_F(ProjectTest, LongUnitPathsLoadAndSaveWhole)
     ASSERT_EQ((p.path + deep).size(), kMaxPath);
     TestFolder::Write(p.path + "Demo.fup",
                       ProjectFile("<Model file=\"Demo.uml\"/>\r\n<Library file=\"" + library + "\"/>\r\n"));
-    TestFolder::Write(p.path + "Demo.uml", Unit("<Package Name=\"Wide\" File=\"" + wide + "\"/>\r\n"
+    TestFolder::Write(p.path + "Demo.uml", UnitFile("<Package Name=\"Wide\" File=\"" + wide + "\"/>\r\n"
                                                 "<Package Name=\"Deep\" File=\"" + deep + "\"/>\r\n"
                                                 "<Package Name=\"Over\" File=\"" + over + "\"/>\r\n"
                                                 "<Package Name=\"Core\">\r\n<Class Name=\"A\"/>\r\n</Package>\r\n"));
-    const std::string inWide = Unit("<Class Name=\"InWide\"/>\r\n");
-    const std::string inDeep = Unit("<Class Name=\"InDeep\"/>\r\n");
-    const std::string decoy = Unit("<Class Name=\"Decoy\"/>\r\n");
+    const std::string inWide = UnitFile("<Class Name=\"InWide\"/>\r\n");
+    const std::string inDeep = UnitFile("<Class Name=\"InDeep\"/>\r\n");
+    const std::string decoy = UnitFile("<Class Name=\"Decoy\"/>\r\n");
     TestFolder::Write(p.path + wide, inWide);
     TestFolder::Write(p.path + wide.substr(0, wide.size() - 1), decoy);
     TestFolder::Write(p.path + deep, inDeep);
-    TestFolder::Write(p.path + library, Unit("<Class Name=\"Lib1\"/>\r\n"));
+    TestFolder::Write(p.path + library, UnitFile("<Class Name=\"Lib1\"/>\r\n"));
 
     ASSERT_TRUE(ProjectStore::Open((p.path + "Demo.fup").c_str()));
     EXPECT_EQ(Messages(), "Fail to load " + over + ": " + std::strerror(ENAMETOOLONG) + "\n");
@@ -599,7 +595,7 @@ TEST_F(ProjectTest, UnitFilesNestedPastTheBoundAreRefusedNotFollowed)
     TestFolder::Write(p.path + "Demo.fup", ProjectFile("<Model file=\"u0.uml\"/>\r\n"));
     for (int i = 0; i < files; ++i)
         TestFolder::Write(p.path + "u" + std::to_string(i) + ".uml",
-                          Unit("<Package Name=\"P" + std::to_string(i) + "\" File=\"u" + std::to_string(i + 1) +
+                          UnitFile("<Package Name=\"P" + std::to_string(i) + "\" File=\"u" + std::to_string(i + 1) +
                                ".uml\"/>\r\n"));
     ASSERT_TRUE(ProjectStore::Open((p.path + "Demo.fup").c_str()));
     EXPECT_TRUE(Said("u100.uml: unit files nest deeper than 100 levels")) << Messages();
@@ -619,7 +615,7 @@ TEST_F(ProjectTest, ADeepModelSavesAndReopensWhole)
     for (int i = 0; i < depth; ++i)
         elements += "</Package>\r\n";
     TestFolder::Write(p.path + "Demo.fup", ProjectFile("<Model file=\"Demo.uml\"/>\r\n"));
-    TestFolder::Write(p.path + "Demo.uml", Unit(elements));
+    TestFolder::Write(p.path + "Demo.uml", UnitFile(elements));
     ASSERT_TRUE(ProjectStore::Open((p.path + "Demo.fup").c_str()));
     const std::vector<std::string> rows = Rows();
     EXPECT_EQ(Element(Find("P" + std::to_string(depth - 1))).FID, Find("P" + std::to_string(depth - 2)));
@@ -660,7 +656,7 @@ TEST_F(RoundTripTest, AUnitChangedOnDiskIsWrittenOnlyWhenTheUserAgrees)
 {
     ASSERT_TRUE(ProjectStore::Open((p.path + "Demo.fup").c_str()));
     const std::string unit = p.path + "sub/Sub.uml";
-    const std::string outsideEdit = Unit("<Class Name=\"Inside\" GUID=\"G5\"/>\r\n<Class Name=\"New\"/>\r\n");
+    const std::string outsideEdit = UnitFile("<Class Name=\"Inside\" GUID=\"G5\"/>\r\n<Class Name=\"New\"/>\r\n");
     Questions questions;
     const auto save = [&](FileFailures& failures) {
         ModifiedUnits::Mark(Find("Inside"), 1);
@@ -707,7 +703,7 @@ TEST_F(RoundTripTest, ASameSizeChangeWithItsTimeSetBackIsStillAsked)
 {
     ASSERT_TRUE(ProjectStore::Open((p.path + "Demo.fup").c_str()));
     const std::string unit = p.path + "sub/Sub.uml";
-    const std::string outsideEdit = Unit("<Class Name=\"Inside\" GUID=\"G9\"/>\r\n");
+    const std::string outsideEdit = UnitFile("<Class Name=\"Inside\" GUID=\"G9\"/>\r\n");
     ASSERT_EQ(outsideEdit.size(), files[2].second.size());
     Questions questions;
     const auto save = [&] {
@@ -787,7 +783,7 @@ TEST_F(ProjectTest, NewAndOpenStartFromEmptyModelTables)
 {
     TestFolder p("leftover");
     TestFolder::Write(p.path + "Demo.fup", ProjectFile("<Model file=\"Demo.uml\"/>\r\n"));
-    TestFolder::Write(p.path + "Demo.uml", Unit("<Class Name=\"Kept\"/>\r\n"));
+    TestFolder::Write(p.path + "Demo.uml", UnitFile("<Class Name=\"Kept\"/>\r\n"));
     for (const bool open : {false, true}) {
         SCOPED_TRACE(open);
         ProjectStore::Close();
@@ -811,7 +807,7 @@ TEST_F(ProjectTest, LongTextsLoadAndSaveWhole)
     TestFolder p("long");
     const std::string name(40000, 'n');
     const std::string value = std::string(50000, 'v') + "&amp;";
-    const std::string unit = Unit("<Class Name=\"" + name + "\" Stereotype=\"ST\" GUID=\"G1\">\r\n"
+    const std::string unit = UnitFile("<Class Name=\"" + name + "\" Stereotype=\"ST\" GUID=\"G1\">\r\n"
                                   "<Stereo SSGUID=\"T1\" Value=\"" + value + "\"/>\r\n"
                                   "</Class>\r\n"
                                   "<Stereotype Name=\"ST\" GUID=\"ST\" Use=\"Class\">\r\n"
@@ -837,15 +833,15 @@ TEST_F(ProjectTest, NestedUnitPathsAreTakenFromTheFolderOfTheFileNamingThem)
     TestFolder work("nested-work");
     const std::vector<std::pair<std::string, std::string>> files = {
         {"Demo.fup", ProjectFile("<Model file=\"Demo.uml\"/>\r\n")},
-        {"Demo.uml", Unit("<Package Name=\"Billing\" File=\"sub/Billing.uml\"/>\r\n")},
-        {"sub/Billing.uml", Unit("<Package Name=\"Deep\" File=\"Deep.uml\"/>\r\n"
+        {"Demo.uml", UnitFile("<Package Name=\"Billing\" File=\"sub/Billing.uml\"/>\r\n")},
+        {"sub/Billing.uml", UnitFile("<Package Name=\"Deep\" File=\"Deep.uml\"/>\r\n"
                                  "<Package Name=\"Gone\" File=\"Gone.uml\"/>\r\n")},
-        {"sub/Deep.uml", Unit("<Package Name=\"Deeper\" File=\"low/Deeper.uml\"/>\r\n")},
-        {"sub/low/Deeper.uml", Unit("<Class Name=\"Last\"/>\r\n")},
+        {"sub/Deep.uml", UnitFile("<Package Name=\"Deeper\" File=\"low/Deeper.uml\"/>\r\n")},
+        {"sub/low/Deeper.uml", UnitFile("<Class Name=\"Last\"/>\r\n")},
     };
     for (const auto& f : files)
         TestFolder::Write(p.path + f.first, f.second);
-    const std::string decoy = Unit("<Class Name=\"Decoy\"/>\r\n");
+    const std::string decoy = UnitFile("<Class Name=\"Decoy\"/>\r\n");
     for (const std::string& folder : {p.path, work.path})
         for (const char* name : {"Deep.uml", "low/Deeper.uml", "sub/Deep.uml"})
             if (folder != p.path || std::string(name) != "sub/Deep.uml")
@@ -883,7 +879,7 @@ TEST_F(ProjectTest, NestedUnitPathsAreTakenFromTheFolderOfTheFileNamingThem)
     EXPECT_EQ(ProjectStore::Save(-1, &failures), 1);
     EXPECT_TRUE(failures.empty());
     EXPECT_EQ(TestFolder::Read(p.path + "moved/Deep.uml"),
-              Unit("<Package Name=\"Deeper\" File=\"../sub/low/Deeper.uml\"/>\r\n"));
+              UnitFile("<Package Name=\"Deeper\" File=\"../sub/low/Deeper.uml\"/>\r\n"));
     ProjectStore::Close();
     ASSERT_TRUE(ProjectStore::Open((p.path + "Demo.fup").c_str()));
     EXPECT_EQ(Tree(theModelRootId), "Billing(Deep(Deeper(Last)),Gone)");
@@ -903,8 +899,8 @@ TEST_F(ProjectTest, AFileUnderAUnitsTemporaryNameThatTheProgramDidNotMakeIsKept)
 {
     TestFolder p("leftover");
     TestFolder::Write(p.path + "Demo.fup", ProjectFile("<Model file=\"Demo.uml\"/>\r\n"));
-    TestFolder::Write(p.path + "Demo.uml", Unit("<Package Name=\"Sub\" File=\"Sub.uml\"/>\r\n"));
-    TestFolder::Write(p.path + "Sub.uml", Unit("<Class Name=\"Invoice\"/>\r\n"));
+    TestFolder::Write(p.path + "Demo.uml", UnitFile("<Package Name=\"Sub\" File=\"Sub.uml\"/>\r\n"));
+    TestFolder::Write(p.path + "Sub.uml", UnitFile("<Class Name=\"Invoice\"/>\r\n"));
     std::string temporary;
     ASSERT_FALSE(SaveFileAtomically((p.path + "Sub.uml").c_str(), [&](const char* made) {
         temporary = made;
@@ -929,7 +925,7 @@ TEST_F(ProjectTest, AFileUnderAUnitsTemporaryNameThatTheProgramDidNotMakeIsKept)
         FileFailures failures;
         EXPECT_EQ(ProjectStore::Save(-1, &failures), 1);
         EXPECT_TRUE(failures.empty());
-        EXPECT_EQ(TestFolder::Read(p.path + "Sub.uml"), Unit("<Class Name=\"Invoice\"/>\r\n"));
+        EXPECT_EQ(TestFolder::Read(p.path + "Sub.uml"), UnitFile("<Class Name=\"Invoice\"/>\r\n"));
         EXPECT_EQ(std::filesystem::exists(temporary), c.kept);
         if (c.kept) {
             EXPECT_EQ(TestFolder::Read(temporary), c.bytes);
@@ -947,8 +943,8 @@ TEST_F(ProjectTest, AUnitNamedInAnotherCaseIsSavedIntoTheFileItWasReadFrom)
 {
     TestFolder p("case");
     TestFolder::Write(p.path + "Demo.fup", ProjectFile("<Model file=\"Demo.uml\"/>\r\n"));
-    TestFolder::Write(p.path + "Demo.uml", Unit("<Package Name=\"Billing\" File=\"billing.uml\"/>\r\n"));
-    TestFolder::Write(p.path + "Billing.uml", Unit("<Class Name=\"Invoice\"/>\r\n"));
+    TestFolder::Write(p.path + "Demo.uml", UnitFile("<Package Name=\"Billing\" File=\"billing.uml\"/>\r\n"));
+    TestFolder::Write(p.path + "Billing.uml", UnitFile("<Class Name=\"Invoice\"/>\r\n"));
     ASSERT_TRUE(ProjectStore::Open((p.path + "Demo.fup").c_str()));
     EXPECT_TRUE(messages.empty()) << Messages();
     EXPECT_EQ(Tree(theModelRootId), "Billing(Invoice)");
@@ -960,12 +956,12 @@ TEST_F(ProjectTest, AUnitNamedInAnotherCaseIsSavedIntoTheFileItWasReadFrom)
     ModifiedUnits::Mark(Find("Bill"), 1);
     FileFailures failures;
     EXPECT_EQ(ProjectStore::Save(-1, &failures), 1);
-    EXPECT_EQ(TestFolder::Read(p.path + "Billing.uml"), Unit("<Class Name=\"Bill\"/>\r\n"));
+    EXPECT_EQ(TestFolder::Read(p.path + "Billing.uml"), UnitFile("<Class Name=\"Bill\"/>\r\n"));
     EXPECT_EQ(FilesIn(p.path), std::vector<std::string>({"Billing.uml", "Demo.fup", "Demo.uml"}));
 
     ProjectStore::Close();
     ASSERT_TRUE(ProjectStore::Open((p.path + "Demo.fup").c_str()));
-    const std::string outsideEdit = Unit("<Class Name=\"Other\"/>\r\n");
+    const std::string outsideEdit = UnitFile("<Class Name=\"Other\"/>\r\n");
     TestFolder::Write(p.path + "Billing.uml", outsideEdit);
     Questions questions;
     ModifiedUnits::Mark(Find("Bill"), 1);

@@ -1,4 +1,5 @@
 #include "StoreFixture.h"
+#include "TestProject.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,11 +7,6 @@
 namespace {
 
 const std::string kUml = "<uml version=\"UML2.0\" tool=\"Vexal 1.10.00\">\r\n";
-
-std::string Unit(const std::string& elements)
-{
-    return kHeader + kUml + elements + "</uml>\r\n";
-}
 
 // The unit files of one case: the model unit Demo.uml and the files beside
 // it; "OUT/" names a folder outside the project, "UP/" the same folder
@@ -57,22 +53,22 @@ TEST_F(UnitLoaderTest, KeepsWhatLoadedAndNeverWritesAnIncompleteUnit)
         if (c)
             utf16 += std::string(1, c) + '\0';
     const LoaderCase cases[] = {
-        {"whole", {{"Demo.uml", Unit("<Class Name=\"A\"/>\r\n<Class Name=\"B\"/>\r\n")}}, "A,B", "", ""},
+        {"whole", {{"Demo.uml", UnitFile("<Class Name=\"A\"/>\r\n<Class Name=\"B\"/>\r\n")}}, "A,B", "", ""},
         {"unknown empty tag",
-         {{"Demo.uml", Unit("<Class Name=\"A\"/>\r\n<Gizmo Name=\"X\"/>\r\n<Class Name=\"B\"/>\r\n")}},
+         {{"Demo.uml", UnitFile("<Class Name=\"A\"/>\r\n<Gizmo Name=\"X\"/>\r\n<Class Name=\"B\"/>\r\n")}},
          "A,B", "\"Gizmo\" names no metaclass", "Model"},
         {"unknown tag with content",
-         {{"Demo.uml", Unit("<Package Name=\"P\">\r\n<Gizmo>\r\n<Class Name=\"X\"/>\r\n</Gizmo>\r\n"
+         {{"Demo.uml", UnitFile("<Package Name=\"P\">\r\n<Gizmo>\r\n<Class Name=\"X\"/>\r\n</Gizmo>\r\n"
                             "<Class Name=\"B\"/>\r\n</Package>\r\n<Class Name=\"C\"/>\r\n")}},
          "P(B),C", "\"Gizmo\" names no metaclass", "Model"},
         {"page followed by siblings",
-         {{"Demo.uml", Unit("<Classdiagram Name=\"D\">\r\n<Page Name=\"P\">\r\n"
+         {{"Demo.uml", UnitFile("<Classdiagram Name=\"D\">\r\n<Page Name=\"P\">\r\n"
                             "<Class sid=\"S1\" area=\"0,0,3E8,3E8\">\r\n<Class sid=\"S2\" area=\"1,1,2,2\"/>\r\n"
                             "</Class>\r\n</Page>\r\n"
                             "<Page Name=\"Q\"/>\r\n</Classdiagram>\r\n<Class Name=\"After\"/>\r\n")}},
          "D(P,Q),After", "", ""},
         {"unknown tag in a page",
-         {{"Demo.uml", Unit("<Classdiagram Name=\"D\">\r\n<Page Name=\"P\">\r\n"
+         {{"Demo.uml", UnitFile("<Classdiagram Name=\"D\">\r\n<Page Name=\"P\">\r\n"
                             "<Class sid=\"S1\" area=\"0,0,3E8,3E8\">\r\n<Gizmo/>\r\n</Class>\r\n</Page>\r\n"
                             "</Classdiagram>\r\n<Class Name=\"After\"/>\r\n")}},
          "D(P),After", "elements that name no symbol", "Model"},
@@ -81,57 +77,57 @@ TEST_F(UnitLoaderTest, KeepsWhatLoadedAndNeverWritesAnIncompleteUnit)
          "version \"uml2.0\"", "Model"},
         {"no version", {{"Demo.uml", kHeader + "<uml>\r\n<Class Name=\"A\"/>\r\n</uml>\r\n"}}, "A", "", ""},
         {"second uml",
-         {{"Demo.uml", Unit("<Class Name=\"A\"/>\r\n") + kUml + "<Class Name=\"B\"/>\r\n</uml>\r\n"}}, "A,B", "",
+         {{"Demo.uml", UnitFile("<Class Name=\"A\"/>\r\n") + kUml + "<Class Name=\"B\"/>\r\n</uml>\r\n"}}, "A,B", "",
          ""},
-        {"element outside uml", {{"Demo.uml", Unit("<Class Name=\"A\"/>\r\n") + "<Class Name=\"Z\"/>\r\n"}}, "A",
+        {"element outside uml", {{"Demo.uml", UnitFile("<Class Name=\"A\"/>\r\n") + "<Class Name=\"Z\"/>\r\n"}}, "A",
          "\"Class\" stands outside", "Model"},
         {"Stereo outside uml",
-         {{"Demo.uml", Unit("<Class Name=\"A\"/>\r\n") + "<Stereo SSGUID=\"T\" Value=\"v\"/>\r\n"}}, "A",
+         {{"Demo.uml", UnitFile("<Class Name=\"A\"/>\r\n") + "<Stereo SSGUID=\"T\" Value=\"v\"/>\r\n"}}, "A",
          "\"Stereo\" stands outside", "Model"},
-        {"missing nested unit", {{"Demo.uml", Unit("<Package Name=\"S\" File=\"gone.uml\"/>\r\n")}}, "S",
+        {"missing nested unit", {{"Demo.uml", UnitFile("<Package Name=\"S\" File=\"gone.uml\"/>\r\n")}}, "S",
          "gone.uml: the file does not exist", "S"},
-        {"cycle of one file", {{"Demo.uml", Unit("<Package Name=\"S\" File=\"Demo.uml\"/>\r\n")}}, "S",
+        {"cycle of one file", {{"Demo.uml", UnitFile("<Package Name=\"S\" File=\"Demo.uml\"/>\r\n")}}, "S",
          "includes itself", "S"},
         {"cycle of two files",
-         {{"Demo.uml", Unit("<Package Name=\"S\" File=\"s.uml\"/>\r\n<Class Name=\"After\"/>\r\n")},
-          {"s.uml", Unit("<Package Name=\"T\" File=\"Demo.uml\"/>\r\n")}},
+         {{"Demo.uml", UnitFile("<Package Name=\"S\" File=\"s.uml\"/>\r\n<Class Name=\"After\"/>\r\n")},
+          {"s.uml", UnitFile("<Package Name=\"T\" File=\"Demo.uml\"/>\r\n")}},
          "S(T),After", "includes itself", "T"},
         {"one file under two roots",
-         {{"Demo.uml", Unit("<Package Name=\"S\" File=\"s.uml\"/>\r\n<Package Name=\"R\" File=\"./s.uml\"/>\r\n")},
-          {"s.uml", Unit("<Class Name=\"X\"/>\r\n")}},
+         {{"Demo.uml", UnitFile("<Package Name=\"S\" File=\"s.uml\"/>\r\n<Package Name=\"R\" File=\"./s.uml\"/>\r\n")},
+          {"s.uml", UnitFile("<Class Name=\"X\"/>\r\n")}},
          "S(X),R", "loaded already", "R"},
         {"path above the folder",
-         {{"Demo.uml", Unit("<Package Name=\"S\" File=\"UP/o.uml\"/>\r\n")},
-          {"OUT/o.uml", Unit("<Class Name=\"X\"/>\r\n")}},
+         {{"Demo.uml", UnitFile("<Package Name=\"S\" File=\"UP/o.uml\"/>\r\n")},
+          {"OUT/o.uml", UnitFile("<Class Name=\"X\"/>\r\n")}},
          "S(X)", "", ""},
         {"absolute path outside",
-         {{"Demo.uml", Unit("<Package Name=\"S\" File=\"OUT/o.uml\"/>\r\n")},
-          {"OUT/o.uml", Unit("<Class Name=\"Y\"/>\r\n")}},
+         {{"Demo.uml", UnitFile("<Package Name=\"S\" File=\"OUT/o.uml\"/>\r\n")},
+          {"OUT/o.uml", UnitFile("<Class Name=\"Y\"/>\r\n")}},
          "S(Y)", "", ""},
         {"nested unit names a folder",
-         {{"Demo.uml", Unit("<Package Name=\"S\" File=\"sub\"/>\r\n<Class Name=\"After\"/>\r\n")},
-          {"sub/s.uml", Unit("")}},
+         {{"Demo.uml", UnitFile("<Package Name=\"S\" File=\"sub\"/>\r\n<Class Name=\"After\"/>\r\n")},
+          {"sub/s.uml", UnitFile("")}},
          "S,After", "sub: it is a folder, not a regular file", "S"},
-        {"model unit is a folder", {{"Demo.uml/s.uml", Unit("")}}, "", "Demo.uml: it is a folder, not a regular file",
+        {"model unit is a folder", {{"Demo.uml/s.uml", UnitFile("")}}, "", "Demo.uml: it is a folder, not a regular file",
          "Model"},
         {"backslash path in another case",
-         {{"Demo.uml", Unit("<Package Name=\"S\" File=\"sub\\S.UML\"/>\r\n")},
-          {"sub/s.uml", Unit("<Class Name=\"X\"/>\r\n")}},
+         {{"Demo.uml", UnitFile("<Package Name=\"S\" File=\"sub\\S.UML\"/>\r\n")},
+          {"sub/s.uml", UnitFile("<Class Name=\"X\"/>\r\n")}},
          "S(X)", "", ""},
         {"backslash path with its folder in another case",
-         {{"Demo.uml", Unit("<Package Name=\"S\" File=\"SUB\\S.UML\"/>\r\n")},
-          {"sub/s.uml", Unit("<Class Name=\"X\"/>\r\n")}},
+         {{"Demo.uml", UnitFile("<Package Name=\"S\" File=\"SUB\\S.UML\"/>\r\n")},
+          {"sub/s.uml", UnitFile("<Class Name=\"X\"/>\r\n")}},
          "S(X)", "", ""},
         {"slash path with its folder in another case",
-         {{"Demo.uml", Unit("<Package Name=\"S\" File=\"SUB/s.uml\"/>\r\n")},
-          {"sub/s.uml", Unit("<Class Name=\"X\"/>\r\n")}},
+         {{"Demo.uml", UnitFile("<Package Name=\"S\" File=\"SUB/s.uml\"/>\r\n")},
+          {"sub/s.uml", UnitFile("<Class Name=\"X\"/>\r\n")}},
          "S(X)", "", ""},
         {"backslash name as written in another case",
-         {{"Demo.uml", Unit("<Package Name=\"S\" File=\"SUB\\S.UML\"/>\r\n")},
-          {"sub\\s.uml", Unit("<Class Name=\"Whole\"/>\r\n")}},
+         {{"Demo.uml", UnitFile("<Package Name=\"S\" File=\"SUB\\S.UML\"/>\r\n")},
+          {"sub\\s.uml", UnitFile("<Class Name=\"Whole\"/>\r\n")}},
          "S(Whole)", "", ""},
         {"repeated identifiers",
-         {{"Demo.uml", Unit("<Class Name=\"A\" GUID=\"G1\"/>\r\n<Class Name=\"B\" GUID=\"G1\"/>\r\n"
+         {{"Demo.uml", UnitFile("<Class Name=\"A\" GUID=\"G1\"/>\r\n<Class Name=\"B\" GUID=\"G1\"/>\r\n"
                             "<Classdiagram Name=\"D\" GUID=\"G2\">\r\n<Page Name=\"P\" GUID=\"G3\">\r\n"
                             "<Class sid=\"S1\" mid=\"G1\" area=\"0,0,3E8,3E8\">\r\n"
                             "<Class sid=\"S1\" area=\"1,1,2,2\"/>\r\n</Class>\r\n"
@@ -140,22 +136,22 @@ TEST_F(UnitLoaderTest, KeepsWhatLoadedAndNeverWritesAnIncompleteUnit)
          "A,B,D(P)", "Demo.uml repeats 1 element GUID and 2 symbol ids loaded before; it is not written over",
          "Model"},
         {"nested unit repeats identifiers of the model",
-         {{"Demo.uml", Unit("<Class Name=\"A\" GUID=\"G1\"/>\r\n"
+         {{"Demo.uml", UnitFile("<Class Name=\"A\" GUID=\"G1\"/>\r\n"
                             "<Classdiagram Name=\"D\" GUID=\"G3\">\r\n<Page Name=\"P\" GUID=\"G4\">\r\n"
                             "<Class sid=\"S1\" mid=\"G1\" area=\"0,0,3E8,3E8\"/>\r\n</Page>\r\n</Classdiagram>\r\n"
                             "<Package Name=\"S\" File=\"s.uml\" GUID=\"G2\"/>\r\n")},
-          {"s.uml", Unit("<Class Name=\"X\" GUID=\"G1\"/>\r\n<Class Name=\"Y\" GUID=\"G2\"/>\r\n"
+          {"s.uml", UnitFile("<Class Name=\"X\" GUID=\"G1\"/>\r\n<Class Name=\"Y\" GUID=\"G2\"/>\r\n"
                          "<Classdiagram Name=\"E\" GUID=\"G5\">\r\n<Page Name=\"Q\" GUID=\"G6\">\r\n"
                          "<Class sid=\"S1\" mid=\"G1\" area=\"0,0,3E8,3E8\"/>\r\n</Page>\r\n</Classdiagram>\r\n")}},
          "A,D(P),S(X,Y,E(Q))",
          "s.uml repeats 2 element GUIDs and 1 symbol id loaded before; it is not written over", "S"},
         {"model repeats an identifier of a unit nested before it",
-         {{"Demo.uml", Unit("<Package Name=\"S\" File=\"s.uml\"/>\r\n<Class Name=\"After\" GUID=\"G1\"/>\r\n")},
-          {"s.uml", Unit("<Class Name=\"X\" GUID=\"G1\"/>\r\n")}},
+         {{"Demo.uml", UnitFile("<Package Name=\"S\" File=\"s.uml\"/>\r\n<Class Name=\"After\" GUID=\"G1\"/>\r\n")},
+          {"s.uml", UnitFile("<Class Name=\"X\" GUID=\"G1\"/>\r\n")}},
          "S(X),After", "Demo.uml repeats 1 element GUID loaded before; it is not written over", "Model"},
         {"UTF-16 with its byte-order mark", {{"Demo.uml", utf16}}, "", "UTF-16", "Model"},
         {"Latin-1 under a UTF-8 declaration",
-         {{"Demo.uml", Unit("<Class Name=\"A\"/>\r\n<Class Name=\"Caf\xE9\"/>\r\n")}}, "", "not UTF-8", "Model"},
+         {{"Demo.uml", UnitFile("<Class Name=\"A\"/>\r\n<Class Name=\"Caf\xE9\"/>\r\n")}}, "", "not UTF-8", "Model"},
         {"empty file", {{"Demo.uml", ""}}, "", "empty", "Model"},
         {"binary file", {{"Demo.uml", std::string("\x7F" "ELF\x02\x01\x01\0\0\0", 10)}}, "", "rejected", "Model"},
     };
@@ -204,12 +200,12 @@ TEST_F(UnitLoaderTest, StoredBackslashesAreSeparatorsOnlyWhenNoFileHasTheName)
         {"Demo.fup", kHeader + "<Settings/>\r\n<Project tool=\"Vexal 1.10.00\">\r\n"
                                "<Model file=\"m\\Demo.uml\"/>\r\n<Library file=\"libs\\Inner.uml\"/>\r\n"
                                "</Project>\r\n"},
-        {"m/Demo.uml", Unit("<Package Name=\"S\" File=\"sub\\s.uml\"/>\r\n"
+        {"m/Demo.uml", UnitFile("<Package Name=\"S\" File=\"sub\\s.uml\"/>\r\n"
                             "<Package Name=\"B\" File=\"Bill\\ing.uml\"/>\r\n")},
-        {"m/sub/s.uml", Unit("<Class Name=\"X\"/>\r\n")},
-        {"m/Bill\\ing.uml", Unit("<Class Name=\"Real\"/>\r\n")},
-        {"m/Bill/ing.uml", Unit("<Class Name=\"Decoy\"/>\r\n")},
-        {"libs/Inner.uml", Unit("<Class Name=\"Lib1\"/>\r\n")},
+        {"m/sub/s.uml", UnitFile("<Class Name=\"X\"/>\r\n")},
+        {"m/Bill\\ing.uml", UnitFile("<Class Name=\"Real\"/>\r\n")},
+        {"m/Bill/ing.uml", UnitFile("<Class Name=\"Decoy\"/>\r\n")},
+        {"libs/Inner.uml", UnitFile("<Class Name=\"Lib1\"/>\r\n")},
     };
     for (const auto& f : files)
         TestFolder::Write(p.path + f.first, f.second);
@@ -230,7 +226,7 @@ TEST_F(UnitLoaderTest, StoredBackslashesAreSeparatorsOnlyWhenNoFileHasTheName)
 
 TEST_F(UnitLoaderTest, AFileCutShortKeepsItsRowsInTheTreeAndItsBytes)
 {
-    const std::string whole = Unit("<Package Name=\"P\" GUID=\"G1\">\r\n"
+    const std::string whole = UnitFile("<Package Name=\"P\" GUID=\"G1\">\r\n"
                                    "<Class Name=\"A\" Stereotype=\"ST\" GUID=\"G2\">\r\n"
                                    "<Stereo SSGUID=\"T1\" Value=\"v\"/>\r\n"
                                    "</Class>\r\n"
@@ -268,7 +264,7 @@ namespace {
 TEST_F(UnitLoaderTest, SymbolsNothingReachesAreNamedAndThoseOffThePageMovedOntoIt)
 {
     TestFolder::Write(p.path + "Demo.uml",
-                      Unit("<Class Name=\"A\" GUID=\"GA\"/>\r\n"
+                      UnitFile("<Class Name=\"A\" GUID=\"GA\"/>\r\n"
                            "<Classdiagram Name=\"D\" GUID=\"GD\">\r\n"
                            "<Page Name=\"P\" GUID=\"GP\">\r\n"
                            "<Class sid=\"S1\" mid=\"GA\" area=\"7D0,7D0,2710,1770\"/>\r\n"
@@ -298,7 +294,7 @@ TEST_F(UnitLoaderTest, SymbolsNothingReachesAreNamedAndThoseOffThePageMovedOntoI
 TEST_F(UnitLoaderTest, SymbolsOfMissingElementsAreNamedInTheirOwnOrder)
 {
     TestFolder::Write(p.path + "Demo.uml",
-                      Unit("<Class Name=\"A\" GUID=\"GB\"/>\r\n"
+                      UnitFile("<Class Name=\"A\" GUID=\"GB\"/>\r\n"
                            "<Class Name=\"B\" GUID=\"GD\"/>\r\n"
                            "<Classdiagram Name=\"D\" GUID=\"GX\">\r\n"
                            "<Page Name=\"P\" GUID=\"GP\">\r\n"
@@ -321,8 +317,8 @@ TEST_F(UnitLoaderTest, SymbolsOfMissingElementsAreNamedInTheirOwnOrder)
 // before it; what was named when the project opened is not named again.
 TEST_F(UnitLoaderTest, ALibraryAddedLaterNamesOnlyItsOwnRepeats)
 {
-    TestFolder::Write(p.path + "Demo.uml", Unit("<Class Name=\"A\" GUID=\"G1\"/>\r\n<Class Name=\"B\" GUID=\"G1\"/>\r\n"));
-    TestFolder::Write(p.path + "lib.uml", Unit("<Class Name=\"C\" GUID=\"G1\"/>\r\n<Class Name=\"D\" GUID=\"G2\"/>\r\n"));
+    TestFolder::Write(p.path + "Demo.uml", UnitFile("<Class Name=\"A\" GUID=\"G1\"/>\r\n<Class Name=\"B\" GUID=\"G1\"/>\r\n"));
+    TestFolder::Write(p.path + "lib.uml", UnitFile("<Class Name=\"C\" GUID=\"G1\"/>\r\n<Class Name=\"D\" GUID=\"G2\"/>\r\n"));
     ASSERT_TRUE(ProjectStore::Open((p.path + "Demo.fup").c_str()));
     EXPECT_EQ(Messages(), "Demo.uml repeats 1 element GUID loaded before; it is not written over\n");
     messages.clear();
@@ -343,7 +339,7 @@ TEST_F(UnitLoaderTest, ALibraryRepeatingTheModelIsBlamedWhateverTheOrder)
                "\" GUID=\"P" + name + "\">\r\n" + symbols + "</Page>\r\n</Classdiagram>\r\n";
     };
     TestFolder::Write(p.path + "lib.uml",
-                      Unit("<Class Name=\"Theirs\" GUID=\"G1\"/>\r\n" +
+                      UnitFile("<Class Name=\"Theirs\" GUID=\"G1\"/>\r\n" +
                            page("L", "<Class sid=\"S1\" mid=\"G1\" area=\"0,0,3E8,3E8\"/>\r\n")));
     const std::string model = "<Model file=\"Demo.uml\"/>\r\n", library = "<Library file=\"lib.uml\"/>\r\n";
     for (const int more : {0, 100}) {
@@ -354,7 +350,7 @@ TEST_F(UnitLoaderTest, ALibraryRepeatingTheModelIsBlamedWhateverTheOrder)
                 classes += "<Class Name=\"C" + n + "\" GUID=\"G" + n + "\"/>\r\n";
             symbols += "<Class sid=\"S" + std::to_string(i + 1) + "\" mid=\"G1\" area=\"0,0,3E8,3E8\"/>\r\n";
         }
-        TestFolder::Write(p.path + "Demo.uml", Unit(classes + page("M", symbols)));
+        TestFolder::Write(p.path + "Demo.uml", UnitFile(classes + page("M", symbols)));
         for (const bool libraryFirst : {true, false}) {
             SCOPED_TRACE(std::string(libraryFirst ? "library first" : "model first") + " beside " +
                          std::to_string(more) + " more classes");

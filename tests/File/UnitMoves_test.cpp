@@ -11,6 +11,7 @@
 #include "UML/Model/Symbol.h"
 #include "UML/Model/SymbolRegistry.h"
 #include "UML/Model/SymbolRows.h"
+#include "TestProject.h"
 
 #include <filesystem>
 #include <functional>
@@ -18,11 +19,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Unit(const std::string& elements)
-{
-    return kHeader + "<uml version=\"UML2.0\" tool=\"Vexal 1.10.00\">\r\n" + elements + "</uml>\r\n";
-}
 
 std::string ProjectFile(const std::string& entries)
 {
@@ -90,23 +86,23 @@ protected:
         StoreTest::SetUp();
         TestFolder::Write(p.path + "P.fup", ProjectFile("<Model file=\"M.uml\"/>\r\n"));
         TestFolder::Write(p.path + "M.uml",
-                          Unit("<Package Name=\"SubPkg\" File=\"Sub.uml\" GUID=\"GSP\"/>\r\n"
+                          UnitFile("<Package Name=\"SubPkg\" File=\"Sub.uml\" GUID=\"GSP\"/>\r\n"
                                "<Package Name=\"Pkg3\" File=\"sub/Other.uml\" GUID=\"GP3\"/>\r\n"
                                "<Package Name=\"Plain\" GUID=\"GPL\"/>\r\n"
                                "<Class Name=\"User\" GUID=\"GU\">\r\n"
                                "<Attribute Name=\"a\" GUID=\"GA\" Use=\"GS\"/>\r\n"
                                "</Class>\r\n"));
         TestFolder::Write(p.path + "Sub.uml",
-                          Unit("<Class Name=\"S\" GUID=\"GS\"/>\r\n"
+                          UnitFile("<Class Name=\"S\" GUID=\"GS\"/>\r\n"
                                "<Classdiagram Name=\"SD\" GUID=\"GD\">\r\n"
                                "<Page Name=\"SDP\" GUID=\"GDP\" PageWidth=\"7530\" PageHeight=\"7404\">\r\n"
                                "<Class sid=\"S1\" mid=\"GS\" area=\"3E8,3E8,2710,1F40\" text=\"S\"/>\r\n"
                                "</Page>\r\n"
                                "</Classdiagram>\r\n"));
         TestFolder::Write(p.path + "sub/Other.uml",
-                          Unit("<Class Name=\"O\" GUID=\"GO\"/>\r\n"
+                          UnitFile("<Class Name=\"O\" GUID=\"GO\"/>\r\n"
                                "<Package Name=\"Pkg4\" File=\"low/Low.uml\" GUID=\"GP4\"/>\r\n"));
-        TestFolder::Write(p.path + "sub/low/Low.uml", Unit("<Class Name=\"L\" GUID=\"GL\"/>\r\n"));
+        TestFolder::Write(p.path + "sub/low/Low.uml", UnitFile("<Class Name=\"L\" GUID=\"GL\"/>\r\n"));
         ASSERT_TRUE(ProjectStore::Open((p.path + "P.fup").c_str()));
         ASSERT_TRUE(messages.empty()) << Messages();
         UndoLog::Reset();
@@ -185,7 +181,7 @@ TEST_F(UnitMoveTest, ADraggedUnitKeepsItsFileWhereverItsOwnerLies)
     EXPECT_EQ(File("SubPkg"), "Sub.uml");
     SavedAndOpenedAgain("back to the project folder");
     EXPECT_EQ(TestFolder::Read(p.path + "sub/Other.uml"),
-              Unit("<Class Name=\"O\" GUID=\"GO\"/>\r\n<Package Name=\"Pkg4\" File=\"low/Low.uml\" GUID=\"GP4\"/>\r\n"));
+              UnitFile("<Class Name=\"O\" GUID=\"GO\"/>\r\n<Package Name=\"Pkg4\" File=\"low/Low.uml\" GUID=\"GP4\"/>\r\n"));
 }
 
 // A package holding units moves them with it; the units inside a moved
@@ -267,7 +263,7 @@ TEST_F(UnitMoveTest, SaveAsOfAnOwnerKeepsTheFilesOfTheUnitsBelow)
 // A File written whole stays as written, wherever its unit moves.
 TEST_F(UnitMoveTest, AnAbsoluteFileStaysAsWritten)
 {
-    TestFolder::Write(p.path + "M.uml", Unit("<Package Name=\"SubPkg\" File=\"" + p.path +
+    TestFolder::Write(p.path + "M.uml", UnitFile("<Package Name=\"SubPkg\" File=\"" + p.path +
                                              "Sub.uml\" GUID=\"GSP\"/>\r\n"
                                              "<Package Name=\"Pkg3\" File=\"sub/Other.uml\" GUID=\"GP3\"/>\r\n"
                                              "<Package Name=\"Plain\" GUID=\"GPL\"/>\r\n"
@@ -303,15 +299,15 @@ protected:
         ProjectStore::Close();
         fs::remove_all(p.path);
         TestFolder::Write(p.path + "P.fup", ProjectFile("<Model file=\"M.uml\"/>\r\n"));
-        TestFolder::Write(p.path + "M.uml", Unit("<Package Name=\"UA\" File=\"units a/UA.uml\" GUID=\"GUA\"/>\r\n"
+        TestFolder::Write(p.path + "M.uml", UnitFile("<Package Name=\"UA\" File=\"units a/UA.uml\" GUID=\"GUA\"/>\r\n"
                                                  "<Package Name=\"G\" File=\"far/gone/G.uml\" GUID=\"GG\"/>\r\n"
                                                  "<Class Name=\"User\" GUID=\"GU\">\r\n"
                                                  "<Attribute Name=\"a\" GUID=\"GAT\" Use=\"GA\"/>\r\n"
                                                  "</Class>\r\n"));
-        TestFolder::Write(p.path + "units a/UA.uml", Unit("<Class Name=\"A\" GUID=\"GA\"/>\r\n"
+        TestFolder::Write(p.path + "units a/UA.uml", UnitFile("<Class Name=\"A\" GUID=\"GA\"/>\r\n"
                                                           "<Package Name=\"UN\" File=\"UN.uml\" GUID=\"GUN\"/>\r\n"));
-        TestFolder::Write(p.path + "units a/UN.uml", Unit("<Class Name=\"N\" GUID=\"GN\"/>\r\n"));
-        TestFolder::Write(p.path + "far/gone/G.uml", Unit("<Class Name=\"GC\" GUID=\"GGC\"/>\r\n"));
+        TestFolder::Write(p.path + "units a/UN.uml", UnitFile("<Class Name=\"N\" GUID=\"GN\"/>\r\n"));
+        TestFolder::Write(p.path + "far/gone/G.uml", UnitFile("<Class Name=\"GC\" GUID=\"GGC\"/>\r\n"));
         messages.clear();
         ASSERT_TRUE(ProjectStore::Open((p.path + "P.fup").c_str()));
         ASSERT_TRUE(messages.empty()) << Messages();

@@ -24,6 +24,7 @@
 #include "UML/Model/Symbol.h"
 #include "UML/Model/SymbolRegistry.h"
 #include "UML/Model/SymbolRows.h"
+#include "TestProject.h"
 
 #include <gtest/gtest.h>
 
@@ -48,11 +49,6 @@ using Lines = std::vector<std::string>;
 
 const std::string kHeader = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
 
-std::string Unit(const std::string& elements)
-{
-    return kHeader + "<uml version=\"UML2.0\" tool=\"Vexal 1.10.00\">\r\n" + elements + "</uml>\r\n";
-}
-
 class ScriptWrites : public ::testing::Test {
 protected:
     void SetUp() override
@@ -61,7 +57,7 @@ protected:
                                                    "<Model file=\"Demo.uml\"/>\r\n<Library file=\"lib/Base.uml\"/>\r\n"
                                                    "</Project>\r\n");
         shell.WriteFile("Demo/Demo.uml",
-                        Unit("<Package Name=\"Core\" GUID=\"P1\">\r\n"
+                        UnitFile("<Package Name=\"Core\" GUID=\"P1\">\r\n"
                              "<Class Name=\"Alpha\" GUID=\"C1\"/>\r\n"
                              "<Class Name=\"Beta\" GUID=\"C2\"/>\r\n"
                              "<Class Name=\"Customer\" GUID=\"C3\"/>\r\n"
@@ -94,7 +90,7 @@ protected:
                              "<Classdiagram Name=\"E\" GUID=\"D2\">\r\n"
                              "<Page Name=\"Other\" GUID=\"G3\"/>\r\n"
                              "</Classdiagram>\r\n"));
-        shell.WriteFile("Demo/Billing.uml", Unit("<Class Name=\"Invoice\" GUID=\"I1\"/>\r\n"
+        shell.WriteFile("Demo/Billing.uml", UnitFile("<Class Name=\"Invoice\" GUID=\"I1\"/>\r\n"
                                                  "<Classdiagram Name=\"B\" GUID=\"D3\">\r\n"
                                                  "<Page Name=\"BillPage\" GUID=\"G4\">\r\n"
                                                  "<Class sid=\"S5\" mid=\"C1\" area=\"7D0,7D0,2710,1770\" "
@@ -102,7 +98,7 @@ protected:
                                                  "</Page>\r\n"
                                                  "</Classdiagram>\r\n"));
         // Sub.uml loads but for a tag that names no metaclass: it did not load whole.
-        shell.WriteFile("Demo/Sub.uml", Unit("<Class Name=\"S\" GUID=\"SC\"/>\r\n"
+        shell.WriteFile("Demo/Sub.uml", UnitFile("<Class Name=\"S\" GUID=\"SC\"/>\r\n"
                                              "<Classdiagram Name=\"SD\" GUID=\"SD1\">\r\n"
                                              "<Page Name=\"SubPage\" GUID=\"SG\">\r\n"
                                              "<Class sid=\"S6\" mid=\"SC\" area=\"7D0,7D0,2710,1770\" "
@@ -112,7 +108,7 @@ protected:
                                              "</Page>\r\n"
                                              "</Classdiagram>\r\n"
                                              "<Gadget/>\r\n"));
-        shell.WriteFile("Demo/lib/Base.uml", Unit("<Package Name=\"Shared\" GUID=\"L1\">\r\n"
+        shell.WriteFile("Demo/lib/Base.uml", UnitFile("<Package Name=\"Shared\" GUID=\"L1\">\r\n"
                                                   "<Class Name=\"Money\" GUID=\"L2\"/>\r\n"
                                                   "</Package>\r\n"));
         ASSERT_TRUE(shell.Start({ shell.Folder() + "Demo/Demo.fup" }));

@@ -18,6 +18,7 @@
 #include "Platform/Playback.h"
 #include "UML/Model/ElementWrite.h"
 #include "UML/Model/PageState.h"
+#include "TestProject.h"
 
 #include <gtest/gtest.h>
 
@@ -31,12 +32,6 @@ namespace {
 
 const UINT kCut = 57635, kPaste = 57637, kUndo = 57643, kRedo = 57644;
 const int kWindowMenu = 4;
-
-std::string Unit(const std::string& elements)
-{
-    return "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<uml version=\"UML2.0\" tool=\"Vexal 1.10.00\">\r\n" +
-           elements + "</uml>\r\n";
-}
 
 // The GUID's second letter gives the kind: C class, K package, S
 // stereotype, D diagram. U and F are packages in unit files of their own,
@@ -92,8 +87,8 @@ protected:
     void SetUp() override
     {
         const std::string project = shell.MakeProject("Vw", kModel);
-        shell.WriteFile("Vw/U.uml", Unit(kUnitU));
-        shell.WriteFile("Vw/sub/F.uml", Unit(""));
+        shell.WriteFile("Vw/U.uml", UnitFile(kUnitU));
+        shell.WriteFile("Vw/sub/F.uml", UnitFile(""));
         ASSERT_TRUE(shell.Start({project}));
         ASSERT_TRUE(OpenDiagram(IdOf("GD0"), 0));
         shell.SizeView(640, 420);
@@ -120,15 +115,7 @@ protected:
     // A write of the element's row as the property pane's commit makes it.
     void PaneWrite(int id, const std::function<void(ModelT&)>& change) const
     {
-        UndoLog::NewGroup();
-        WriteElementRows(id, [&] {
-            ModelT row;
-            oid_t oid = 0;
-            if (!FetchElementById(id, row, &oid))
-                return false;
-            change(row);
-            return MemDbUpdate(&ModelT::TableInfo, &row, oid) != 0;
-        });
+        BrowserDriver::PaneWrite(id, change);
         shell.Pump();
     }
     void F2Rename(int id, const std::string& name) const
