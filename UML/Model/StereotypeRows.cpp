@@ -14,7 +14,6 @@
 #include <cstring>
 #include <set>
 #include <string>
-#include <vector>
 
 COptionTreeComboBoxItem* AddStereotypeRow(COptionTreeItem* category, COptionTree* grid, const char* metaclass,
                                           int owner, const char* currentGuid, bool readOnly)
