@@ -3,14 +3,17 @@
 // whose end names no symbol of its page, and a top-level symbol whose box
 // lies off its page. Each is named in the
 // Messages pane; a box off its page is moved onto it, with the symbols
-// nested in it, so that it can be selected and mended. The move is not a
-// modification: the file changes only when its unit is saved for another.
+// nested in it, so that it can be selected and mended. A participant's label
+// stored with an attribute line's visibility mark is read as its element's.
+// Neither the move nor the label is a modification: the file changes only
+// when its unit is saved for another.
 #include "File/UnitFiles.h"
 
 #include "MemDB/db.h"
 #include "MemDB/dbCursor.h"
 #include "MemDB/dbQueryText.h"
 #include "UML/Model/SymbolRows.h"
+#include "UML/Symbols/ParticipantSymbols.h"
 
 #include <algorithm>
 #include <climits>
@@ -140,6 +143,7 @@ std::vector<std::string> LineEndsOffTheirPage()
 
 void CheckLoadedSymbols()
 {
+    ReadMarkedParticipantLabels();
     std::vector<std::string> lines;
     for (const SymbolT& row : SymbolsOfMissingElements())
         lines.push_back(Named(row) + " shows element " + row.GUID + ", which is missing");

@@ -124,8 +124,10 @@ int CDiagramController::OpenPage(int diagramId, int pageId)
     const int chosen = pages[size_t(index)];
     dbTypedCursor<ModelT> element(&ModelT::TableInfo);
     const bool readOnly = element.SelectByKey("ID", chosen) > 0 && (element->ItemState & ITEM_FIXED);
-    if (SetPage(chosen, index))
+    if (SetPage(chosen, index)) {
+        thePageState.DiagramId = diagramId;
         thePageState.ReadOnlyPage = readOnly ? 1 : 0;
+    }
     return index;
 }
 

@@ -114,8 +114,10 @@ public:
     // The menu the last OnContextMenu showed.
     const std::vector<ContextMenuItem>& GetContextMenu() const { return menu_; }
 
-    // Makes a page of the diagram current: pageId, or the first page for 0 or
-    // less. Returns its index; -1, "no page", for a diagram without pages or a
+    // Makes a page of the diagram current, and the diagram the page state's,
+    // so that the page's number and count are the diagram's however the
+    // controller was attached: pageId, or the first page for 0 or less.
+    // Returns its index; -1, "no page", for a diagram without pages or a
     // pageId that is not one of them (the page state then stays as it was, but
     // for the page count).
     int OpenPage(int diagramId, int pageId);

@@ -5,6 +5,7 @@
 #include "Platform/StringIds.h"
 #include "Platform/TextConv.h"
 #include "Pub/BufferedFile.h"
+#include "UML/Model/StereotypeValues.h"
 
 #include <cstdint>
 #include <string>
@@ -134,5 +135,10 @@ void HtmlCommonRows(const ModelT& element, CBufferedFile& file)
     HtmlRowText(file, LoadResString(IDS_NAME), element.Name);
     HtmlRowText(file, LoadResString(IDS_TYPE), element.Type);
     HtmlRowElementRef(file, LoadResString(IDS_STEREOTYPE), element.Stereotype);
+    for (const StereotypeTag& tag : StereotypeTags(element.Stereotype)) {
+        StereotypeT value{};
+        StereotypeValueRow(element.ID, tag.guid, value);
+        HtmlRowText(file, HtmlEscape(tag.name.c_str()).c_str(), value.Value);
+    }
     HtmlRowVisibility(file, LoadResString(IDS_VISIBILITY), element.Visibility);
 }

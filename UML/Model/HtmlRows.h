@@ -44,5 +44,8 @@ void HtmlRowAggregation(CBufferedFile& file, const char* label, int code);
 // The Name of the element with that GUID; "&nbsp;" for none.
 void HtmlRowElementRef(CBufferedFile& file, const char* label, const char* guid);
 
-// Name, Type, Stereotype and Visibility rows, labelled from the string table.
+// Name, Type, Stereotype and Visibility rows, labelled from the string table;
+// after Stereotype a row per tag of the stereotype the element carries, as
+// the property pane lists them: labelled with the tag's name, in SN order,
+// the element's value or "&nbsp;".
 void HtmlCommonRows(const ModelT& element, CBufferedFile& file);

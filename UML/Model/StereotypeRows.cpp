@@ -9,54 +9,11 @@
 #include "Platform/Resource.h"
 #include "Platform/StringIds.h"
 #include "UML/Model/PropertyRows.h"
+#include "UML/Model/StereotypeValues.h"
 
 #include <cstring>
 #include <set>
 #include <string>
-#include <vector>
-
-namespace {
-
-struct Tag {
-    std::string guid;
-    std::string name;
-};
-
-// The Attribute children of the stereotype with that GUID, in SN order.
-std::vector<Tag> TagsOf(const char* stereotypeGuid)
-{
-    std::vector<Tag> tags;
-    dbTypedCursor<ModelT> stereotype(&ModelT::TableInfo);
-    if (!stereotypeGuid || !*stereotypeGuid || stereotype.SelectByKey("GUID", stereotypeGuid) <= 0)
-        return tags;
-    static dbQueryText q;
-    static int32_t owner = 0;
-    if (!q.Fragments())
-        q.Append(dbFragText, "FID=").Append(dbFragInt4, &owner).Append(dbFragText, " and Type='Attribute' order by SN");
-    owner = stereotype->ID;
-    dbTypedCursor<ModelT> c(&ModelT::TableInfo);
-    if (c.Select(q, dbCursorViewOnly) > 0)
-        do
-            tags.push_back(Tag{c->GUID ? c->GUID : "", c->Name ? c->Name : ""});
-        while (c.Next());
-    return tags;
-}
-
-// The owner's value row of the tag: its engine id, or 0.
-oid_t ValueRow(int owner, const std::string& tag, StereotypeT& row)
-{
-    dbTypedCursor<StereotypeT> c(&StereotypeT::TableInfo);
-    if (c.SelectByKey("OID", owner) > 0)
-        do
-            if (tag == (c->SSGUID ? c->SSGUID : "")) {
-                row = *c.GetRecord();
-                return c.GetCurrentOid();
-            }
-        while (c.Next());
-    return 0;
-}
-
-} // namespace
 
 COptionTreeComboBoxItem* AddStereotypeRow(COptionTreeItem* category, COptionTree* grid, const char* metaclass,
                                           int owner, const char* currentGuid, bool readOnly)
@@ -92,9 +49,9 @@ COptionTreeComboBoxItem* AddStereotypeRow(COptionTreeItem* category, COptionTree
 void AddStereotypeValueRows(COptionTree* grid, COptionTreeItem* chooser, const char* stereotypeGuid, int owner,
                             bool readOnly)
 {
-    for (const Tag& tag : TagsOf(stereotypeGuid)) {
+    for (const StereotypeTag& tag : StereotypeTags(stereotypeGuid)) {
         StereotypeT value{};
-        ValueRow(owner, tag.guid, value);
+        StereotypeValueRow(owner, tag.guid, value);
         AddEditRow(chooser, grid, tag.guid.c_str(), tag.name.c_str(), value.Value, readOnly, false);
     }
     if (chooser && (thePropertyExpandBits & PROPERTY_STEREOTYPE))
@@ -106,7 +63,7 @@ bool ApplyStereotypeRows(int owner, COptionTreeItem* chooser)
     if (!chooser)
         return false;
     std::set<std::string> tags;
-    for (const Tag& tag : TagsOf(chooser->GetValueText()))
+    for (const StereotypeTag& tag : StereotypeTags(chooser->GetValueText()))
         tags.insert(tag.guid);
     bool changed = false;
     for (COptionTreeItem* row = chooser->GetFirstChild(); row; row = row->GetNextSibling()) {
@@ -115,7 +72,7 @@ bool ApplyStereotypeRows(int owner, COptionTreeItem* chooser)
             continue;
         const std::string text = row->GetValueText();
         StereotypeT value{};
-        if (const oid_t oid = ValueRow(owner, key, value)) {
+        if (const oid_t oid = StereotypeValueRow(owner, key, value)) {
             if (std::strcmp(value.Value ? value.Value : "", text.c_str()) == 0)
                 continue;
             value.Value = text.c_str();

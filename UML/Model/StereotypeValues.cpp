@@ -2,6 +2,7 @@
 
 #include "MemDB/db.h"
 #include "MemDB/dbCursor.h"
+#include "MemDB/dbQueryText.h"
 #include "Pub/TextPool.h"
 #include "Pub/XmlFile.h"
 #include "UML/Model/ModelConsistency.h"
@@ -24,6 +25,38 @@ std::vector<oid_t> RowsOfOwner(int owner)
 }
 
 } // namespace
+
+std::vector<StereotypeTag> StereotypeTags(const char* stereotypeGuid)
+{
+    std::vector<StereotypeTag> tags;
+    dbTypedCursor<ModelT> stereotype(&ModelT::TableInfo);
+    if (!stereotypeGuid || !*stereotypeGuid || stereotype.SelectByKey("GUID", stereotypeGuid) <= 0)
+        return tags;
+    static dbQueryText q;
+    static int32_t owner = 0;
+    if (!q.Fragments())
+        q.Append(dbFragText, "FID=").Append(dbFragInt4, &owner).Append(dbFragText, " and Type='Attribute' order by SN");
+    owner = stereotype->ID;
+    dbTypedCursor<ModelT> c(&ModelT::TableInfo);
+    if (c.Select(q, dbCursorViewOnly) > 0)
+        do
+            tags.push_back(StereotypeTag{c->GUID ? c->GUID : "", c->Name ? c->Name : ""});
+        while (c.Next());
+    return tags;
+}
+
+oid_t StereotypeValueRow(int owner, const std::string& tag, StereotypeT& row)
+{
+    dbTypedCursor<StereotypeT> c(&StereotypeT::TableInfo);
+    if (c.SelectByKey("OID", owner) > 0)
+        do
+            if (tag == (c->SSGUID ? c->SSGUID : "")) {
+                row = *c.GetRecord();
+                return c.GetCurrentOid();
+            }
+        while (c.Next());
+    return 0;
+}
 
 void DeleteStereotypeValues(int owner)
 {

@@ -7,7 +7,23 @@
 // "SSGUID" and "Value" (read in any case).
 #pragma once
 
+#include "MemDB/ModelSchema.h"
+
+#include <string>
+#include <vector>
+
 class CXmlFile;
+
+struct StereotypeTag {
+    std::string guid;
+    std::string name;
+};
+// The tags of the stereotype with that GUID, in SN order; none when no
+// element has it.
+std::vector<StereotypeTag> StereotypeTags(const char* stereotypeGuid);
+// The owner's value row of the tag: row and its engine id, or 0 with row
+// untouched.
+oid_t StereotypeValueRow(int owner, const std::string& tag, StereotypeT& row);
 
 // Removes the owner's link rows and all its values, undoably; values go even
 // when no link row is left, so a replaced stereotype leaves none behind.

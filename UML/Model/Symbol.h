@@ -252,6 +252,10 @@ public:
     // colour runs and Stereotype (the type's) from the element, and stores
     // the row symbolOid when they changed; the result of the update.
     int ComposeTypedText(const ModelT& element, const SymbolT& symbol, oid_t symbolOid);
+    // The text ComposeTypedText gives element, its colour runs left in the
+    // shared run writer; typeStereotype, when given, gets the type's
+    // stereotype ("" when untyped).
+    static std::string TypedText(const ModelT& element, std::string* typeStereotype = nullptr);
     // The help page name of an element: "<metaName><ID>.htm".
     CString HtmlPageName(const ModelT& element) const;
 

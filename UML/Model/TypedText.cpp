@@ -26,7 +26,7 @@ void Piece(const char* piece, COLORREF colour)
 
 } // namespace
 
-int CSymbol::ComposeTypedText(const ModelT& element, const SymbolT& symbol, oid_t symbolOid)
+std::string CSymbol::TypedText(const ModelT& element, std::string* typeStereotype)
 {
     theSyntaxWriter.Reset();
     TextPool.Reset();
@@ -46,6 +46,15 @@ int CSymbol::ComposeTypedText(const ModelT& element, const SymbolT& symbol, oid_
     }
     const std::string text = TextPool.Built();
     TextPool.Reset();
+    if (typeStereotype)
+        *typeStereotype = stereotype;
+    return text;
+}
+
+int CSymbol::ComposeTypedText(const ModelT& element, const SymbolT& symbol, oid_t symbolOid)
+{
+    std::string stereotype;
+    const std::string text = TypedText(element, &stereotype);
     if (SameText(symbol.Text, text.c_str()) && SameText(symbol.Stereotype, stereotype.c_str()))
         return 0;
     SymbolT updated = symbol;

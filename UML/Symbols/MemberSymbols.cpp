@@ -289,6 +289,11 @@ bool CAttributeSymbol::RenameElement(const SymbolT& row)
     return true;
 }
 
+const char* VisibilityPrefix(int visibility)
+{
+    return visibility >= 0 && visibility <= 3 ? kVisibilityPrefix[visibility] : "";
+}
+
 int CAttributeSymbol::SyncFromElement(const ModelT& element, const SymbolT& row, oid_t oid)
 {
     TextPool.Reset();

@@ -94,6 +94,10 @@ struct TypedTextFields {
 };
 TypedTextFields ParseTypedText(const char* text);
 
+// What an attribute line's text begins with for the visibility code ("- "
+// for private ... "+ " for public); "" for a code outside 0..3.
+const char* VisibilityPrefix(int visibility);
+
 class CAttributeSymbol : public CExtendedElement<CSymbol, ModelAttribute> {
 public:
     CAttributeSymbol();

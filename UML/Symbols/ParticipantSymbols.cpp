@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -93,6 +95,44 @@ int CActorSymbol::CreateSymbol(POINT start, POINT end, int pageId, const char* t
                                const SymbolT* related)
 {
     return CreateShownElementSymbol(*this, start, end, pageId, text, elementGuid, related, false);
+}
+
+int CActorSymbol::SyncFromElement(const ModelT& element, const SymbolT& row, oid_t oid)
+{
+    return ComposeTypedText(element, row, oid);
+}
+
+void ReadMarkedParticipantLabels()
+{
+    struct Label {
+        oid_t oid;
+        std::string text;
+    };
+    std::vector<Label> found;
+    dbQueryText all;
+    all.Append(dbFragText, "order by ID");
+    dbTypedCursor<SymbolT> c(&SymbolT::TableInfo);
+    if (c.Select(all, dbCursorViewOnly) > 0)
+        do {
+            const char* text = c->Text;
+            CSymbol* prototype = nullptr;
+            ModelT element;
+            // Every mark is one character and a blank.
+            if (!text || !text[0] || text[1] != ' ' || !FindMetaclass(c->Type, prototype) ||
+                !dynamic_cast<CActorSymbol*>(prototype) || !FetchElementByGuid(c->GUID, element))
+                continue;
+            const std::string mark = VisibilityPrefix(element.Visibility);
+            const std::string label = CSymbol::TypedText(element);
+            if (!mark.empty() && text == mark + label)
+                found.push_back({c.GetCurrentOid(), label});
+        } while (c.Next());
+    for (const Label& label : found) {
+        SymbolT row;
+        if (!theModelDb.FetchRecord(label.oid, &SymbolT::TableInfo, &row))
+            continue;
+        row.Text = label.text.c_str();
+        theModelDb.UpdateRecord(label.oid, &SymbolT::TableInfo, &row);
+    }
 }
 
 int CActorSymbol::Layout(SymbolT& row, CDC* dc, const SymbolT*)

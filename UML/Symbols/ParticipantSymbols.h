@@ -19,12 +19,22 @@
 int CreateShownElementSymbol(CSymbol& prototype, POINT start, POINT end, int pageId, const char* text,
                              const char* elementGuid, const SymbolT* container, bool nameFromElement);
 
-// 500 x 1050 with the text below; lines aim at the figure's centre.
+// Pages once stored a participant's label with an attribute line's
+// visibility mark before it ("- Clerk"): each such label loaded is read as
+// the label its element gives. Only a text that is exactly the mark of the
+// element's visibility followed by that label changes, straight in the
+// engine, so that reading a page modifies no unit.
+void ReadMarkedParticipantLabels();
+
+// 500 x 1050 with the text below; lines aim at the figure's centre. The
+// text, here and in the participants below, is the typed text without the
+// attribute line's visibility mark, whatever wrote the element.
 class CActorSymbol : public CAttributeSymbol {
 public:
     CActorSymbol() { SetMsc(MSC_RECTANGLE); }
     int CreateSymbol(POINT start, POINT end, int pageId, const char* text, CDC* dc, const char* elementGuid,
                      const SymbolT* related) override;
+    int SyncFromElement(const ModelT& element, const SymbolT& row, oid_t oid) override;
     void Draw(const SymbolT& row, CDC* dc) override;
     int Layout(SymbolT& row, CDC* dc, const SymbolT* related) override;
     int GetAttachPoint(const SymbolT& target, int& x, int& y, int refX, int refY) override;
