@@ -92,6 +92,23 @@ protected:
             names.push_back(BrowserDriver::Name(id));
         return names;
     }
+    // The owner's children from top to bottom as the browser shows them,
+    // the owner's row opened.
+    std::vector<std::string> Shown(int owner) const
+    {
+        ui.Expand(theProjectRootId);
+        ui.Expand(theModelRootId);
+        ui.Expand(owner);
+        std::vector<std::pair<int, std::string>> rows;
+        for (int id : ChildElementIds(owner))
+            if (browser().RowOf(id) >= 0)
+                rows.emplace_back(ui.RowOf(id).top, BrowserDriver::Name(id));
+        std::sort(rows.begin(), rows.end());
+        std::vector<std::string> names;
+        for (const auto& row : rows)
+            names.push_back(row.second);
+        return names;
+    }
     void ChooseFile(DialogKind kind, const std::string& path)
     {
         shell.Queue({kind, IDOK, [path](DialogRequest& request) {
@@ -965,21 +982,7 @@ TEST_F(Commands, AnElementGivenBackAfterAMoveTakesThePlaceItWasCutFrom)
 {
     using Names = std::vector<std::string>;
     const int order = Id("Order");
-    ui.Expand(theProjectRootId);
-    ui.Expand(theModelRootId);
-    ui.Expand(order);
-    // The children of Order from top to bottom as the browser shows them.
-    auto shown = [this, order] {
-        std::vector<std::pair<int, std::string>> rows;
-        for (int id : ChildElementIds(order))
-            if (browser().RowOf(id) >= 0)
-                rows.emplace_back(ui.RowOf(id).top, BrowserDriver::Name(id));
-        std::sort(rows.begin(), rows.end());
-        Names names;
-        for (const auto& row : rows)
-            names.push_back(row.second);
-        return names;
-    };
+    auto shown = [this, order] { return Shown(order); };
     SelectOnly({Id("B")});
     ui.Command(kCut);
     SelectOnly({order});
@@ -1029,6 +1032,7 @@ TEST_F(Commands, MoveUpAndDownMoveTheRowOrSayWhyNot)
     ASSERT_TRUE(FetchElementById(Id("B"), b, &oid));
     b.SN = BrowserDriver::Element(Id("A")).SN;
     theModelDb.UpdateRecord(oid, &ModelT::TableInfo, &b);
+    ASSERT_EQ(Shown(order), (Names{"A", "B", "C", "D4"}));
     const struct Case {
         const char* name;
         UINT command;
@@ -1045,7 +1049,7 @@ TEST_F(Commands, MoveUpAndDownMoveTheRowOrSayWhyNot)
         const size_t lines = shell.Messages().size();
         SelectOnly({Id(c.name)});
         ui.Command(c.command);
-        EXPECT_EQ(Children(order), c.result);
+        EXPECT_EQ(Shown(order), c.result);
         const Names messages = shell.Messages();
         EXPECT_EQ(messages.size(), lines + (*c.said ? 1 : 0)) << ::testing::PrintToString(messages);
         if (*c.said && messages.size() > lines) {
