@@ -14,6 +14,7 @@
 #include "MemDB/dbTableInfo.h"
 #include "Pub/GuidText.h"
 #include "UML/Model/ModelConsistency.h"
+#include "UML/Model/SiblingOrder.h"
 #include "UML/Model/Symbol.h"
 #include "UML/Model/SymbolPlacement.h"
 #include "UML/Model/SymbolRegistry.h"
@@ -25,6 +26,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -393,6 +395,7 @@ int InsertPlan(PastePlan& plan, int targetId, bool keepIdentifiers)
             plan.sguids.emplace(symbol.SGUID, newSguids.back());
     }
     int pasted = 0;
+    std::set<int> roots;
     for (size_t i = 0; i < plan.elements.size(); ++i) {
         PastedElement& element = plan.elements[i];
         ModelT& row = element.row;
@@ -409,7 +412,13 @@ int InsertPlan(PastePlan& plan, int targetId, bool keepIdentifiers)
         row.ItemState = static_cast<int16_t>(row.ItemState & ~(ITEM_CHECKED | ITEM_FIXED));
         row.MMC = element.prototype->GetMmc();
         pasted += MemDbInsert(&ModelT::TableInfo, &row) ? 1 : 0;
+        if (element.owner < 0)
+            roots.insert(row.ID);
     }
+    // A sibling under the target may hold a moved element's number since
+    // the cut; the element goes right after it.
+    if (keepIdentifiers)
+        SettleSiblingOrder(targetId, roots);
     for (ExtensionRow& extension : plan.extensions) {
         MemDbSetId(kTables[extension.kind], extension.data.data(), plan.newElementIds[extension.Id()]);
         MemDbInsert(kTables[extension.kind], extension.data.data());

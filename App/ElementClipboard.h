@@ -40,7 +40,8 @@ void NoteCutTaken(const std::vector<UndoLog::Recorder::Change>& changes);
 // unit. Every pasted row gets a new number (elements and symbols), GUID or
 // SGUID, but for the first paste of a Cut's block in the project it was cut
 // from: none of its GUIDs and SGUIDs is in the model then, and it keeps
-// them and its place in sibling order, so that what pointed at the cut rows
+// them and its place in sibling order (right after a sibling that took its
+// order number meanwhile), so that what pointed at the cut rows
 // points at the pasted ones. That paste is the move a drag to the target
 // makes: what the cut took outside the block comes back (see NoteCutTaken),
 // a changed row getting back only the fields nothing changed since, a

@@ -29,6 +29,7 @@
 #include "Pub/XmlChars.h"
 #include "UML/Model/ReadOnlyReason.h"
 #include "UML/Model/ShellHooks.h"
+#include "UML/Model/SiblingOrder.h"
 #include "UML/Model/Symbol.h"
 #include "UML/Model/SymbolRegistry.h"
 #include "UML/Model/SymbolRows.h"
@@ -422,7 +423,9 @@ void CModelBrowser::OnEditRedo() { ReplayUndoLog(true); }
 // Each selected element swaps SN with the sibling before it in the order of
 // the move, written straight through the engine (not undoable). A selected
 // sibling in the way did not move itself (it was first, or fixed), so the
-// block of selected elements keeps its order.
+// block of selected elements keeps its order. Siblings sharing a number are
+// first given distinct ones in the order shown, so that the swap moves the
+// row; an element that cannot move says why.
 void CModelBrowser::MoveSiblings(bool up)
 {
     CommitRename();
@@ -437,14 +440,29 @@ void CModelBrowser::MoveSiblings(bool up)
     for (int id : order) {
         ModelT element;
         oid_t oid = 0;
-        if (!FetchElementById(id, element, &oid) || (element.ItemState & ITEM_FIXED))
+        if (!FetchElementById(id, element, &oid))
             continue;
+        const std::string cannot = "Cannot move \"" + std::string(element.Name ? element.Name : "") + "\" " +
+                                   (up ? "up" : "down") + ": ";
+        if (element.ItemState & ITEM_FIXED) {
+            const char* reason = ReadOnlyReason(id);
+            OutputMessage(cannot + (reason ? reason : "it is read-only"));
+            continue;
+        }
+        if (SettleSiblingOrder(element.FID)) {
+            ModifiedUnits::Mark(element.FID, ModifiedUnits::UnitModified);
+            FetchElementById(id, element, &oid);
+        }
         std::vector<int> siblings = ChildElementIds(element.FID);
         if (!up)
             std::reverse(siblings.begin(), siblings.end());
         const auto at = std::find(siblings.begin(), siblings.end(), id);
-        if (at == siblings.begin() || at == siblings.end())
+        if (at == siblings.end())
             continue;
+        if (at == siblings.begin()) {
+            OutputMessage(cannot + "it is already the " + (up ? "first" : "last") + " of its siblings");
+            continue;
+        }
         const int before = *(at - 1);
         ModelT other;
         oid_t otherOid = 0;

@@ -2,8 +2,10 @@
 // owner key names its element, a symbol row its page), diagrams whose element
 // is gone close, and the view reopens its diagram when its page is gone. An
 // Undo that would pass over an unlogged change (Move Up, Move Down) is
-// refused. The view's selection is what it was: a replayed symbol row keeps
-// its selected bit, one brought back comes unselected.
+// refused, and an element row brought back to a number one of its siblings
+// took meanwhile goes right after that sibling (UML/Model/SiblingOrder.h).
+// The view's selection is what it was: a replayed symbol row keeps its
+// selected bit, one brought back comes unselected.
 #include "App/UndoReplay.h"
 
 #include "App/MainFrm.h"
@@ -19,8 +21,10 @@
 #include "MemDB/dbCursor.h"
 #include "UML/Model/DiagramController.h"
 #include "UML/Model/PageState.h"
+#include "UML/Model/SiblingOrder.h"
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -60,6 +64,20 @@ void Touched(dbTableInfo* table, const std::vector<char>& image, std::set<int>& 
     }
 }
 
+// An element row the replay brought back, or gave another owner or order
+// number, under its owner: a sibling may hold that number since.
+void NotePlaced(const UndoLog::ReplayedRow& row, std::map<int, std::set<int>>& placed)
+{
+    ModelT after, before;
+    if (row.table != &ModelT::TableInfo || row.after.empty()
+        || !MemDbReadImage(row.table, row.after.data(), row.after.size(), &after))
+        return;
+    if (!row.before.empty() && MemDbReadImage(row.table, row.before.data(), row.before.size(), &before)
+        && before.FID == after.FID && before.SN == after.SN)
+        return;
+    placed[after.FID].insert(after.ID);
+}
+
 // The undo depth when the last unlogged change was made; any later logged
 // change moves the depth, and any replay disarms it.
 bool unloggedLast = false;
@@ -96,6 +114,7 @@ int ReplayUndoLog(bool redo)
     std::set<int> elements;
     std::vector<int> removed;
     std::vector<char> record;
+    std::map<int, std::set<int>> placed;
     for (const UndoLog::ReplayedRow& row : UndoLog::LastReplayed()) {
         Touched(row.table, row.before, elements, record);
         Touched(row.table, row.after, elements, record);
@@ -104,7 +123,10 @@ int ReplayUndoLog(bool redo)
         if (row.table == &ModelT::TableInfo && row.after.empty()
             && MemDbReadImage(row.table, row.before.data(), row.before.size(), &gone))
             removed.push_back(gone.ID);
+        NotePlaced(row, placed);
     }
+    for (const auto& [owner, ids] : placed)
+        SettleSiblingOrder(owner, ids);
     elements.erase(elements.begin(), elements.upper_bound(0));
     ModifiedUnits::MarkEach(elements, ModifiedUnits::UnitModified);
     // A replayed element row may have another owner, or a File written

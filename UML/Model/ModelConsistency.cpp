@@ -5,6 +5,9 @@
 #include "MemDB/dbCursor.h"
 #include "UML/Model/SymbolRows.h"
 
+#include <map>
+#include <utility>
+
 namespace {
 
 std::string Text(const char* text) { return text ? text : ""; }
@@ -83,6 +86,14 @@ std::vector<std::string> ModelInconsistencies()
         for (const char* end : {symbol.SrcID, symbol.DestID})
             if (end && *end && !SymbolWithSguid(end))
                 found.push_back(name + " ends at no symbol " + Text(end));
+    });
+    std::map<std::pair<int, int>, int> holderOf;
+    EachRow<ModelT>("ID>0", [&](const ModelT& element) {
+        const auto [at, first] = holderOf.emplace(std::make_pair(element.FID, element.SN), element.ID);
+        if (!first)
+            found.push_back("elements " + std::to_string(at->second) + " and " + std::to_string(element.ID) +
+                            " of owner " + std::to_string(element.FID) + " share order number " +
+                            std::to_string(element.SN));
     });
     return found;
 }

@@ -11,6 +11,7 @@
 //   (4) A symbol lies on a page element, inside a symbol of that page or none,
 //       and shows an element that exists or none.
 //   (5) A line's ends are symbols that exist.
+//   (6) No two elements of one owner share an order number (SN).
 #pragma once
 
 #include <string>

@@ -92,6 +92,23 @@ protected:
             names.push_back(BrowserDriver::Name(id));
         return names;
     }
+    // The owner's children from top to bottom as the browser shows them,
+    // the owner's row opened.
+    std::vector<std::string> Shown(int owner) const
+    {
+        ui.Expand(theProjectRootId);
+        ui.Expand(theModelRootId);
+        ui.Expand(owner);
+        std::vector<std::pair<int, std::string>> rows;
+        for (int id : ChildElementIds(owner))
+            if (browser().RowOf(id) >= 0)
+                rows.emplace_back(ui.RowOf(id).top, BrowserDriver::Name(id));
+        std::sort(rows.begin(), rows.end());
+        std::vector<std::string> names;
+        for (const auto& row : rows)
+            names.push_back(row.second);
+        return names;
+    }
     void ChooseFile(DialogKind kind, const std::string& path)
     {
         shell.Queue({kind, IDOK, [path](DialogRequest& request) {
@@ -954,6 +971,92 @@ TEST_F(Commands, AnUndoRightAfterAMoveDoesNothingAndSaysSo)
         shell.Give(kUndo, c.via, 'Z', MK_CONTROL);
         EXPECT_NE(Id("Gamma"), 0);
     }
+}
+
+// Cut B, paste it back into Order (the move), Move Up the pasted B, then
+// three Undos, the first refused after the move: A took B's number by the
+// move, and B comes back where it was cut, right after A. Each sibling then
+// moves, the browser shows the order the numbers give, and Save All and a
+// fresh open keep it.
+TEST_F(Commands, AnElementGivenBackAfterAMoveTakesThePlaceItWasCutFrom)
+{
+    using Names = std::vector<std::string>;
+    const int order = Id("Order");
+    auto shown = [this, order] { return Shown(order); };
+    SelectOnly({Id("B")});
+    ui.Command(kCut);
+    SelectOnly({order});
+    ui.Command(kPaste);
+    ASSERT_EQ(Children(order), (Names{"A", "B", "C", "D4"}));
+    SelectOnly({Id("B")});
+    ui.Command(kMoveUp);
+    ASSERT_EQ(Children(order), (Names{"B", "A", "C", "D4"}));
+    for (int undo = 0; undo < 3; ++undo)
+        ui.Command(kUndo);
+    ASSERT_EQ(UndoLog::UndoDepth(), 0u);
+    EXPECT_EQ(ModelInconsistencies(), Names{});
+    EXPECT_EQ(Children(order), (Names{"A", "B", "C", "D4"}));
+    EXPECT_EQ(shown(), Children(order));
+    const struct Case {
+        const char* name;
+        UINT command;
+        Names result;
+    } cases[] = {
+        {"B", kMoveUp, {"B", "A", "C", "D4"}},
+        {"A", kMoveUp, {"A", "B", "C", "D4"}},
+        {"A", kMoveDown, {"B", "A", "C", "D4"}},
+        {"B", kMoveDown, {"A", "B", "C", "D4"}},
+        {"C", kMoveUp, {"A", "C", "B", "D4"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.command == kMoveUp ? " up" : " down"));
+        SelectOnly({Id(c.name)});
+        ui.Command(c.command);
+        EXPECT_EQ(Children(order), c.result);
+        EXPECT_EQ(shown(), c.result);
+    }
+    ASSERT_TRUE(shell.Frame()->SaveAll());
+    ASSERT_TRUE(shell.Frame()->OpenProject(shell.Folder() + "Tree/Tree.fup", false));
+    EXPECT_EQ(Children(Id("Order")), (Names{"A", "C", "B", "D4"}));
+}
+
+// A move that cannot go a step says why in the Messages pane; siblings that
+// share an order number (a model written before numbers were kept apart)
+// still move past each other.
+TEST_F(Commands, MoveUpAndDownMoveTheRowOrSayWhyNot)
+{
+    using Names = std::vector<std::string>;
+    const int order = Id("Order");
+    ModelT b;
+    oid_t oid = 0;
+    ASSERT_TRUE(FetchElementById(Id("B"), b, &oid));
+    b.SN = BrowserDriver::Element(Id("A")).SN;
+    theModelDb.UpdateRecord(oid, &ModelT::TableInfo, &b);
+    ASSERT_EQ(Shown(order), (Names{"A", "B", "C", "D4"}));
+    const struct Case {
+        const char* name;
+        UINT command;
+        Names result;
+        const char* said;  // the Messages line, "" for none
+    } cases[] = {
+        {"B", kMoveUp, {"B", "A", "C", "D4"}, ""},
+        {"B", kMoveUp, {"B", "A", "C", "D4"}, "Cannot move \"B\" up: it is already the first of its siblings"},
+        {"D4", kMoveDown, {"B", "A", "C", "D4"}, "Cannot move \"D4\" down: it is already the last of its siblings"},
+        {"Integer", kMoveUp, {"B", "A", "C", "D4"}, "Cannot move \"Integer\" up: it is read-only"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t lines = shell.Messages().size();
+        SelectOnly({Id(c.name)});
+        ui.Command(c.command);
+        EXPECT_EQ(Shown(order), c.result);
+        const Names messages = shell.Messages();
+        EXPECT_EQ(messages.size(), lines + (*c.said ? 1 : 0)) << ::testing::PrintToString(messages);
+        if (*c.said && messages.size() > lines) {
+            EXPECT_EQ(messages.back(), c.said);
+        }
+    }
+    EXPECT_EQ(ModelInconsistencies(), Names{});
 }
 
 TEST_F(Commands, SaveAsStoresTheElementAnywhereButInAFileOfTheProject)

@@ -21,12 +21,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <iterator>
 #include <map>
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -114,11 +116,15 @@ std::vector<std::string> Difference(const ModelState& a, const ModelState& b)
     return only;
 }
 
+// The place of the order number among an element's fields.
+const size_t kOrder = 1;
+
 // The model a replay of a step should leave, the step having taken the
 // model from source to target: each element field the step changed has
-// target's value, every other field stays as it now is (a Move Up's order
-// numbers), and the rows the step removed or brought are gone or back as
-// target holds them.
+// target's value, every other field stays as it now is, and the rows the
+// step removed or brought are gone or back as target holds them. The log
+// never writes the order number of a row that stays: it is a Move Up's, or
+// that of a sibling that made room for a row given back.
 ModelState Replayed(const ModelState& now, const ModelState& source, const ModelState& target)
 {
     ModelState expected = now;
@@ -132,7 +138,7 @@ ModelState Replayed(const ModelState& now, const ModelState& source, const Model
             expected.elements[guid] = fields;
         else if (at != expected.elements.end())
             for (size_t i = 0; i < fields.size(); ++i)
-                if (from->second[i] != fields[i])
+                if (from->second[i] != fields[i] && i != kOrder)
                     at->second[i] = fields[i];
     }
     std::vector<std::string> gone, back;
@@ -145,6 +151,28 @@ ModelState Replayed(const ModelState& now, const ModelState& source, const Model
             expected.lines.erase(expected.lines.find(line));
     expected.lines.insert(back.begin(), back.end());
     return expected;
+}
+
+// The model with each element's order number replaced by its place among
+// its siblings. Numbers order the siblings; where two share one, as a
+// replay's expected model may have them, an element the replay placed
+// (brought back, or given another owner or number than it had before) goes
+// after the one that stayed.
+ModelState Placed(ModelState model, const ModelState& before)
+{
+    std::map<std::string, std::vector<std::tuple<long long, bool, std::string>>> siblings;
+    for (const auto& [guid, fields] : model.elements) {
+        const auto was = before.elements.find(guid);
+        const bool placed = was == before.elements.end() || was->second[0] != fields[0] ||
+                            was->second[kOrder] != fields[kOrder];
+        siblings[fields[0]].emplace_back(std::stoll(fields[kOrder]), placed, guid);
+    }
+    for (auto& [owner, children] : siblings) {
+        std::sort(children.begin(), children.end());
+        for (size_t i = 0; i < children.size(); ++i)
+            model.elements[std::get<2>(children[i])][kOrder] = "#" + std::to_string(i);
+    }
+    return model;
 }
 
 int IdOf(const std::string& guid)
@@ -338,11 +366,14 @@ TEST_F(WriteBack, ThePageOnViewShowsWhatAPasteGaveBack)
 
 // Random gestures: pane and script writes, Cut, Paste, drag, Delete, Move Up
 // and Move Down in the browser, stereotypes applied and cleared, Undo and
-// Redo. After every step the model is consistent; an Undo gives back what
-// the step it takes back (a script's run being one) changed as it was
-// before the step, a Redo as it was after, and both leave what Move Up and
-// Down wrote since, outside the log, as it is; undoing every step gives
-// back the model at the start but for those moves.
+// Redo, and a Cut pasted back with a Move Up of it before three Undos.
+// After every step the model is consistent, siblings' order numbers
+// distinct among it; an Undo gives back what the step it takes back (a
+// script's run being one) changed as it was before the step, a Redo as it
+// was after, and both leave the order Move Up and Down set since, outside
+// the log, as it is (a row given back may renumber its siblings, keeping
+// their order); undoing every step gives back the model at the start but
+// for those moves.
 class Interleavings : public WriteBack, public ::testing::WithParamInterface<unsigned> {};
 
 TEST_P(Interleavings, EveryStepLeavesAConsistentModelAndEveryUndoTheOneBefore)
@@ -366,11 +397,15 @@ TEST_P(Interleavings, EveryStepLeavesAConsistentModelAndEveryUndoTheOneBefore)
     };
     std::vector<Step> undone, redone;
     std::string trail;
+    std::deque<size_t> sequel;
+    std::string cut;
+    int cutFrom = 0;
     // Replays the top step of from and checks the model it leaves.
     auto replayed = [&](const ModelState& was, std::vector<Step>& from, std::vector<Step>& to) {
         ASSERT_FALSE(from.empty());
         const ModelState now = Model();
-        ASSERT_EQ(Difference(now, Replayed(was, from.back().source, from.back().target)), std::vector<std::string>{});
+        ASSERT_EQ(Difference(Placed(now, was), Placed(Replayed(was, from.back().source, from.back().target), was)),
+                  std::vector<std::string>{});
         to.push_back({now, was});
         from.pop_back();
     };
@@ -380,13 +415,19 @@ TEST_P(Interleavings, EveryStepLeavesAConsistentModelAndEveryUndoTheOneBefore)
         const std::vector<std::string> classes = rows("C"), owners = rows("K"), any = rows("CKS");
         const std::string name = "n" + std::to_string(step);
         // Deletes and cuts are rarer than what brings rows back, and a Redo
-        // is likelier right after an Undo.
-        static const size_t kWeights[] = {2, 2, 2, 2, 2, 3, 3, 1, 3, 1, 2, 2};
+        // is likelier right after an Undo. A cut of the sequence (12) is
+        // followed by its paste into the owner it was cut from (13), a Move
+        // Up of the pasted element (14) and three Undos.
+        static const size_t kWeights[] = {2, 2, 2, 2, 2, 3, 3, 1, 3, 1, 2, 2, 2};
         size_t gesture = 0;
-        for (size_t n = pick(25); n >= kWeights[gesture]; n -= kWeights[gesture++]) {
+        for (size_t n = pick(27); n >= kWeights[gesture]; n -= kWeights[gesture++]) {
         }
         if (trail.size() >= 2 && trail.compare(trail.size() - 2, 2, "8 ") == 0 && pick(2) == 0)
             gesture = 9;
+        if (!sequel.empty()) {
+            gesture = sequel.front();
+            sequel.pop_front();
+        }
         trail += std::to_string(gesture) + " ";
         SCOPED_TRACE(trail);
         bool replay = false;
@@ -427,6 +468,25 @@ TEST_P(Interleavings, EveryStepLeavesAConsistentModelAndEveryUndoTheOneBefore)
                 Command(kCut);
             }
             break;
+        case 12:
+            if (!any.empty()) {
+                cut = any[pick(any.size())];
+                cutFrom = BrowserDriver::Element(IdOf(cut)).FID;
+                SelectOnly({IdOf(cut)});
+                Command(kCut);
+                sequel = {13, 14, 8, 8, 8};
+            }
+            break;
+        case 13:
+            SelectOnly({cutFrom});
+            Command(kPaste);
+            break;
+        case 14:
+            if (IdOf(cut) != 0) {
+                SelectOnly({IdOf(cut)});
+                Command(kMoveUp);
+            }
+            break;
         case 5: {
             const int target = pick(owners.size() + 1) < owners.size() ? IdOf(owners[pick(owners.size())]) : theModelRootId;
             SelectOnly({target});
@@ -462,7 +522,8 @@ TEST_P(Interleavings, EveryStepLeavesAConsistentModelAndEveryUndoTheOneBefore)
             replay = true;
             Command(kRedo);
             break;
-        default:
+        case 10:
+        case 11:
             if (!any.empty()) {
                 SelectOnly({IdOf(any[pick(any.size())])});
                 Command(gesture == 10 ? kMoveUp : kMoveDown);

@@ -101,6 +101,10 @@ TEST_F(ModelConsistency, EachBrokenClauseNamesItsRow)
          {"symbol S2 lies in no symbol of its page"}},
         {"line's end gone", [&] { SetSymbol(line, [&](SymbolT& s) { s.DestID = other.c_str(); }); },
          {"symbol S3 ends at no symbol another"}},
+        {"two siblings share an order number", [&] { SetElement(carrier, [&](ModelT& e) { e.SN = st2; }); },
+         {"elements 3 and 5 of owner 0 share order number 3"}},
+        {"a tag shares its stereotype's order number", [&] { SetElement(tag1, [&](ModelT& e) { e.SN = st1; }); },
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
