@@ -2,7 +2,7 @@
 // unit whose folder another program removed while the project was open: by
 // a drag in the browser, by Cut and Paste, and by a script's owner change.
 // Save All makes the folder again and a fresh open loads every element;
-// where the folder cannot be made, no unit that gave it rows is written,
+// where the folder cannot be made, no unit that traded rows with it is written,
 // the Messages pane says so for each, a close asks, and the files on disk
 // still hold every element.
 #include "BrowserDriver.h"
@@ -136,7 +136,8 @@ TEST_P(GoneFolder, WhereTheFolderCannotBeMadeNoUnitThatGaveItRowsIsWritten)
     EXPECT_TRUE(ProjectStore::IsModified());
     EXPECT_TRUE(Said("Fail to save " + dir + "g/G.uml: its folder " + dir + "g could not be made again"))
         << ::testing::PrintToString(shell.Messages());
-    EXPECT_TRUE(Said("Not saved " + dir + "Gone.uml: it gave elements to " + dir + "g/G.uml, which was not written"))
+    EXPECT_TRUE(Said("Not saved " + dir + "Gone.uml: units that traded elements are written together, and " + dir +
+                     "g/G.uml was not written"))
         << ::testing::PrintToString(shell.Messages());
     // UA's unit moved whole, or (by Cut and Paste) its root went with the
     // Cut: no unit of UA's gave rows.
