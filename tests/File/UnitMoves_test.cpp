@@ -535,6 +535,13 @@ protected:
     {
         const bool modified = ProjectStore::IsModified();
         unblock();
+        // Neither a temporary file nor a backup is left behind.
+        for (const auto& entry : fs::recursive_directory_iterator(p.path)) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name.size() < 4 || (name.compare(name.size() - 4, 4, ".tmp") != 0 &&
+                                             name.compare(name.size() - 4, 4, ".old") != 0))
+                << entry.path();
+        }
         const std::map<std::string, std::string> after = Files();
         std::string named;
         for (const FileFailure& f : failures)
