@@ -283,41 +283,59 @@ TEST_F(UnitMoveTest, AnAbsoluteFileStaysAsWritten)
     SavedAndOpenedAgain("an absolute File");
 }
 
-// The model unit names UA ("units a/UA.uml", holding the class A and the
-// unit UN, "UN.uml" beside it, holding N) and G ("far/gone/G.uml"); the
-// class User's attribute is typed A. G's folder is removed, as by another
-// program, while the project is open.
-class GoneFolderTest : public StoreTest {
+// A project of the test's own, P.fup naming the model unit M.uml, written
+// afresh and opened by Restart; the undo log starts and ends empty.
+class FreshProjectTest : public StoreTest {
 protected:
-    void SetUp() override
-    {
-        StoreTest::SetUp();
-        Restart();
-    }
+    explicit FreshProjectTest(const char* name) : p{name} {}
     void TearDown() override
     {
         UndoLog::Reset();
         StoreTest::TearDown();
     }
-
-    void Restart()
+    // Empties the folder, writes P.fup and each unit file (a path in the
+    // folder and the elements it holds), and opens the project, which says
+    // nothing.
+    void Restart(const std::vector<std::pair<std::string, std::string>>& units)
     {
         ProjectStore::Close();
         fs::remove_all(p.path);
         TestFolder::Write(p.path + "P.fup", ProjectFile("<Model file=\"M.uml\"/>\r\n"));
-        TestFolder::Write(p.path + "M.uml", UnitFile("<Package Name=\"UA\" File=\"units a/UA.uml\" GUID=\"GUA\"/>\r\n"
-                                                 "<Package Name=\"G\" File=\"far/gone/G.uml\" GUID=\"GG\"/>\r\n"
-                                                 "<Class Name=\"User\" GUID=\"GU\">\r\n"
-                                                 "<Attribute Name=\"a\" GUID=\"GAT\" Use=\"GA\"/>\r\n"
-                                                 "</Class>\r\n"));
-        TestFolder::Write(p.path + "units a/UA.uml", UnitFile("<Class Name=\"A\" GUID=\"GA\"/>\r\n"
-                                                          "<Package Name=\"UN\" File=\"UN.uml\" GUID=\"GUN\"/>\r\n"));
-        TestFolder::Write(p.path + "units a/UN.uml", UnitFile("<Class Name=\"N\" GUID=\"GN\"/>\r\n"));
-        TestFolder::Write(p.path + "far/gone/G.uml", UnitFile("<Class Name=\"GC\" GUID=\"GGC\"/>\r\n"));
+        for (const auto& [file, elements] : units)
+            TestFolder::Write(p.path + file, UnitFile(elements));
         messages.clear();
         ASSERT_TRUE(ProjectStore::Open((p.path + "P.fup").c_str()));
         ASSERT_TRUE(messages.empty()) << Messages();
         UndoLog::Reset();
+    }
+
+    TestFolder p;
+};
+
+// The model unit names UA ("units a/UA.uml", holding the class A and the
+// unit UN, "UN.uml" beside it, holding N) and G ("far/gone/G.uml"); the
+// class User's attribute is typed A. G's folder is removed, as by another
+// program, while the project is open.
+class GoneFolderTest : public FreshProjectTest {
+protected:
+    GoneFolderTest() : FreshProjectTest("gonefolder") {}
+    void SetUp() override
+    {
+        FreshProjectTest::SetUp();
+        Restart();
+    }
+
+    void Restart()
+    {
+        FreshProjectTest::Restart({{"M.uml", "<Package Name=\"UA\" File=\"units a/UA.uml\" GUID=\"GUA\"/>\r\n"
+                                             "<Package Name=\"G\" File=\"far/gone/G.uml\" GUID=\"GG\"/>\r\n"
+                                             "<Class Name=\"User\" GUID=\"GU\">\r\n"
+                                             "<Attribute Name=\"a\" GUID=\"GAT\" Use=\"GA\"/>\r\n"
+                                             "</Class>\r\n"},
+                                   {"units a/UA.uml", "<Class Name=\"A\" GUID=\"GA\"/>\r\n"
+                                                      "<Package Name=\"UN\" File=\"UN.uml\" GUID=\"GUN\"/>\r\n"},
+                                   {"units a/UN.uml", "<Class Name=\"N\" GUID=\"GN\"/>\r\n"},
+                                   {"far/gone/G.uml", "<Class Name=\"GC\" GUID=\"GGC\"/>\r\n"}});
         fs::remove_all(p.path + "far/gone");
     }
     std::string Reopened()
@@ -343,8 +361,6 @@ protected:
         }
         DragUnder(Find(name), owner);
     }
-
-    TestFolder p{"gonefolder"};
 };
 
 // The folder is where G was read from: the save makes it again, writes G
@@ -434,32 +450,21 @@ namespace {
 // classes A1 and A2), UB (ub/B.uml, B1 and B2) and UC (uc/C.uml, C1 and
 // C2). Classes trade between two of them or round all three; then a save
 // meets a unit it cannot write, or a flush or a rename that fails.
-class TradedRowsTest : public StoreTest {
+class TradedRowsTest : public FreshProjectTest {
 protected:
-    void TearDown() override
-    {
-        UndoLog::Reset();
-        StoreTest::TearDown();
-    }
+    TradedRowsTest() : FreshProjectTest("tradedrows") {}
 
     void Restart()
     {
-        ProjectStore::Close();
-        fs::remove_all(p.path);
-        TestFolder::Write(p.path + "P.fup", ProjectFile("<Model file=\"M.uml\"/>\r\n"));
-        TestFolder::Write(p.path + "M.uml", UnitFile("<Package Name=\"UA\" File=\"ua/A.uml\" GUID=\"GUA\"/>\r\n"
-                                                     "<Package Name=\"UB\" File=\"ub/B.uml\" GUID=\"GUB\"/>\r\n"
-                                                     "<Package Name=\"UC\" File=\"uc/C.uml\" GUID=\"GUC\"/>\r\n"));
-        for (const char* unit : {"A", "B", "C"}) {
-            const std::string u = unit;
-            TestFolder::Write(p.path + Folder(u) + "/" + u + ".uml",
-                              UnitFile("<Class Name=\"" + u + "1\" GUID=\"G" + u + "1\"/>\r\n<Class Name=\"" + u +
-                                       "2\" GUID=\"G" + u + "2\"/>\r\n"));
-        }
-        messages.clear();
-        ASSERT_TRUE(ProjectStore::Open((p.path + "P.fup").c_str()));
-        ASSERT_TRUE(messages.empty()) << Messages();
-        UndoLog::Reset();
+        std::vector<std::pair<std::string, std::string>> units{
+            {"M.uml", "<Package Name=\"UA\" File=\"ua/A.uml\" GUID=\"GUA\"/>\r\n"
+                      "<Package Name=\"UB\" File=\"ub/B.uml\" GUID=\"GUB\"/>\r\n"
+                      "<Package Name=\"UC\" File=\"uc/C.uml\" GUID=\"GUC\"/>\r\n"}};
+        for (const std::string u : {"A", "B", "C"})
+            units.emplace_back(Folder(u) + "/" + u + ".uml", "<Class Name=\"" + u + "1\" GUID=\"G" + u +
+                                                                 "1\"/>\r\n<Class Name=\"" + u + "2\" GUID=\"G" + u +
+                                                                 "2\"/>\r\n");
+        FreshProjectTest::Restart(units);
     }
     static std::string Folder(const std::string& unit)
     {
@@ -572,7 +577,6 @@ protected:
         }
     }
 
-    TestFolder p{"tradedrows"};
 };
 
 TEST_F(TradedRowsTest, UnitsThatTradedRowsAreWrittenAllOrNone)
