@@ -19,6 +19,7 @@ std::string theFolder; // empty when no fault is armed
 SaveFault::Step theStep = SaveFault::Flush;
 int theNth = 0;
 int theCalls = 0;
+bool theCrash = false;
 
 std::string Resolved(const std::string& path)
 {
@@ -33,7 +34,11 @@ bool Fails(SaveFault::Step step, const std::string& path)
     std::lock_guard<std::mutex> guard(theLock);
     if (theFolder.empty() || step != theStep || path.compare(0, theFolder.size(), theFolder) != 0)
         return false;
-    return ++theCalls == theNth;
+    if (++theCalls != theNth)
+        return false;
+    if (theCrash)
+        _exit(0);
+    return true;
 }
 
 } // namespace
@@ -64,7 +69,7 @@ extern "C" int __wrap_rename(const char* from, const char* to)
     return __real_rename(from, to);
 }
 
-SaveFault::SaveFault(const std::string& folder, Step step, int nth)
+SaveFault::SaveFault(const std::string& folder, Step step, int nth, bool crash)
 {
     const std::string real = Resolved(folder) + "/";
     std::lock_guard<std::mutex> guard(theLock);
@@ -72,6 +77,7 @@ SaveFault::SaveFault(const std::string& folder, Step step, int nth)
     theStep = step;
     theNth = nth;
     theCalls = 0;
+    theCrash = crash;
 }
 
 SaveFault::~SaveFault()

@@ -11,8 +11,9 @@ class SaveFault {
 public:
     enum Step { Flush, Rename };
     // While it lives, the nth call (from 1) of the step on a file inside
-    // folder fails with EIO, once; every call of the step there is counted.
-    SaveFault(const std::string& folder, Step step, int nth);
+    // folder fails with EIO, once, or with crash ends the process there
+    // (_exit) as a crash would; every call of the step there is counted.
+    SaveFault(const std::string& folder, Step step, int nth, bool crash = false);
     ~SaveFault();
     SaveFault(const SaveFault&) = delete;
     SaveFault& operator=(const SaveFault&) = delete;
