@@ -86,8 +86,9 @@ void Close();
 // Writes the project file when its root is flagged, then the flagged units
 // (all for 0 or less, else the unit holding the element and the units nested
 // in it), each with every unit it traded elements with. Save of one unit
-// that writes several files together names them in the Messages pane. The folder of a unit file the project
-// read or wrote is made again when it is gone. 0 when the project file could
+// that writes several files together names them in the Messages pane. The
+// folder of a unit file the project read or wrote is made again when it is
+// gone. 0 when the project file could
 // not be written (no unit is then written) or a unit was not; every file not
 // written goes to failures.
 int Save(int unit, FileFailures* failures = nullptr);

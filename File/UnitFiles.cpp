@@ -1112,8 +1112,10 @@ void SaveSet(const std::vector<int>& units, SaveSession& session)
         // A failed rename put every file of the set back; a folder that could
         // not be flushed left them all in place, each then reported.
         const std::string reason = std::strerror(errno ? errno : EIO);
+        const auto isFailed = [&failed](const UnitWrite& unit) { return FileKey(unit.path) == FileKey(failed); };
+        const bool one = !failed.empty() && std::any_of(due.begin(), due.end(), isFailed);
         for (UnitWrite& unit : due)
-            if (failed.empty() || FileKey(unit.path) == FileKey(failed))
+            if (!one || isFailed(unit))
                 fail(unit, reason, false);
     }
     if (!blocker.empty()) {

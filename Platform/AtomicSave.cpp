@@ -104,9 +104,9 @@ const char kTemporarySuffix[] = "tmp";
 const char kBackupSuffix[] = "old";
 
 // The temporary file beside path, created empty and locked for the save;
-// -1 when none can be made. It is path's file name with ".XXXXXXXX.tmp"
-// (or the suffix given) after it, XXXXXXXX a hash of that name. The temporary keeps within the
-// limits path keeps within, a name of NAME_MAX bytes and a path of
+// -1 when none can be made. It is path's file name with ".XXXXXXXX.tmp" (or
+// the suffix given) after it, XXXXXXXX a hash of that name. The temporary
+// keeps within the limits path keeps within, a name of NAME_MAX bytes and a path of
 // PATH_MAX - 1: the file name is cut to make room for the tag, and where a
 // short name ends a path right at the limit, random digits, cut to the
 // name's length, are the name; too short to be known again, such a name is
@@ -286,7 +286,11 @@ bool CAtomicFileSet::MakeBackups(std::string* failedPath)
     for (const Prepared& file : files_)
         if (!file.backup.empty())
             backups.push_back(file.backup);
-    return SyncFoldersOf(backups);
+    if (SyncFoldersOf(backups))
+        return true;
+    if (failedPath)
+        *failedPath = files_.front().target;
+    return false;
 }
 
 void CAtomicFileSet::PutBack(size_t replaced)
