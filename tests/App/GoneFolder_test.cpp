@@ -17,8 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -69,38 +71,40 @@ protected:
         fs::remove_all(dir + "g");
     }
 
-    void MoveUAIntoG()
+    // Moves the element named so under the one named into, the chosen way.
+    void Move(const char* name, const char* into)
     {
-        const int ua = BrowserDriver::Id("UA"), g = BrowserDriver::Id("G");
+        const int element = BrowserDriver::Id(name), owner = BrowserDriver::Id(into);
         ui.Paint();
         switch (GetParam()) {
         case Way::Drag:
             shell.Frame()->MoveWindow(0, 0, 1000, 800);
             shell.Pump();
-            ui.Expand(theProjectRootId);
-            ui.Expand(theModelRootId);
-            ui.Drag(ua, g);
+            for (const int shown : {theProjectRootId, theModelRootId, BrowserDriver::Id("UA"), BrowserDriver::Id("G")})
+                ui.Expand(shown);
+            ui.Drag(element, owner);
             break;
         case Way::CutAndPaste:
             ui.Browser().Select(0, 0);
-            ui.Browser().Select(ua, CModelBrowser::SelectCheck | CModelBrowser::SelectKeep);
+            ui.Browser().Select(element, CModelBrowser::SelectCheck | CModelBrowser::SelectKeep);
             ui.Command(ID_EDIT_CUT);
             ui.Browser().Select(0, 0);
-            ui.Browser().Select(g, CModelBrowser::SelectCheck | CModelBrowser::SelectKeep);
+            ui.Browser().Select(owner, CModelBrowser::SelectCheck | CModelBrowser::SelectKeep);
             ui.Command(ID_EDIT_PASTE);
             break;
         case Way::Script: {
-            CSymbol* package = nullptr;
-            ASSERT_TRUE(FindMetaclass("Package", package));
-            const std::string owner = std::to_string(g);
+            CSymbol* prototype = nullptr;
+            ASSERT_TRUE(FindMetaclass(Text(BrowserDriver::Element(element).Type).c_str(), prototype));
+            const std::string fid = std::to_string(owner);
             const UndoLog::Quiet quiet;
-            ASSERT_TRUE(package->UpdateElementFields(ua, {"FID", owner.c_str()}));
+            ASSERT_TRUE(prototype->UpdateElementFields(element, {"FID", fid.c_str()}));
             break;
         }
         }
-        ASSERT_EQ(BrowserDriver::Element(BrowserDriver::Id("UA")).FID, BrowserDriver::Id("G"))
+        ASSERT_EQ(BrowserDriver::Element(BrowserDriver::Id(name)).FID, BrowserDriver::Id(into))
             << ::testing::PrintToString(shell.Messages());
     }
+    void MoveUAIntoG() { Move("UA", "G"); }
     bool Said(const std::string& part) const
     {
         for (const std::string& m : shell.Messages())
@@ -152,6 +156,59 @@ TEST_P(GoneFolder, WhereTheFolderCannotBeMadeNoUnitThatGaveItRowsIsWritten)
     loaded.erase("GGC in GG GC use=");
     loaded.erase("GG in model G use=");
     EXPECT_EQ(Model(), loaded);
+}
+
+// UA and G trade classes (A into G, GC into UA) while a file named g stands
+// where G's folder was: neither Save All nor the toolbar's Save of UA writes
+// UA, which would lose A; Messages names both files.
+TEST_P(GoneFolder, UnitsThatTradedClassesAreNotWrittenWithoutEachOther)
+{
+    const auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    for (const bool saveAll : {true, false}) {
+        SCOPED_TRACE(saveAll ? "Save All" : "Save of UA");
+        fs::remove_all(dir + "g");
+        shell.WriteFile("Gone/g/G.uml", UnitFile("<Class Name=\"GC\" GUID=\"GGC\"/>\r\n"));
+        ASSERT_TRUE(shell.Frame()->OpenProject(project, false));
+        fs::remove_all(dir + "g");
+        std::ofstream(dir + "g") << "in the way";
+        const std::set<std::string> before = Model();
+        Move("A", "G");
+        Move("GC", "UA");
+        const std::string unitFile = dir + "units a/UA.uml";
+        const std::string onDisk = read(unitFile);
+        const size_t seen = shell.Messages().size();
+        const auto said = [&](const std::string& part) {
+            const std::vector<std::string> all = shell.Messages();
+            return std::any_of(all.begin() + std::ptrdiff_t(seen), all.end(),
+                               [&](const std::string& m) { return m.find(part) != std::string::npos; });
+        };
+        if (saveAll) {
+            shell.Command(ID_FILE_SAVE_ALL);
+        } else {
+            ui.Browser().Select(0, 0);
+            ui.Browser().Select(BrowserDriver::Id("UA"), CModelBrowser::SelectCheck | CModelBrowser::SelectKeep);
+            shell.Command(ID_FILE_SAVE);
+        }
+        EXPECT_TRUE(ProjectStore::IsModified());
+        EXPECT_TRUE(said("Fail to save " + dir + "g/G.uml: its folder " + dir + "g could not be made again"))
+            << ::testing::PrintToString(shell.Messages());
+        EXPECT_TRUE(said("Not saved " + unitFile + ": units that traded elements are written together, and " + dir +
+                         "g/G.uml was not written"))
+            << ::testing::PrintToString(shell.Messages());
+        EXPECT_EQ(read(unitFile), onDisk);
+        shell.Queue({DialogKind::MessageBox, IDNO, {}});
+        ASSERT_TRUE(shell.Frame()->OpenProject(project, false));
+        EXPECT_EQ(shell.Unanswered(), 0u);
+        // A loads from UA's file; only G's own file, removed outside the
+        // program, is missing.
+        std::set<std::string> loaded = before;
+        loaded.erase("GGC in GG GC use=");
+        loaded.erase("GG in model G use=");
+        EXPECT_EQ(Model(), loaded);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, GoneFolder, ::testing::Values(Way::Drag, Way::CutAndPaste, Way::Script));
