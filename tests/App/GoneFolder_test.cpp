@@ -158,28 +158,27 @@ TEST_P(GoneFolder, WhereTheFolderCannotBeMadeNoUnitThatGaveItRowsIsWritten)
     EXPECT_EQ(Model(), loaded);
 }
 
-// UA and G trade classes (A into G, GC into UA) while a file named g stands
-// where G's folder was: neither Save All nor the toolbar's Save of UA writes
-// UA, which would lose A; Messages names both files.
+// UA and G trade classes (A into G, GC into UA) while a file stands where
+// UA's folder was: neither Save All nor the toolbar's Save of G writes G,
+// which would leave A in two files and GC in none; Messages names both
+// files, and with the folder back every element loads once.
 TEST_P(GoneFolder, UnitsThatTradedClassesAreNotWrittenWithoutEachOther)
 {
     const auto read = [](const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     };
+    const std::string folder = dir + "units a", unitFile = dir + "g/G.uml";
     for (const bool saveAll : {true, false}) {
-        SCOPED_TRACE(saveAll ? "Save All" : "Save of UA");
-        fs::remove_all(dir + "g");
+        SCOPED_TRACE(saveAll ? "Save All" : "Save of G");
         shell.WriteFile("Gone/g/G.uml", UnitFile("<Class Name=\"GC\" GUID=\"GGC\"/>\r\n"));
         ASSERT_TRUE(shell.Frame()->OpenProject(project, false));
-        fs::remove_all(dir + "g");
-        std::ofstream(dir + "g") << "in the way";
         const std::set<std::string> before = Model();
         Move("A", "G");
         Move("GC", "UA");
-        const std::string unitFile = dir + "units a/UA.uml";
-        const std::string onDisk = read(unitFile);
-        const size_t seen = shell.Messages().size();
+        fs::rename(folder, folder + " aside");
+        std::ofstream(folder) << "in the way";
+        size_t seen = shell.Messages().size();
         const auto said = [&](const std::string& part) {
             const std::vector<std::string> all = shell.Messages();
             return std::any_of(all.begin() + std::ptrdiff_t(seen), all.end(),
@@ -189,25 +188,24 @@ TEST_P(GoneFolder, UnitsThatTradedClassesAreNotWrittenWithoutEachOther)
             shell.Command(ID_FILE_SAVE_ALL);
         } else {
             ui.Browser().Select(0, 0);
-            ui.Browser().Select(BrowserDriver::Id("UA"), CModelBrowser::SelectCheck | CModelBrowser::SelectKeep);
+            ui.Browser().Select(BrowserDriver::Id("G"), CModelBrowser::SelectCheck | CModelBrowser::SelectKeep);
             shell.Command(ID_FILE_SAVE);
         }
         EXPECT_TRUE(ProjectStore::IsModified());
-        EXPECT_TRUE(said("Fail to save " + dir + "g/G.uml: its folder " + dir + "g could not be made again"))
+        EXPECT_TRUE(said("Fail to save " + folder + "/UA.uml: its folder " + folder + " could not be made again"))
             << ::testing::PrintToString(shell.Messages());
-        EXPECT_TRUE(said("Not saved " + unitFile + ": units that traded elements are written together, and " + dir +
-                         "g/G.uml was not written"))
+        EXPECT_TRUE(said("Not saved " + unitFile + ": units that traded elements are written together, and " +
+                         folder + "/UA.uml was not written"))
             << ::testing::PrintToString(shell.Messages());
-        EXPECT_EQ(read(unitFile), onDisk);
+        EXPECT_EQ(read(unitFile), UnitFile("<Class Name=\"GC\" GUID=\"GGC\"/>\r\n"));
+        fs::remove(folder);
+        fs::rename(folder + " aside", folder);
+        seen = shell.Messages().size();
         shell.Queue({DialogKind::MessageBox, IDNO, {}});
         ASSERT_TRUE(shell.Frame()->OpenProject(project, false));
         EXPECT_EQ(shell.Unanswered(), 0u);
-        // A loads from UA's file; only G's own file, removed outside the
-        // program, is missing.
-        std::set<std::string> loaded = before;
-        loaded.erase("GGC in GG GC use=");
-        loaded.erase("GG in model G use=");
-        EXPECT_EQ(Model(), loaded);
+        EXPECT_EQ(Model(), before);
+        EXPECT_FALSE(said("Fail")) << ::testing::PrintToString(shell.Messages());
     }
 }
 
