@@ -1109,8 +1109,9 @@ void SaveSet(const std::vector<int>& units, SaveSession& session)
     }
     std::string failed;
     if (blocker.empty() && !files.Commit(&failed)) {
-        // A failed rename put every file of the set back; a folder that could
-        // not be flushed left them all in place, each then reported.
+        // A failed backup or rename left every file of the set as it was; a
+        // folder not flushed after the renames left them all in place, each
+        // then reported.
         const std::string reason = std::strerror(errno ? errno : EIO);
         const auto isFailed = [&failed](const UnitWrite& unit) { return FileKey(unit.path) == FileKey(failed); };
         const bool one = !failed.empty() && std::any_of(due.begin(), due.end(), isFailed);

@@ -61,19 +61,22 @@ BOOL SaveFileAtomically(const char* path, const std::function<BOOL(const char* t
 //     that exists keeps a second name beside it, its backup (the name with
 //     ".XXXXXXXX.old" after it, as the temporary file's): a hard link, or a
 //     flushed copy where the file system has no links. The backups are on
-//     the disk, folders flushed, before any target is replaced.
-// (3) A rename that fails puts back every target already replaced (its
-//     backup renamed over it, or a target that was new removed), so that a
-//     set that fails leaves every target as it was. Only when a put-back
-//     itself fails does a target stay new, its former bytes kept in its
-//     backup, which is then not removed.
+//     the disk, folders flushed, before any target is replaced. A file
+//     under a backup's name that the program did not make is kept, and the
+//     backup takes another name.
+// (3) A backup or a rename that fails puts back every target already
+//     replaced (its backup renamed over it, or a target that was new
+//     removed), so that a set that fails leaves every target as it was.
+//     Only when a put-back itself fails does a target stay new, its former
+//     bytes kept in its backup, which is then not removed.
 // (4) After the last rename the folders are flushed, then the backups
 //     removed.
 // (5) A crash between two renames leaves the set mixed: the targets renamed
 //     so far are new, the others old, and every replaced one keeps its
 //     former bytes in its backup, so that the set can be put back by hand.
-//     The next save of a target removes a backup left so, as it removes a
-//     stale temporary file.
+//     The next set that replaces the target removes a backup left so, as a
+//     save removes a stale temporary file; a save of the target alone
+//     leaves it.
 // A set of one file takes no backup: its single rename is atomic.
 class CAtomicFileSet {
 public:
@@ -89,13 +92,13 @@ public:
                  AtomicSaveMarks* marks = nullptr);
     // Puts every prepared file in place, or none (invariant 3). FALSE, with
     // errno the cause and failedPath (when given) the target whose backup or
-    // rename failed, when none was put in place; FALSE too, the files in
+    // rename failed (the first target when the backups could not be
+    // flushed), when none was put in place; FALSE too, the files in
     // place, when a folder could not be flushed after the renames, as
     // SaveFileAtomically reports it. The set is empty afterwards.
     BOOL Commit(std::string* failedPath = nullptr);
     // Removes the temporary files prepared; no target is touched.
     void Discard();
-    size_t Size() const { return files_.size(); }
 
 private:
     struct Prepared {
