@@ -576,7 +576,6 @@ protected:
             EXPECT_EQ(Owners(), model);
         }
     }
-
 };
 
 TEST_F(TradedRowsTest, UnitsThatTradedRowsAreWrittenAllOrNone)
