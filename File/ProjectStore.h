@@ -17,10 +17,14 @@
 // or in symbols its page does not reach, a row held by a unit that did not
 // load whole that its file did not give) is named in the Messages pane and
 // keeps its unit, or every unit when it belongs to none, from being
-// written. Nor does a save write a unit that gave elements to another since
-// its file was read or written while that unit is not written: the elements
-// stay in its file. A save that skips a unit, or that fails, names the file
-// and the reason.
+// written. Units that traded elements since their files were read or
+// written (one gave elements to the other, directly or through others) are
+// written as one step: every file of the set is prepared beside its target
+// before any is replaced, and when one cannot be, none is; a failure while
+// replacing puts back those already replaced. So, after any save, each
+// element is in exactly one file, or the save named the units it did not
+// write. A save that skips a unit, or that fails, names the file and the
+// reason; a unit held back for another of its set names that one.
 #pragma once
 
 #include "Platform/CString.h"
@@ -80,9 +84,11 @@ BOOL Open(const char* path);
 // Empties the model tables when a project is open; always clears the registry.
 void Close();
 // Writes the project file when its root is flagged, then the flagged units
-// (all for 0 or less, else the unit holding the element, with the units it
-// gave elements to written first). The folder of a unit file the project
-// read or wrote is made again when it is gone. 0 when the project file could
+// (all for 0 or less, else the unit holding the element and the units nested
+// in it), each with every unit it traded elements with. Save of one unit
+// that writes several files together names them in the Messages pane. The
+// folder of a unit file the project read or wrote is made again when it is
+// gone. 0 when the project file could
 // not be written (no unit is then written) or a unit was not; every file not
 // written goes to failures.
 int Save(int unit, FileFailures* failures = nullptr);

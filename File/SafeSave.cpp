@@ -11,7 +11,8 @@
 #include <cerrno>
 #include <cstring>
 
-std::string SaveXmlFile(const std::string& path, const std::function<void(CXmlFile&)>& body, uint64_t* writtenHash)
+std::string PrepareXmlFile(CAtomicFileSet& set, const std::string& path, const std::function<void(CXmlFile&)>& body,
+                           uint64_t* writtenHash)
 {
     CString refusal;
     if (!WritableName(path.c_str(), &refusal))
@@ -19,7 +20,7 @@ std::string SaveXmlFile(const std::string& path, const std::function<void(CXmlFi
     int error = 0;
     errno = 0;
     AtomicSaveMarks marks{CXmlFile::Head(), {}};
-    const BOOL saved = SaveFileAtomically(path.c_str(), [&](const char* temporary) {
+    const BOOL saved = set.Prepare(path.c_str(), [&](const char* temporary) {
         CXmlFile xml;
         if (!xml.Open(temporary, XML_WRITE)) {
             error = errno ? errno : EIO;
@@ -46,4 +47,13 @@ std::string SaveXmlFile(const std::string& path, const std::function<void(CXmlFi
     if (!error)
         error = errno ? errno : EIO;
     return std::strerror(error);
+}
+
+std::string SaveXmlFile(const std::string& path, const std::function<void(CXmlFile&)>& body, uint64_t* writtenHash)
+{
+    CAtomicFileSet set;
+    std::string reason = PrepareXmlFile(set, path, body, writtenHash);
+    if (reason.empty() && !set.Commit())
+        reason = std::strerror(errno ? errno : EIO);
+    return reason;
 }

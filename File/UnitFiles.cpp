@@ -7,19 +7,18 @@
 // read or written), so that a save notices a file another program changed in
 // the meantime.
 //
-// A save writes the units that moved rows between them together, or holds
-// back each unit that would lose a row. Which units gave rows to which is
-// found by comparison, not by record: RowsOnDisk knows the unit whose file
-// held each element when the project last read or wrote it, and GivenRows
-// sets that beside the unit that holds it now. A record of each move would
-// have to follow every way an owner changes (a drag, a script, a Cut and its
-// Paste, Undo and Redo, a File made or taken away) and undo itself with
-// them; the comparison sees only what the files will differ in. Each unit is
-// written after the units it gave rows to, and held back when one of them
-// was not written: the rows stay in its file. A unit whose file the project
-// read or wrote and whose folder is gone gets the folder made again.
-// Units that gave rows to each other in a ring are written one after the
-// other; only a failure of one written later in the ring leaves rows out.
+// A save writes the units that traded rows as one step. Which units gave
+// rows to which is found by comparison, not by record: RowsOnDisk knows the
+// unit whose file held each element when the project last read or wrote it,
+// and GivenRows sets that beside the unit that holds it now. A record of
+// each move would have to follow every way an owner changes (a drag, a
+// script, a Cut and its Paste, Undo and Redo, a File made or taken away) and
+// undo itself with them; the comparison sees only what the files will
+// differ in. The units linked by such gifts, through any chain and in either
+// direction, form a set whose files are all put in place or none
+// (CAtomicFileSet), whatever order the save reaches them in: no element is
+// then in two files or in none. A unit whose file the project read or wrote
+// and whose folder is gone gets the folder made again.
 #include "File/UnitFiles.h"
 
 #include "File/KeepPainted.h"
@@ -31,6 +30,7 @@
 #include "MemDB/db.h"
 #include "MemDB/dbCursor.h"
 #include "MemDB/dbQueryText.h"
+#include "Platform/AtomicSave.h"
 #include "Platform/CheckedOpen.h"
 #include "Platform/DialogHook.h"
 #include "Platform/FileSystem.h"
@@ -152,14 +152,12 @@ struct LostRow {
     std::string text;
 };
 
-// The units written by the save under way; failures collect here.
+// The save under way; failures collect here.
 struct SaveSession {
     FileFailures* failures;
-    std::set<int> entered;
-    std::map<int, bool> held; // unit root -> whether its file holds it after the save
-    std::map<int, bool> written; // unit root -> whether its file holds what the model gives it now
     std::map<int, std::set<int>> given; // unit root -> the units it gave rows to (GivenRows)
     std::optional<std::vector<LostRow>> lost; // looked for before the first unit is written
+    std::vector<std::string> together; // the files written as sets of more than one
 };
 
 // The causes of one unit load that was not whole, each named once.
@@ -1016,22 +1014,6 @@ std::map<int, std::vector<int>> NamedUnits()
     return named;
 }
 
-// The file of the first unit linked to root (in links) that the save has
-// found false in state; empty when there is none.
-template <class Units>
-std::string FirstFalseFile(int root, const std::map<int, Units>& links, const std::map<int, bool>& state)
-{
-    const auto linked = links.find(root);
-    if (linked == links.end())
-        return "";
-    for (const int unit : linked->second) {
-        const auto found = state.find(unit);
-        if (found != state.end() && !found->second)
-            return ProjectStore::UnitFilePath(unit);
-    }
-    return "";
-}
-
 // Makes the folder of a unit file the project read or wrote again, with the
 // folders above it, when it is gone: the unit stays where it was read from.
 // Empty when the folder is there or made, else why it cannot be.
@@ -1049,60 +1031,132 @@ std::string MissingFolderMade(const std::string& path)
     return error ? "its folder " + folder.string() + " could not be made again: " + error.message() : "";
 }
 
-// Writes the unit when it is flagged; whether its file holds it afterwards:
-// written now, not due, left alone on purpose (read-only or not loaded
-// whole, named as it was found), or a file the project read or wrote for it.
-bool SaveUnit(int root, const std::map<int, std::vector<int>>& named, SaveSession& session)
+// Whether the unit has a file the save is to write: flagged, with a File,
+// and not the project root.
+bool Due(int root)
 {
     std::string file;
-    if (ModifiedUnits::IsModified(root) != 1 || !ModifiedUnits::GetUnitFile(root, file) || root == theProjectRootId) {
-        session.written[root] = true;
-        return true;
-    }
-    const std::string path = ProjectStore::UnitFilePath(root);
-    std::string reason;
-    bool skipped = ModifiedUnits::IsReadOnly(root) || ModifiedUnits::IsIncomplete(root);
-    const bool keptOnPurpose = skipped;
+    return ModifiedUnits::IsModified(root) == 1 && ModifiedUnits::GetUnitFile(root, file) && root != theProjectRootId;
+}
+
+// Why the unit at path may not be written now; empty when it may. skipped
+// tells a unit not written on purpose ("Not saved"); kept, one left alone
+// whatever the rest of its set does (read-only or not loaded whole), its
+// file holding it as it was.
+std::string WhyNotWritten(int root, const std::string& path, SaveSession& session, bool& skipped, bool& kept)
+{
+    kept = skipped = ModifiedUnits::IsReadOnly(root) || ModifiedUnits::IsIncomplete(root);
+    if (ModifiedUnits::IsReadOnly(root))
+        return "the unit is read-only and was not written";
+    if (theRepeatingUnits.count(root))
+        return "the unit repeats identifiers of other elements or symbols and was not written over its file";
+    if (ModifiedUnits::IsIncomplete(root))
+        return "the unit did not load whole and was not written over its file";
+    if ((skipped = LosesRows(root, session)))
+        return "the save would leave out rows named above; the file was left as it was";
+    if (std::string folder = MissingFolderMade(path); !folder.empty())
+        return folder;
+    if (!MayOverwrite(path))
+        return "another program changed the file since the project read or saved it; it was not written";
+    return "";
+}
+
+// A unit file of a set, and what its writer gave.
+struct UnitWrite {
+    int root;
+    std::string path;
     uint64_t hash = 0;
     std::vector<uint64_t> guids; // GuidHash of each element the file holds
-    if (ModifiedUnits::IsReadOnly(root))
-        reason = "the unit is read-only and was not written";
-    else if (theRepeatingUnits.count(root))
-        reason = "the unit repeats identifiers of other elements or symbols and was not written over its file";
-    else if (ModifiedUnits::IsIncomplete(root))
-        reason = "the unit did not load whole and was not written over its file";
-    else if (const std::string unheld = FirstFalseFile(root, named, session.held); (skipped = !unheld.empty()))
-        reason = "it names " + unheld + ", which was not written; the file was left as it was";
-    else if (const std::string receiver = FirstFalseFile(root, session.given, session.written);
-             (skipped = !receiver.empty()))
-        reason = "it gave elements to " + receiver + ", which was not written; the file was left as it was";
-    else if ((skipped = LosesRows(root, session)))
-        reason = "the save would leave out rows named above; the file was left as it was";
-    else if (const std::string folder = MissingFolderMade(path); !folder.empty())
-        reason = folder;
-    else if (!MayOverwrite(path))
-        reason = "another program changed the file since the project read or saved it; it was not written";
-    else
-        reason = SaveXmlFile(path, [root, &guids](CXmlFile& xml) { WriteUnitFile(root, xml, &guids); }, &hash);
-    session.written[root] = reason.empty();
-    struct stat written;
-    if (reason.empty() && stat(path.c_str(), &written) == 0)
-        theStamps[FileKey(path)] = StampOf(written, hash);
-    if (reason.empty()) {
-        for (const uint64_t guid : guids)
-            RowsOnDisk::Note(guid, root);
-        RememberUnitPath(root, path);
-        ModifiedUnits::Mark(root, ModifiedUnits::UnitClean);
-        return true;
+    bool named = false; // its failure is in the session's
+};
+
+// Writes the due units of a set as one step: each file is prepared beside
+// its target, and only when every one was are they put in place, all or
+// none (CAtomicFileSet). A unit that may not be written, or whose file
+// cannot be prepared or put in place, holds back every other unit of the
+// set, each named with the file that held it back.
+void SaveSet(const std::vector<int>& units, SaveSession& session)
+{
+    std::vector<UnitWrite> due;
+    std::string blocker; // the first file of the set that could not be written
+    const auto fail = [&](UnitWrite& unit, const std::string& reason, bool skipped) {
+        session.failures->push_back({unit.path, reason, skipped});
+        unit.named = true;
+        if (blocker.empty())
+            blocker = unit.path;
+    };
+    for (const int root : units) {
+        if (!Due(root))
+            continue;
+        UnitWrite unit{root, ProjectStore::UnitFilePath(root), 0, {}, false};
+        bool skipped = false, kept = false;
+        const std::string reason = WhyNotWritten(root, unit.path, session, skipped, kept);
+        if (kept)
+            session.failures->push_back({unit.path, reason, true});
+        else if (!reason.empty())
+            fail(due.emplace_back(std::move(unit)), reason, skipped);
+        else
+            due.push_back(std::move(unit));
     }
-    session.failures->push_back({path, reason, skipped});
-    return keptOnPurpose || theStamps.count(FileKey(path)) > 0;
+    CAtomicFileSet files;
+    for (size_t i = 0; i < due.size() && blocker.empty(); ++i) {
+        const int root = due[i].root;
+        std::vector<uint64_t>& guids = due[i].guids;
+        const std::string reason = PrepareXmlFile(
+            files, due[i].path, [root, &guids](CXmlFile& xml) { WriteUnitFile(root, xml, &guids); }, &due[i].hash);
+        if (!reason.empty())
+            fail(due[i], reason, false);
+    }
+    std::string failed;
+    if (blocker.empty() && !files.Commit(&failed)) {
+        // A failed backup or rename left every file of the set as it was; a
+        // folder not flushed after the renames left them all in place, each
+        // then reported.
+        const std::string reason = std::strerror(errno ? errno : EIO);
+        const auto isFailed = [&failed](const UnitWrite& unit) { return FileKey(unit.path) == FileKey(failed); };
+        const bool one = !failed.empty() && std::any_of(due.begin(), due.end(), isFailed);
+        for (UnitWrite& unit : due)
+            if (!one || isFailed(unit))
+                fail(unit, reason, false);
+    }
+    if (!blocker.empty()) {
+        for (const UnitWrite& unit : due)
+            if (!unit.named)
+                session.failures->push_back({unit.path,
+                                             "units that traded elements are written together, and " + blocker +
+                                                 " was not written; the file was left as it was",
+                                             true});
+        return;
+    }
+    for (const UnitWrite& unit : due) {
+        struct stat written;
+        if (stat(unit.path.c_str(), &written) == 0)
+            theStamps[FileKey(unit.path)] = StampOf(written, unit.hash);
+        for (const uint64_t guid : unit.guids)
+            RowsOnDisk::Note(guid, unit.root);
+        RememberUnitPath(unit.root, unit.path);
+        ModifiedUnits::Mark(unit.root, ModifiedUnits::UnitClean);
+        if (due.size() > 1)
+            session.together.push_back(unit.path);
+    }
+}
+
+// Each unit tied to another: the units it gave rows to or took rows from.
+std::map<int, std::set<int>> Traded(const std::map<int, std::set<int>>& given)
+{
+    std::map<int, std::set<int>> traded;
+    for (const auto& [giver, receivers] : given)
+        for (const int receiver : receivers) {
+            traded[giver].insert(receiver);
+            traded[receiver].insert(giver);
+        }
+    return traded;
 }
 
 // The units the tops reach through the units each names and those each
-// gave rows to, tops among them, in the order first reached.
+// traded rows with, tops among them, in the order first reached.
 std::vector<int> ReachedUnits(const std::vector<int>& tops, const std::map<int, std::vector<int>>& named,
-                              const std::map<int, std::set<int>>& given)
+                              const std::map<int, std::set<int>>& traded)
 {
     std::vector<int> reached;
     std::set<int> seen;
@@ -1119,44 +1173,88 @@ std::vector<int> ReachedUnits(const std::vector<int>& tops, const std::map<int, 
                             reached.push_back(other);
             };
             reach(named);
-            reach(given);
+            reach(traded);
         }
     }
     return reached;
 }
 
-// Saves the units, each after the units it gave rows to and after the units
-// it names that have no file the project read or wrote (one that has holds
-// its unit whatever the order). An explicit stack: nesting made by Save As
-// has no bound.
-void SaveInOrder(const std::vector<int>& units, const std::map<int, std::vector<int>>& named, SaveSession& session)
+// The units in the order their files are put in place: each after the
+// units it gave rows to and after the units it names that have no file the
+// project read or wrote, so that a set cut short by a crash between its
+// renames rather leaves an element in two files than in none. An explicit
+// stack: nesting made by Save As has no bound.
+std::vector<int> ReplaceOrder(const std::vector<int>& units, const std::map<int, std::vector<int>>& named,
+                              const std::map<int, std::set<int>>& given, const std::set<int>& unwritten)
 {
     const std::set<int> within(units.begin(), units.end());
-    const auto onDisk = [](int unit) { return theStamps.count(FileKey(ProjectStore::UnitFilePath(unit))) > 0; };
+    std::set<int> entered;
+    std::vector<int> order;
     for (const int top : units) {
-        if (!session.entered.insert(top).second)
+        if (!entered.insert(top).second)
             continue;
         std::vector<std::pair<int, bool>> stack{{top, false}};
         while (!stack.empty()) {
             auto& [root, expanded] = stack.back();
             if (expanded) {
-                const int done = root;
+                order.push_back(root);
                 stack.pop_back();
-                session.held[done] = SaveUnit(done, named, session);
                 continue;
             }
             expanded = true;
             const int parent = root;
             if (const auto names = named.find(parent); names != named.end())
                 for (const int unit : names->second)
-                    if (within.count(unit) && !onDisk(unit) && session.entered.insert(unit).second)
+                    if (within.count(unit) && unwritten.count(unit) && entered.insert(unit).second)
                         stack.emplace_back(unit, false);
-            if (const auto given = session.given.find(parent); given != session.given.end())
-                for (const int unit : given->second)
-                    if (within.count(unit) && session.entered.insert(unit).second)
+            if (const auto gave = given.find(parent); gave != given.end())
+                for (const int unit : gave->second)
+                    if (within.count(unit) && entered.insert(unit).second)
                         stack.emplace_back(unit, false);
         }
     }
+    return order;
+}
+
+// The sets written as one step: the units linked, through any chain, by
+// rows traded since their files were last read or written, or by one
+// naming another that has no file the project read or wrote (the name
+// would lead nowhere without it). Each set in ReplaceOrder.
+std::vector<std::vector<int>> WriteSets(const std::vector<int>& units, const std::map<int, std::vector<int>>& named,
+                                        const std::map<int, std::set<int>>& given)
+{
+    std::set<int> unwritten;
+    for (const int unit : units)
+        if (!theStamps.count(FileKey(ProjectStore::UnitFilePath(unit))))
+            unwritten.insert(unit);
+    std::map<int, int> parent;
+    for (const int unit : units)
+        parent[unit] = unit;
+    const auto top = [&parent](int unit) {
+        while (parent[unit] != unit)
+            unit = parent[unit] = parent[parent[unit]];
+        return unit;
+    };
+    const auto join = [&](int a, int b) {
+        if (parent.count(a) && parent.count(b))
+            parent[top(a)] = top(b);
+    };
+    for (const auto& [giver, receivers] : given)
+        for (const int receiver : receivers)
+            join(giver, receiver);
+    for (const auto& [namer, nested] : named)
+        for (const int unit : nested)
+            if (unwritten.count(unit))
+                join(namer, unit);
+    std::map<int, size_t> setOf;
+    std::vector<std::vector<int>> sets;
+    for (const int unit : ReplaceOrder(units, named, given, unwritten)) {
+        const auto [at, added] = setOf.emplace(top(unit), sets.size());
+        if (added)
+            sets.emplace_back();
+        sets[at->second].push_back(unit);
+    }
+    return sets;
 }
 
 // A unit that gave rows and one that took them both have files to change.
@@ -1174,15 +1272,16 @@ void MarkMovedUnits(const std::map<int, std::set<int>>& given)
 }
 
 // Writes the flagged units (all for 0 or less, else the unit holding the
-// element) with the units they name. With rows, also the units each gave
-// rows to, first, holding a unit back when one of those was not written;
-// without, as named alone (Save As).
+// element) with the units they name, each set of units that traded rows as
+// one step (WriteSets). With rows, the units traded with are found and
+// written too; without, the units are as named alone (Save As). Save of one
+// unit says which files it wrote together.
 int SaveFlagged(int unit, bool rows, FileFailures* failures)
 {
     // A question about a file another program changed waits in a loop of its own.
     const PaintedWork work;
     FileFailures local;
-    SaveSession session{failures ? failures : &local, {}, {}, {}, {}, {}};
+    SaveSession session{failures ? failures : &local, {}, {}, {}};
     const size_t before = session.failures->size();
     if (rows) {
         session.given = GivenRows();
@@ -1195,7 +1294,14 @@ int SaveFlagged(int unit, bool rows, FileFailures* failures)
     flagged.erase(std::remove_if(flagged.begin(), flagged.end(), [unit](int root) { return unit > 0 && root != unit; }),
                   flagged.end());
     const std::map<int, std::vector<int>> named = NamedUnits();
-    SaveInOrder(ReachedUnits(flagged, named, session.given), named, session);
+    for (const std::vector<int>& set : WriteSets(ReachedUnits(flagged, named, Traded(session.given)), named, session.given))
+        SaveSet(set, session);
+    if (unit > 0 && !session.together.empty()) {
+        std::string files;
+        for (const std::string& path : session.together)
+            files += (files.empty() ? "" : ", ") + path;
+        theShellHooks.OutputMessage(("Saved together, as their units traded elements: " + files).c_str());
+    }
     return session.failures->size() == before ? 1 : 0;
 }
 

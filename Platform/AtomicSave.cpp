@@ -32,7 +32,7 @@ std::string Head(const std::string& name, size_t size)
 // The tag of path's temporary file, the first choice or a later one: the
 // same on every save of path, so that a save cut short (a killed process)
 // leaves a file the next save removes.
-std::string TagOf(const std::string& name, int choice)
+std::string TagOf(const std::string& name, int choice, const char* suffix)
 {
     uint32_t hash = 2166136261u;
     for (const unsigned char c : name)
@@ -40,7 +40,7 @@ std::string TagOf(const std::string& name, int choice)
     for (int i = 0; i < choice; ++i)
         hash = (hash ^ '#') * 16777619u;
     char text[32];
-    std::snprintf(text, sizeof text, ".%08x.tmp", unsigned(hash));
+    std::snprintf(text, sizeof text, ".%08x.%s", unsigned(hash), suffix);
     return text;
 }
 
@@ -100,15 +100,19 @@ int CreateLocked(const std::string& temporary, bool removeStale, const std::stri
     return -1;
 }
 
+const char kTemporarySuffix[] = "tmp";
+const char kBackupSuffix[] = "old";
+
 // The temporary file beside path, created empty and locked for the save;
-// -1 when none can be made. It is path's file name with ".XXXXXXXX.tmp"
-// after it, XXXXXXXX a hash of that name. The temporary keeps within the
-// limits path keeps within, a name of NAME_MAX bytes and a path of
+// -1 when none can be made. It is path's file name with ".XXXXXXXX.tmp" (or
+// the suffix given) after it, XXXXXXXX a hash of that name. The temporary
+// keeps within the limits path keeps within, a name of NAME_MAX bytes and a path of
 // PATH_MAX - 1: the file name is cut to make room for the tag, and where a
 // short name ends a path right at the limit, random digits, cut to the
 // name's length, are the name; too short to be known again, such a name is
 // never taken for a stale one.
-int CreateTemporary(const std::string& path, std::string& temporary, AtomicSaveMarks& marks)
+int CreateTemporary(const std::string& path, std::string& temporary, AtomicSaveMarks& marks,
+                    const char* suffix = kTemporarySuffix)
 {
     const size_t slash = path.rfind('/');
     const size_t start = slash == std::string::npos ? 0 : slash + 1;
@@ -118,9 +122,9 @@ int CreateTemporary(const std::string& path, std::string& temporary, AtomicSaveM
         return -1;
     }
     const size_t room = std::min<size_t>(NAME_MAX, name.size() + (PATH_MAX - 1 - path.size()));
-    if (room >= TagOf(name, 0).size()) {
+    if (room >= TagOf(name, 0, suffix).size()) {
         for (int choice = 0; choice < 16; ++choice) {
-            const std::string tag = TagOf(name, choice);
+            const std::string tag = TagOf(name, choice, suffix);
             temporary = path.substr(0, start) + Head(name, room - tag.size()) + tag;
             const int fd = CreateLocked(temporary, true, marks.head);
             if (fd >= 0 || errno != EEXIST)
@@ -172,19 +176,69 @@ std::string LinkTarget(const std::string& path)
     return path;
 }
 
+// Copies the file at from to a new file at to, flushed; for a file system
+// without hard links.
+bool CopyFlushed(const std::string& from, const std::string& to)
+{
+    const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    bool ok = out >= 0;
+    char buffer[65536];
+    for (ssize_t got = 0; ok && (got = read(in, buffer, sizeof buffer)) != 0;) {
+        ok = got > 0;
+        for (ssize_t put = 0; ok && put < got;) {
+            const ssize_t wrote = write(out, buffer + put, size_t(got - put));
+            ok = wrote > 0;
+            put += ok ? wrote : 0;
+        }
+    }
+    ok = ok && fsync(out) == 0;
+    const int error = errno;
+    close(in);
+    if (out >= 0 && close(out) != 0)
+        ok = false;
+    if (!ok && out >= 0)
+        unlink(to.c_str());
+    errno = ok ? 0 : error ? error : EIO;
+    return ok;
+}
+
+// Flushes the folder of each path, each folder once; whether all were.
+bool SyncFoldersOf(const std::vector<std::string>& paths)
+{
+    std::vector<std::string> folders;
+    bool synced = true;
+    for (const std::string& path : paths) {
+        const std::string folder = path.substr(0, path.rfind('/') + 1);
+        if (std::find(folders.begin(), folders.end(), folder) != folders.end())
+            continue;
+        folders.push_back(folder);
+        synced = SyncFolderOf(path) && synced;
+    }
+    return synced;
+}
+
 } // namespace
 
-BOOL SaveFileAtomically(const char* path, const std::function<BOOL(const char* temporaryPath)>& write,
-                        AtomicSaveMarks* marks)
+CAtomicFileSet::~CAtomicFileSet()
+{
+    Discard();
+}
+
+BOOL CAtomicFileSet::Prepare(const char* path, const std::function<BOOL(const char* temporaryPath)>& write,
+                             AtomicSaveMarks* marks)
 {
     if (!path || !*path)
         return FALSE;
     AtomicSaveMarks none;
+    AtomicSaveMarks& told = marks ? *marks : none;
     const std::string target = LinkTarget(path);
     if (!WritableName(target.c_str()))
         return FALSE;
     std::string temporary;
-    const int fd = CreateTemporary(target, temporary, marks ? *marks : none);
+    const int fd = CreateTemporary(target, temporary, told);
     if (fd < 0)
         return FALSE;
     struct stat old;
@@ -192,20 +246,124 @@ BOOL SaveFileAtomically(const char* path, const std::function<BOOL(const char* t
     ok = ok && write(temporary.c_str());
     // The descriptor names the file the writer filled: its sync covers them.
     ok = ok && fsync(fd) == 0;
-    // The lock, held until the rename, keeps another save from taking the
-    // file for a stale one; a file that is no longer ours is never renamed.
-    const bool ours = SameFile(fd, temporary);
-    if (ok && !ours)
-        errno = EBUSY;
-    ok = ok && ours && rename(temporary.c_str(), target.c_str()) == 0;
-    const int error = errno;
-    if (!ok && ours)
-        unlink(temporary.c_str());
-    // After the sync its result tells nothing more of the bytes.
-    close(fd);
     if (!ok) {
+        const int error = errno;
+        if (SameFile(fd, temporary))
+            unlink(temporary.c_str());
+        close(fd);
         errno = error;
         return FALSE;
     }
-    return SyncFolderOf(target) ? TRUE : FALSE;
+    if (marks_.head.empty())
+        marks_.head = told.head;
+    files_.push_back({target, temporary, std::string(), fd, false});
+    return TRUE;
+}
+
+bool CAtomicFileSet::MakeBackups(std::string* failedPath)
+{
+    for (Prepared& file : files_) {
+        struct stat status;
+        file.existed = lstat(file.target.c_str(), &status) == 0;
+        if (!file.existed)
+            continue;
+        std::string backup;
+        const int fd = CreateTemporary(file.target, backup, marks_, kBackupSuffix);
+        // The name is taken for the backup and made free for the link.
+        bool made = fd >= 0 && unlink(backup.c_str()) == 0;
+        if (fd >= 0)
+            close(fd);
+        made = made && (link(file.target.c_str(), backup.c_str()) == 0 ||
+                        (errno != EEXIST && CopyFlushed(file.target, backup)));
+        if (!made) {
+            if (failedPath)
+                *failedPath = file.target;
+            return false;
+        }
+        file.backup = backup;
+    }
+    std::vector<std::string> backups;
+    for (const Prepared& file : files_)
+        if (!file.backup.empty())
+            backups.push_back(file.backup);
+    if (SyncFoldersOf(backups))
+        return true;
+    if (failedPath)
+        *failedPath = files_.front().target;
+    return false;
+}
+
+void CAtomicFileSet::PutBack(size_t replaced)
+{
+    std::vector<std::string> targets;
+    for (size_t i = replaced; i-- > 0;) {
+        Prepared& file = files_[i];
+        const bool back = file.existed ? rename(file.backup.c_str(), file.target.c_str()) == 0
+                                       : unlink(file.target.c_str()) == 0;
+        if (back && file.existed)
+            file.backup.clear();
+        targets.push_back(file.target);
+    }
+    SyncFoldersOf(targets);
+}
+
+BOOL CAtomicFileSet::Commit(std::string* failedPath)
+{
+    int error = 0;
+    size_t replaced = 0;
+    const bool backed = files_.size() < 2 || MakeBackups(failedPath);
+    if (!backed)
+        error = errno ? errno : EIO;
+    for (; backed && replaced < files_.size(); ++replaced) {
+        Prepared& file = files_[replaced];
+        // The lock, held until the rename, keeps another save from taking the
+        // file for a stale one; a file that is no longer ours is never renamed.
+        const bool ours = SameFile(file.fd, file.temporary);
+        if (!ours)
+            errno = EBUSY;
+        if (!ours || rename(file.temporary.c_str(), file.target.c_str()) != 0) {
+            error = errno;
+            if (failedPath)
+                *failedPath = file.target;
+            if (!ours)
+                file.temporary.clear();
+            break;
+        }
+        file.temporary.clear();
+        close(file.fd);
+        file.fd = -1;
+    }
+    if (error)
+        PutBack(replaced);
+    std::vector<std::string> targets;
+    for (const Prepared& file : files_)
+        targets.push_back(file.target);
+    if (!error && !SyncFoldersOf(targets))
+        error = errno ? errno : EIO;
+    // A backup still named after a put-back holds the only copy of its
+    // target's former bytes.
+    for (size_t i = 0; i < files_.size(); ++i)
+        if (!files_[i].backup.empty() && (replaced == files_.size() || i >= replaced))
+            unlink(files_[i].backup.c_str());
+    Discard();
+    errno = error;
+    return error ? FALSE : TRUE;
+}
+
+void CAtomicFileSet::Discard()
+{
+    for (Prepared& file : files_) {
+        if (!file.temporary.empty() && SameFile(file.fd, file.temporary))
+            unlink(file.temporary.c_str());
+        if (file.fd >= 0)
+            close(file.fd);
+    }
+    files_.clear();
+}
+
+BOOL SaveFileAtomically(const char* path, const std::function<BOOL(const char* temporaryPath)>& write,
+                        AtomicSaveMarks* marks)
+{
+    CAtomicFileSet set;
+    return set.Prepare(path, write, marks) && set.Commit();
 }

@@ -47,3 +47,69 @@ struct AtomicSaveMarks {
 // Without marks, the head is empty and nothing is told of kept files.
 BOOL SaveFileAtomically(const char* path, const std::function<BOOL(const char* temporaryPath)>& write,
                         AtomicSaveMarks* marks = nullptr);
+
+// Files replaced together: every target of the set holds its new contents,
+// or every one holds what it held before. Each file is prepared in full
+// beside its target (made, written and flushed as SaveFileAtomically does,
+// its temporary file held locked) before any target is replaced; Commit then
+// renames them over their targets in the order they were prepared.
+//
+// Invariants:
+// (1) Until Commit, no target is touched; a set dropped or discarded
+//     removes the temporary files it made.
+// (2) Before the first rename of a set of more than one file, each target
+//     that exists keeps a second name beside it, its backup (the name with
+//     ".XXXXXXXX.old" after it, as the temporary file's): a hard link, or a
+//     flushed copy where the file system has no links. The backups are on
+//     the disk, folders flushed, before any target is replaced. A file
+//     under a backup's name that the program did not make is kept, and the
+//     backup takes another name.
+// (3) A backup or a rename that fails puts back every target already
+//     replaced (its backup renamed over it, or a target that was new
+//     removed), so that a set that fails leaves every target as it was.
+//     Only when a put-back itself fails does a target stay new, its former
+//     bytes kept in its backup, which is then not removed.
+// (4) After the last rename the folders are flushed, then the backups
+//     removed.
+// (5) A crash between two renames leaves the set mixed: the targets renamed
+//     so far are new, the others old, and every replaced one keeps its
+//     former bytes in its backup, so that the set can be put back by hand.
+//     The next set that replaces the target removes a backup left so, as a
+//     save removes a stale temporary file; a save of the target alone
+//     leaves it.
+// A set of one file takes no backup: its single rename is atomic.
+class CAtomicFileSet {
+public:
+    CAtomicFileSet() = default;
+    CAtomicFileSet(const CAtomicFileSet&) = delete;
+    CAtomicFileSet& operator=(const CAtomicFileSet&) = delete;
+    ~CAtomicFileSet();
+
+    // Prepares path's new contents through write, as SaveFileAtomically
+    // does up to its rename. FALSE, with errno the cause and nothing of the
+    // file left, when a step fails; the files prepared before stay prepared.
+    BOOL Prepare(const char* path, const std::function<BOOL(const char* temporaryPath)>& write,
+                 AtomicSaveMarks* marks = nullptr);
+    // Puts every prepared file in place, or none (invariant 3). FALSE, with
+    // errno the cause and failedPath (when given) the target whose backup or
+    // rename failed (the first target when the backups could not be
+    // flushed), when none was put in place; FALSE too, the files in
+    // place, when a folder could not be flushed after the renames, as
+    // SaveFileAtomically reports it. The set is empty afterwards.
+    BOOL Commit(std::string* failedPath = nullptr);
+    // Removes the temporary files prepared; no target is touched.
+    void Discard();
+
+private:
+    struct Prepared {
+        std::string target;
+        std::string temporary;
+        std::string backup; // empty while the target has none
+        int fd; // holds the temporary file's lock until it is renamed or removed
+        bool existed; // whether the target was there when the set began to replace
+    };
+    bool MakeBackups(std::string* failedPath);
+    void PutBack(size_t replaced);
+    std::vector<Prepared> files_;
+    AtomicSaveMarks marks_;
+};

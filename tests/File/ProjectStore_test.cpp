@@ -201,8 +201,10 @@ TEST_F(RoundTripTest, SetUnitPathMovesChildrenIntoTheirOwnFile)
                    "<Stereo SSGUID=\"T1\" Value=\"x &amp; y\"/>\r\n"
                    "</Class>\r\n"
                    "<Class Name=\"A\" GUID=\"G3\" Visibility=\"2\"/>\r\n"));
-    EXPECT_EQ(ModifiedUnits::IsModified(theModelRootId), 1) << "only the unit asked for is written";
-    EXPECT_EQ(ProjectStore::Save(Find("ST"), nullptr), 1);
+    // The model unit gave Core's elements to the new unit: both files are
+    // written together, else A and B would be in both or in neither.
+    EXPECT_TRUE(Said("Saved together, as their units traded elements: ")) << Messages();
+    EXPECT_EQ(ModifiedUnits::IsModified(theModelRootId), 0);
     EXPECT_NE(TestFolder::Read(p.path + "Demo.uml").find("<Package Name=\"Core\" File=\"sub/Core.uml\" GUID=\"G1\"/>"),
               std::string::npos);
     EXPECT_FALSE(ProjectStore::IsModified());

@@ -11,10 +11,14 @@
 #include "UML/Model/Symbol.h"
 #include "UML/Model/SymbolRegistry.h"
 #include "UML/Model/SymbolRows.h"
+#include "SaveFault.h"
 #include "TestProject.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -37,6 +41,24 @@ void DragUnder(int elementId, int owner)
     row.FID = owner;
     ASSERT_TRUE(MemDbUpdate(&ModelT::TableInfo, &row, oid));
     ModifiedUnits::Mark(owner, ModifiedUnits::UnitModified);
+}
+
+// Undo or Redo with what the shell does after the replay.
+void ReplayUndo(bool redo)
+{
+    ASSERT_TRUE(redo ? UndoLog::Redo() : UndoLog::Undo());
+    std::set<int> touched;
+    for (const UndoLog::ReplayedRow& row : UndoLog::LastReplayed())
+        for (const std::vector<char>* image : {&row.before, &row.after}) {
+            ModelT element;
+            if (row.table == &ModelT::TableInfo && !image->empty() &&
+                MemDbReadImage(row.table, image->data(), image->size(), &element)) {
+                touched.insert(element.ID);
+                touched.insert(element.FID);
+            }
+        }
+    ModifiedUnits::MarkEach(touched, ModifiedUnits::UnitModified);
+    MemDbOwnersChanged();
 }
 
 TEST(ReexpressedFile, NamesTheSameFileFromTheNewFolder)
@@ -114,23 +136,7 @@ protected:
     }
 
     static void Drag(const char* name, int owner) { DragUnder(Find(name), owner); }
-    // Undo or Redo with what the shell does after the replay.
-    static void Replay(bool redo)
-    {
-        ASSERT_TRUE(redo ? UndoLog::Redo() : UndoLog::Undo());
-        std::set<int> touched;
-        for (const UndoLog::ReplayedRow& row : UndoLog::LastReplayed())
-            for (const std::vector<char>* image : {&row.before, &row.after}) {
-                ModelT element;
-                if (row.table == &ModelT::TableInfo && !image->empty() &&
-                    MemDbReadImage(row.table, image->data(), image->size(), &element)) {
-                    touched.insert(element.ID);
-                    touched.insert(element.FID);
-                }
-            }
-        ModifiedUnits::MarkEach(touched, ModifiedUnits::UnitModified);
-        MemDbOwnersChanged();
-    }
+    static void Replay(bool redo) { ReplayUndo(redo); }
     static std::string File(const char* name) { return Text(Element(Find(name)).File); }
     // The tree with each unit's File, and S's page and the attribute's type.
     static std::string Model()
@@ -277,41 +283,59 @@ TEST_F(UnitMoveTest, AnAbsoluteFileStaysAsWritten)
     SavedAndOpenedAgain("an absolute File");
 }
 
-// The model unit names UA ("units a/UA.uml", holding the class A and the
-// unit UN, "UN.uml" beside it, holding N) and G ("far/gone/G.uml"); the
-// class User's attribute is typed A. G's folder is removed, as by another
-// program, while the project is open.
-class GoneFolderTest : public StoreTest {
+// A project of the test's own, P.fup naming the model unit M.uml, written
+// afresh and opened by Restart; the undo log starts and ends empty.
+class FreshProjectTest : public StoreTest {
 protected:
-    void SetUp() override
-    {
-        StoreTest::SetUp();
-        Restart();
-    }
+    explicit FreshProjectTest(const char* name) : p{name} {}
     void TearDown() override
     {
         UndoLog::Reset();
         StoreTest::TearDown();
     }
-
-    void Restart()
+    // Empties the folder, writes P.fup and each unit file (a path in the
+    // folder and the elements it holds), and opens the project, which says
+    // nothing.
+    void Restart(const std::vector<std::pair<std::string, std::string>>& units)
     {
         ProjectStore::Close();
         fs::remove_all(p.path);
         TestFolder::Write(p.path + "P.fup", ProjectFile("<Model file=\"M.uml\"/>\r\n"));
-        TestFolder::Write(p.path + "M.uml", UnitFile("<Package Name=\"UA\" File=\"units a/UA.uml\" GUID=\"GUA\"/>\r\n"
-                                                 "<Package Name=\"G\" File=\"far/gone/G.uml\" GUID=\"GG\"/>\r\n"
-                                                 "<Class Name=\"User\" GUID=\"GU\">\r\n"
-                                                 "<Attribute Name=\"a\" GUID=\"GAT\" Use=\"GA\"/>\r\n"
-                                                 "</Class>\r\n"));
-        TestFolder::Write(p.path + "units a/UA.uml", UnitFile("<Class Name=\"A\" GUID=\"GA\"/>\r\n"
-                                                          "<Package Name=\"UN\" File=\"UN.uml\" GUID=\"GUN\"/>\r\n"));
-        TestFolder::Write(p.path + "units a/UN.uml", UnitFile("<Class Name=\"N\" GUID=\"GN\"/>\r\n"));
-        TestFolder::Write(p.path + "far/gone/G.uml", UnitFile("<Class Name=\"GC\" GUID=\"GGC\"/>\r\n"));
+        for (const auto& [file, elements] : units)
+            TestFolder::Write(p.path + file, UnitFile(elements));
         messages.clear();
         ASSERT_TRUE(ProjectStore::Open((p.path + "P.fup").c_str()));
         ASSERT_TRUE(messages.empty()) << Messages();
         UndoLog::Reset();
+    }
+
+    TestFolder p;
+};
+
+// The model unit names UA ("units a/UA.uml", holding the class A and the
+// unit UN, "UN.uml" beside it, holding N) and G ("far/gone/G.uml"); the
+// class User's attribute is typed A. G's folder is removed, as by another
+// program, while the project is open.
+class GoneFolderTest : public FreshProjectTest {
+protected:
+    GoneFolderTest() : FreshProjectTest("gonefolder") {}
+    void SetUp() override
+    {
+        FreshProjectTest::SetUp();
+        Restart();
+    }
+
+    void Restart()
+    {
+        FreshProjectTest::Restart({{"M.uml", "<Package Name=\"UA\" File=\"units a/UA.uml\" GUID=\"GUA\"/>\r\n"
+                                             "<Package Name=\"G\" File=\"far/gone/G.uml\" GUID=\"GG\"/>\r\n"
+                                             "<Class Name=\"User\" GUID=\"GU\">\r\n"
+                                             "<Attribute Name=\"a\" GUID=\"GAT\" Use=\"GA\"/>\r\n"
+                                             "</Class>\r\n"},
+                                   {"units a/UA.uml", "<Class Name=\"A\" GUID=\"GA\"/>\r\n"
+                                                      "<Package Name=\"UN\" File=\"UN.uml\" GUID=\"GUN\"/>\r\n"},
+                                   {"units a/UN.uml", "<Class Name=\"N\" GUID=\"GN\"/>\r\n"},
+                                   {"far/gone/G.uml", "<Class Name=\"GC\" GUID=\"GGC\"/>\r\n"}});
         fs::remove_all(p.path + "far/gone");
     }
     std::string Reopened()
@@ -337,8 +361,6 @@ protected:
         }
         DragUnder(Find(name), owner);
     }
-
-    TestFolder p{"gonefolder"};
 };
 
 // The folder is where G was read from: the save makes it again, writes G
@@ -365,9 +387,9 @@ TEST_F(GoneFolderTest, TheSaveMakesTheFolderAgainAndEveryElementLoads)
         }
 }
 
-// Where the folder cannot be made, G is not written, nor is any unit that
-// gave it rows, nor any that gave those rows, each with its reason; the
-// files on disk still hold every element.
+// Where the folder cannot be made, G is not written, nor is any unit linked
+// to it by rows given, each named with G; the files on disk still hold
+// every element.
 TEST_F(GoneFolderTest, AUnitThatGaveRowsToAUnitNotWrittenIsNotWritten)
 {
     const struct {
@@ -405,12 +427,10 @@ TEST_F(GoneFolderTest, AUnitThatGaveRowsToAUnitNotWrittenIsNotWritten)
         const std::string g = p.path + "far/gone/G.uml";
         EXPECT_NE(reason(g).find("its folder " + p.path + "far/gone could not be made again: "), std::string::npos)
             << reason(g);
-        const auto gave = [](const std::string& file) {
-            return "it gave elements to " + file + ", which was not written; the file was left as it was";
-        };
-        EXPECT_EQ(reason(p.path + "M.uml"), gave(g));
-        EXPECT_EQ(reason(p.path + "units a/UA.uml"), gave(p.path + "M.uml"));
-        EXPECT_EQ(reason(p.path + "units a/UN.uml"), gave(p.path + "units a/UA.uml"));
+        const std::string heldBack = "units that traded elements are written together, and " + g +
+                                     " was not written; the file was left as it was";
+        for (const char* file : {"M.uml", "units a/UA.uml", "units a/UN.uml"})
+            EXPECT_EQ(reason(p.path + file), heldBack) << file;
         EXPECT_TRUE(ProjectStore::IsModified());
         EXPECT_EQ(TestFolder::Read(p.path + "M.uml"), onDisk[0]);
         EXPECT_EQ(TestFolder::Read(p.path + "units a/UA.uml"), onDisk[1]);
@@ -420,6 +440,212 @@ TEST_F(GoneFolderTest, AUnitThatGaveRowsToAUnitNotWrittenIsNotWritten)
         ASSERT_EQ(messages.size(), 1u) << Messages();
         EXPECT_EQ(messages[0].rfind("Fail to load far/gone/G.uml: ", 0), 0u) << messages[0];
     }
+}
+
+} // namespace
+
+namespace {
+
+// Three units under the model unit, each in its own folder: UA (ua/A.uml,
+// classes A1 and A2), UB (ub/B.uml, B1 and B2) and UC (uc/C.uml, C1 and
+// C2). Classes trade between two of them or round all three; then a save
+// meets a unit it cannot write, or a flush or a rename that fails.
+class TradedRowsTest : public FreshProjectTest {
+protected:
+    TradedRowsTest() : FreshProjectTest("tradedrows") {}
+
+    void Restart()
+    {
+        std::vector<std::pair<std::string, std::string>> units{
+            {"M.uml", "<Package Name=\"UA\" File=\"ua/A.uml\" GUID=\"GUA\"/>\r\n"
+                      "<Package Name=\"UB\" File=\"ub/B.uml\" GUID=\"GUB\"/>\r\n"
+                      "<Package Name=\"UC\" File=\"uc/C.uml\" GUID=\"GUC\"/>\r\n"}};
+        for (const std::string u : {"A", "B", "C"})
+            units.emplace_back(Folder(u) + "/" + u + ".uml", "<Class Name=\"" + u + "1\" GUID=\"G" + u +
+                                                                 "1\"/>\r\n<Class Name=\"" + u + "2\" GUID=\"G" + u +
+                                                                 "2\"/>\r\n");
+        FreshProjectTest::Restart(units);
+    }
+    static std::string Folder(const std::string& unit)
+    {
+        std::string folder = "u" + unit;
+        folder[1] = char(std::tolower(static_cast<unsigned char>(folder[1])));
+        return folder;
+    }
+    std::string FileOf(const std::string& unit) const { return p.path + Folder(unit) + "/" + unit + ".uml"; }
+
+    enum class Way { Drag, Script, UndoOfSavedDrags };
+    // Moves X1 of each unit in units into the next one (the last into the
+    // first).
+    void Trade(const std::vector<std::string>& units, Way way)
+    {
+        const auto move = [&](const std::string& name, const std::string& into) {
+            if (way == Way::Script) {
+                CSymbol* klass = nullptr;
+                ASSERT_TRUE(FindMetaclass("Class", klass));
+                const std::string fid = std::to_string(Find(into));
+                const UndoLog::Quiet quiet;
+                ASSERT_TRUE(klass->UpdateElementFields(Find(name), {"FID", fid.c_str()}));
+            } else {
+                DragUnder(Find(name), Find(into));
+            }
+        };
+        for (size_t i = 0; i < units.size(); ++i)
+            move(units[i] + "1", "U" + units[(i + 1) % units.size()]);
+        if (way != Way::UndoOfSavedDrags)
+            return;
+        // Saved, the drags undone give each class back to the unit whose
+        // file held it first.
+        ASSERT_EQ(ProjectStore::Save(-1), 1) << Messages();
+        for (size_t i = 0; i < units.size(); ++i)
+            ReplayUndo(false);
+    }
+    // Each element of the model's units as "GUID in owner's GUID", sorted,
+    // a repeated one twice.
+    static std::vector<std::string> Owners()
+    {
+        std::vector<std::string> owners;
+        dbQueryText q;
+        q.Append(dbFragText, "ID>0");
+        dbTypedCursor<ModelT> c(&ModelT::TableInfo);
+        if (c.Select(q, dbCursorViewOnly) > 0)
+            do
+                if (c->FID > 0 && c->ID != theModelRootId && !(c->ItemState & ITEM_FIXED))
+                    owners.push_back(std::string(Text(c->GUID)) + " in " +
+                                     (c->FID == theModelRootId ? "the model" : Text(Element(c->FID).GUID)));
+            while (c.Next());
+        std::sort(owners.begin(), owners.end());
+        return owners;
+    }
+    static std::vector<std::string> Guids(std::vector<std::string> owners)
+    {
+        for (std::string& line : owners)
+            line = line.substr(0, line.find(' '));
+        std::sort(owners.begin(), owners.end());
+        return owners;
+    }
+    std::map<std::string, std::string> Files() const
+    {
+        std::map<std::string, std::string> files;
+        for (const char* unit : {"A", "B", "C"})
+            files[unit] = TestFolder::Read(FileOf(unit));
+        return files;
+    }
+    // The save, then a fresh open: a save that fails names every unit of
+    // the traded set and leaves their files as they were; one that succeeds
+    // wrote them all; either way every element loads exactly once.
+    void Check(int saved, const FileFailures& failures, const std::vector<std::string>& set, bool setDue,
+               bool blocked, const std::vector<std::string>& model, const std::map<std::string, std::string>& before,
+               const std::function<void()>& unblock)
+    {
+        const bool modified = ProjectStore::IsModified();
+        unblock();
+        // Neither a temporary file nor a backup is left behind.
+        for (const auto& entry : fs::recursive_directory_iterator(p.path)) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name.size() < 4 || (name.compare(name.size() - 4, 4, ".tmp") != 0 &&
+                                             name.compare(name.size() - 4, 4, ".old") != 0))
+                << entry.path();
+        }
+        const std::map<std::string, std::string> after = Files();
+        std::string named;
+        for (const FileFailure& f : failures)
+            named += f.path + ": " + f.reason + "\n";
+        EXPECT_EQ(saved, setDue && blocked ? 0 : 1) << named;
+        for (const std::string& unit : set) {
+            if (setDue && blocked) {
+                EXPECT_TRUE(Names(failures, Folder(unit) + "/" + unit + ".uml")) << unit << "\n" << named;
+                EXPECT_EQ(after.at(unit), before.at(unit)) << unit;
+            } else if (setDue) {
+                EXPECT_NE(after.at(unit), before.at(unit)) << unit;
+            }
+        }
+        for (const auto& [unit, bytes] : before) {
+            if (!setDue || std::find(set.begin(), set.end(), unit) == set.end()) {
+                EXPECT_EQ(after.at(unit), bytes) << unit << " is outside the save";
+            }
+        }
+        EXPECT_TRUE(modified || !(setDue && blocked));
+        ProjectStore::Close();
+        messages.clear();
+        UndoLog::Reset();
+        ASSERT_TRUE(ProjectStore::Open((p.path + "P.fup").c_str()));
+        EXPECT_TRUE(messages.empty()) << Messages();
+        EXPECT_EQ(Guids(Owners()), Guids(model));
+        if (setDue && !blocked) {
+            EXPECT_EQ(Owners(), model);
+        }
+    }
+};
+
+TEST_F(TradedRowsTest, UnitsThatTradedRowsAreWrittenAllOrNone)
+{
+    const std::vector<std::vector<std::string>> sets = {{"A", "B"}, {"A", "B", "C"}};
+    const std::pair<Way, const char*> ways[] = {
+        {Way::Drag, "by drags"}, {Way::Script, "by a script"}, {Way::UndoOfSavedDrags, "by Undo of saved drags"}};
+    // Save All, then Save of each unit and of the model unit.
+    const char* targets[] = {nullptr, "UA", "UB", "UC", "Model"};
+    for (const auto& set : sets)
+        for (const auto& [way, wayText] : ways)
+            for (const char* target : targets) {
+                // Save of the model unit writes the units nested in it too.
+                const bool setDue = !target || target[0] == 'M' ||
+                                    std::find(set.begin(), set.end(), std::string(1, target[1])) != set.end();
+                const auto save = [&](FileFailures& failures) {
+                    const int unit = !target ? -1 : std::string(target) == "Model" ? theModelRootId : Find(target);
+                    return ProjectStore::Save(unit, &failures);
+                };
+                const std::string trace = std::to_string(set.size()) + " units " + wayText + ", Save " +
+                                          (target ? target : "All");
+                for (const char* blocked : {"A", "B", "C"}) {
+                    SCOPED_TRACE(trace + ", " + Folder(blocked) + " a file");
+                    Restart();
+                    Trade(set, way);
+                    const std::vector<std::string> model = Owners();
+                    const auto before = Files();
+                    // The folder goes aside while a file has its name, and
+                    // comes back before the open.
+                    const std::string folder = p.path + Folder(blocked);
+                    fs::rename(folder, folder + ".aside");
+                    TestFolder::Write(folder, "in the way");
+                    FileFailures failures;
+                    const int saved = save(failures);
+                    const bool inSet = std::find(set.begin(), set.end(), blocked) != set.end();
+                    if (setDue && inSet) {
+                        EXPECT_TRUE(Said("The folder " + folder + " was deleted since")) << Messages();
+                    }
+                    Check(saved, failures, set, setDue, inSet, model, before, [&] {
+                        fs::remove(folder);
+                        fs::rename(folder + ".aside", folder);
+                    });
+                }
+                for (const auto& [step, stepText] : {std::make_pair(SaveFault::Flush, "flush"),
+                                                     std::make_pair(SaveFault::Rename, "rename")})
+                    for (int nth = 1;; ++nth) {
+                        SCOPED_TRACE(trace + ", " + stepText + " " + std::to_string(nth) + " failing");
+                        Restart();
+                        Trade(set, way);
+                        const std::vector<std::string> model = Owners();
+                        const auto before = Files();
+                        messages.clear();
+                        FileFailures failures;
+                        int saved = 0;
+                        bool fired = false;
+                        {
+                            const SaveFault fault(p.path, step, nth);
+                            saved = save(failures);
+                            fired = fault.Failed();
+                        }
+                        for (const std::string& unit : set) {
+                            if (setDue && !fired && target) {
+                                EXPECT_TRUE(Said(FileOf(unit))) << "Save of one unit names " << unit;
+                            }
+                        }
+                        Check(saved, failures, set, setDue, fired, model, before, [] {});
+                        if (!fired)
+                            break;
+                    }
+            }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "Platform/AtomicSave.h"
 
 #include "CloseFault.h"
+#include "SaveFault.h"
 #include "SpecialFiles.h"
 #include "Platform/File.h"
 
@@ -353,4 +354,88 @@ TEST_F(AtomicSaveTest, ASaveUnderWayElsewhereKeepsItsFile)
     EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"file.xml"});
     for (int fd : {written[0], written[1], go[0], go[1]})
         close(fd);
+}
+
+// Three targets, the last one new. Every flush or rename that fails leaves
+// every target as it was (the new one absent) and nothing beside them.
+TEST_F(AtomicSaveTest, ASetReplacesEveryFileOrNone)
+{
+    const std::vector<std::string> names = {"a.xml", "b.xml", "c.xml"};
+    const auto prepareAll = [&](CAtomicFileSet& set) {
+        for (const std::string& name : names)
+            if (!set.Prepare((dir + "/" + name).c_str(), [&](const char* temporaryPath) {
+                    return WriteWithFile(temporaryPath, "new " + name);
+                }))
+                return false;
+        return true;
+    };
+    for (const auto& [step, stepText] : {std::make_pair(SaveFault::Flush, "flush"),
+                                         std::make_pair(SaveFault::Rename, "rename")})
+        for (int nth = 1;; ++nth) {
+            SCOPED_TRACE(std::string(stepText) + " " + std::to_string(nth) + " failing");
+            std::ofstream(dir + "/a.xml", std::ios::binary) << "old a.xml";
+            std::ofstream(dir + "/b.xml", std::ios::binary) << "old b.xml";
+            fs::remove(dir + "/c.xml");
+            bool done = false, fired = false;
+            std::string failed;
+            {
+                const SaveFault fault(dir, step, nth);
+                CAtomicFileSet set;
+                done = prepareAll(set) && set.Commit(&failed);
+                fired = fault.Failed();
+            }
+            EXPECT_EQ(done, !fired);
+            EXPECT_EQ(failed.empty(), step == SaveFault::Flush || !fired) << failed;
+            if (done) {
+                EXPECT_EQ(FilesIn(dir).size(), 3u);
+                for (const std::string& name : names)
+                    EXPECT_EQ(ReadBytes(dir + "/" + name), "new " + name);
+                break;
+            }
+            std::vector<std::string> left = FilesIn(dir);
+            std::sort(left.begin(), left.end());
+            EXPECT_EQ(left, (std::vector<std::string>{"a.xml", "b.xml"}));
+            EXPECT_EQ(ReadBytes(dir + "/a.xml"), "old a.xml");
+            EXPECT_EQ(ReadBytes(dir + "/b.xml"), "old b.xml");
+        }
+}
+
+// A crash between two renames leaves the first target new and its former
+// bytes in its backup; the next save of the set removes the backup.
+TEST_F(AtomicSaveTest, ACrashBetweenRenamesKeepsTheFormerBytesBeside)
+{
+    const auto saveBoth = [&](const std::string& text) {
+        CAtomicFileSet set;
+        for (const char* name : {"a.xml", "b.xml"})
+            if (!set.Prepare((dir + "/" + name).c_str(),
+                             [&](const char* temporaryPath) { return WriteWithFile(temporaryPath, text); }))
+                return false;
+        return set.Commit() == TRUE;
+    };
+    std::ofstream(dir + "/a.xml", std::ios::binary) << "old";
+    std::ofstream(dir + "/b.xml", std::ios::binary) << "old";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const SaveFault crash(dir, SaveFault::Rename, 2, true);
+        saveBoth("new");
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the crash came at the second rename";
+    EXPECT_EQ(ReadBytes(dir + "/a.xml"), "new");
+    EXPECT_EQ(ReadBytes(dir + "/b.xml"), "old");
+    std::vector<std::string> backups;
+    for (const std::string& name : FilesIn(dir))
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".old") == 0)
+            backups.push_back(name);
+    ASSERT_EQ(backups.size(), 2u) << "each target keeps its backup until the set commits";
+    for (const std::string& backup : backups)
+        EXPECT_EQ(ReadBytes(dir + "/" + backup), "old") << backup;
+    ASSERT_TRUE(saveBoth("newer"));
+    std::vector<std::string> left = FilesIn(dir);
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"a.xml", "b.xml"}));
+    EXPECT_EQ(ReadBytes(dir + "/b.xml"), "newer");
 }
