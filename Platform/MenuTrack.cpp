@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -319,8 +320,15 @@ public:
     UINT m_flags;
     HWND m_bar;
     int m_barItem = -1;
+    // The bar was entered by a key (Alt, F10, an Alt+letter): Escape from
+    // its first popup goes back to the selected bar title, where the keys
+    // keep acting on the bar. Entered by a click, Escape leaves the bar.
+    bool m_byKey = false;
     bool m_done = false;
     UINT m_result = 0;
+    // A click or key that ended the bar's selection without acting on the
+    // bar: it is delivered once the tracking is gone, where it was aimed.
+    std::optional<MSG> m_givenBack;
     std::vector<std::unique_ptr<PopupWnd>> m_levels;
     std::string m_pendingChar;
 
@@ -362,6 +370,12 @@ public:
     {
         m_result = command;
         m_done = true;
+    }
+
+    void GiveBack(const MSG& msg)
+    {
+        m_givenBack = msg;
+        Finish(0);
     }
 
     void Choose(size_t level, int index, bool byKey)
@@ -427,17 +441,48 @@ public:
         Open(entry.submenu(), CPoint(w.left + r.left, w.top + r.bottom), UINT(m_barItem));
     }
 
-    void Key(UINT vk)
+    // The bar item whose mnemonic is the character, or -1.
+    int BarItemOfMnemonic(char16_t key) const
     {
+        WndData* bar = WndData::From(m_bar);
+        MenuData* m = bar ? MenuData::From(bar->menu) : nullptr;
+        for (size_t i = 0; m && i < m->items.size(); ++i) {
+            if (Mnemonic(m->items[i].text) == key)
+                return int(i);
+        }
+        return -1;
+    }
+
+    // Whether the character typed with the key just taken may open a bar
+    // item. The characters of a key are queued right behind it; a byte of
+    // a longer character is left for Char to decide.
+    bool OpensABarItem() const
+    {
+        MSG next;
+        if (!PeekMessage(&next, nullptr, 0, 0, PM_NOREMOVE) || (next.message != WM_CHAR && next.message != WM_SYSCHAR))
+            return false;
+        const BYTE byte = BYTE(next.wParam);
+        return byte >= 0x80 || BarItemOfMnemonic(Lower(byte)) >= 0;
+    }
+
+    void Key(const MSG& msg)
+    {
+        const UINT vk = UINT(msg.wParam);
         const bool bar = m_bar != nullptr;
         if (m_levels.empty()) {
-            // The bar selected, nothing open.
+            // The bar selected, nothing open. A key the bar has no use for
+            // ends the selection and acts where the user left off, so the
+            // highlight never swallows it.
             switch (vk) {
             case VK_LEFT: SelectBarItem(m_barItem - 1, false); break;
             case VK_RIGHT: SelectBarItem(m_barItem + 1, false); break;
             case VK_DOWN: case VK_RETURN: case VK_UP: SelectBarItem(m_barItem, true); break;
             case VK_ESCAPE: case VK_MENU: case VK_F10: Finish(0); break;
-            default: break;
+            case VK_SHIFT: case VK_CONTROL: case VK_LWIN: case VK_CAPITAL: case VK_NUMLOCK: case VK_SCROLL: break;
+            default:
+                if (!OpensABarItem())
+                    GiveBack(msg);
+                break;
             }
             return;
         }
@@ -462,7 +507,7 @@ public:
             break;
         case VK_RETURN: Choose(top, m_levels[top]->m_hot, true); break;
         case VK_ESCAPE:
-            if (top > 0 || bar)
+            if (top > 0 || (bar && m_byKey))
                 CloseFrom(top);
             else
                 Finish(0);
@@ -484,14 +529,8 @@ public:
             return;
         const char16_t key = Lower(units[0]);
         if (m_levels.empty()) {
-            WndData* bar = WndData::From(m_bar);
-            MenuData* m = bar ? MenuData::From(bar->menu) : nullptr;
-            for (size_t i = 0; m && i < m->items.size(); ++i) {
-                if (Mnemonic(m->items[i].text) == key) {
-                    SelectBarItem(int(i), true);
-                    return;
-                }
-            }
+            if (const int item = BarItemOfMnemonic(key); item >= 0)
+                SelectBarItem(item, true);
             return;
         }
         const size_t top = m_levels.size() - 1;
@@ -529,6 +568,17 @@ public:
         return -1;
     }
 
+    // A press away from the menus ends the tracking. With a popup open it
+    // only closes the popup; with the bar merely selected nothing shows
+    // that could take the press, and it acts where it lands.
+    void PressAway(const MSG& msg)
+    {
+        if (m_levels.empty())
+            GiveBack(msg);
+        else
+            Finish(0);
+    }
+
     bool Mouse(const MSG& msg)
     {
         const int level = LevelOf(msg.hwnd);
@@ -561,7 +611,7 @@ public:
         case WM_LBUTTONDBLCLK:
         case WM_RBUTTONDBLCLK:
             if (level < 0)
-                Finish(0);
+                PressAway(msg);
             return true;
         case WM_NCLBUTTONDOWN:
             if (level >= 0)
@@ -576,11 +626,11 @@ public:
                     Finish(0);
                 return true;
             }
-            Finish(0);
+            PressAway(msg);
             return true;
         case WM_NCRBUTTONDOWN:
             if (level < 0)
-                Finish(0);
+                PressAway(msg);
             return true;
         default:
             return msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST;
@@ -592,7 +642,7 @@ public:
         switch (msg.message) {
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
-            Key(UINT(msg.wParam));
+            Key(msg);
             return true;
         case WM_CHAR:
         case WM_SYSCHAR:
@@ -698,8 +748,10 @@ void MenuTrack::TrackBar(WndData* d, int item, UINT key)
         return;
     const HWND owner = d->handle();
     UINT command = 0;
+    std::optional<MSG> givenBack;
     {
         Tracker tracker(owner, TPM_LEFTBUTTON, d);
+        tracker.m_byKey = item < 0;
         if (key) {
             tracker.m_barItem = 0;
             tracker.Char(BYTE(key));
@@ -709,9 +761,12 @@ void MenuTrack::TrackBar(WndData* d, int item, UINT key)
             tracker.SelectBarItem(std::max(item, 0), item >= 0);
         }
         command = tracker.Loop();
+        givenBack = tracker.m_givenBack;
     }
     if (command)
         ::PostMessage(owner, WM_COMMAND, command, 0);
+    if (givenBack && WndData::From(givenBack->hwnd))
+        Wnd::Pump(*givenBack);
 }
 
 BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int, HWND hWnd, LPCRECT)

@@ -194,4 +194,104 @@ TEST(HelpKey, OpensTheSelectedClassTopicFromThePropertyPaneAndTheMessages)
     }
 }
 
+// The title of the menu bar's n-th item (File 0 ... Window 4), found on the
+// screen: the titles are runs of dark pixels along the bar, parted by
+// gaps wider than any between letters.
+ScreenPoint BarTitle(DesktopSession& desk, XWindow main, int n)
+{
+    const QImage shot = desk.Grab();
+    const ScreenPoint origin = desk.InClient(main, { 0, 0 });
+    const ScreenRect band{ origin.x, origin.y + 3, 400, 12 };
+    int title = -1, lastInk = -100;
+    for (int x = band.x; x < band.Right(); ++x) {
+        if (DarkPixels(shot, { x, band.y, 1, band.height }) == 0)
+            continue;
+        if (x - lastInk > 6 && ++title == n)
+            return { x + 8, band.y + band.height / 2 };
+        lastInk = x;
+    }
+    return { -1, -1 };
+}
+
+enum class Opening { ClickOnWindow, AltW, ClickOnFile };
+
+struct EscapeCase {
+    const char* name;
+    Opening opening;
+    bool windowManager;
+};
+
+void PrintTo(const EscapeCase& c, std::ostream* out) { *out << c.name; }
+
+class AfterEscape : public ::testing::TestWithParam<EscapeCase> {};
+
+// Book selected, a menu of the bar opened and closed with Escape, then a
+// click on Author and F2, "Writer", Enter: Author is renamed and Book
+// keeps its name, however the menu was opened and whether or not a window
+// manager runs. The click once went to the bar left selected after Escape,
+// and the keys then renamed Book.
+TEST_P(AfterEscape, AClickOnAnotherRowThenF2RenamesThatRow)
+{
+    const EscapeCase c = GetParam();
+    DesktopSession desk(c.windowManager);
+    const XWindow main = desk.OpenVexal(
+        desk.MakeProject("Sample", "<Class Name=\"Book\" GUID=\"G1\"/>\r\n<Class Name=\"Author\" GUID=\"G2\"/>\r\n"),
+        Placement::AsOpened);
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(layout::ShowModelElements(desk, main));
+    desk.Click(desk.InClient(main, layout::ElementRow(0)));
+    desk.Settle();
+    // Without a window manager the server cannot tell a menu from the main
+    // window: a menu shows where the area below the bar's titles changed.
+    const ScreenPoint origin = desk.InClient(main, { 0, 0 });
+    const ScreenRect belowTheBar{ origin.x, origin.y + 24, 450, 100 };
+    const auto below = [&] { return desk.Grab().copy(belowTheBar.x, belowTheBar.y, belowTheBar.width, belowTheBar.height); };
+    QImage closed = below();
+    const auto menuShows = [&] { return c.windowManager ? !desk.Popups().empty() : below() != closed; };
+    if (c.opening == Opening::AltW) {
+        desk.Key("alt+w");
+    } else {
+        const ScreenPoint title = BarTitle(desk, main, c.opening == Opening::ClickOnFile ? 0 : 4);
+        ASSERT_GE(title.x, 0) << "the bar shows too few titles";
+        desk.Click(title);
+    }
+    ASSERT_TRUE(desk.WaitFor(menuShows)) << "no menu opened";
+    desk.Settle();
+    desk.Shot("menu");
+    desk.Key("Escape");
+    ASSERT_TRUE(desk.WaitFor([&] { return !menuShows(); })) << "Escape left the menu open";
+    desk.Settle();
+    desk.Shot("escaped");
+
+    desk.Click(desk.InClient(main, layout::ElementRow(1)));
+    desk.Settle();
+    desk.Shot("author-clicked");
+    layout::RenameWithF2(desk, "Writer");
+    desk.Settle();
+    desk.Shot("renamed");
+    // File > Save All, the menu waited for as above.
+    const std::string before = desk.ReadFile(kUnit);
+    closed = below();
+    desk.Key("alt+f");
+    ASSERT_TRUE(desk.WaitFor(menuShows)) << "the File menu did not open";
+    for (int i = 0; i < 4; ++i)
+        desk.Key("Up");
+    desk.Key("Return");
+    const std::string saved = layout::WaitSaved(desk, kUnit, before);
+    ASSERT_FALSE(saved.empty()) << "Save All wrote nothing";
+    EXPECT_TRUE(Holds(saved, "<Class Name=\"Writer\" GUID=\"G2\"")) << saved;
+    EXPECT_TRUE(Holds(saved, "<Class Name=\"Book\" GUID=\"G1\"")) << saved;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktop, AfterEscape,
+    ::testing::Values(EscapeCase{ "ClickOnWindow", Opening::ClickOnWindow, true },
+                      EscapeCase{ "AltW", Opening::AltW, true },
+                      EscapeCase{ "ClickOnFile", Opening::ClickOnFile, true },
+                      EscapeCase{ "ClickOnWindowWithoutAWindowManager", Opening::ClickOnWindow, false },
+                      EscapeCase{ "AltWWithoutAWindowManager", Opening::AltW, false },
+                      EscapeCase{ "ClickOnFileWithoutAWindowManager", Opening::ClickOnFile, false }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+
 } // namespace

@@ -37,7 +37,8 @@ TEST_P(Mouse, FileMenuOpensRightUnderItsTitle)
         EXPECT_NEAR(menu.x, client.x, 2);
         EXPECT_NEAR(menu.y, client.y + kMenuBarHeight, 2);
         EXPECT_GT(menu.height, 100);
-        // The first ends the menu, the second the menu bar's keyboard mode.
+        // The first ends the menu (opened by a click, the bar's selection
+        // with it), the second the bar's keyboard mode after Alt+F.
         desk.Key("Escape");
         desk.Key("Escape");
         ASSERT_TRUE(desk.WaitFor([&] { return desk.Popups().empty(); }));

@@ -473,6 +473,15 @@ TEST(MenuBar, KeysAndClicksChooseCommandsForTheOwner)
           [](BarWindow& w) { w.owner.SendMessage(WM_SYSCHAR, 'f'); }, { VK_LEFT, VK_RETURN }, "command 70;" },
         { "escape twice leaves the bar", [](BarWindow& w) { w.owner.SendMessage(WM_SYSCHAR, 'f'); },
           { VK_ESCAPE, VK_ESCAPE, VK_RETURN }, "" },
+        { "after escape from a popup opened by a key the bar takes the next letter",
+          [](BarWindow& w) { w.owner.SendMessage(WM_SYSCHAR, 'f'); }, { VK_ESCAPE, 'E', Char + 'e', VK_DOWN, VK_RETURN },
+          "command 50;" },
+        { "escape from a popup opened by a click leaves the bar",
+          [](BarWindow& w) {
+              const CPoint p = w.BarPoint(1);
+              w.owner.SendMessage(WM_NCLBUTTONDOWN, HTMENU, MAKELPARAM(WORD(p.x), WORD(p.y)));
+          },
+          { VK_ESCAPE, VK_RIGHT, VK_RETURN }, "" },
         { "a click on a bar item opens it",
           [](BarWindow& w) {
               const CPoint p = w.BarPoint(1);
@@ -490,6 +499,57 @@ TEST(MenuBar, KeysAndClicksChooseCommandsForTheOwner)
         c.start(w);
         SpinUntil([&] { return !w.Commands().empty(); }, *c.commands ? 20000 : 100);
         EXPECT_EQ(w.Commands(), c.commands);
+    }
+}
+
+// A popup of the bar closed by Escape gives the input back, however it was
+// opened: a press away from the bar reaches the window it lands on, and a
+// key that the bar has no use for reaches the window it is sent to, not the
+// bar title that may still be selected.
+TEST(MenuBar, AfterEscapeTheNextClickAndKeyActWhereTheyAreAimed)
+{
+    struct Case {
+        const char* name;
+        std::function<void(BarWindow&)> start;
+        std::initializer_list<UINT> keys;  // before the click
+        bool click;
+    };
+    const auto clickOnFile = [](BarWindow& w) {
+        const CPoint p = w.BarPoint(0);
+        w.owner.SendMessage(WM_NCLBUTTONDOWN, HTMENU, MAKELPARAM(WORD(p.x), WORD(p.y)));
+    };
+    const auto altF = [](BarWindow& w) { w.owner.SendMessage(WM_SYSCHAR, 'f'); };
+    const auto altAlone = [](BarWindow& w) {
+        w.owner.SendMessage(WM_SYSKEYDOWN, VK_MENU);
+        w.owner.SendMessage(WM_SYSKEYUP, VK_MENU);
+    };
+    const Case cases[] = {
+        { "opened by a click on its title, then a click", clickOnFile, { VK_ESCAPE }, true },
+        { "opened by a click on its title, then a key", clickOnFile, { VK_ESCAPE }, false },
+        { "opened by Alt+letter, then a click", altF, { VK_ESCAPE }, true },
+        { "opened by Alt+letter, then a key", altF, { VK_ESCAPE }, false },
+        { "opened by Alt and Down, then a click", altAlone, { VK_DOWN, VK_ESCAPE }, true },
+        { "the bar selected by Alt, then a key", altAlone, {}, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BarWindow w;
+        w.owner.SetMenu(&w.bar);
+        Log log;
+        LoggingWnd pane(log, "pane");
+        ASSERT_TRUE(pane.Create(nullptr, "pane", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 60), &w.owner, 1));
+        QueueKeys(w.owner.m_hWnd, c.keys);
+        if (c.click) {
+            PostMessage(pane.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 6));
+            PostMessage(pane.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(5, 6));
+        }
+        PostMessage(pane.m_hWnd, WM_KEYDOWN, VK_F2, 0);
+        c.start(w);
+        const std::string f2 = Fmt("pane keydown %u", unsigned(VK_F2));
+        SpinUntil([&] { return std::find(log.begin(), log.end(), f2) != log.end(); });
+        const Log expected = c.click ? Log{ "pane down 1 5,6", "pane up 0 5,6", f2 } : Log{ f2 };
+        EXPECT_EQ(log, expected);
+        EXPECT_EQ(w.Commands(), "");
     }
 }
 
