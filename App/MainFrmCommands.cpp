@@ -442,12 +442,11 @@ bool CMainFrame::ShutDown()
         return false;
     theScriptSeam.Destroy(m_scriptHost);
     m_scriptHost = nullptr;
-    {
-        // One write out of the profile at exit.
-        CProfileWriteBatch batch;
-        SaveBarLayout();
-        theSysConfig.Save();
-    }
+    // The profile is written once, with the recent files, after the window
+    // has gone: another program may hold its lock.
+    AfxProfileHoldToEnd();
+    SaveBarLayout();
+    theSysConfig.Save();
     UndoLog::Reset();
     return true;
 }

@@ -67,7 +67,8 @@ public:
     void SetArguments(const std::vector<std::string>& arguments);
 
     // The recent-file list kept in the profile ("Recent File List",
-    // "File1".."Filen"), most recent first; written back by ExitInstance.
+    // "File1".."Filen"), most recent first; written back by ExitInstance,
+    // with all the profile held back to it, once the windows are gone.
     void LoadStdProfileSettings(UINT nMaxMRU = 4);
     virtual void AddToRecentFileList(LPCTSTR lpszPathName);
     int GetRecentFileCount() const { return int(m_recentFiles.size()); }
@@ -97,6 +98,13 @@ private:
     // Drops the profile as the application saw it (a new application
     // object reads it again, as a new process does).
     static void ForgetProfile(const CWinApp* app);
+    // Writes out what the profile holds back (AfxProfileHoldToEnd), waiting
+    // for a lock another program holds at most a ceiling: 30 s, or the
+    // milliseconds the environment's VEXAL_PROFILE_EXIT_WAIT_MS gives (read
+    // once, at the first call). Past it, or on an end signal, the profile is
+    // left unwritten and AfxProfileUnwritten says why. Writes after it go
+    // out at once again.
+    void WriteProfileAtEnd();
     // The texts behind m_pszAppName, m_pszRegistryKey and m_pszProfileName.
     std::string m_appName;
     std::string m_registryKey;
@@ -150,8 +158,16 @@ CString AfxProfileRefusal(const CWinApp* app);
 // Why the application's last write out left its profile unwritten (the
 // lock file cannot be made or locked, or the folder or file cannot be
 // written); empty when it was written or had nothing to write. A lock
-// another program holds is waited for as long as it holds it.
+// another program holds is waited for as long as it holds it while the
+// program runs, up to a ceiling at its end (CWinApp::ExitInstance), and
+// not past an end signal (AfxEndRequested).
 CString AfxProfileUnwritten(const CWinApp* app);
+// Holds the profile's writes back from here on, in the process's view of
+// it, for the application's exit processing, which writes them out once
+// the windows have left the screen: a closing main window calls it before
+// it saves its settings, so that it never stays on screen while it waits
+// for a lock another program holds.
+void AfxProfileHoldToEnd();
 
 CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
