@@ -442,11 +442,14 @@ bool CMainFrame::ShutDown()
         return false;
     theScriptSeam.Destroy(m_scriptHost);
     m_scriptHost = nullptr;
-    // The profile is written once, with the recent files, after the window
-    // has gone: another program may hold its lock.
-    AfxProfileHoldToEnd();
-    SaveBarLayout();
-    theSysConfig.Save();
+    {
+        // One write out of the profile at exit; when another program holds
+        // its lock, the exit processing waits for it once the window is gone.
+        AfxProfileEnding();
+        CProfileWriteBatch batch;
+        SaveBarLayout();
+        theSysConfig.Save();
+    }
     UndoLog::Reset();
     return true;
 }

@@ -20,11 +20,13 @@
 // goes stale: a file a dead program left is taken at once. A holder keeps
 // it only while it reads, merges and writes a file of a few KB, so a write
 // out while the program runs waits as long as the lock is held; it says on
-// the error stream once that it waits, after a moment. The write out at
-// the end (CWinApp::WriteProfileAtEnd) runs once the windows are gone and
-// gives up at a ceiling, so that a hung holder cannot keep the ending
-// process alive. Any wait gives up when an end signal comes: the changes
-// it held stay for the write out at the end, which then does not wait.
+// the error stream once that it waits, after a moment. Once the program
+// ends (AfxProfileEnding) a write out does not wait: what it would write
+// stays for the write out at the end (CWinApp::WriteProfileAtEnd), which
+// runs once the windows are gone and gives up at a ceiling, so that a hung
+// holder cannot keep the ending process alive. Any wait gives up when an
+// end signal comes while it waits; what it would write stays for the write
+// out at the end.
 // The lock files of the toolkit take the same kernel lock on their file and
 // remove it when they let go, so a lock file replaced while this process
 // waited on it is locked anew by its name.
@@ -234,8 +236,12 @@ Cache& TheCache()
     return *cache;
 }
 int g_batchDepth = 0;
-// Set by AfxProfileHoldToEnd until the write out at the end.
-bool g_heldToEnd = false;
+// Set by AfxProfileEnding until the write out at the end.
+bool g_ending = false;
+
+// How long a write out waits for the lock before the write out at the end:
+// while the program runs, as long as it is held; once it ends, not at all.
+Ceiling RunningCeiling() { return g_ending ? Ceiling(0) : kNoCeiling; }
 
 // Null when the profile is not used.
 Cache* Use(const CWinApp* app)
@@ -264,7 +270,8 @@ public:
     ProfileLock& operator=(const ProfileLock&) = delete;
 
     // Why the profile cannot be written now; empty once the lock is held.
-    // A live holder is waited for up to the ceiling.
+    // A live holder is waited for up to the ceiling (with none, one try),
+    // and not past an end signal.
     QString Take(const QString& path, Ceiling ceiling);
 
 private:
@@ -313,6 +320,7 @@ QString ProfileLock::Take(const QString& path, Ceiling ceiling)
     if (const QString failure = Open(lockPath); !failure.isEmpty())
         return failure;
     const auto start = std::chrono::steady_clock::now();
+    const int requests = AfxEndRequests();
     bool said = false;
     for (;;) {
         if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
@@ -323,7 +331,7 @@ QString ProfileLock::Take(const QString& path, Ceiling ceiling)
                 return failure;
         } else if (errno == EWOULDBLOCK || errno == EINTR) {
             const auto waited = std::chrono::steady_clock::now() - start;
-            if (AfxEndRequested())
+            if (AfxEndRequests() != requests)
                 return lockPath + " is held by another program, and the end was asked for";
             if (ceiling != kNoCeiling && waited >= ceiling)
                 return lockPath + " is held by another program past the " +
@@ -340,7 +348,7 @@ QString ProfileLock::Take(const QString& path, Ceiling ceiling)
     }
 }
 
-bool WriteOut(Cache& cache, Ceiling ceiling = kNoCeiling)
+bool WriteOut(Cache& cache, Ceiling ceiling)
 {
     if (cache.changed.isEmpty())
         return true;
@@ -386,7 +394,7 @@ bool Set(const CWinApp* app, const QString& key, const QVariant& value)
         cache->values[key] = value;
         cache->changed.insert(key);
     }
-    return g_batchDepth > 0 || g_heldToEnd || WriteOut(*cache);
+    return g_batchDepth > 0 || WriteOut(*cache, RunningCeiling());
 }
 
 // key is an entry or a whole section.
@@ -403,7 +411,7 @@ bool Remove(const CWinApp* app, const QString& key)
             ++it;
         }
     }
-    return g_batchDepth > 0 || g_heldToEnd || WriteOut(*cache);
+    return g_batchDepth > 0 || WriteOut(*cache, RunningCeiling());
 }
 
 QVariant Value(const CWinApp* app, const QString& key)
@@ -456,15 +464,15 @@ CProfileWriteBatch::CProfileWriteBatch() { ++g_batchDepth; }
 CProfileWriteBatch::~CProfileWriteBatch()
 {
     Cache& cache = TheCache();
-    if (--g_batchDepth == 0 && !g_heldToEnd && cache.app && Use(cache.app))
-        WriteOut(cache);
+    if (--g_batchDepth == 0 && cache.app && Use(cache.app))
+        WriteOut(cache, RunningCeiling());
 }
 
-void AfxProfileHoldToEnd() { g_heldToEnd = true; }
+void AfxProfileEnding() { g_ending = true; }
 
 void CWinApp::WriteProfileAtEnd()
 {
-    g_heldToEnd = false;
+    g_ending = false;
     if (Cache* cache = Use(this))
         WriteOut(*cache, EndWaitCeiling());
 }
@@ -473,7 +481,7 @@ void CWinApp::ForgetProfile(const CWinApp* app)
 {
     if (TheCache().app == app)
         TheCache() = Cache();
-    g_heldToEnd = false;
+    g_ending = false;
 }
 
 void CWinApp::SetRegistryKey(LPCTSTR lpszRegistryKey)

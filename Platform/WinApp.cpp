@@ -155,11 +155,15 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo)
 }
 int CWinApp::ExitInstance()
 {
-    AfxProfileHoldToEnd();
-    for (UINT i = 0; i < m_maxRecentFiles; ++i) {
-        char entry[16];
-        std::snprintf(entry, sizeof entry, "File%u", i + 1);
-        WriteProfileString("Recent File List", entry, i < m_recentFiles.size() ? m_recentFiles[i].c_str() : nullptr);
+    AfxProfileEnding();
+    if (m_maxRecentFiles) {
+        CProfileWriteBatch batch;
+        for (UINT i = 0; i < m_maxRecentFiles; ++i) {
+            char entry[16];
+            std::snprintf(entry, sizeof entry, "File%u", i + 1);
+            WriteProfileString("Recent File List", entry,
+                               i < m_recentFiles.size() ? m_recentFiles[i].c_str() : nullptr);
+        }
     }
     // The windows closed last leave the screen before a wait for the lock.
     AfxFlushDisplay();

@@ -67,8 +67,7 @@ public:
     void SetArguments(const std::vector<std::string>& arguments);
 
     // The recent-file list kept in the profile ("Recent File List",
-    // "File1".."Filen"), most recent first; written back by ExitInstance,
-    // with all the profile held back to it, once the windows are gone.
+    // "File1".."Filen"), most recent first; written back by ExitInstance.
     void LoadStdProfileSettings(UINT nMaxMRU = 4);
     virtual void AddToRecentFileList(LPCTSTR lpszPathName);
     int GetRecentFileCount() const { return int(m_recentFiles.size()); }
@@ -98,12 +97,13 @@ private:
     // Drops the profile as the application saw it (a new application
     // object reads it again, as a new process does).
     static void ForgetProfile(const CWinApp* app);
-    // Writes out what the profile holds back (AfxProfileHoldToEnd), waiting
-    // for a lock another program holds at most a ceiling: 30 s, or the
-    // milliseconds the environment's VEXAL_PROFILE_EXIT_WAIT_MS gives (read
-    // once, at the first call). Past it, or on an end signal, the profile is
-    // left unwritten and AfxProfileUnwritten says why. Writes after it go
-    // out at once again.
+    // Writes out what the write outs since AfxProfileEnding left unwritten
+    // for a lock another program held, waiting for it at most a ceiling:
+    // 30 s, or the milliseconds the environment's VEXAL_PROFILE_EXIT_WAIT_MS
+    // gives (read once, at the first call). Past it, or on an end signal
+    // that comes while it waits, the profile is left unwritten and
+    // AfxProfileUnwritten says why. ExitInstance calls it once the windows
+    // are gone; write outs after it wait as while the program runs.
     void WriteProfileAtEnd();
     // The texts behind m_pszAppName, m_pszRegistryKey and m_pszProfileName.
     std::string m_appName;
@@ -160,14 +160,14 @@ CString AfxProfileRefusal(const CWinApp* app);
 // written); empty when it was written or had nothing to write. A lock
 // another program holds is waited for as long as it holds it while the
 // program runs, up to a ceiling at its end (CWinApp::ExitInstance), and
-// not past an end signal (AfxEndRequested).
+// not past an end signal that comes while it waits.
 CString AfxProfileUnwritten(const CWinApp* app);
-// Holds the profile's writes back from here on, in the process's view of
-// it, for the application's exit processing, which writes them out once
-// the windows have left the screen: a closing main window calls it before
-// it saves its settings, so that it never stays on screen while it waits
-// for a lock another program holds.
-void AfxProfileHoldToEnd();
+// The program ends: from here on a write out that finds the lock held by
+// another program does not wait, and what it would write stays for the
+// exit processing, which waits for the lock once the windows have left
+// the screen. A closing main window calls it before it saves its settings,
+// so that it never stays on screen while another program holds the lock.
+void AfxProfileEnding();
 
 CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
