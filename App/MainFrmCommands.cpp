@@ -443,7 +443,9 @@ bool CMainFrame::ShutDown()
     theScriptSeam.Destroy(m_scriptHost);
     m_scriptHost = nullptr;
     {
-        // One write out of the profile at exit.
+        // One write out of the profile at exit; when another program holds
+        // its lock, the exit processing waits for it once the window is gone.
+        AfxProfileEnding();
         CProfileWriteBatch batch;
         SaveBarLayout();
         theSysConfig.Save();

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -193,4 +194,11 @@ void AfxToolkitStarted()
     for (const HeldMessage& message : std::exchange(theHeld, {}))
         thePrevious(message.type, QMessageLogContext(nullptr, 0, nullptr, message.category.isNull() ? nullptr : message.category.constData()),
                     message.text);
+}
+
+void AfxFlushDisplay()
+{
+    auto* application = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (xcb_connection_t* connection = application ? application->connection() : nullptr)
+        xcb_flush(connection);
 }

@@ -35,3 +35,7 @@ void AfxEndOnDisplayLoss();
 // connection is closed, and what the toolkit said while starting is passed
 // on. Called by AfxWinMain.
 void AfxToolkitStarted();
+// Sends what the toolkit has queued for the display (the unmapping of the
+// windows closed last, say) to the server now, so that it shows it while
+// the process goes on without an event loop. Does nothing off X.
+void AfxFlushDisplay();

@@ -23,6 +23,7 @@ namespace {
 const int kSignals[] = { SIGTERM, SIGINT, SIGHUP };
 
 volatile sig_atomic_t theRequested = 0;
+volatile sig_atomic_t theRequests = 0;
 int thePipe[2] = { -1, -1 };
 std::function<void()> theHook;
 QPointer<QSocketNotifier> theNotifier;
@@ -31,6 +32,7 @@ void OnEndSignal(int)
 {
     const int saved = errno;
     theRequested = 1;
+    theRequests = theRequests + 1;
     const char byte = 0;
     if (write(thePipe[1], &byte, 1) < 0) {
         // The pipe is full: a wake-up is pending already.
@@ -86,3 +88,5 @@ void AfxWatchEndSignals()
 }
 
 bool AfxEndRequested() { return theRequested != 0; }
+
+int AfxEndRequests() { return int(theRequests); }

@@ -24,3 +24,6 @@ void AfxWatchEndSignals();
 // message box is answered at once, as if closed unanswered: IDCANCEL, or
 // IDOK for a box with one button.
 bool AfxEndRequested();
+// How many of the signals arrived so far: a wait that sees it grow was
+// asked to end while it waited.
+int AfxEndRequests();

@@ -19,12 +19,19 @@
 // however it ends, so the lock is held only by a live process and never
 // goes stale: a file a dead program left is taken at once. A holder keeps
 // it only while it reads, merges and writes a file of a few KB, so a write
-// out waits as long as the lock is held, and never gives up on a live
-// holder; it says on the error stream once that it waits, after a moment.
+// out while the program runs waits as long as the lock is held; it says on
+// the error stream once that it waits, after a moment. Once the program
+// ends (AfxProfileEnding) a write out does not wait: what it would write
+// stays for the write out at the end (CWinApp::WriteProfileAtEnd), which
+// runs once the windows are gone and gives up at a ceiling, so that a hung
+// holder cannot keep the ending process alive. Any wait gives up when an
+// end signal comes while it waits; what it would write stays for the write
+// out at the end.
 // The lock files of the toolkit take the same kernel lock on their file and
 // remove it when they let go, so a lock file replaced while this process
 // waited on it is locked anew by its name.
 #include "Platform/CString.h"
+#include "Platform/EndSignals.h"
 #include "Platform/File.h"
 #include "Platform/UserFolders.h"
 #include "Platform/WinApp.h"
@@ -39,6 +46,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -68,6 +76,21 @@ QString ProfilePath(const CWinApp* app)
 constexpr qint64 kProfileLimit = 1 << 20;
 // A wait for the lock longer than this is said on the error stream.
 constexpr std::chrono::seconds kQuietWait(1);
+using Ceiling = std::chrono::milliseconds;
+constexpr Ceiling kNoCeiling = Ceiling::max();
+
+// How long the write out at the end waits for the lock: 30 s, or the
+// milliseconds VEXAL_PROFILE_EXIT_WAIT_MS gives, read once.
+Ceiling EndWaitCeiling()
+{
+    static const Ceiling ceiling = [] {
+        const char* text = std::getenv("VEXAL_PROFILE_EXIT_WAIT_MS");
+        char* end = nullptr;
+        const long long ms = text && *text ? std::strtoll(text, &end, 10) : -1;
+        return ms >= 0 && end && !*end ? Ceiling(ms) : Ceiling(std::chrono::seconds(30));
+    }();
+    return ceiling;
+}
 
 // Why the profile file is not used; empty when it is. The file and the
 // lock file beside it are opened and replaced by name, so either of them
@@ -213,6 +236,12 @@ Cache& TheCache()
     return *cache;
 }
 int g_batchDepth = 0;
+// Set by AfxProfileEnding until the write out at the end.
+bool g_ending = false;
+
+// How long a write out waits for the lock before the write out at the end:
+// while the program runs, as long as it is held; once it ends, not at all.
+Ceiling RunningCeiling() { return g_ending ? Ceiling(0) : kNoCeiling; }
 
 // Null when the profile is not used.
 Cache* Use(const CWinApp* app)
@@ -241,7 +270,9 @@ public:
     ProfileLock& operator=(const ProfileLock&) = delete;
 
     // Why the profile cannot be written now; empty once the lock is held.
-    QString Take(const QString& path);
+    // A live holder is waited for up to the ceiling (with none, one try),
+    // and not past an end signal.
+    QString Take(const QString& path, Ceiling ceiling);
 
 private:
     // Why the lock file cannot be opened; empty once fd_ is open on it.
@@ -278,7 +309,7 @@ bool ProfileLock::StillNamed(const QString& lockPath) const
            held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
-QString ProfileLock::Take(const QString& path)
+QString ProfileLock::Take(const QString& path, Ceiling ceiling)
 {
     if (const QString refusal = Refusal(path); !refusal.isEmpty())
         return refusal;
@@ -289,6 +320,7 @@ QString ProfileLock::Take(const QString& path)
     if (const QString failure = Open(lockPath); !failure.isEmpty())
         return failure;
     const auto start = std::chrono::steady_clock::now();
+    const int requests = AfxEndRequests();
     bool said = false;
     for (;;) {
         if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
@@ -298,7 +330,13 @@ QString ProfileLock::Take(const QString& path)
             if (const QString failure = Open(lockPath); !failure.isEmpty())
                 return failure;
         } else if (errno == EWOULDBLOCK || errno == EINTR) {
-            if (!said && std::chrono::steady_clock::now() - start >= kQuietWait) {
+            const auto waited = std::chrono::steady_clock::now() - start;
+            if (AfxEndRequests() != requests)
+                return lockPath + " is held by another program, and the end was asked for";
+            if (ceiling != kNoCeiling && waited >= ceiling)
+                return lockPath + " is held by another program past the " +
+                       QString::number(double(ceiling.count()) / 1000) + " s the end waits";
+            if (!said && waited >= kQuietWait) {
                 std::fprintf(stderr, "vexal: waiting for %s, which another program holds\n",
                              lockPath.toLocal8Bit().constData());
                 said = true;
@@ -310,12 +348,12 @@ QString ProfileLock::Take(const QString& path)
     }
 }
 
-bool WriteOut(Cache& cache)
+bool WriteOut(Cache& cache, Ceiling ceiling)
 {
     if (cache.changed.isEmpty())
         return true;
     ProfileLock lock;
-    cache.unwritten = lock.Take(cache.path);
+    cache.unwritten = lock.Take(cache.path, ceiling);
     if (!cache.unwritten.isEmpty())
         return false;
     const Values file = ReadValues(cache.path);
@@ -356,7 +394,7 @@ bool Set(const CWinApp* app, const QString& key, const QVariant& value)
         cache->values[key] = value;
         cache->changed.insert(key);
     }
-    return g_batchDepth > 0 || WriteOut(*cache);
+    return g_batchDepth > 0 || WriteOut(*cache, RunningCeiling());
 }
 
 // key is an entry or a whole section.
@@ -373,7 +411,7 @@ bool Remove(const CWinApp* app, const QString& key)
             ++it;
         }
     }
-    return g_batchDepth > 0 || WriteOut(*cache);
+    return g_batchDepth > 0 || WriteOut(*cache, RunningCeiling());
 }
 
 QVariant Value(const CWinApp* app, const QString& key)
@@ -427,13 +465,23 @@ CProfileWriteBatch::~CProfileWriteBatch()
 {
     Cache& cache = TheCache();
     if (--g_batchDepth == 0 && cache.app && Use(cache.app))
-        WriteOut(cache);
+        WriteOut(cache, RunningCeiling());
+}
+
+void AfxProfileEnding() { g_ending = true; }
+
+void CWinApp::WriteProfileAtEnd()
+{
+    g_ending = false;
+    if (Cache* cache = Use(this))
+        WriteOut(*cache, EndWaitCeiling());
 }
 
 void CWinApp::ForgetProfile(const CWinApp* app)
 {
     if (TheCache().app == app)
         TheCache() = Cache();
+    g_ending = false;
 }
 
 void CWinApp::SetRegistryKey(LPCTSTR lpszRegistryKey)

@@ -155,6 +155,7 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo)
 }
 int CWinApp::ExitInstance()
 {
+    AfxProfileEnding();
     if (m_maxRecentFiles) {
         CProfileWriteBatch batch;
         for (UINT i = 0; i < m_maxRecentFiles; ++i) {
@@ -164,6 +165,9 @@ int CWinApp::ExitInstance()
                                i < m_recentFiles.size() ? m_recentFiles[i].c_str() : nullptr);
         }
     }
+    // The windows closed last leave the screen before a wait for the lock.
+    AfxFlushDisplay();
+    WriteProfileAtEnd();
     return 0;
 }
 

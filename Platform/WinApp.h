@@ -97,6 +97,14 @@ private:
     // Drops the profile as the application saw it (a new application
     // object reads it again, as a new process does).
     static void ForgetProfile(const CWinApp* app);
+    // Writes out what the write outs since AfxProfileEnding left unwritten
+    // for a lock another program held, waiting for it at most a ceiling:
+    // 30 s, or the milliseconds the environment's VEXAL_PROFILE_EXIT_WAIT_MS
+    // gives (read once, at the first call). Past it, or on an end signal
+    // that comes while it waits, the profile is left unwritten and
+    // AfxProfileUnwritten says why. ExitInstance calls it once the windows
+    // are gone; write outs after it wait as while the program runs.
+    void WriteProfileAtEnd();
     // The texts behind m_pszAppName, m_pszRegistryKey and m_pszProfileName.
     std::string m_appName;
     std::string m_registryKey;
@@ -150,8 +158,16 @@ CString AfxProfileRefusal(const CWinApp* app);
 // Why the application's last write out left its profile unwritten (the
 // lock file cannot be made or locked, or the folder or file cannot be
 // written); empty when it was written or had nothing to write. A lock
-// another program holds is waited for as long as it holds it.
+// another program holds is waited for as long as it holds it while the
+// program runs, up to a ceiling at its end (CWinApp::ExitInstance), and
+// not past an end signal that comes while it waits.
 CString AfxProfileUnwritten(const CWinApp* app);
+// The program ends: from here on a write out that finds the lock held by
+// another program does not wait, and what it would write stays for the
+// exit processing, which waits for the lock once the windows have left
+// the screen. A closing main window calls it before it saves its settings,
+// so that it never stays on screen while another program holds the lock.
+void AfxProfileEnding();
 
 CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();

@@ -43,6 +43,24 @@ bool ChooseInFileDialog(DesktopSession& desk, XWindow main, const std::string& p
     return layout::BackToTheMainWindow(desk, main);
 }
 
+// The "Library" row's expand box as the screen shows it: there is none
+// while the row holds no library.
+QImage LibraryBox(DesktopSession& desk, XWindow main)
+{
+    const ScreenPoint box = desk.InClient(main, kLibraryExpandBox);
+    return desk.Grab().copy(box.x - 6, box.y - 6, 13, 13);
+}
+
+// Chooses the library file in the open dialog the last command opened and
+// waits until the browser shows it loaded (the box changed from before): on
+// a busy machine a key pressed while the program takes the keys back from
+// the closing dialog can be lost, so the Save waits for the load to show.
+bool LoadedFromFileDialog(DesktopSession& desk, XWindow main, const QImage& before)
+{
+    return ChooseInFileDialog(desk, main, desk.Folder() + "Sample/lib.uml") &&
+           desk.WaitFor([&] { return LibraryBox(desk, main) != before; });
+}
+
 // Saves with the key and waits until the project file holds the library's
 // entry or not.
 bool SavedWithLibrary(DesktopSession& desk, bool listed)
@@ -69,11 +87,12 @@ TEST(Libraries, LoadFromTheFileMenuAnywhereAndRemoveAndLoadFromTheBrowsersMenu)
     desk.Settle();
 
     // File > Load library, the menu's seventh item from its end.
+    const QImage unloaded = LibraryBox(desk, main);
     layout::OpenFileMenu(desk);
     for (int i = 0; i < 7; ++i)
         desk.Key("Up");
     desk.Key("Return");
-    ASSERT_TRUE(ChooseInFileDialog(desk, main, desk.Folder() + "Sample/lib.uml")) << "no file dialog";
+    ASSERT_TRUE(LoadedFromFileDialog(desk, main, unloaded)) << "no file dialog, or the library did not show";
     EXPECT_TRUE(SavedWithLibrary(desk, true)) << "the library was not loaded";
     desk.Click(desk.InClient(main, kLibraryExpandBox));
     const ScreenPoint library = desk.InClient(main, kFirstLibrary);
@@ -88,8 +107,9 @@ TEST(Libraries, LoadFromTheFileMenuAnywhereAndRemoveAndLoadFromTheBrowsersMenu)
     desk.Shot("removed");
 
     // The "Library" row's menu: Load library only; the same file again.
+    const QImage removed = LibraryBox(desk, main);
     ASSERT_TRUE(layout::ChooseFromRowMenu(desk, main, kLibraryRow, 1)) << "no menu";
-    ASSERT_TRUE(ChooseInFileDialog(desk, main, desk.Folder() + "Sample/lib.uml")) << "no file dialog";
+    ASSERT_TRUE(LoadedFromFileDialog(desk, main, removed)) << "no file dialog, or the library did not show again";
     EXPECT_TRUE(SavedWithLibrary(desk, true)) << "the removed library did not load again";
     desk.Settle();
     desk.Shot("loaded-again");

@@ -1,5 +1,6 @@
 #include "Platform/CString.h"
 #include "Platform/DialogHook.h"
+#include "Platform/EndSignals.h"
 #include "Platform/WinApp.h"
 #include "Platform/Wnd.h"
 
@@ -280,6 +281,56 @@ TEST_F(ProfileTest, ProgramsWaitWhileALiveProgramHoldsTheLockAndKeepTheirSetting
             EXPECT_EQ(said, "vexal: waiting for " + folder + "Vexal.ini.lock, which another program holds\n")
                 << name;
         }
+    }
+}
+
+// The text a file holds; empty when there is none.
+std::string Said(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Once the program ends, a write out does not wait for a lock another
+// program holds: what it would write waits for the exit processing, which
+// waits for the lock and writes it when the holder lets go, or gives up
+// when an end signal comes while it waits, the profile unwritten.
+TEST_F(ProfileTest, AnEndingProgramWaitsForTheLockOnlyInItsExitProcessing)
+{
+    const std::string folder = dir.path().toStdString() + "/VexalUML/";
+    std::filesystem::create_directories(folder);
+    const QString ini = QString::fromStdString(folder + "Vexal.ini");
+    const auto kept = [&] { return QSettings(ini, QSettings::IniFormat).value("Own/Kept").toString() == "yes"; };
+    for (const bool term : { false, true }) {
+        SCOPED_TRACE(term ? "an end signal while it waits" : "the holder lets go");
+        std::filesystem::remove(folder + "Vexal.ini");
+        AlarmGuard guard;
+        const pid_t holder = HoldLock(Holder::KernelLock, folder + "Vexal.ini.lock", std::chrono::seconds(100));
+        ASSERT_GT(holder, 0);
+        const std::string err = folder + (term ? "term.err" : "freed.err");
+        const pid_t ending = Child(
+            [&] {
+                AfxInstallEndSignals(nullptr);
+                AfxProfileEnding();
+                app->WriteProfileString("Own", "Kept", "yes");
+                if (kept())
+                    return 1;
+                app->ExitInstance();
+                const std::string unwritten = AfxProfileUnwritten(app.get()).GetString();
+                if (term)
+                    return unwritten == folder + "Vexal.ini.lock is held by another program, and the end was asked for"
+                               ? 0
+                               : 2;
+                return kept() && unwritten.empty() ? 0 : 3;
+            },
+            err);
+        while (Said(err).find("vexal: waiting for") == std::string::npos)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        kill(term ? ending : holder, term ? SIGTERM : SIGKILL);
+        EXPECT_EQ(ExitCode(ending), 0) << Said(err);
+        kill(holder, SIGKILL);
+        waitpid(holder, nullptr, 0);
+        EXPECT_EQ(kept(), !term);
     }
 }
 
