@@ -163,13 +163,20 @@ void BM_RebuildTheOpenChain(benchmark::State& state)
 BENCHMARK(BM_RebuildTheOpenChain)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The name alternates between two of one length, so the row keeps its height.
+// No diagram is open and the Search dialog is closed, so the delivery's cost
+// is the browser's: the Window menu would otherwise walk the diagram's path
+// of 100,000 owners at each delivery, and the dialog search again.
 void BM_RenameAShownRow(benchmark::State& state)
 {
     const Chain chain = MakeChain(int(state.range(0)));
+    GetMainFrame()->GetSearchDialog().Show(false);
+    CloseDiagram(0);
     GetMainFrame()->LocateElement(chain.deepest);
     Settle();
     RunIdle();
-    for (int turn = 0; state.KeepRunning(); ++turn) {
+    // Kept across the runs of the function, so that each write changes the name.
+    static int turn = 0;
+    for (; state.KeepRunning(); ++turn) {
         ModelT row;
         oid_t oid = 0;
         FetchElementById(chain.deepest, row, &oid);
