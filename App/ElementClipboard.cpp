@@ -1053,8 +1053,5 @@ int PasteElementBlock(const void* block, size_t size, int targetId)
         OutputMessage(line);
     if (cut && !sameProject)
         theCut = {};
-    // The page on view may show what the paste gave back.
-    if (pasted)
-        RefreshDiagram(0);
     return pasted;
 }

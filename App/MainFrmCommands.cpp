@@ -348,7 +348,8 @@ bool CMainFrame::CloseProject()
     CloseDiagram(0);
     ProjectStore::Close();
     UndoLog::Reset();
-    m_wndModelBrowser.Refresh(true);
+    // No row nor selection of the closed project outlives it.
+    m_wndModelBrowser.RebuildNow();
     UpdateRecentMenu(theSysConfig.m_recentProjects, "", &m_menu);
     return true;
 }
@@ -377,7 +378,6 @@ bool CMainFrame::OpenProject(std::string name, bool create)
         return false;
     theSysConfig.AddRecentProject(path.c_str());
     UpdateRecentMenu(theSysConfig.m_recentProjects, path.c_str(), &m_menu);
-    m_wndModelBrowser.Refresh(true);
     // A new project starts where its first element is made: on the model's
     // root row, whose context menu offers New, with the keys in the browser.
     if (create) {

@@ -46,6 +46,9 @@ const COLORREF kDropColour = RGB(0xFF, 0xFF, 0);
 const int kAcceptCursor = 9;
 // The ItemState bit of an element that is the last of its siblings.
 const int kLastSibling = 16;
+// The ItemState bits that decide which rows there are and how they draw,
+// besides the checked bit, which follows the selection.
+const int kBuiltBits = ITEM_EXPANDED | ITEM_HAS_CHILDREN | kLastSibling;
 const int kRefuseCursor = 10;
 
 bool FetchElement(int id, ModelT& row, oid_t* oid = nullptr) { return id > 0 && FetchElementById(id, row, oid); }
@@ -124,20 +127,6 @@ bool HasChild(int ownerId)
 }
 
 bool LeftButtonDown() { return GetKeyState(VK_LBUTTON) < 0; }
-
-// Whether the element has a row: every owner up to the top is expanded.
-bool HasRow(int elementId)
-{
-    ModelT row;
-    if (!FetchElement(elementId, row))
-        return false;
-    std::set<int> visited{elementId};
-    for (int owner = row.FID; owner > 0; owner = row.FID) {
-        if (!visited.insert(owner).second || !FetchElement(owner, row) || !(row.ItemState & ITEM_EXPANDED))
-            return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -218,12 +207,18 @@ void CModelBrowser::ShowModelChanges(const ModelChanges::Set& changes)
 {
     if (!m_hWnd)
         return;
-    const bool shown = changes.everything || changes.tree ||
-                       std::any_of(changes.elements.begin(), changes.elements.end(), HasRow);
-    if (shown)
+    if (changes.everything || changes.tree || !RelayRows(changes))
         Refresh(true);
     else if (!changes.elements.empty())
         Invalidate(FALSE);
+}
+
+void CModelBrowser::RebuildNow()
+{
+    const unsigned before = m_rebuilds;
+    DeliverModelChanges();
+    if (m_rebuilds == before)
+        Refresh(true);
 }
 
 int CModelBrowser::GetCheckedModel() const { return m_selection.empty() ? 0 : m_selection.front().id; }
@@ -237,10 +232,12 @@ void CModelBrowser::Rebuild()
     if (ModelT gone; m_state == Renaming && !FetchElement(m_renameId, gone))
         CancelRename();
     m_building = true;
+    ++m_rebuilds;
     CClientDC dc(this);
     CFont* oldFont = dc.SelectObject(&m_font);
     GetClientRect(&m_client);
     m_rows.clear();
+    m_rowStates.clear();
     PruneSelection();
     m_selectedIds.clear();
     for (const Entry& entry : m_selection)
@@ -268,6 +265,7 @@ void CModelBrowser::BuildRows(Extent& extent)
         const int id = m_rows[level.row].id;
         state = m_selectedIds.count(id) ? state | ITEM_CHECKED : state & ~ITEM_CHECKED;
         m_rows[level.row].lineEnd = y;
+        m_rowStates[level.row] = static_cast<int16_t>(state & kBuiltBits);
         level.made += 1 + below;
         if (state == level.state)
             return;
@@ -291,33 +289,87 @@ void CModelBrowser::BuildRows(Extent& extent)
             ++level.next;
             continue;
         }
-        CSymbol* prototype = level.shown[level.next].prototype;
-        const char* label = prototype->GetLabel(row);
-        CSize size(0, 0);
-        if (label && *label)
-            size = extent.dc->GetTextExtent(label);
         const int x = level.x;
-        int width = size.cx + 20;
-        int height = size.cy;
-        int textX = x + kIconX;
-        int iconWidth = 0, iconHeight = 0;
-        if (prototype->GetIconIndex() >= 0 && m_icons && prototype->GetIconIndex() < m_icons->GetImageCount() &&
-            m_icons->GetIconSize(&iconWidth, &iconHeight)) {
-            width += iconWidth + 2;
-            textX += iconWidth + 2;
-            height = std::max(height, iconHeight);
-        }
         level.row = m_rows.size();
         level.state = row.ItemState;
-        m_rows.push_back({textX, x, y, x + width + 2, y + height, 0, prototype, row.ID});
-        y += height;
-        extent.height += height;
-        extent.widest = std::max(extent.widest, x + width + 2);
+        m_rows.push_back(MeasureRow(extent.dc, level.shown[level.next].prototype, row, x, y));
+        m_rowStates.push_back(0);
+        const Row& made = m_rows.back();
+        y = made.bottom;
+        extent.height += made.bottom - made.top;
+        extent.widest = std::max(extent.widest, made.right);
         if (row.ItemState & ITEM_EXPANDED)
             levels.push_back({ShownChildren(row.ID), x + kIndent});
         else
             finishChild(level, HasChild(row.ID) ? 1 : 0);
     }
+}
+
+CModelBrowser::Row CModelBrowser::MeasureRow(CDC* dc, CSymbol* prototype, const ModelT& element, int x, int y) const
+{
+    const char* label = prototype->GetLabel(element);
+    CSize size(0, 0);
+    if (label && *label)
+        size = dc->GetTextExtent(label);
+    int width = size.cx + 20;
+    int height = size.cy;
+    int textX = x + kIconX;
+    int iconWidth = 0, iconHeight = 0;
+    if (prototype->GetIconIndex() >= 0 && m_icons && prototype->GetIconIndex() < m_icons->GetImageCount() &&
+        m_icons->GetIconSize(&iconWidth, &iconHeight)) {
+        width += iconWidth + 2;
+        textX += iconWidth + 2;
+        height = std::max(height, iconHeight);
+    }
+    return {textX, x, y, x + width + 2, y + height, 0, prototype, element.ID};
+}
+
+// A row keeps its place while its height, its kind and the bits the builder
+// decided stay, and its checked bit agrees with the selection: then no other
+// row moves, and only the widest right edge may change.
+bool CModelBrowser::RelayRows(const ModelChanges::Set& changes)
+{
+    if (changes.elements.empty() || !m_refreshEnabled)
+        return m_refreshEnabled;
+    std::vector<size_t> changed;
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        if (changes.elements.count(m_rows[i].id))
+            changed.push_back(i);
+    if (changed.empty())
+        return true;
+    CClientDC dc(this);
+    CFont* oldFont = dc.SelectObject(&m_font);
+    std::vector<Row> relaid;
+    for (size_t i : changed) {
+        const Row& row = m_rows[i];
+        ModelT element;
+        CSymbol* prototype = nullptr;
+        if (!FetchElement(row.id, element) || !FindMetaclass(element.Type, prototype) || prototype != row.prototype ||
+            (element.ItemState & kBuiltBits) != m_rowStates[i] ||
+            bool(element.ItemState & ITEM_CHECKED) != IsSelected(row.id))
+            break;
+        Row measured = MeasureRow(&dc, prototype, element, row.left, row.top);
+        if (measured.bottom != row.bottom)
+            break;
+        measured.lineEnd = row.lineEnd;
+        relaid.push_back(measured);
+    }
+    dc.SelectObject(oldFont);
+    if (relaid.size() != changed.size())
+        return false;
+    for (size_t k = 0; k < changed.size(); ++k)
+        m_rows[changed[k]] = relaid[k];
+    int widest = 0;
+    for (const Row& row : m_rows)
+        widest = std::max(widest, row.right);
+    GetClientRect(&m_client);
+    UpdateScrollBars(widest, m_contentHeight);
+    return true;
+}
+
+bool CModelBrowser::IsSelected(int elementId) const
+{
+    return std::any_of(m_selection.begin(), m_selection.end(), [elementId](const Entry& e) { return e.id == elementId; });
 }
 
 void CModelBrowser::PruneSelection()
@@ -609,7 +661,7 @@ void CModelBrowser::LocateElement(int elementId)
     }
     Select(elementId, SelectCheck);
     EnableRefresh(true);
-    Refresh(true);
+    RebuildNow();
     ScrollIntoView(RowOf(elementId));
 }
 
@@ -755,10 +807,8 @@ void CModelBrowser::DropSelection(int targetId)
         entry.fid = targetId;
         moved = true;
     }
-    if (!moved)
-        return;
-    ModifiedUnits::Mark(targetId, ModifiedUnits::UnitModified);
-    Refresh(true);
+    if (moved)
+        ModifiedUnits::Mark(targetId, ModifiedUnits::UnitModified);
 }
 
 void CModelBrowser::OnLButtonDblClk(UINT, CPoint point)
@@ -919,10 +969,18 @@ BOOL CModelBrowser::OnMouseWheel(UINT, short zDelta, CPoint)
     return TRUE;
 }
 
+// The rows lie in content pixels: a new size moves only the scroll bars,
+// whose showing or hiding sizes the window again from within.
 void CModelBrowser::OnSize(UINT nType, int cx, int cy)
 {
     CWnd::OnSize(nType, cx, cy);
-    Refresh(true);
+    if (m_building)
+        return;
+    m_building = true;
+    GetClientRect(&m_client);
+    UpdateScrollBars(m_contentWidth, m_contentHeight);
+    m_building = false;
+    Invalidate(FALSE);
 }
 
 // ---- keys

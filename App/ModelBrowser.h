@@ -22,6 +22,7 @@
 #include "Platform/Gdi.h"
 #include "Platform/Wnd.h"
 
+#include <cstdint>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -69,10 +70,18 @@ public:
     // asked and repaints.
     BOOL Refresh(bool rebuild);
     void EnableRefresh(bool enable) { m_refreshEnabled = enable; }
-    // Rebuilds the rows when the tree changed or a changed element has a
-    // row; otherwise repaints when any element changed, as a label may name
-    // another element (a dependency its target, any row its stereotype).
+    // Rebuilds the rows when the tree changed; otherwise measures again the
+    // rows of the changed elements, rebuilding only when a row would change
+    // its height, kind or bits, and repaints when any element changed, as a
+    // label may name another element (a dependency its target, any row its
+    // stereotype).
     void ShowModelChanges(const ModelChanges::Set& changes);
+    // Rows that must stand now (a row to locate, a script's refresh): the
+    // pending changes are delivered at once and the rows rebuilt with them,
+    // so the delivery at idle finds nothing left to rebuild.
+    void RebuildNow();
+    // How many times the rows were built, for tests and benchmarks.
+    unsigned GetRebuildCount() const { return m_rebuilds; }
     // The element of the first selection entry; 0 when none.
     int GetCheckedModel() const;
     // Expands the element's owners, selects it alone and scrolls it into view;
@@ -147,6 +156,11 @@ private:
     };
 
     void Rebuild();
+    // Measures the changed elements' rows again; false when one of them
+    // needs a rebuild instead.
+    bool RelayRows(const ModelChanges::Set& changes);
+    // The row of the element as the builder makes it at x and y.
+    Row MeasureRow(CDC* dc, CSymbol* prototype, const ModelT& element, int x, int y) const;
     // The rows of every element whose owners are all expanded, in tree
     // order, from (1, 1); marks each element's has-children, last-sibling
     // and checked bits.
@@ -154,6 +168,7 @@ private:
     // Drops entries whose element is gone or unchecked (a project closed, a
     // number used again); the rest take their SN and owner.
     void PruneSelection();
+    bool IsSelected(int elementId) const;
     void UpdateScrollBars(int width, int height);
     void PaintRow(CDC* dc, const Row& row, const CRect& client, int index);
     void PaintTreeLines(CDC* dc, const Row& row, const ModelT& element, const CRect& client);
@@ -221,6 +236,9 @@ private:
     bool CopyElements(const std::vector<int>& ids, bool cut);
 
     std::vector<Row> m_rows;
+    // Per row, the bits of kBuiltBits (ModelBrowser.cpp) the last build wrote
+    // to its element.
+    std::vector<int16_t> m_rowStates;
     std::vector<Entry> m_selection;
     // The selection's elements while a rebuild makes the rows' checked bits
     // follow it (an undo may bring back a row image with a stale bit).
@@ -242,7 +260,10 @@ private:
     int m_firstPainted = -1;
     int m_lastPainted = -1;
     bool m_refreshEnabled = true;
+    // Set while the rows or the scroll bars are laid out; a scroll bar
+    // shown or hidden then sizes the window again from within.
     bool m_building = false;
+    unsigned m_rebuilds = 0;
     CCommandImageList* m_icons = nullptr;
     CFont m_font;
     CColorEdit m_editor;

@@ -253,7 +253,6 @@ void CModelBrowser::CommitRename(bool focusLeaving)
     if (FetchElementById(element.ID, element))
         RefreshSymbolsOfElement(element);
     PropertyPaneReload(element.ID, true);
-    Refresh(true);
 }
 
 // The editor opened by the first click of a double-click lies over the
@@ -337,10 +336,8 @@ void CModelBrowser::DeleteEntries(std::vector<Entry> entries)
     }
     if (deleted) {
         CloseDiagramsGone();
-        RefreshDiagram(0);
         PropertyPaneClear();
     }
-    Refresh(true);
 }
 
 bool CModelBrowser::CopyElements(const std::vector<int>& ids, bool cut)
@@ -406,7 +403,6 @@ void CModelBrowser::OnEditPaste()
         GlobalUnlock(block);
     }
     CloseClipboard();
-    Refresh(true);
 }
 
 void CModelBrowser::OnEditSelectAll()
@@ -481,7 +477,6 @@ void CModelBrowser::MoveSiblings(bool up)
     }
     if (moved)
         NoteUnloggedChange();
-    Refresh(true);
 }
 
 void CModelBrowser::OnMoveUp() { MoveSiblings(true); }
@@ -515,7 +510,6 @@ void CModelBrowser::OnFileSaveAs()
     CMainFrame* frame = GetMainFrame();
     if (frame)
         frame->ReportSaveFailures(failures);
-    Refresh(true);
     if (!unsaved.empty()) {
         OutputMessage(refusal + unsaved);
         return;
@@ -536,7 +530,7 @@ void CModelBrowser::OnLoadLibrary()
     if (!ProjectFileRole(path.GetString()).empty())
         return;
     if (ProjectStore::LoadNewLibrary(path.GetString()))
-        Refresh(true);
+        ModelChanges::NoteTree();
 }
 
 void CModelBrowser::OnRemoveLibrary()
@@ -549,9 +543,7 @@ void CModelBrowser::OnRemoveLibrary()
     if (!removed)
         return;
     CloseDiagramsGone();
-    RefreshDiagram(0);
     PropertyPaneClear();
-    Refresh(true);
 }
 
 // ---- help

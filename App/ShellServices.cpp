@@ -75,14 +75,30 @@ void CloseDiagram(int diagramId)
         frame->CloseDiagram(diagramId);
 }
 
+namespace {
+
+// A page added, moved or removed changes the page number the view shows.
+void RepaintPageNumber()
+{
+    CVexalView* view = GetMainView();
+    if (view && view->GetDiagramId() > 0 && view->GetController()->CountPages())
+        view->Invalidate(FALSE);
+}
+
+} // namespace
+
 void RefreshModelTree()
 {
     if (CMainFrame* frame = GetMainFrame())
         frame->GetModelBrowser().Refresh(true);
-    // A page added, moved or removed changes the page number the view shows.
-    CVexalView* view = GetMainView();
-    if (view && view->GetDiagramId() > 0 && view->GetController()->CountPages())
-        view->Invalidate(FALSE);
+    RepaintPageNumber();
+}
+
+void RefreshModelTreeNow()
+{
+    if (CMainFrame* frame = GetMainFrame())
+        frame->GetModelBrowser().RebuildNow();
+    RepaintPageNumber();
 }
 
 void DeliverModelChanges()
@@ -99,7 +115,6 @@ namespace {
 unsigned InsertElement(const ModelT& element)
 {
     const oid_t id = MemDbInsert(&ModelT::TableInfo, &element);
-    RefreshModelTree();
     ModifiedUnits::Mark(element.FID, ModifiedUnits::UnitModified);
     return unsigned(id);
 }

@@ -19,15 +19,21 @@ void RefreshDiagram(int symbolId);
 // when the toolbar was filled.
 bool OpenDiagram(int diagramId, int pageId);
 void CloseDiagram(int diagramId);
+// The model browser's rows rebuilt from what the tables hold now; the
+// pending changes stay for the delivery.
 void RefreshModelTree();
+// As RefreshModelTree, with the pending changes delivered to every view now,
+// so that the delivery at idle does not rebuild the rows again: a script's
+// refresh, whose writes the views would show at idle anyway.
+void RefreshModelTreeNow();
 // Hands the model's pending change set (MemDB/ModelChanges.h) to every open
 // view once: the browser, the property pane, the page on view, the Window
 // menu and the Search dialog each redraw what they show of it. The shell's
 // idle time calls it, so every gesture and every script's run ends with the
 // views showing what the model holds.
 void DeliverModelChanges();
-// Inserts the element undoably, refreshes the tree and marks the unit of
-// its owner; the record's ID.
+// Inserts the element undoably and marks the unit of its owner; the
+// record's ID. The views show it at the next delivery.
 int InsertModelElement(ModelT& element);
 CVexalView* GetMainView();
 void PropertyPaneReload(int id, bool isElement);

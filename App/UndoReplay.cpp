@@ -141,7 +141,5 @@ int ReplayUndoLog(bool redo)
         view->OpenDiagram(view->GetDiagramId(), 0);
     if (view && view->GetController())
         view->GetController()->RecountSelection();
-    RefreshModelTree();
-    RefreshDiagram(0);
     return 1;
 }

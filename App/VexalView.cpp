@@ -587,7 +587,6 @@ void CVexalView::OnEditDelete()
         return;
     UndoLog::NewGroup();
     if (m_controller->DeleteSelection(Held(VK_SHIFT), dc.get())) {
-        RefreshModelTree();
         theShellHooks.MarkModified(thePageState.DiagramId, 1);
         PropertyPaneClear();
         Invalidate(FALSE);

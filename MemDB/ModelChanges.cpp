@@ -101,6 +101,8 @@ void NoteEverything()
     pending.tree = true;
 }
 
+void NoteTree() { pending.tree = true; }
+
 bool Pending()
 {
     return !pending.Empty();

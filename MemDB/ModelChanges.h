@@ -2,9 +2,10 @@
 // views were last told. The write wrapper (db.h) notes each insert, update
 // and remove it makes, the undo log's replays note each row they wrote back,
 // and the few writes that go to the engine unlogged but change what a user
-// sees (a unit's File re-expressed, Move Up and Move Down) note theirs. The
-// shell takes the set when its loop runs idle and hands it to every view
-// once, so a gesture or a script's run of any length is one delivery.
+// sees (a unit's File re-expressed, Move Up and Move Down, a library loaded)
+// note theirs. The shell takes the set when its loop runs idle and hands it
+// to every view once, so a gesture or a script's run of any length is one
+// delivery.
 //
 // A row is named by what the views look up: an element row by its ID, a
 // symbol row by its ID and its page; a row of any other model table by the
@@ -44,6 +45,8 @@ void Note(dbTableInfo* table, const void* before, const void* after);
 void NoteImages(dbTableInfo* table, const std::vector<char>& before, const std::vector<char>& after);
 // Every row may have changed: a project opened or closed, a model cleared.
 void NoteEverything();
+// Rows were added that the engine took without a note (a library loaded).
+void NoteTree();
 
 bool Pending();
 // The set noted so far; the pending set is empty after it.

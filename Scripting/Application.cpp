@@ -85,7 +85,7 @@ bool OutputChm(JSContext* cx, const JS::CallArgs& args, ApplicationState&)
 bool RefreshModelTreeNative(JSContext*, unsigned argc, JS::Value* vp)
 {
     JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    RefreshModelTree();
+    RefreshModelTreeNow();
     args.rval().setUndefined();
     return true;
 }

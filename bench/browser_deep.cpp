@@ -5,11 +5,13 @@
 // a paint with the class in view, the class's whole path and its path
 // shortened to a line, the read-only check F2 makes on its row, and F2 on
 // the class's row with a short name and with a name of a megabyte, until
-// the editor and the pane have painted.
+// the editor and the pane have painted, and a rename of the class's shown
+// row with the chain open, the write and the delivery that shows it.
 //   build/bin/bench_browser_deep
 // Targets: a locate at 100,000 levels under 2 s, Search's Enter and F2 at
-// 100,000 levels, with any name, under 1 s, a paint under 16 ms, the
-// read-only check under 100 ms.
+// 100,000 levels, with any name, under 1 s, Search's Enter at most 1.8
+// rebuilds of the open chain, the rename of a shown row at most a tenth of
+// one, a paint under 16 ms, the read-only check under 100 ms.
 #include "App/MainFrm.h"
 #include "App/ShellServices.h"
 #include "App/VexalApp.h"
@@ -159,6 +161,33 @@ void BM_RebuildTheOpenChain(benchmark::State& state)
         Browser().Refresh(true);
 }
 BENCHMARK(BM_RebuildTheOpenChain)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The name alternates between two of one length, so the row keeps its height.
+// No diagram is open and the Search dialog is closed, so the delivery's cost
+// is the browser's: the Window menu would otherwise walk the diagram's path
+// of 100,000 owners at each delivery, and the dialog search again.
+void BM_RenameAShownRow(benchmark::State& state)
+{
+    const Chain chain = MakeChain(int(state.range(0)));
+    GetMainFrame()->GetSearchDialog().Show(false);
+    CloseDiagram(0);
+    GetMainFrame()->LocateElement(chain.deepest);
+    Settle();
+    RunIdle();
+    // Kept across the runs of the function, so that each write changes the name.
+    static int turn = 0;
+    for (; state.KeepRunning(); ++turn) {
+        ModelT row;
+        oid_t oid = 0;
+        FetchElementById(chain.deepest, row, &oid);
+        const std::string name = "Deepest" + std::to_string(turn % 2);
+        row.Name = name.c_str();
+        MemDbUpdate(&ModelT::TableInfo, &row, oid);
+        DeliverModelChanges();
+    }
+    state.counters["rows"] = double(Browser().GetRows().size());
+}
+BENCHMARK(BM_RenameAShownRow)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_PaintTheDeepest(benchmark::State& state)
 {

@@ -99,10 +99,8 @@ bool CDiagramController::CommitTextEdit(CDC* dc)
         row.Syntax = syntax.c_str();
         MemDbUpdate(&SymbolT::TableInfo, &row, oid);
         RelayoutSymbol(editing, dc);
-        if (FetchSymbolById(editing, row) && RenameShownElement(prototype, row)) {
-            theShellHooks.RefreshModelTree();
+        if (FetchSymbolById(editing, row) && RenameShownElement(prototype, row))
             theShellHooks.PropertyPaneReload(editing, false);
-        }
         theShellHooks.MarkModified(row.PID, 1);
         return true;
     }

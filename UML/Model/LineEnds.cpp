@@ -79,8 +79,6 @@ bool FollowEndElement(const SymbolT& line, const SymbolT& target, int end)
     else
         element.Use = target.GUID;
     MemDbUpdate(&ModelT::TableInfo, &element, c.GetCurrentOid());
-    if (end == 0)
-        theShellHooks.RefreshModelTree();
     return true;
 }
 

@@ -23,9 +23,12 @@ struct ContextMenuItem {
 };
 
 struct ShellHooks {
-    // Inserts the element undoably, refreshes the model tree and marks the
-    // owner's unit; returns the new engine id, 0 when refused.
+    // Inserts the element undoably and marks the owner's unit; returns the
+    // new engine id, 0 when refused.
     unsigned (*InsertModelElement)(const ModelT& element);
+    // The model browser's rows rebuilt from what the tables hold now, while
+    // a project loads and no delivery of changes can run; the changes stay
+    // pending for the delivery after it.
     void (*RefreshModelTree)();
     void (*RefreshElementSymbols)(int elementId);
     // The property pane shows the element or symbol id; Show skips it when it

@@ -112,7 +112,6 @@ int CComponentSymbol::CreateSymbol(POINT start, POINT end, int pageId, const cha
             if (!(dropped.ItemState & ITEM_FIXED) && !(target.ItemState & ITEM_FIXED)) {
                 dropped.FID = container;
                 MemDbUpdate(&ModelT::TableInfo, &dropped, oid);
-                theShellHooks.RefreshModelTree();
             }
         }
     } else {

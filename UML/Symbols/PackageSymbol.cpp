@@ -70,7 +70,6 @@ bool MoveInto(const std::string& guid, int owner)
     if (MemDbUpdate(&ModelT::TableInfo, &element, c.GetCurrentOid())) {
         theShellHooks.MarkModified(oldOwner, 1);
         theShellHooks.MarkModified(owner, 1);
-        theShellHooks.RefreshModelTree();
     }
     return true;
 }

@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -251,6 +252,60 @@ TEST_F(Browser, ADropIsUndoneAsOneStep)
     ui.Command(kUndo);
     EXPECT_EQ(BrowserDriver::Element(gamma).FID, theModelRootId);
     EXPECT_GE(browser().RowOf(gamma), 0) << "the tree was rebuilt";
+}
+
+// A gesture reaches the rows through the one delivery of its changes: one
+// that changes the tree rebuilds them once, a rename of a shown row measures
+// that row again and rebuilds none; either way the rows are those a fresh
+// build makes. Every gesture rebuilt the rows by hand and again at idle.
+TEST_F(Browser, AGestureRebuildsTheRowsAtMostOnceAndARenameNotAtAll)
+{
+    ui.Expand(Id("Pkg"));
+    const int alpha = Id("Alpha"), beta = Id("Beta"), gamma = Id("Gamma"), pkg = Id("Pkg");
+    auto select = [&](int id) {
+        browser().Select(0, 0);
+        ui.Click(ui.Label(id));
+    };
+    auto rename = [&](const char* name) {
+        ui.Key(VK_F2);
+        browser().GetEditor().LoadText(name, -1);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        std::function<void()> act;
+        unsigned rebuilds;
+    } const cases[] = {
+        {"F2 on a row, a longer name", [&] { select(alpha); rename("Alpha the longer"); },
+         [&] { ui.Key(VK_RETURN); }, 0},
+        {"F2 on a row, a shorter name", [&] { select(alpha); rename("A"); }, [&] { ui.Key(VK_RETURN); }, 0},
+        {"Undo of the rename", [] {}, [&] { ui.Command(kUndo); }, 0},
+        {"Move Up", [&] { select(beta); }, [&] { ui.Command(ID_EDIT_MOVE_UP); }, 1},
+        {"a drop onto another row", [&] { select(gamma); }, [&] { ui.Drag(gamma, pkg); }, 1},
+        {"Undo of the drop", [] {}, [&] { ui.Command(kUndo); }, 1},
+        {"Copy, then Paste", [&] { select(gamma); ui.Command(ID_EDIT_COPY); select(pkg); },
+         [&] { ui.Command(ID_EDIT_PASTE); }, 1},
+        {"Delete", [&] { select(gamma); }, [&] { ui.Command(ID_EDIT_DELETE); }, 1},
+    };
+    auto same = [](const CModelBrowser::Row& a, const CModelBrowser::Row& b) {
+        return std::tie(a.textX, a.left, a.top, a.right, a.bottom, a.lineEnd, a.prototype, a.id) ==
+               std::tie(b.textX, b.left, b.top, b.right, b.bottom, b.lineEnd, b.prototype, b.id);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        const unsigned before = browser().GetRebuildCount();
+        c.act();
+        EXPECT_EQ(browser().GetRebuildCount() - before, c.rebuilds);
+        const std::vector<CModelBrowser::Row> shown = browser().GetRows();
+        int low = 0, wide = 0, freshWide = 0;
+        browser().GetScrollRange(SB_HORZ, &low, &wide);
+        browser().Refresh(true);
+        browser().GetScrollRange(SB_HORZ, &low, &freshWide);
+        EXPECT_EQ(wide, freshWide) << "the widest row";
+        ASSERT_EQ(shown.size(), browser().GetRows().size());
+        EXPECT_TRUE(std::equal(shown.begin(), shown.end(), browser().GetRows().begin(), same));
+    }
 }
 
 // The drag leaves the browser: the view takes the moves and the release,

@@ -1,6 +1,7 @@
 #include "UML/Model/Symbol.h"
 
 #include "HookRecorder.h"
+#include "MemDB/ModelChanges.h"
 #include "MemDB/dbCursor.h"
 #include "ModelEnvironment.h"
 #include "ModelRows.h"
@@ -119,6 +120,7 @@ TEST_F(LineEnds, ConnectingAnEndMovesTheLinesElement)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         hooks.calls.clear();
+        ModelChanges::Take();
         const SymbolT before = line;
         const bool ok = Prototype("Association")->ConnectLineEnd(line, k.target ? &k.target->rec : nullptr,
                                                                  POINT{2000, 2000}, &canvas.dc, k.end);
@@ -126,7 +128,7 @@ TEST_F(LineEnds, ConnectingAnEndMovesTheLinesElement)
         const ModelT e = Element(6003);
         EXPECT_EQ(e.FID, k.fid);
         EXPECT_STREQ(e.Use, k.use);
-        EXPECT_EQ(hooks.Has("tree"), k.tree);
+        EXPECT_EQ(ModelChanges::Take().tree, k.tree);
         if (ok)
             EXPECT_STREQ(k.end == 0 ? line.SrcID : line.DestID, k.target->sguid);
         else

@@ -2,6 +2,7 @@
 // the tab, and the moves of existing packages placed for them.
 #include "SymbolFixture.h"
 
+#include "MemDB/ModelChanges.h"
 #include "UML/Model/SymbolText.h"
 #include "UML/Symbols/PackageSymbol.h"
 
@@ -97,13 +98,14 @@ TEST_F(Packages, PlacingAnExistingPackageInAnotherMovesItAndMarksBothUnits)
     const int loose = Place("Package", RECT{10000, 1000, 12000, 3000}, 0, "Loose");
     const ModelT moved = ElementOf(loose);
     HookRecorder::calls.clear();
+    ModelChanges::Take();
     const int shown = Place("Package", RECT{2000, 2000, 3000, 3000}, outer, "", moved.GUID);
     ASSERT_GT(shown, 0);
     EXPECT_EQ(ElementOf(shown).FID, ElementOf(outer).ID);
     EXPECT_STREQ(Row(shown).Text, "Loose");
     EXPECT_TRUE(hooks.Has("mark " + std::to_string(owner) + " 1"));
     EXPECT_TRUE(hooks.Has("mark " + std::to_string(ElementOf(outer).ID) + " 1"));
-    EXPECT_TRUE(hooks.Has("tree"));
+    EXPECT_TRUE(ModelChanges::Take().tree);
 }
 
 TEST_F(Packages, APackageIsNeverPlacedInsideItself)
