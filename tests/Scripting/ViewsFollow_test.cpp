@@ -4,8 +4,9 @@
 // cleared (by the pane and by a script), drags of packages kept in unit
 // files of their own, Cut and Paste, Undo and Redo, and a row chosen for the
 // pane, and a Name typed in the pane and committed by a click on another
-// of its rows, with a script's rename of the element before a second such
-// click, which must not write the typed name back. After each step the browser, the property pane, the page (box
+// of its rows or by the menu command that runs a script renaming the
+// element, then a click on another row, which must not write the typed
+// name back. After each step the browser, the property pane, the page (box
 // texts, stereotype names, the frame's title), the Window menu and the main
 // window's title show what views built afresh from the model show.
 #include "ScriptShell.h"
@@ -278,8 +279,12 @@ TEST_P(ViewsFollow, EveryViewShowsWhatTheModelHoldsAfterEveryStep)
             shell.Pump();
             if (!pane().IsShowing(id, true) || !TypeInPane(name))
                 break;
-            ClickPaneRow("Type");
-            ASSERT_EQ(std::string(BrowserDriver::Element(id).Name), name) << "the pane's commit";
+            // Committed by a click on another row, or by Tools › Run Javascript
+            // itself before its script runs.
+            if (pick(2) == 0) {
+                ClickPaneRow("Type");
+                ASSERT_EQ(std::string(BrowserDriver::Element(id).Name), name) << "the pane's commit";
+            }
             const std::string scripted = name + "s";
             Script(BrowserDriver::Element(id).Type, id, "Name", scripted);
             ClickPaneRow("Visibility");
