@@ -74,6 +74,44 @@ COptionTreeItem* ChildLabelled(const COptionTreeItem* parent, UINT stringId)
 
 std::string Text(const char* text) { return text ? text : ""; }
 
+// Calls visit on every row below item, depth first.
+template <class Visit>
+void ForEachRow(COptionTreeItem* item, const Visit& visit)
+{
+    for (COptionTreeItem* row = item ? item->GetFirstChild() : nullptr; row; row = row->GetNextSibling()) {
+        visit(row);
+        ForEachRow(row, visit);
+    }
+}
+
+std::pair<std::string, int> ValueOf(COptionTreeItem* row) { return { Text(row->GetValueText()), row->GetValueInt() }; }
+
+// Holds the rows the user left as shown read-only for as long as it lives:
+// the prototypes write no read-only row.
+class UnchangedRowsHeld {
+public:
+    template <class Unchanged>
+    UnchangedRowsHeld(COptionTreeItem* root, const Unchanged& unchanged)
+    {
+        ForEachRow(root, [&](COptionTreeItem* row) {
+            if (!row->IsReadOnly() && unchanged(row)) {
+                row->SetReadOnly(TRUE);
+                held_.push_back(row);
+            }
+        });
+    }
+    ~UnchangedRowsHeld()
+    {
+        for (COptionTreeItem* row : held_)
+            row->SetReadOnly(FALSE);
+    }
+    UnchangedRowsHeld(const UnchangedRowsHeld&) = delete;
+    UnchangedRowsHeld& operator=(const UnchangedRowsHeld&) = delete;
+
+private:
+    std::vector<COptionTreeItem*> held_;
+};
+
 } // namespace
 
 CPropertyPane::CPropertyPane() { thePropertyPane = this; }
@@ -115,6 +153,20 @@ void CPropertyPane::ShowItem(int id, bool isElement)
     SetAutoRedraw(TRUE);
     m_id = id;
     m_isElement = isElement;
+    m_rowsDue = false;
+    NoteShownValues();
+}
+
+void CPropertyPane::NoteShownValues()
+{
+    m_shownValues.clear();
+    ForEachRow(GetRootItem(), [this](COptionTreeItem* row) { m_shownValues[row->GetItemID()] = ValueOf(row); });
+}
+
+bool CPropertyPane::Unchanged(COptionTreeItem* row) const
+{
+    const auto shown = m_shownValues.find(row->GetItemID());
+    return shown != m_shownValues.end() && shown->second == ValueOf(row);
 }
 
 void CPropertyPane::AddElementRows(const ModelT& element)
@@ -140,6 +192,8 @@ void CPropertyPane::Clear()
     SetAutoRedraw(TRUE);
     m_id = -1;
     m_isElement = false;
+    m_rowsDue = false;
+    m_shownValues.clear();
 }
 
 void CPropertyPane::CommitEdit()
@@ -147,8 +201,8 @@ void CPropertyPane::CommitEdit()
     if (m_id <= 0)
         return;
     const std::string before = ShownStereotypes();
-    WriteRows();
-    m_committed = ModelChanges::Pending();
+    if (WriteRows())
+        NoteShownValues();
     if (m_id > 0 && ShownStereotypes() != before && GetSafeHwnd())
         PostMessage(kReloadRows);
 }
@@ -177,13 +231,31 @@ std::vector<int> CPropertyPane::ShownElements() const
     return ids;
 }
 
+bool CPropertyPane::RowsFree() const
+{
+    const COptionTreeItem* focused = GetFocusedItem();
+    return GetKeyState(VK_LBUTTON) >= 0 && !(focused && focused->IsEditing());
+}
+
+void CPropertyPane::RebuildWhenFree()
+{
+    if (m_id > 0 && RowsFree())
+        ShowItem(m_id, m_isElement);
+    else
+        m_rowsDue = m_id > 0;
+}
+
+void CPropertyPane::ShowDueRows()
+{
+    if (m_rowsDue)
+        RebuildWhenFree();
+}
+
 void CPropertyPane::ShowModelChanges(const ModelChanges::Set& changes)
 {
-    const bool committed = std::exchange(m_committed, false);
-    COptionTreeItem* focused = GetFocusedItem();
-    if (m_id <= 0 || committed || (focused && focused->IsEditing()))
+    if (m_id <= 0)
         return;
-    bool touched = changes.everything || (!m_isElement && changes.symbols.count(m_id));
+    bool touched = m_rowsDue || changes.everything || (!m_isElement && changes.symbols.count(m_id));
     const std::vector<int> shown = ShownElements();
     for (size_t i = 0; i < shown.size() && !touched; ++i)
         touched = changes.elements.count(shown[i]) != 0;
@@ -192,13 +264,12 @@ void CPropertyPane::ShowModelChanges(const ModelChanges::Set& changes)
     for (auto id = changes.elements.begin(); id != changes.elements.end() && !touched; ++id)
         touched = FetchElementById(*id, changed) && std::find(shown.begin(), shown.end(), changed.FID) != shown.end();
     if (touched)
-        ShowItem(m_id, m_isElement);
+        RebuildWhenFree();
 }
 
 LRESULT CPropertyPane::OnReloadRows(WPARAM, LPARAM)
 {
-    if (m_id > 0)
-        ShowItem(m_id, m_isElement);
+    RebuildWhenFree();
     return 0;
 }
 
@@ -216,28 +287,30 @@ std::string CPropertyPane::ShownStereotypes() const
     return "/" + own;
 }
 
-void CPropertyPane::WriteRows()
+bool CPropertyPane::WriteRows()
 {
     if (HoldsForbiddenChar(GetRootItem())) {
         ::OutputMessage(kForbiddenXmlCharRefused);
-        return;
+        return false;
     }
     UndoLog::NewGroup();
+    const UnchangedRowsHeld held(GetRootItem(), [this](COptionTreeItem* row) { return Unchanged(row); });
     oid_t oid = 0;
     if (!m_isElement) {
         SymbolT symbol;
         if (!FetchSymbolById(m_id, symbol, &oid))
-            return;
+            return true;
         const std::string guid = Text(symbol.GUID);
         ApplySymbolRows(oid, symbol);
         ModelT element;
         if (!guid.empty() && FetchElementByGuid(guid.c_str(), element) && FetchElementById(element.ID, element, &oid))
             ApplyElementRows(oid, element);
-        return;
+        return true;
     }
     ModelT element;
     if (FetchElementById(m_id, element, &oid))
         ApplyElementRows(oid, element);
+    return true;
 }
 
 // The symbol's own edits belong to its diagram's unit, which is marked as

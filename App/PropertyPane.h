@@ -4,13 +4,21 @@
 // rows back to the model. The rows are the metaclass prototypes'; the pane
 // orders the categories, keeps the set the user expanded and, after a
 // commit, groups the undo records, refreshes and marks the changed units.
-// Invariant: thePropertyPane is the one live pane, or null.
+// Invariants: thePropertyPane is the one live pane, or null. A commit writes
+// only the rows whose values differ from what the pane last showed of the
+// model, so a row another writer changed meanwhile keeps that writer's
+// value. The rows are never built again while the left button is down or
+// a row's editor is open: a change then is due, and shown at the first idle
+// after the release or the end of the edit, so a click acts on the row it
+// was aimed at and an editor keeps what the user typed.
 #pragma once
 
 #include "Controls/OptionTree.h"
 #include "MemDB/ModelSchema.h"
 
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace ModelChanges {
@@ -36,9 +44,10 @@ public:
     void CommitOpenEdit();
     // Builds the rows again when the changes touch the item shown: its rows,
     // the element a symbol shows, or the stereotype either carries and its
-    // tags. The pane's own commit shows its values already, and an open
-    // editor is left alone: the user's edit is not taken away.
+    // tags, whoever wrote them, the pane's own commit included.
     void ShowModelChanges(const ModelChanges::Set& changes);
+    // Builds the rows again when a change is due and nothing holds them.
+    void ShowDueRows();
     // Keeps the category's bit of the expanded set in step with the user.
     void OnItemExpanded(COptionTreeItem* otiItem, BOOL bExpanded) override;
 
@@ -55,7 +64,17 @@ protected:
     LRESULT OnReloadRows(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 
-    void WriteRows();
+    // Whether the rows may be built again now: no click is under way and no
+    // editor open.
+    bool RowsFree() const;
+    // Builds the rows now, or leaves it due until they are free.
+    void RebuildWhenFree();
+    // What every row shows now becomes what the pane showed of the model.
+    void NoteShownValues();
+    // Whether the row's value is the one the pane showed.
+    bool Unchanged(COptionTreeItem* row) const;
+    // Whether the rows went to the model (nothing refused them whole).
+    bool WriteRows();
     // The stereotypes of the item shown: the element's, then the symbol's.
     std::string ShownStereotypes() const;
     void AddElementRows(const ModelT& element);
@@ -69,8 +88,11 @@ protected:
 
     int m_id = 0;
     bool m_isElement = false;
-    // The pane's commit wrote the changes pending now.
-    bool m_committed = false;
+    // A change touched the item while the rows were held.
+    bool m_rowsDue = false;
+    // Each row's value, by row id, as the model held it when shown or as
+    // the pane's commit wrote it.
+    std::unordered_map<int, std::pair<std::string, int>> m_shownValues;
 };
 
 extern CPropertyPane* thePropertyPane;

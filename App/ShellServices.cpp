@@ -101,13 +101,17 @@ void RefreshModelTreeNow()
     RepaintPageNumber();
 }
 
+// A change the pane left while a click or an editor held its rows shows at
+// the first idle after.
 void DeliverModelChanges()
 {
-    if (!ModelChanges::Pending())
-        return;
-    const ModelChanges::Set changes = ModelChanges::Take();
-    if (CMainFrame* frame = GetMainFrame())
-        frame->ShowModelChanges(changes);
+    if (ModelChanges::Pending()) {
+        const ModelChanges::Set changes = ModelChanges::Take();
+        if (CMainFrame* frame = GetMainFrame())
+            frame->ShowModelChanges(changes);
+    }
+    if (thePropertyPane)
+        thePropertyPane->ShowDueRows();
 }
 
 namespace {

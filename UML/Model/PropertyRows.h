@@ -1,6 +1,7 @@
 // Rows of the property pane's grid. Each editable row carries the name of
 // the column it edits as its key, and values go back to a record by key
-// (ApplyPropertyRows). A builder inserts its row as the last child of the
+// (ApplyPropertyRows). No read-only row is ever written back: the pane
+// holds the rows the user left alone read-only while it writes. A builder inserts its row as the last child of the
 // category and stops quietly when the row or its editor cannot be made.
 //
 // A combo row with nothing selected stands for "leave it": applying it

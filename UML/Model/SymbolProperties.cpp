@@ -69,13 +69,13 @@ bool CSymbol::ApplySymbolProperties(int symbolId, SymbolT& row, COptionTreeItem*
         return false;
     bool changed = false;
     const int16_t autolayout = next->GetValueInt() ? SYMBOL_AUTOLAYOUT : 0;
-    if ((row.ItemState & SYMBOL_AUTOLAYOUT) != autolayout) {
+    if (!next->IsReadOnly() && (row.ItemState & SYMBOL_AUTOLAYOUT) != autolayout) {
         row.ItemState = static_cast<int16_t>((row.ItemState & ~SYMBOL_AUTOLAYOUT) | autolayout);
         changed = true;
     }
     next = next->GetNextSibling();
     if (row.MSC != MSC_LINE && next) {
-        if (auto* colour = dynamic_cast<COptionTreeColorItem*>(next)) {
+        if (auto* colour = dynamic_cast<COptionTreeColorItem*>(next); colour && !colour->IsReadOnly()) {
             if (static_cast<int32_t>(colour->GetColor()) != row.Color) {
                 row.Color = static_cast<int32_t>(colour->GetColor());
                 changed = true;
@@ -87,10 +87,11 @@ bool CSymbol::ApplySymbolProperties(int symbolId, SymbolT& row, COptionTreeItem*
     while (next && std::strcmp(next->GetKey() ? next->GetKey() : "", "Stereotype") != 0)
         next = next->GetNextSibling();
     auto* chooser = dynamic_cast<COptionTreeComboBoxItem*>(next);
-    if (!chooser || chooser->IsReadOnly())
+    if (!chooser)
         return changed;
-    // Nothing selected leaves the stereotype as it is.
-    if (chooser->GetValueInt() >= 0) {
+    // Nothing selected leaves the stereotype as it is; its value rows are
+    // written each by its own read-only flag.
+    if (!chooser->IsReadOnly() && chooser->GetValueInt() >= 0) {
         const char* chosen = chooser->GetValueText();
         if (ReplaceStereotype(-symbolId, row.Stereotype, chosen)) {
             row.Stereotype = chosen;

@@ -342,7 +342,7 @@ bool CInterfaceSymbol::ApplySymbolProperties(int symbolId, SymbolT& row, COption
 {
     bool changed = CSymbol::ApplySymbolProperties(symbolId, row, category);
     for (COptionTreeItem* r = category ? category->GetFirstChild() : nullptr; r; r = r->GetNextSibling()) {
-        if (std::strcmp(r->GetKey() ? r->GetKey() : "", "Collapse") != 0)
+        if (r->IsReadOnly() || std::strcmp(r->GetKey() ? r->GetKey() : "", "Collapse") != 0)
             continue;
         const int16_t collapsed = r->GetValueInt() ? BOX_COLLAPSED : 0;
         if ((row.ItemState & BOX_COLLAPSED) != collapsed) {

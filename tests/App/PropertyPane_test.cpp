@@ -15,6 +15,7 @@
 #include "MemDB/db.h"
 #include "MemDB/dbCursor.h"
 #include "MemDB/dbQueryText.h"
+#include "Platform/Playback.h"
 #include "Platform/Resource.h"
 #include "UML/Model/PropertyRows.h"
 #include "UML/Model/SymbolRows.h"
@@ -82,6 +83,23 @@ COptionTreeItem* RowKeyed(COptionTreeItem* category, const char* key)
     return nullptr;
 }
 
+// Renames the element as a script's write does: straight to the model,
+// told to the views at the next idle.
+void RenameInModel(int id, const char* name)
+{
+    ModelT element;
+    oid_t oid = 0;
+    ASSERT_TRUE(FetchElementById(id, element, &oid));
+    element.Name = name;
+    ASSERT_TRUE(MemDbUpdate(&ModelT::TableInfo, &element, oid));
+}
+
+std::string NameOf(int id)
+{
+    ModelT element;
+    return FetchElementById(id, element) && element.Name ? element.Name : "";
+}
+
 std::vector<std::string> ValuesOf(int owner)
 {
     std::vector<std::string> values;
@@ -115,6 +133,9 @@ protected:
         set(row);
         row->CommitChanges(TRUE);
     }
+
+    COptionTreeItem* BaseRow(const char* key) { return RowKeyed(Category(*pane, "Base properties"), key); }
+    std::string ShownName() { return BaseRow("Name")->GetValueText(); }
 
     ShellHarness shell;
     CPropertyPane* pane = nullptr;
@@ -270,6 +291,66 @@ TEST_F(PropertyPane, AChosenStereotypeShowsItsOwnTagsAndTakesTheirValues)
     ASSERT_NE(value, nullptr);
     Edit<COptionTreeEditItem>(value, [](COptionTreeEditItem* row) { row->SetWindowText("v2"); });
     EXPECT_EQ(ValuesOf(b), (std::vector<std::string>{ "T2=v2" }));
+}
+
+// A write the pane has not shown yet leaves its row stale; committing
+// another row must not write the stale one back over it.
+TEST_F(PropertyPane, ACommitWritesOnlyTheRowsTheUserChanged)
+{
+    const int a = ElementNamed("A");
+    for (const bool viaSymbol : { false, true }) {
+        PropertyPaneReload(viaSymbol ? classSymbol : a, !viaSymbol);
+        RenameInModel(a, viaSymbol ? "BySymbolScript" : "ByScript");
+        auto* visibility = dynamic_cast<COptionTreeComboBoxItem*>(BaseRow("Visibility"));
+        ASSERT_NE(visibility, nullptr);
+        const int other = visibility->GetCurSel() == 0 ? 1 : 0;
+        Edit<COptionTreeComboBoxItem>(visibility, [other](COptionTreeComboBoxItem* row) { row->SetCurSel(other); });
+        ModelT element;
+        ASSERT_TRUE(FetchElementById(a, element));
+        EXPECT_STREQ(element.Name, viaSymbol ? "BySymbolScript" : "ByScript");
+        EXPECT_EQ(element.Visibility, other);
+    }
+}
+
+// The pane's own commit and a later write reach the views together when a
+// command runs before the loop idles: both show.
+TEST_F(PropertyPane, AWriteRightAfterThePanesOwnCommitShows)
+{
+    const int a = ElementNamed("A");
+    PropertyPaneShow(a, true);
+    Edit<COptionTreeEditItem>(dynamic_cast<COptionTreeEditItem*>(BaseRow("Name")),
+                              [](COptionTreeEditItem* row) { row->SetWindowText("PaneName"); });
+    ASSERT_EQ(NameOf(a), "PaneName");
+    RenameInModel(a, "ByScript");
+    shell.Pump();
+    EXPECT_EQ(ShownName(), "ByScript");
+
+    auto* visibility = dynamic_cast<COptionTreeComboBoxItem*>(BaseRow("Visibility"));
+    const int other = visibility->GetCurSel() == 0 ? 1 : 0;
+    Edit<COptionTreeComboBoxItem>(visibility, [other](COptionTreeComboBoxItem* row) { row->SetCurSel(other); });
+    EXPECT_EQ(NameOf(a), "ByScript");
+}
+
+// A change delivered while the user holds the button down on a row waits
+// for the release: the rows under the press stay the ones aimed at.
+TEST_F(PropertyPane, NoRebuildUnderAPress)
+{
+    const int a = ElementNamed("A");
+    thePropertyExpandBits = PROPERTY_BASE;
+    PropertyPaneShow(a, true);
+    pane->GetListWnd()->UpdateWindow();
+    COptionTreeItem* aimed = BaseRow("Type");
+    ASSERT_TRUE(aimed && pane->IsShown(aimed));
+    CPoint label(40, aimed->GetLocation().y - pane->GetScrollOffset() + aimed->GetHeight() / 2);
+    pane->GetListWnd()->ClientToScreen(&label);
+    PlayMouse(WM_LBUTTONDOWN, label);
+    RenameInModel(a, "WhilePressed");
+    shell.Idle();
+    EXPECT_EQ(pane->GetFocusedItem(), aimed);
+    EXPECT_EQ(BaseRow("Type"), aimed);
+    PlayMouse(WM_LBUTTONUP, label);
+    shell.Pump();
+    EXPECT_EQ(ShownName(), "WhilePressed");
 }
 
 TEST_F(PropertyPane, AFixedElementShowsReadOnlyRows)

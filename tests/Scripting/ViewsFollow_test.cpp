@@ -3,14 +3,19 @@
 // diagram (by the pane, by F2 and by a script), stereotypes applied and
 // cleared (by the pane and by a script), drags of packages kept in unit
 // files of their own, Cut and Paste, Undo and Redo, and a row chosen for the
-// pane. After each step the browser, the property pane, the page (box
+// pane, and a Name typed in the pane and committed by a click on another
+// of its rows or by the menu command that runs a script renaming the
+// element, then a click on another row, which must not write the typed
+// name back. After each step the browser, the property pane, the page (box
 // texts, stereotype names, the frame's title), the Window menu and the main
 // window's title show what views built afresh from the model show.
 #include "ScriptShell.h"
 
 #include "../App/BrowserDriver.h"
+#include "App/PropertyPane.h"
 #include "App/ShellServices.h"
 #include "App/VexalView.h"
+#include "Controls/OptionTreeEditItem.h"
 #include "MemDB/EachRow.h"
 #include "MemDB/UndoLog.h"
 #include "MemDB/db.h"
@@ -18,6 +23,7 @@
 #include "Platform/Playback.h"
 #include "UML/Model/ElementWrite.h"
 #include "UML/Model/PageState.h"
+#include "UML/Model/PropertyRows.h"
 #include "TestProject.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +105,7 @@ protected:
     CPropertyPane& pane() const { return shell.Frame()->GetPropertyPane(); }
     void ExpandAll() const
     {
+        thePropertyExpandBits |= PROPERTY_BASE;
         ui.Expand(theProjectRootId);
         ui.Expand(theModelRootId);
         for (int round = 0; round < 2; ++round)
@@ -127,6 +134,34 @@ protected:
             return;
         PlayText(name.c_str());
         ui.Key(VK_RETURN);
+    }
+    // A press and release on the label of the pane's Base row keyed so.
+    void ClickPaneRow(const char* key) const
+    {
+        COptionTreeItem* base = pane().GetRootItem()->GetFirstChild();
+        for (COptionTreeItem* row = base ? base->GetFirstChild() : nullptr; row; row = row->GetNextSibling()) {
+            if (!row->GetKey() || std::string(row->GetKey()) != key)
+                continue;
+            pane().GetListWnd()->UpdateWindow();
+            CPoint label(40, row->GetLocation().y - pane().GetScrollOffset() + row->GetHeight() / 2);
+            pane().GetListWnd()->ClientToScreen(&label);
+            PlayMouse(WM_LBUTTONDOWN, label);
+            PlayMouse(WM_LBUTTONUP, label);
+            shell.Pump();
+            return;
+        }
+    }
+    // The Name typed into the pane's open editor of the shown element.
+    bool TypeInPane(const std::string& name) const
+    {
+        COptionTreeItem* base = pane().GetRootItem()->GetFirstChild();
+        auto* row = dynamic_cast<COptionTreeEditItem*>(base ? base->GetFirstChild() : nullptr);
+        if (!row || row->IsReadOnly() || std::string(row->GetKey()) != "Name")
+            return false;
+        row->BeginEdit();
+        row->SetWindowText(name.c_str());
+        row->SetModify(TRUE);
+        return true;
     }
     void Script(const std::string& metaclass, int id, const std::string& column, const std::string& value)
     {
@@ -183,7 +218,7 @@ TEST_P(ViewsFollow, EveryViewShowsWhatTheModelHoldsAfterEveryStep)
         const std::vector<int> classes = rows("C"), packages = rows("K"), stereotypes = rows("S");
         const std::vector<int> named = rows("CKSD"), movable = rows("CKS");
         const std::string name = "n" + std::to_string(step) + std::string(pick(12), 'w');
-        const size_t gesture = pick(11);
+        const size_t gesture = pick(12);
         trail += std::to_string(gesture) + " ";
         SCOPED_TRACE(trail);
         switch (gesture) {
@@ -238,6 +273,27 @@ TEST_P(ViewsFollow, EveryViewShowsWhatTheModelHoldsAfterEveryStep)
         case 9:
             ui.Command(kRedo);
             break;
+        case 10: {
+            const int id = named[pick(named.size())];
+            SelectOnly(id);
+            shell.Pump();
+            if (!pane().IsShowing(id, true) || !TypeInPane(name))
+                break;
+            // Committed by a click on another row, or by Tools › Run Javascript
+            // itself before its script runs.
+            if (pick(2) == 0) {
+                ClickPaneRow("Type");
+                ASSERT_EQ(std::string(BrowserDriver::Element(id).Name), name) << "the pane's commit";
+            }
+            const std::string scripted = name + "s";
+            Script(BrowserDriver::Element(id).Type, id, "Name", scripted);
+            ClickPaneRow("Visibility");
+            ASSERT_EQ(std::string(BrowserDriver::Element(id).Name), scripted) << "the script's rename";
+            // The clicked row's mark is no part of what the model holds.
+            pane().SelectAll(FALSE);
+            pane().SetFocusedItem(nullptr);
+            break;
+        }
         default:
             SelectOnly(named[pick(named.size())]);
             break;
