@@ -450,6 +450,42 @@ TEST_F(OpenEdit, APageSizeRowShowsWhatIsStoredAndResizesTheOpenView)
     EXPECT_EQ(GetMainView()->GetTotalSize(), total) << "as when the diagram is opened again";
 }
 
+// Esc ends the edit with the value the row showed, in a text row, a number
+// row and a row of many lines: what was typed is no change, so the next
+// commit, of any row, writes none of it.
+TEST_F(OpenEdit, AValueCancelledWithEscIsNotWrittenByTheNextCommit)
+{
+    thePropertyExpandBits = PROPERTY_BASE | PROPERTY_EXTENDED;
+    ASSERT_TRUE(shell.Start(
+        { shell.MakeProject("Demo", std::string(kPageWithAClass) + "<Comment Name=\"Note\" GUID=\"GN\"/>\r\n") }));
+    ASSERT_TRUE(OpenDiagram(ElementNamed("D"), 0));
+    const struct {
+        const char* element;
+        const char* key;
+        const char* typed;
+        const char* shown;
+    } rows[] = { { "P", "Name", "Q", "P" }, { "P", "PageWidth", "42000", "21000" }, { "Note", "Name", "Q", "Note" } };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.element) + " " + row.key);
+        a = ElementNamed(row.element);
+        ASSERT_GT(a, 0);
+        PropertyPaneShow(a, true);
+        shell.Pump();
+        UndoLog::Clear();
+        ASSERT_NO_FATAL_FAILURE(ClickValue(RowKeyed(row.key)));
+        PlayKey('A', MK_CONTROL);
+        PlayText(row.typed);
+        PlayKey(VK_ESCAPE);
+        shell.Pump();
+        EXPECT_FALSE(RowKeyed(row.key)->IsEditing());
+        EXPECT_STREQ(RowKeyed(row.key)->GetValueText(), row.shown);
+        thePropertyPane->CommitEdit();
+        EXPECT_EQ(NameOf(a), row.element);
+        EXPECT_EQ(thePageState.PageWidth, 21000);
+        EXPECT_EQ(UndoLog::UndoDepth(), 0u);
+    }
+}
+
 } // namespace
 
 // The browser's rename editor open on A, then a rename typed in the pane:
