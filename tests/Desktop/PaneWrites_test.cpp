@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -96,3 +97,123 @@ TEST(PaneWrites, AScriptsRenameAfterAnOpenPaneEditStaysAndShows)
     EXPECT_TRUE(Holds(saved, std::string("Name=\"") + kRenamed + "\"")) << saved;
     EXPECT_TRUE(Holds(saved, "Abstract=\"1\"")) << "the tick was not written: " << saved;
 }
+
+namespace {
+
+const char* const kTyped = "PaneNameTypedLonger";
+
+// Edit menu items, counted in Down presses from the opened menu.
+const int kUndoDowns = 1, kRedoDowns = 2, kCopyDowns = 4, kPasteDowns = 5;
+
+void ChooseEditItem(DesktopSession& desk, int downs)
+{
+    ASSERT_TRUE(layout::OpenMenu(desk, "alt+e")) << "the Edit menu did not show";
+    for (int i = 0; i < downs; ++i)
+        desk.Key("Down");
+    desk.Key("Return");
+    ASSERT_TRUE(desk.WaitFor([&] { return desk.Popups().empty(); }));
+    desk.Settle();
+}
+
+struct EditCase {
+    const char* name;
+    bool enter;                  // Enter commits the typed name; else it stays open
+    bool inBrowser;              // the commands go to the browser, "Model" selected
+    std::vector<int> commands;   // Edit menu items chosen after it, in Downs
+    const char* saved;           // the name Save All then writes
+    int classes;                 // classes the unit then holds
+};
+
+// Undo and Redo from the menu after a committed edit act on the model; Paste
+// after an open one goes to the editor the focus is in, and the clipboard
+// holds no text, so no class is pasted and the typed name stays to commit;
+// with the browser focused, Paste puts the copy into the model.
+const EditCase kEditCases[] = {
+    { "EnterThenUndo", true, false, { kUndoDowns }, "A", 1 },
+    { "EnterThenUndoThenRedo", true, false, { kUndoDowns, kRedoDowns }, kTyped, 1 },
+    { "OpenThenPaste", false, false, { kPasteDowns }, kTyped, 1 },
+    { "OpenThenPasteInTheBrowser", false, true, { kPasteDowns }, kTyped, 2 },
+};
+
+void PrintTo(const EditCase& c, std::ostream* out) { *out << c.name; }
+
+class PaneEditThenEditMenu : public ::testing::TestWithParam<EditCase> {};
+
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+// A is copied, then a name typed into the pane; an Edit menu command follows.
+// The pane shows the command's result, a tick of Abstract then writes the
+// tick alone, and Save All writes what the model holds.
+TEST_P(PaneEditThenEditMenu, TheTickWritesNoStaleName)
+{
+    const EditCase& c = GetParam();
+    DesktopSession desk;
+    const XWindow main =
+        desk.OpenVexal(desk.MakeProject("Edited", "<Class Name=\"A\" GUID=\"GA\"/>\r\n"), Placement::AsOpened);
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(layout::ShowModelElements(desk, main));
+    desk.Click(desk.InClient(main, layout::ElementRow(0)));
+    desk.Settle();
+    ASSERT_NO_FATAL_FAILURE(ChooseEditItem(desk, kCopyDowns));
+    ASSERT_TRUE(layout::FocusPropertyPane(desk, main)) << "the pane shows no rows";
+    const ScreenRect client = desk.ClientRect(main);
+    const int shortInk = NameInk(desk, client);
+    desk.Click(PaneValue(client, 1));
+    desk.Settle();
+    for (const char* key : { "End", "shift+Home" }) {
+        desk.Key(key);
+        desk.Settle();
+    }
+    desk.Type(kTyped);
+    if (c.enter)
+        desk.Key("Return");
+    desk.Settle();
+    const int typedInk = NameInk(desk, client);
+    ASSERT_GT(typedInk, shortInk + 30) << "the Name row does not show the typed name";
+    if (c.inBrowser) {
+        desk.Click(desk.InClient(main, layout::ElementRow(-1, -1)));
+        desk.Settle();
+    }
+
+    for (int downs : c.commands)
+        ASSERT_NO_FATAL_FAILURE(ChooseEditItem(desk, downs));
+    if (c.inBrowser) {
+        desk.Click(desk.InClient(main, layout::ElementRow(0)));
+        ASSERT_TRUE(desk.WaitFor([&] { return NameInk(desk, client) > shortInk + 30; })) << "A's rows did not show";
+        desk.Settle();
+    }
+    const bool typedShows = std::string(c.saved) == kTyped;
+    EXPECT_TRUE(desk.WaitFor([&] {
+        const int ink = NameInk(desk, client);
+        return typedShows ? ink > shortInk + 30 : ink < typedInk - 30;
+    })) << "the pane does not show the command's result";
+    desk.Shot("command-given");
+
+    desk.Click(PaneLabel(client, 5));
+    desk.Settle();
+    desk.Key("Right");
+    desk.Settle();
+    desk.Shot("extended-open");
+    desk.Click(PaneValue(client, 6));
+    desk.Settle();
+    desk.Click(PaneLabel(client, 0));
+    desk.Settle();
+    desk.Shot("ticked");
+
+    const std::string saved = layout::SaveAllAndWait(desk, "Edited/Edited.uml");
+    ASSERT_FALSE(saved.empty()) << "Save All wrote nothing";
+    EXPECT_TRUE(Holds(saved, std::string("Name=\"") + c.saved + "\"")) << saved;
+    EXPECT_TRUE(Holds(saved, "Abstract=\"1\"")) << "the tick was not written: " << saved;
+    EXPECT_EQ(Count(saved, "<Class "), size_t(c.classes)) << saved;
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, PaneEditThenEditMenu, ::testing::ValuesIn(kEditCases),
+                         [](const ::testing::TestParamInfo<EditCase>& info) { return info.param.name; });
