@@ -255,7 +255,8 @@ void CPropertyPane::ShowModelChanges(const ModelChanges::Set& changes)
 {
     if (m_id <= 0)
         return;
-    bool touched = m_rowsDue || changes.everything || (!m_isElement && changes.symbols.count(m_id));
+    // The item itself counts by its id: one removed has no elements to show.
+    bool touched = m_rowsDue || changes.everything || (m_isElement ? changes.elements : changes.symbols).count(m_id);
     const std::vector<int> shown = ShownElements();
     for (size_t i = 0; i < shown.size() && !touched; ++i)
         touched = changes.elements.count(shown[i]) != 0;
