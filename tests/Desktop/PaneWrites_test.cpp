@@ -40,6 +40,36 @@ int NameInk(DesktopSession& desk, const ScreenRect& client)
     return layout::InkExtent(desk.Grab(), value);
 }
 
+// Types the text over the Name row's value; the editor stays open.
+void TypeName(DesktopSession& desk, const ScreenRect& client, const char* text)
+{
+    desk.Click(PaneValue(client, 1));
+    desk.Settle();
+    for (const char* key : { "End", "shift+Home" }) {
+        desk.Key(key);
+        desk.Settle();
+    }
+    desk.Type(text);
+}
+
+// Ticks Abstract, first row of the Extended category, and commits the tick
+// by a click on Base; then Save All. What the unit at relative holds then,
+// or empty when it was not written.
+std::string TickAbstractAndSaveAll(DesktopSession& desk, const ScreenRect& client, const std::string& relative)
+{
+    desk.Click(PaneLabel(client, 5));
+    desk.Settle();
+    desk.Key("Right");
+    desk.Settle();
+    desk.Shot("extended-open");
+    desk.Click(PaneValue(client, 6));
+    desk.Settle();
+    desk.Click(PaneLabel(client, 0));
+    desk.Settle();
+    desk.Shot("ticked");
+    return layout::SaveAllAndWait(desk, relative);
+}
+
 } // namespace
 
 // A is selected; "P" is typed into Name without Enter, the Tools menu's script renames A; the pane
@@ -62,13 +92,7 @@ TEST(PaneWrites, AScriptsRenameAfterAnOpenPaneEditStaysAndShows)
     desk.Click(desk.InClient(main, layout::ElementRow(0)));
     ASSERT_TRUE(layout::FocusPropertyPane(desk, main)) << "the pane shows no rows";
     const ScreenRect client = desk.ClientRect(main);
-    desk.Click(PaneValue(client, 1));
-    desk.Settle();
-    for (const char* key : { "End", "shift+Home" }) {
-        desk.Key(key);
-        desk.Settle();
-    }
-    desk.Type("P");
+    TypeName(desk, client, "P");
     desk.Settle();
     desk.Shot("typed");
     const int typedInk = NameInk(desk, client);
@@ -81,18 +105,7 @@ TEST(PaneWrites, AScriptsRenameAfterAnOpenPaneEditStaysAndShows)
     desk.Settle();
     desk.Shot("script-ran");
 
-    desk.Click(PaneLabel(client, 5));
-    desk.Settle();
-    desk.Key("Right");
-    desk.Settle();
-    desk.Shot("extended-open");
-    desk.Click(PaneValue(client, 6));
-    desk.Settle();
-    desk.Click(PaneLabel(client, 0));
-    desk.Settle();
-    desk.Shot("ticked");
-
-    const std::string saved = layout::SaveAllAndWait(desk, "Renamed/Renamed.uml");
+    const std::string saved = TickAbstractAndSaveAll(desk, client, "Renamed/Renamed.uml");
     ASSERT_FALSE(saved.empty()) << "Save All wrote nothing";
     EXPECT_TRUE(Holds(saved, std::string("Name=\"") + kRenamed + "\"")) << saved;
     EXPECT_TRUE(Holds(saved, "Abstract=\"1\"")) << "the tick was not written: " << saved;
@@ -166,13 +179,7 @@ TEST_P(PaneEditThenEditMenu, TheTickWritesNoStaleName)
     ASSERT_TRUE(layout::FocusPropertyPane(desk, main)) << "the pane shows no rows";
     const ScreenRect client = desk.ClientRect(main);
     const int shortInk = NameInk(desk, client);
-    desk.Click(PaneValue(client, 1));
-    desk.Settle();
-    for (const char* key : { "End", "shift+Home" }) {
-        desk.Key(key);
-        desk.Settle();
-    }
-    desk.Type(kTyped);
+    TypeName(desk, client, kTyped);
     if (c.enter)
         desk.Key("Return");
     desk.Settle();
@@ -197,18 +204,7 @@ TEST_P(PaneEditThenEditMenu, TheTickWritesNoStaleName)
     })) << "the pane does not show the command's result";
     desk.Shot("command-given");
 
-    desk.Click(PaneLabel(client, 5));
-    desk.Settle();
-    desk.Key("Right");
-    desk.Settle();
-    desk.Shot("extended-open");
-    desk.Click(PaneValue(client, 6));
-    desk.Settle();
-    desk.Click(PaneLabel(client, 0));
-    desk.Settle();
-    desk.Shot("ticked");
-
-    const std::string saved = layout::SaveAllAndWait(desk, "Edited/Edited.uml");
+    const std::string saved = TickAbstractAndSaveAll(desk, client, "Edited/Edited.uml");
     ASSERT_FALSE(saved.empty()) << "Save All wrote nothing";
     EXPECT_TRUE(Holds(saved, std::string("Name=\"") + c.saved + "\"")) << saved;
     EXPECT_TRUE(Holds(saved, "Abstract=\"1\"")) << "the tick was not written: " << saved;
