@@ -130,7 +130,7 @@ void ChooseEditItem(DesktopSession& desk, int downs)
 
 struct EditCase {
     const char* name;
-    bool enter;                  // Enter commits the typed name; else it stays open
+    const char* key;             // Return commits the typed name, Escape cancels it; none leaves it open
     bool inBrowser;              // the commands go to the browser, "Model" selected
     std::vector<int> commands;   // Edit menu items chosen after it, in Downs
     const char* saved;           // the name Save All then writes
@@ -140,12 +140,14 @@ struct EditCase {
 // Undo and Redo from the menu after a committed edit act on the model; Paste
 // after an open one goes to the editor the focus is in, and the clipboard
 // holds no text, so no class is pasted and the typed name stays to commit;
-// with the browser focused, Paste puts the copy into the model.
+// with the browser focused, Paste puts the copy into the model. A name
+// cancelled with Escape is no change for the tick to write.
 const EditCase kEditCases[] = {
-    { "EnterThenUndo", true, false, { kUndoDowns }, "A", 1 },
-    { "EnterThenUndoThenRedo", true, false, { kUndoDowns, kRedoDowns }, kTyped, 1 },
-    { "OpenThenPaste", false, false, { kPasteDowns }, kTyped, 1 },
-    { "OpenThenPasteInTheBrowser", false, true, { kPasteDowns }, kTyped, 2 },
+    { "EnterThenUndo", "Return", false, { kUndoDowns }, "A", 1 },
+    { "EnterThenUndoThenRedo", "Return", false, { kUndoDowns, kRedoDowns }, kTyped, 1 },
+    { "OpenThenPaste", nullptr, false, { kPasteDowns }, kTyped, 1 },
+    { "OpenThenPasteInTheBrowser", nullptr, true, { kPasteDowns }, kTyped, 2 },
+    { "EscapeThenTheTick", "Escape", false, {}, "A", 1 },
 };
 
 void PrintTo(const EditCase& c, std::ostream* out) { *out << c.name; }
@@ -180,11 +182,13 @@ TEST_P(PaneEditThenEditMenu, TheTickWritesNoStaleName)
     const ScreenRect client = desk.ClientRect(main);
     const int shortInk = NameInk(desk, client);
     TypeName(desk, client, kTyped);
-    if (c.enter)
-        desk.Key("Return");
     desk.Settle();
     const int typedInk = NameInk(desk, client);
     ASSERT_GT(typedInk, shortInk + 30) << "the Name row does not show the typed name";
+    if (c.key) {
+        desk.Key(c.key);
+        desk.Settle();
+    }
     if (c.inBrowser) {
         desk.Click(desk.InClient(main, layout::ElementRow(-1, -1)));
         desk.Settle();
