@@ -150,7 +150,6 @@ private:
     void SaveBarLayout();
     // Shows or hides the bar and lays the window out at once.
     void ShowBar(CControlBar* bar, bool show);
-    void ReloadPropertyPane();
     void RunScript(const char* path);
     void ForgetGoneRecentProject(const std::string& path);
     // Keeps a close request that came during work for its end.
@@ -162,6 +161,7 @@ private:
     // The view, the browser, the Messages list or the property grid.
     bool IsPane(const CWnd* wnd);
     bool CommandToFocus(CWnd* focus, UINT command);
+    void CommitPaneEditBefore(const CWnd* target, UINT command);
     // Delete and Cut with the property pane focused and no window there that
     // takes them: they do nothing, and show greyed.
     bool LeftUndone(CWnd* focus, UINT command);

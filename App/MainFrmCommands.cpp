@@ -52,9 +52,16 @@ bool GoesToFocusedPane(UINT id)
     return std::find(std::begin(kIds), std::end(kIds), id) != std::end(kIds);
 }
 
-// Undo and Redo answered by the property pane or a window inside it are its
-// editor's own text undo: no model value changed, so the pane is not read
-// again, which would throw away the open edit.
+// The commands that write the model when a pane answers them. A window
+// inside the property pane answers them as its editor's own text edits.
+bool WritesModel(UINT id)
+{
+    static const UINT kIds[] = { ID_EDIT_UNDO,   ID_EDIT_REDO,      ID_EDIT_CUT,          ID_EDIT_PASTE,
+                                 ID_EDIT_DELETE, ID_EDIT_MOVE_UP,   ID_EDIT_MOVE_DOWN,    ID_FILE_LOAD_LIBRARY,
+                                 ID_FILE_REMOVE_LIBRARY };
+    return std::find(std::begin(kIds), std::end(kIds), id) != std::end(kIds);
+}
+
 bool InPane(const CWnd& pane, const CWnd* wnd) { return wnd == &pane || pane.IsChild(wnd); }
 
 void Say(UINT stringId) { OutputMessage(LoadResString(stringId).GetString()); }
@@ -150,18 +157,24 @@ bool CMainFrame::IsPane(const CWnd* wnd)
            (wnd && wnd == GetVexalView());
 }
 
-// Gives the command to the focused window, and reads the property pane
-// again after an Undo or Redo outside it; false when the window does not
+// Gives the command to the focused window; false when the window does not
 // answer the command (a dialog's text field then takes a key of the pane
 // table itself, as its own editing key).
 bool CMainFrame::CommandToFocus(CWnd* focus, UINT command)
 {
-    const bool reload = (command == ID_EDIT_UNDO || command == ID_EDIT_REDO) && !InPane(m_wndPropertyPane, focus);
-    if (!focus->OnCmdMsg(command, CN_COMMAND, nullptr, nullptr))
-        return false;
-    if (reload)
-        ReloadPropertyPane();
-    return true;
+    CommitPaneEditBefore(focus, command);
+    return focus->OnCmdMsg(command, CN_COMMAND, nullptr, nullptr) != FALSE;
+}
+
+// A command that writes the model, given to a window other than the
+// property pane's own editor, acts on the model after the pane's open edit
+// is committed: the edit is neither lost nor written later over the
+// command's result. The pane's editor takes such a command as a text edit
+// of its own.
+void CMainFrame::CommitPaneEditBefore(const CWnd* target, UINT command)
+{
+    if (WritesModel(command) && !InPane(m_wndPropertyPane, target))
+        m_wndPropertyPane.CommitOpenEdit();
 }
 
 // True when the command was answered here: by the no-project message, by
@@ -215,10 +228,7 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
         static_cast<CCmdUI*>(pExtra)->Enable(!LeftUndone(GetFocus(), nID));
         return TRUE;
     }
-    const BOOL handled = CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
-    if (handled && nCode == CN_COMMAND && !pHandlerInfo && (nID == ID_EDIT_UNDO || nID == ID_EDIT_REDO))
-        ReloadPropertyPane();
-    return handled;
+    return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 // The toolbar sends its command to the window straight, past
@@ -233,15 +243,8 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
     choice.lParam = lParam;
     if (lParam == 0 && GetFocus() && GoesToFocusedPane(LOWORD(wParam)) && RouteToFocusedPane(&choice))
         return TRUE;
+    CommitPaneEditBefore(GetVexalView(), LOWORD(wParam));
     return CFrameWnd::OnCommand(wParam, lParam);
-}
-
-// After an undo or a redo the pane's rows may be stale: they are read again
-// so that no commit writes them back over the replayed values.
-void CMainFrame::ReloadPropertyPane()
-{
-    if (m_wndPropertyPane.GetShownId() > 0)
-        PropertyPaneReload(m_wndPropertyPane.GetShownId(), m_wndPropertyPane.IsShownElement());
 }
 
 void CMainFrame::OnFileNew()

@@ -255,7 +255,8 @@ void CPropertyPane::ShowModelChanges(const ModelChanges::Set& changes)
 {
     if (m_id <= 0)
         return;
-    bool touched = m_rowsDue || changes.everything || (!m_isElement && changes.symbols.count(m_id));
+    // The item itself counts by its id: one removed has no elements to show.
+    bool touched = m_rowsDue || changes.everything || (m_isElement ? changes.elements : changes.symbols).count(m_id);
     const std::vector<int> shown = ShownElements();
     for (size_t i = 0; i < shown.size() && !touched; ++i)
         touched = changes.elements.count(shown[i]) != 0;
@@ -315,6 +316,7 @@ bool CPropertyPane::WriteRows()
 
 // The symbol's own edits belong to its diagram's unit, which is marked as
 // the view marks it for its edits, so that closing the project saves them.
+// Its new size is laid out within the commit, so one Undo takes back both.
 void CPropertyPane::ApplySymbolRows(oid_t oid, SymbolT& symbol)
 {
     CSymbol* prototype = nullptr;
@@ -326,7 +328,7 @@ void CPropertyPane::ApplySymbolRows(oid_t oid, SymbolT& symbol)
         !MemDbUpdate(&SymbolT::TableInfo, &symbol, oid))
         return;
     ModifiedUnits::Mark(pageId, ModifiedUnits::UnitModified);
-    RefreshDiagram(m_id);
+    RelayoutOnPage(m_id);
 }
 
 void CPropertyPane::ApplyElementRows(oid_t oid, ModelT& element)
@@ -335,11 +337,10 @@ void CPropertyPane::ApplyElementRows(oid_t oid, ModelT& element)
     if (!FindMetaclass(element.Type, prototype))
         return;
     const int id = element.ID;
-    if (WriteElementRows(id, [&] { return prototype->ApplyElementProperties(oid, element, GetRootItem()) != 0; })) {
-        RefreshModelTree();
+    // A page's size is read when the page opens, so a new one opens it again.
+    if (WriteElementRows(id, [&] { return prototype->ApplyElementProperties(oid, element, GetRootItem()) != 0; }))
         if (CVexalView* view = GetMainView(); view && id == thePageState.PageId)
             view->RefreshPage();
-    }
     ModelT stored;
     if (!FetchElementById(id, stored) || !stored.Stereotype || !*stored.Stereotype)
         return;

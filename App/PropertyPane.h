@@ -3,7 +3,8 @@
 // symbol shows, identified by its id and its kind, and writes committed
 // rows back to the model. The rows are the metaclass prototypes'; the pane
 // orders the categories, keeps the set the user expanded and, after a
-// commit, groups the undo records, refreshes and marks the changed units.
+// commit, groups the undo records, lays a changed symbol out again and
+// marks the changed units; the views show the commit at the delivery.
 // Invariants: thePropertyPane is the one live pane, or null. A commit writes
 // only the rows whose values differ from what the pane last showed of the
 // model, so a row another writer changed meanwhile keeps that writer's

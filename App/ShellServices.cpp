@@ -48,14 +48,21 @@ void RefreshElementSymbols(int elementId)
         view->Invalidate(FALSE);
 }
 
+void RelayoutOnPage(int symbolId)
+{
+    CVexalView* view = GetMainView();
+    if (!view || view->GetDiagramId() <= 0 || symbolId <= 0)
+        return;
+    if (std::unique_ptr<CDC> dc = view->MeasuringDC())
+        RelayoutSymbol(symbolId, dc.get());
+}
+
 void RefreshDiagram(int symbolId)
 {
     CVexalView* view = GetMainView();
     if (!view || view->GetDiagramId() <= 0)
         return;
-    if (symbolId > 0)
-        if (std::unique_ptr<CDC> dc = view->MeasuringDC())
-            RelayoutSymbol(symbolId, dc.get());
+    RelayoutOnPage(symbolId);
     view->Invalidate(FALSE);
 }
 

@@ -15,6 +15,9 @@ int GetCheckedModel();
 void RefreshElementSymbols(int elementId);
 // Lays the symbol out again (when above 0) and repaints the view.
 void RefreshDiagram(int symbolId);
+// Lays the symbol out again, measured by the view's page, when a diagram is
+// open; the write shows at the next delivery like any other.
+void RelayoutOnPage(int symbolId);
 // Shows the diagram's page (0: first) and fills the symbol toolbar; true
 // when the toolbar was filled.
 bool OpenDiagram(int diagramId, int pageId);

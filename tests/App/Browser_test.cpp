@@ -3,8 +3,10 @@
 // diagram view, renaming in place and scrolling.
 #include "BrowserDriver.h"
 
+#include "App/PropertyPane.h"
 #include "App/ShellServices.h"
 #include "App/VexalView.h"
+#include "Controls/OptionTreeEditItem.h"
 #include "File/ModifiedUnits.h"
 #include "File/ProjectStore.h"
 #include "MemDB/UndoLog.h"
@@ -270,6 +272,23 @@ TEST_F(Browser, AGestureRebuildsTheRowsAtMostOnceAndARenameNotAtAll)
         ui.Key(VK_F2);
         browser().GetEditor().LoadText(name, -1);
     };
+    // The pane's Name row edited and committed as Enter commits it; the
+    // views learn of it at the idle after.
+    auto renameInPane = [&](const char* name) {
+        COptionTreeItem* base = thePropertyPane->GetRootItem()->GetFirstChild();
+        COptionTreeEditItem* row = nullptr;
+        for (COptionTreeItem* r = base ? base->GetFirstChild() : nullptr; r && !row; r = r->GetNextSibling())
+            if (r->GetKey() && std::string(r->GetKey()) == "Name")
+                row = dynamic_cast<COptionTreeEditItem*>(r);
+        ASSERT_NE(row, nullptr);
+        row->BeginEdit();
+        row->SetWindowText(name);
+        row->CommitChanges(TRUE);
+        shell.Pump();
+        ModelT element;
+        ASSERT_TRUE(FetchElementById(alpha, element));
+        EXPECT_STREQ(element.Name, name);
+    };
     struct Case {
         const char* name;
         std::function<void()> prepare;
@@ -280,6 +299,8 @@ TEST_F(Browser, AGestureRebuildsTheRowsAtMostOnceAndARenameNotAtAll)
          [&] { ui.Key(VK_RETURN); }, 0},
         {"F2 on a row, a shorter name", [&] { select(alpha); rename("A"); }, [&] { ui.Key(VK_RETURN); }, 0},
         {"Undo of the rename", [] {}, [&] { ui.Command(kUndo); }, 0},
+        {"a rename in the pane's Name row", [&] { select(alpha); }, [&] { renameInPane("Alpha from the pane"); }, 0},
+        {"Undo of the pane's rename", [] {}, [&] { ui.Command(kUndo); }, 0},
         {"Move Up", [&] { select(beta); }, [&] { ui.Command(ID_EDIT_MOVE_UP); }, 1},
         {"a drop onto another row", [&] { select(gamma); }, [&] { ui.Drag(gamma, pkg); }, 1},
         {"Undo of the drop", [] {}, [&] { ui.Command(kUndo); }, 1},

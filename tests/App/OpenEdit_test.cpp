@@ -317,6 +317,50 @@ TEST_P(ReplayWithAnOpenEdit, RedoKeepsTheTypedValue)
 INSTANTIATE_TEST_SUITE_P(Table, ReplayWithAnOpenEdit, ::testing::ValuesIn(kReplays),
                          [](const ::testing::TestParamInfo<ReplayCase>& info) { return info.param.name; });
 
+struct WritingCommandCase {
+    const char* name;
+    UINT id;
+    Via via;
+    UINT vk, keys;
+};
+
+// The browser's commands that take A away, from the menu and by their keys.
+const WritingCommandCase kWritingCommands[] = {
+    { "DeleteByMenu", 32773, Via::Menu, 0, 0 },
+    { "DeleteByKey", 32773, Via::Key, VK_DELETE, 0 },
+    { "CutByMenu", 57635, Via::Menu, 0, 0 },
+    { "CutByKey", 57635, Via::Key, 'X', MK_CONTROL },
+};
+
+void PrintTo(const WritingCommandCase& c, std::ostream* out) { *out << c.name; }
+
+class WritingCommandWithAnOpenEdit : public OpenEdit, public ::testing::WithParamInterface<WritingCommandCase> {};
+
+// A command that writes the model, given to the browser while the pane's
+// editor is open, sees the model after the edit's commit: the typed name is
+// a step of its own before the command's, and A comes back with it.
+TEST_P(WritingCommandWithAnOpenEdit, ActsAfterTheEditIsCommitted)
+{
+    const WritingCommandCase& c = GetParam();
+    StartWith();
+    ASSERT_NO_FATAL_FAILURE(TypeIntoName("Z"));
+    ::SetFocus(nullptr);
+    shell.Frame()->GetModelBrowser().SetFocus();
+    shell.Pump();
+    ASSERT_TRUE(NameRow()->IsEditing());
+
+    shell.Give(c.id, c.via, c.vk, c.keys);
+    EXPECT_EQ(ElementNamed("A"), 0);
+    EXPECT_EQ(ElementNamed("ZA"), 0) << "the command did not take A away";
+    shell.Give(kUndo, Via::Menu);
+    EXPECT_GT(ElementNamed("ZA"), 0) << "the typed name was lost";
+    shell.Give(kUndo, Via::Menu);
+    EXPECT_GT(ElementNamed("A"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WritingCommandWithAnOpenEdit, ::testing::ValuesIn(kWritingCommands),
+                         [](const ::testing::TestParamInfo<WritingCommandCase>& info) { return info.param.name; });
+
 struct EditorCommandCase {
     const char* name;
     UINT id;
@@ -376,7 +420,6 @@ TEST_P(EditorAnswers, ThePaneKeepsTheTyping)
     shell.Pump();
     EXPECT_EQ(NameOf(a), c.text);
     EXPECT_EQ(PaneName(), c.text);
-    EXPECT_EQ(UndoLog::UndoDepth(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EditorAnswers, ::testing::ValuesIn(kEditorCommands),
@@ -448,6 +491,42 @@ TEST_F(OpenEdit, APageSizeRowShowsWhatIsStoredAndResizesTheOpenView)
     const CSize total = GetMainView()->GetTotalSize();
     ASSERT_TRUE(OpenDiagram(ElementNamed("D"), 0));
     EXPECT_EQ(GetMainView()->GetTotalSize(), total) << "as when the diagram is opened again";
+}
+
+// Esc ends the edit with the value the row showed, in a text row, a number
+// row and a row of many lines: what was typed is no change, so the next
+// commit, of any row, writes none of it.
+TEST_F(OpenEdit, AValueCancelledWithEscIsNotWrittenByTheNextCommit)
+{
+    thePropertyExpandBits = PROPERTY_BASE | PROPERTY_EXTENDED;
+    ASSERT_TRUE(shell.Start(
+        { shell.MakeProject("Demo", std::string(kPageWithAClass) + "<Comment Name=\"Note\" GUID=\"GN\"/>\r\n") }));
+    ASSERT_TRUE(OpenDiagram(ElementNamed("D"), 0));
+    const struct {
+        const char* element;
+        const char* key;
+        const char* typed;
+        const char* shown;
+    } rows[] = { { "P", "Name", "Q", "P" }, { "P", "PageWidth", "42000", "21000" }, { "Note", "Name", "Q", "Note" } };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.element) + " " + row.key);
+        a = ElementNamed(row.element);
+        ASSERT_GT(a, 0);
+        PropertyPaneShow(a, true);
+        shell.Pump();
+        UndoLog::Clear();
+        ASSERT_NO_FATAL_FAILURE(ClickValue(RowKeyed(row.key)));
+        PlayKey('A', MK_CONTROL);
+        PlayText(row.typed);
+        PlayKey(VK_ESCAPE);
+        shell.Pump();
+        EXPECT_FALSE(RowKeyed(row.key)->IsEditing());
+        EXPECT_STREQ(RowKeyed(row.key)->GetValueText(), row.shown);
+        thePropertyPane->CommitEdit();
+        EXPECT_EQ(NameOf(a), row.element);
+        EXPECT_EQ(thePageState.PageWidth, 21000);
+        EXPECT_EQ(UndoLog::UndoDepth(), 0u);
+    }
 }
 
 } // namespace

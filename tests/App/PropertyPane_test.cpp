@@ -6,6 +6,7 @@
 
 #include "App/PropertyPane.h"
 #include "App/ShellServices.h"
+#include "App/VexalView.h"
 #include "Controls/OptionTreeColorItem.h"
 #include "Controls/OptionTreeComboBoxItem.h"
 #include "Controls/OptionTreeEditItem.h"
@@ -15,8 +16,10 @@
 #include "MemDB/db.h"
 #include "MemDB/dbCursor.h"
 #include "MemDB/dbQueryText.h"
+#include "Platform/Dc.h"
 #include "Platform/Playback.h"
 #include "Platform/Resource.h"
+#include "UML/Model/PageState.h"
 #include "UML/Model/PropertyRows.h"
 #include "UML/Model/SymbolRows.h"
 
@@ -221,6 +224,60 @@ TEST_F(PropertyPane, AColourCommitWritesTheSymbolAndMarksItsUnit)
     ASSERT_EQ(UndoLog::Undo(), 1);
     ASSERT_TRUE(FetchSymbolById(classSymbol, row));
     EXPECT_NE(COLORREF(row.Color), RGB(10, 20, 30));
+}
+
+// The page as last painted, every second pixel of every second line.
+std::vector<COLORREF> PagePixels()
+{
+    CVexalView* view = GetMainView();
+    view->UpdateWindow();
+    CClientDC dc(view);
+    CRect client;
+    view->GetClientRect(&client);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < client.bottom; y += 2)
+        for (int x = 0; x < client.right; x += 2)
+            pixels.push_back(dc.GetPixel(x, y));
+    return pixels;
+}
+
+// A commit of the pane reaches the open page by the delivery alone: the
+// box shows its new colour, and the class's new name laid out, as the page
+// opened afresh shows them.
+TEST_F(PropertyPane, TheOpenPageShowsAPaneCommitAtTheNextDelivery)
+{
+    ASSERT_TRUE(OpenDiagram(ElementNamed("D"), 0));
+    shell.SizeView(600, 400);
+    thePropertyExpandBits = PROPERTY_BASE | PROPERTY_SYMBOL;
+    const std::function<void()> edits[] = {
+        [&] {
+            auto* colour = dynamic_cast<COptionTreeColorItem*>(
+                Category(*pane, "Symbol Property")->GetFirstChild()->GetNextSibling());
+            ASSERT_NE(colour, nullptr);
+            Edit<COptionTreeColorItem>(colour, [](COptionTreeColorItem* row) { row->SetColor(RGB(200, 40, 40)); });
+        },
+        [&] {
+            Edit<COptionTreeEditItem>(dynamic_cast<COptionTreeEditItem*>(BaseRow("Name")),
+                                      [](COptionTreeEditItem* row) { row->SetWindowText("ARenamedInThePaneAtLength"); });
+            ASSERT_GT(ElementNamed("ARenamedInThePaneAtLength"), 0);
+        },
+    };
+    for (size_t i = 0; i < std::size(edits); ++i) {
+        SCOPED_TRACE(i);
+        PropertyPaneShow(classSymbol, false);
+        shell.Pump();
+        const std::vector<COLORREF> before = PagePixels();
+        edits[i]();
+        shell.Pump();
+        const std::vector<COLORREF> shown = PagePixels();
+        EXPECT_NE(shown, before) << "the page did not follow the commit";
+        CVexalView* view = GetMainView();
+        const int diagram = view->GetDiagramId(), page = thePageState.PageId;
+        view->CloseDiagram();
+        view->OpenDiagram(diagram, page);
+        shell.Pump();
+        EXPECT_EQ(PagePixels(), shown) << "the page differs from one opened afresh";
+    }
 }
 
 // A value with a character no file can store is refused, with a message,
