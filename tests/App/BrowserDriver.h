@@ -6,6 +6,7 @@
 #include "ShellHarness.h"
 
 #include "App/ModelBrowser.h"
+#include "App/PropertyPane.h"
 #include "App/VexalApp.h"
 #include "MemDB/ModelSchema.h"
 #include "MemDB/UndoLog.h"
@@ -72,6 +73,19 @@ public:
             change(row);
             return MemDbUpdate(&ModelT::TableInfo, &row, oid) != 0;
         });
+    }
+
+    // A click on the value of a row of the property pane, as the user opens
+    // its editor; the row must then be editing.
+    static void ClickPaneValue(ShellHarness& shell, COptionTreeItem* row)
+    {
+        ASSERT_NE(row, nullptr);
+        CPoint p = row->GetValueRect().CenterPoint();
+        thePropertyPane->GetListWnd()->ClientToScreen(&p);
+        PlayMouse(WM_LBUTTONDOWN, p);
+        PlayMouse(WM_LBUTTONUP, p);
+        shell.Pump();
+        ASSERT_TRUE(row->IsEditing());
     }
 
     void Paint() const { Browser().UpdateWindow(); }

@@ -91,16 +91,7 @@ protected:
         ASSERT_EQ(NameOf(a), before);
     }
 
-    void ClickValue(COptionTreeItem* row)
-    {
-        ASSERT_NE(row, nullptr);
-        CPoint p = row->GetValueRect().CenterPoint();
-        thePropertyPane->GetListWnd()->ClientToScreen(&p);
-        PlayMouse(WM_LBUTTONDOWN, p);
-        PlayMouse(WM_LBUTTONUP, p);
-        shell.Pump();
-        ASSERT_TRUE(row->IsEditing());
-    }
+    void ClickValue(COptionTreeItem* row) { BrowserDriver::ClickPaneValue(shell, row); }
 
     std::string PaneName() { return NameRow() ? NameRow()->GetValueText() : "<no row>"; }
 

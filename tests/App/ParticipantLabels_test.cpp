@@ -113,14 +113,7 @@ protected:
             thePropertyExpandBits = PROPERTY_BASE;
             PropertyPaneShow(element, true);
             shell.Pump();
-            COptionTreeItem* row = NameRow();
-            ASSERT_NE(row, nullptr);
-            CPoint p = row->GetValueRect().CenterPoint();
-            thePropertyPane->GetListWnd()->ClientToScreen(&p);
-            PlayMouse(WM_LBUTTONDOWN, p);
-            PlayMouse(WM_LBUTTONUP, p);
-            shell.Pump();
-            ASSERT_TRUE(row->IsEditing());
+            ASSERT_NO_FATAL_FAILURE(BrowserDriver::ClickPaneValue(shell, NameRow()));
             PlayKey('A', MK_CONTROL);
             PlayText(typed);
             PlayKey(VK_RETURN);
